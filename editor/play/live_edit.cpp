@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 
 #include "editor/play/live_message.h"
 #include "editor/play/play_session.h"
@@ -178,11 +179,18 @@ void Live_Ingest(State& s, std::string_view message) {
   } else if (type == "stats") {
     readStats(live, m);
   } else if (type == "set") {
-    if (m.flag(0, "ok")) return;
     std::string prop(m.str(0, "property"));
+    std::optional<std::string> sent;
+    for (auto w = live.setsWaiting.begin(); w != live.setsWaiting.end(); ++w)
+      if (w->first == prop) {
+        sent = std::move(w->second);
+        live.setsWaiting.erase(w);
+        break;
+      }
+    if (m.flag(0, "ok")) return;
     auto it = live.edits.find(prop);
-    logLine(s, LogLevel::Warning,
-            fmt::format("Live: {} isn't a value of {}", it == live.edits.end() ? "" : it->second, prop));
+    const std::string shown = sent ? *sent : it == live.edits.end() ? std::string() : it->second;
+    logLine(s, LogLevel::Warning, fmt::format("Live: {} isn't a value of {}", shown, prop));
   } else if (type == "snapshot") {
     HotReload& r = s.play.reload;
     if (r.phase != ReloadPhase::Snapshot) return;
@@ -218,7 +226,10 @@ void Live_Update(State& s, const LiveFamily& m) {
                            if (s.live.selected.empty()) return;
                            s.live.edits[x.name] = x.text;
                            std::string cmd = Live_SetCommand(s.live.selected, x.name, x.text);
-                           if (!cmd.empty()) Live_Send(s, cmd);
+                           if (cmd.empty() || !Live_Send(s, cmd)) return;
+                           auto& waiting = s.live.setsWaiting;
+                           if (waiting.size() >= kLiveSetsWaiting) waiting.pop_front();
+                           waiting.emplace_back(x.name, x.text);
                          },
                      });
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <string>
 #include <vector>
@@ -65,6 +66,10 @@ struct LiveState {
   std::string selected;
   std::vector<LiveProperty> properties;
   std::map<std::string, std::string> edits;
+  // The values sent with "set" and not answered yet, oldest first, with
+  // their property: the game answers in order, and a refusal names the value
+  // it refused, not what was typed since. At most kLiveSetsWaiting.
+  std::deque<std::pair<std::string, std::string>> setsWaiting;
   LiveStats stats;
   std::vector<float> frameTimes;  // oldest first, at most kLiveFrameTimes
   bool paused = false;
@@ -73,5 +78,6 @@ struct LiveState {
 };
 
 inline constexpr size_t kLiveFrameTimes = 120;
+inline constexpr size_t kLiveSetsWaiting = 256;
 
 }  // namespace ambervane_editor

@@ -108,6 +108,18 @@ TEST(LiveChannel, ARejectedValueWarnsWithTheTypedText) {
   EXPECT_EQ(s.log[0].text, "Live: fast isn't a value of speed");
   EXPECT_EQ(s.log[1].text, "Live:  isn't a value of other");
   EXPECT_EQ(s.log[0].level, LogLevel::Warning);
+  // With the values sent still waiting for their answers, each answer takes
+  // the oldest of its property: the refused one is named, whatever was typed
+  // since.
+  s.log.clear();
+  s.live.edits["speed"] = "12";
+  s.live.setsWaiting = {{"speed", "abc"}, {"other", "1"}, {"speed", "12"}};
+  Live_Ingest(s, R"({"type":"set","ok":false,"property":"speed"})");
+  Live_Ingest(s, R"({"type":"set","ok":true,"property":"speed"})");
+  ASSERT_EQ(s.log.size(), 1u);
+  EXPECT_EQ(s.log[0].text, "Live: abc isn't a value of speed");
+  ASSERT_EQ(s.live.setsWaiting.size(), 1u);
+  EXPECT_EQ(s.live.setsWaiting[0].first, "other");
 }
 
 TEST(LiveChannel, ATypedValueCannotAddACommand) {

@@ -126,6 +126,15 @@ TEST(PlaySession, PlayBuildsDescribesAndRunsTheGameUntilStop) {
       },
       10))
       << "the running game took the typed value";
+  // A value the game refuses is the one its warning names, though another
+  // was typed before the answer came.
+  Live_Update(s, LiveFamily{Live_Property_Edited{"position_x", "abc"}});
+  Live_Update(s, LiveFamily{Live_Property_Edited{"position_x", "50"}});
+  ASSERT_TRUE(tickUntil(
+      s, [&] { return s.live.setsWaiting.empty(); }, 10))
+      << "every set is answered";
+  EXPECT_TRUE(has(s.log, "Live: abc isn't a value of position_x"));
+  EXPECT_FALSE(has(s.log, "Live: 50 isn't a value of position_x"));
   Play_Start(s, "");
   EXPECT_EQ(s.playState, PlayState::Playing);
   EXPECT_TRUE(has(s.log, "Resumed"));
