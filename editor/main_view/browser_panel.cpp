@@ -16,6 +16,7 @@
 #include "editor/main_view/panel_chrome.h"
 #include "editor/main_view/preview_pane.h"
 #include "editor/project/component_edit.h"
+#include "editor/project/scene_list.h"
 #include "editor/viewport/viewport_math.h"
 #include "engine/core/join_path.h"
 #include "orvel/core/temp_arena.h"
@@ -257,7 +258,18 @@ View renameField(const State& s, Ctx<Msg>* ctx, std::span<const BrowserRow> rows
   o.width = std::max(rr.x + rr.w - x - th.spacing_xs, 80.0f);
   o.height = R;
   o.font_size = th.font_sm;
+  // The problem the rename would meet, shown while the name is typed.
+  const std::string_view name = ambervane::Text_TrimSpace(s.rename.text);
+  std::string problem = s.rename.kind == 1 ? SceneRenameProblem(s.project, s.rename.index, name)
+                                           : ComponentNameProblem(s.project, s.rename.index, name);
+  o.invalid = !problem.empty();
   View field = text_input_simple(ctx, s.rename.text, onRenameText, id, o);
+  if (!problem.empty()) {
+    // On a plate of its own: the field floats over the rows below it.
+    View note = col({text(problem, th.danger, th.font_xs, o.width - 2 * th.spacing_sm)}, 0, th.spacing_sm, o.width, 0,
+                    Main_Align::Start, Cross_Align::Start, th.elevated, th.radius_sm);
+    field = col({field, note}, 2);
+  }
   return overlay(orvel::Rect{x, y, 0, 0}, field, {}, 1, true, true);
 }
 

@@ -140,20 +140,25 @@ static int64_t renameProps(Props& props, std::string_view owner, bool nodeType, 
   return count;
 }
 
+std::string SceneRenameProblem(const Project& project, int64_t index, std::string_view newName) {
+  if (index < 0 || index >= static_cast<int64_t>(project.scenes.size())) return "no such scene";
+  if (std::string problem = SceneNameProblem(project, newName, index); !problem.empty()) return problem;
+  if (project.scenes[static_cast<size_t>(index)].name == newName) return {};
+  // The scene's file takes the new name at the next save: a file there that
+  // is not one of the project's own scenes would be replaced.
+  return Project_SceneFileTaken(project, newName);
+}
+
 RenameResult Project_RenameScene(Project& project, int64_t index, std::string_view newName, SceneFieldLookup catalog) {
   RenameResult r;
   if (index < 0 || index >= static_cast<int64_t>(project.scenes.size())) {
     r.problem = "no such scene";
     return r;
   }
-  r.problem = SceneNameProblem(project, newName, index);
+  r.problem = SceneRenameProblem(project, index, newName);
   if (!r.problem.empty()) return r;
   auto& scene = project.scenes[static_cast<size_t>(index)];
   if (scene.name == newName) return r;
-  // The scene's file takes the new name at the next save: a file there that
-  // is not one of the project's own scenes would be replaced.
-  r.problem = Project_SceneFileTaken(project, newName);
-  if (!r.problem.empty()) return r;
   const std::string oldName = scene.name;
   scene.name = std::string(newName);
   if (project.startScene == oldName) {

@@ -27,6 +27,10 @@ std::string SceneName_Sanitize(std::string_view name);
 // would be replaced by the next save).
 std::string Project_SceneFileTaken(const Project& project, std::string_view name);
 
+// Why scene `index` can't be renamed to `newName` (empty: it can), as the
+// rename itself would refuse it.
+std::string SceneRenameProblem(const Project& project, int64_t index, std::string_view newName);
+
 // `wanted`, or the first free name made from it: a name no scene of the
 // project has (ignoring case) and whose file is not taken.
 std::string Project_UniqueSceneName(const Project& project, std::string_view wanted);

@@ -247,7 +247,10 @@ TEST(SceneList, FilesTheProjectDoesNotListAreNotTaken) {
       {"no file", "Free", ""},
       {"the scene's own file, back", "Play", ""},
   };
-  for (const Row& r : rows) EXPECT_EQ(Project_RenameScene(p, 0, r.name).problem, r.problem) << r.what;
+  for (const Row& r : rows) {
+    EXPECT_EQ(SceneRenameProblem(p, 0, r.name), r.problem) << r.what << ": the field shows what the rename says";
+    EXPECT_EQ(Project_RenameScene(p, 0, r.name).problem, r.problem) << r.what;
+  }
   EXPECT_EQ(p.scenes[0].name, "Play");
   EXPECT_EQ(Project_UniqueSceneName(p, "Arena"), "Arena2");
   EXPECT_EQ(Project_UniqueSceneName(p, "Free"), "Free");
