@@ -35,8 +35,8 @@ void outline(Renderer* r, Rect rect, float thickness, orvel::Color c, float radi
 orvel::Color alpha(orvel::Color c, float a) { return {c.r, c.g, c.b, a}; }
 
 // Text with its top-left corner at (x, y).
-void textAt(Renderer* r, const orvel::Theme& th, std::string_view t, float x, float y, orvel::Color c) {
-  float size = th.font_xs;
+void textAt(Renderer* r, const orvel::Theme& th, std::string_view t, float x, float y, orvel::Color c, float size = 0) {
+  if (size <= 0) size = th.font_xs;
   orvel::draw_text(r, t, x, y + orvel::text_ascent(r, size, 0), c, size, 0);
 }
 
@@ -182,9 +182,19 @@ void drawRulers(const ViewportData& d, Renderer* r, Rect R, Rect clip) {
     fill(r, {R.x + kRulerSize - len, clip.y + t.at, len, 1}, th.fg_muted);
     if (!t.major) continue;
     std::snprintf(label, sizeof label, "%.0f", t.value);
-    float y = clip.y + t.at + 2, h = orvel::measure_text(r, label, th.font_xs, 0).h;
-    if (y < clip.y || y + h > clip.y + clip.h) continue;
-    textAt(r, th, label, R.x + 2, y, th.fg_muted);
+    // The ruler is narrow: a long number (-4000) is drawn smaller to fit,
+    // and left out when even that would cut it, never shown cut short.
+    float size = th.font_xs, room = kRulerSize - 3;
+    orvel::Text_Size sz = orvel::measure_text(r, label, size, 0);
+    if (sz.w > room) {
+      size = std::floor(size * room / sz.w);
+      if (size < th.font_xs * 0.6f) continue;
+      sz = orvel::measure_text(r, label, size, 0);
+      if (sz.w > room) continue;
+    }
+    float y = clip.y + t.at + 2;
+    if (y < clip.y || y + sz.h > clip.y + clip.h) continue;
+    textAt(r, th, label, R.x + 2, y, th.fg_muted, size);
   }
   if (inside) fill(r, {R.x, d.mouse.y, kRulerSize, 1}, th.primary);
   orvel::pop_clip(r);
