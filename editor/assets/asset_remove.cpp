@@ -24,8 +24,26 @@ void dropFirst(List& list, const std::string& path, Path pathOf) {
     }
 }
 
+// A link that lies in a folder of the project, whatever it leads to:
+// deleting it takes the link away and leaves what it names alone. Empty for
+// anything else.
+std::string linkInside(const Project& p, const std::string& path) {
+  const size_t slash = path.rfind('/');
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (name.empty() || name == "." || name == "..") return {};
+  // The folder that holds it must be the project's, links along the way
+  // followed: deleting in a linked folder outside would delete out there.
+  const std::string folder = slash == std::string::npos ? p.folder : JoinPath_Inside(p.folder, path.substr(0, slash));
+  if (folder.empty()) return {};
+  const std::string file = folder + "/" + name;
+  struct stat st {};
+  if (lstat(file.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return {};
+  return file;
+}
+
 std::string deleteFile(const Project& p, const std::string& path) {
   std::string file = JoinPath_Inside(p.folder, path);
+  if (file.empty()) file = linkInside(p, path);
   if (file.empty())
     return "Removed from the project, but didn't delete " + path + ": it doesn't lie inside the project folder";
   if (unlink(file.c_str()) == 0) return {};

@@ -79,6 +79,41 @@ TEST(AssetRemove, RecordsAndFiles) {
   }
 }
 
+// A link in a folder of the project is deleted, and what it leads to stays,
+// inside the project or out; in a linked folder that leads out nothing is
+// deleted, since the delete would happen out there.
+TEST(AssetRemove, ALinkIsDeletedAndWhatItNamesStays) {
+  Temp_Dir d;
+  fs::path game = d.path / "game";
+  writeFile(d.path / "outside/v.png", "V");
+  writeFile(game / "assets/hero.png", "H");
+  fs::create_symlink(d.path / "outside/v.png", game / "assets/out.png");
+  fs::create_symlink(game / "assets/hero.png", game / "assets/in.png");
+  fs::create_symlink(d.path / "outside/v.png", game / "top.png");
+  fs::create_symlink(d.path / "outside", game / "linked");
+  struct Case {
+    const char* what;
+    const char* path;
+    const char* result;
+    bool linkGone;
+  } cases[] = {
+      {"a link leading out of the project", "assets/out.png", "", true},
+      {"a link to a file of the project", "assets/in.png", "", true},
+      {"a link at the project's top", "top.png", "", true},
+      {"a file in a linked folder leading out", "linked/v.png",
+       "Removed from the project, but didn't delete linked/v.png: it doesn't lie inside the project folder", false},
+  };
+  for (const Case& c : cases) {
+    Project p;
+    p.folder = game.string();
+    p.assets = {{c.path, AssetKind::Image}};
+    EXPECT_EQ(Project_RemoveAsset(p, 0, true), c.result) << c.what;
+    EXPECT_EQ(!fs::exists(fs::symlink_status(game / c.path)), c.linkGone) << c.what;
+    EXPECT_EQ(readFile(d.path / "outside/v.png"), "V") << c.what;
+    EXPECT_EQ(readFile(game / "assets/hero.png"), "H") << c.what;
+  }
+}
+
 TEST(AssetRemove, AComponentTakesItsScene) {
   State s = makeState(2);
   s.project.scenes[1].component = "components/boss.component.xml";
