@@ -12,6 +12,7 @@
 #include "editor/inspector_view/inspector_rows.h"
 #include "editor/inspector_view/number_field.h"
 #include "editor/main_view/preview_pane.h"
+#include "editor/project/project_paths.h"
 #include "engine/formats/text_forms.h"
 #include "engine/records/enum_names.h"
 #include "orvel/core/temp_arena.h"
@@ -132,7 +133,7 @@ View scenePreview(Ctx<Msg>* ctx, const State& s, int64_t index) {
   const bool start = scene.name == s.project.startScene;
   std::vector<View> rows;
   rows.push_back(Preview_Title(ctx, fmt::format("\uF008  {}{}", scene.name, start ? "  (start scene)" : "")));
-  rows.push_back(Preview_Detail(ctx, fmt::format("scenes/{}.scene.xml", scene.name)));
+  rows.push_back(Preview_Detail(ctx, Scene_FileForName(scene.name)));
   rows.push_back(Preview_Detail(ctx, ScenePane_NodeLine(scene)));
   std::string camera;
   for (const NodeDef& n : scene.nodes)

@@ -34,6 +34,13 @@ std::string JoinPath_Inside(std::string_view base, std::string_view rel) {
   return joined;
 }
 
+std::string Scene_FileForName(std::string_view name) {
+  std::string rel = "scenes/";
+  rel.append(name);
+  rel += ".scene.xml";
+  return rel;
+}
+
 bool Project_MakeFolder(std::string_view projectFolder, const std::string& folder) {
   std::error_code ec;
   if (projectFolder.empty() || !fs::is_directory(fs::path(projectFolder), ec)) return false;

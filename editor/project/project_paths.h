@@ -22,6 +22,10 @@ std::string JoinPath_Inside(std::string_view base, std::string_view rel);
 // is there afterwards.
 bool Project_MakeFolder(std::string_view projectFolder, const std::string& folder);
 
+// The file of the project's scene named `name`, relative to the project
+// folder: "scenes/NAME.scene.xml".
+std::string Scene_FileForName(std::string_view name);
+
 // Whether a path ends with `ending`, ASCII letters compared without regard
 // to case (".ATLAS.XML" ends like ".atlas.xml").
 bool Path_EndsWithNoCase(std::string_view path, std::string_view ending);

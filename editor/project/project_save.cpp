@@ -144,7 +144,7 @@ std::string saveExportSettings(const Project& p, const SaveOptions& o) {
 }  // namespace
 
 std::string Scene_FilePath(const SceneDef& scene) {
-  return scene.component.empty() ? fmt::format("scenes/{}.scene.xml", scene.name) : scene.component;
+  return scene.component.empty() ? Scene_FileForName(scene.name) : scene.component;
 }
 
 std::string Project_Save(Project& p, const SaveOptions& o) {

@@ -1,7 +1,6 @@
 // Project file writer: project.xml from the editor's project record.
-#include <fmt/format.h>
-
 #include "editor/project/project.h"
+#include "editor/project/project_paths.h"
 #include "editor/project/xml_writer.h"
 
 namespace ambervane_editor {
@@ -116,7 +115,7 @@ std::string ProjectToXML(const Project& p) {
     if (!s.component.empty()) continue;  // component scenes are listed as assets
     Xml_Open(w, "scene");
     Xml_Attr(w, "name", s.name);
-    Xml_Attr(w, "path", fmt::format("scenes/{}.scene.xml", s.name));
+    Xml_Attr(w, "path", Scene_FileForName(s.name));
     Xml_CloseEmpty(w);
   }
   for (const auto& a : p.assets) {

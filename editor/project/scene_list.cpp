@@ -43,7 +43,7 @@ std::string SceneNameProblem(const Project& project, std::string_view name, int6
 }
 
 std::string Project_SceneFileTaken(const Project& project, std::string_view name) {
-  const std::string rel = fmt::format("scenes/{}.scene.xml", name);
+  const std::string rel = Scene_FileForName(name);
   if (project.folder.empty() ||
       std::find(project.sceneFiles.begin(), project.sceneFiles.end(), rel) != project.sceneFiles.end())
     return {};
@@ -151,10 +151,6 @@ std::string SceneRenameProblem(const Project& project, int64_t index, std::strin
 
 RenameResult Project_RenameScene(Project& project, int64_t index, std::string_view newName, SceneFieldLookup catalog) {
   RenameResult r;
-  if (index < 0 || index >= static_cast<int64_t>(project.scenes.size())) {
-    r.problem = "no such scene";
-    return r;
-  }
   r.problem = SceneRenameProblem(project, index, newName);
   if (!r.problem.empty()) return r;
   auto& scene = project.scenes[static_cast<size_t>(index)];
