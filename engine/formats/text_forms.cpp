@@ -241,10 +241,12 @@ bool Text_ParsePointList(std::string_view s, std::vector<Vec2>& out) {
     // Most fields are two short decimals: "x" up to a comma, "y" up to an
     // ASCII space or the end. Each then is the whole of its piece of the
     // field, so it reads as Text_ParseF32 reads that piece.
-    Vec2 point;
-    if (const char* x = Text_ShortDecimal(p, end, point.x); x && x != end && *x == ',') {
-      if (const char* y = Text_ShortDecimal(x + 1, end, point.y); y && (y == end || asciiSpace(*y))) {
-        out.push_back(point);
+    // The two numbers are put together in registers: a point stored to
+    // memory a half at a time and read back whole stalls the processor.
+    float px, py;
+    if (const char* x = Text_ShortDecimal(p, end, px); x && x != end && *x == ',') {
+      if (const char* y = Text_ShortDecimal(x + 1, end, py); y && (y == end || asciiSpace(*y))) {
+        out.push_back(Vec2{px, py});
         p = y;
         continue;
       }
@@ -258,12 +260,12 @@ bool Text_ParsePointList(std::string_view s, std::vector<Vec2>& out) {
       i++;
     }
     p = text + i;
-    if (comma == std::string_view::npos || !Text_ParseF32(s.substr(start, comma - start), point.x) ||
-        !Text_ParseF32(s.substr(comma + 1, i - comma - 1), point.y)) {
+    if (comma == std::string_view::npos || !Text_ParseF32(s.substr(start, comma - start), px) ||
+        !Text_ParseF32(s.substr(comma + 1, i - comma - 1), py)) {
       all = false;
       continue;
     }
-    out.push_back(point);
+    out.push_back(Vec2{px, py});
   }
   return all;
 }
