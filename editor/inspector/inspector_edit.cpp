@@ -345,7 +345,8 @@ std::optional<Msg> NumberEdit_Update(State& s, const Number_Text_Changed& m) {
   if (e.id != m.id) {
     // The typing in this field begins: keep the primary node's pairs as
     // they are now (read, not taken for change).
-    e = NumberEdit{m.id};
+    e = NumberEdit{};
+    e.id = m.id;
     const SceneDef* scene = State_CurrentScene(std::as_const(s));
     const NodeField* field = std::get_if<NodeField>(&m.target);
     if (field && scene && s.primaryNode >= 0 && s.primaryNode < int64_t(scene->nodes.size())) {
@@ -415,7 +416,9 @@ void Inspector_Update(State& s, const InspectorFamily& m) {
                            }
                          },
                          [&](const Node_Points_Changed& x) {
-                           s.inspector.numberEdit = NumberEdit{x.id, x.text};
+                           s.inspector.numberEdit = NumberEdit{};
+                           s.inspector.numberEdit.id = x.id;
+                           s.inspector.numberEdit.text = x.text;
                            std::vector<Vec2> points;
                            if (ambervane::Text_ParsePointList(x.text, points))
                              if (NodeDef* n = node()) n->pointsMut() = std::move(points);

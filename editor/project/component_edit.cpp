@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "base/case_fold.h"
@@ -205,7 +206,9 @@ ComponentRename Project_RenameComponent(Project& project, int64_t assetIndex, st
     r.error = fmt::format("{} is outside the project folder", newPath);
     return r;
   }
-  if (fileExists(newFile) && !ambervane::Text_EqualFold(oldPath, newPath)) {
+  auto& left = project.componentFilesLeft;
+  const auto leftAtNew = std::find(left.begin(), left.end(), newPath);
+  if (fileExists(newFile) && !ambervane::Text_EqualFold(oldPath, newPath) && leftAtNew == left.end()) {
     r.error = fmt::format("there's already a file {}", newPath);
     return r;
   }
@@ -218,6 +221,7 @@ ComponentRename Project_RenameComponent(Project& project, int64_t assetIndex, st
     }
     r.error = File_Save(newFile, bytes);
     if (!r.error.empty()) return r;
+    if (std::find(left.begin(), left.end(), oldPath) == left.end()) left.push_back(oldPath);
   } else if (sceneAt >= 0) {
     SceneDef& s = project.scenes[size_t(sceneAt)];
     std::string oldName = s.name;
@@ -230,6 +234,9 @@ ComponentRename Project_RenameComponent(Project& project, int64_t assetIndex, st
       return r;
     }
   }
+
+  // A file a rename left is the component's own again.
+  left.erase(std::remove(left.begin(), left.end(), newPath), left.end());
 
   // The records: the asset, the component scene, every instance.
   project.assets[size_t(assetIndex)].path = newPath;

@@ -77,9 +77,10 @@ struct ComponentRename {
 // Renames a component: the new file is written first (a copy of the old
 // file, or the scene's text when the old file is gone), then the asset, the
 // component scene and every instance in every scene take the new path. The
-// old file stays: saved scenes, and steps undo may bring back, still name it.
-// A name whose file exists already is refused unless it differs from the
-// old one in letter case only.
+// old file stays until the next save that writes every scene (saved scenes
+// still name it): it joins `componentFilesLeft`. A name whose file exists
+// already is refused unless it differs from the old one in letter case only
+// or the file is one a rename left.
 ComponentRename Project_RenameComponent(Project& project, int64_t assetIndex, std::string_view newName);
 
 }  // namespace ambervane_editor

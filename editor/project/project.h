@@ -179,6 +179,10 @@ struct Project {
   // The scene files that are the project's own: those project.xml listed
   // when it was read or last saved, and those a save has written since.
   std::vector<std::string> sceneFiles;
+  // Component files a rename moved away from in this session: kept on disk
+  // while saved scenes may still name them, deleted by the next save that
+  // writes every scene.
+  std::vector<std::string> componentFilesLeft;
   ExportSettings exports{};
   // An export.ini that had entries the editor could not use is left as it
   // is while `exports` still equal what was read from it.

@@ -1,4 +1,5 @@
-// Saving the project: scenes, resources, project.xml, stale scene files.
+// Saving the project: scenes, resources, project.xml, stale scene files and
+// the component files renames left.
 #include "editor/project/project_save.h"
 
 #include <fmt/format.h>
@@ -9,10 +10,12 @@
 #include <cstring>
 #include <filesystem>
 
+#include "base/case_fold.h"
 #include "editor/project/dialogue_files.h"
 #include "editor/project/export_settings.h"
 #include "editor/project/project_paths.h"
 #include "editor/project/anim_writer.h"
+#include "editor/project/component_edit.h"
 #include "editor/project/assets_file.h"
 #include "editor/project/data_resources.h"
 #include "editor/project/guides.h"
@@ -32,15 +35,20 @@ bool fileExists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// A stale entry of sceneFiles may be deleted only when it is a scene file
-// directly in the project's scenes folder: "scenes/NAME.scene.xml".
-bool isSceneFilePath(const std::string& rel) {
-  constexpr std::string_view dir = "scenes/", ext = ".scene.xml";
-  if (!rel.starts_with(dir) || !rel.ends_with(ext) || rel.size() <= dir.size() + ext.size()) return false;
+// A file directly in a folder of the project, by its folder and its name's
+// ending: "DIR/NAME.EXT" with a name of its own.
+bool isFileDirectlyIn(const std::string& rel, std::string_view dir, std::string_view ext) {
+  if (rel.size() <= dir.size() + 1 + ext.size() || !rel.starts_with(dir) || rel[dir.size()] != '/' ||
+      !rel.ends_with(ext))
+    return false;
   std::string_view name(rel);
-  name = name.substr(dir.size(), name.size() - dir.size() - ext.size());
+  name = name.substr(dir.size() + 1, name.size() - dir.size() - 1 - ext.size());
   return name.find('/') == std::string_view::npos && name != "." && name != "..";
 }
+
+// A stale entry of sceneFiles may be deleted only when it is a scene file
+// directly in the project's scenes folder: "scenes/NAME.scene.xml".
+bool isSceneFilePath(const std::string& rel) { return isFileDirectlyIn(rel, "scenes", ".scene.xml"); }
 
 std::string writeFailed(const std::string& shown, int err) {
   return fmt::format("Couldn't write {}: {}", shown, std::strerror(err));
@@ -126,6 +134,34 @@ void deleteStaleScenes(Project& p) {
   p.sceneFiles = std::move(kept);
 }
 
+// The component files renames left, once every scene is saved: no saved
+// scene names them any more. Never a file the project still uses, nor one
+// that is a component's file under another letter case (one file where
+// names ignore case); a failed deletion is ignored.
+void deleteLeftComponents(Project& p) {
+  if (p.componentFilesLeft.empty()) return;
+  for (const SceneDef& s : p.scenes)
+    if (!s.notSaved.empty()) return;  // its file may still name them
+  auto sameFile = [](const std::string& a, const std::string& b) {
+    struct stat x {
+    }, y{};
+    return ::stat(a.c_str(), &x) == 0 && ::stat(b.c_str(), &y) == 0 && x.st_dev == y.st_dev && x.st_ino == y.st_ino;
+  };
+  for (const std::string& rel : p.componentFilesLeft) {
+    if (!isFileDirectlyIn(rel, kComponentFolder, kComponentSuffix)) continue;
+    const std::string file = JoinPath_Inside(p.folder, rel);
+    struct stat st {};
+    if (file.empty() || ::lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    bool used = false;
+    for (const AssetDef& a : p.assets)
+      used = used || a.path == rel ||
+             (ambervane::Text_EqualFold(a.path, rel) && sameFile(JoinPath_Inside(p.folder, a.path), file));
+    for (const SceneDef& s : p.scenes) used = used || s.component == rel;
+    if (!used) (void)::unlink(file.c_str());
+  }
+  p.componentFilesLeft.clear();
+}
+
 // export.ini when there is something to say or the file exists already
 // (settings returned to their defaults leave an empty file, not stale ones).
 std::string saveExportSettings(const Project& p, const SaveOptions& o) {
@@ -161,6 +197,7 @@ std::string Project_Save(Project& p, const SaveOptions& o) {
   if (int err = File_WriteIfChanged(projectFile, ProjectToXML(p))) return writeFailed(projectFile, err);
   // Stale scene files, now that project.xml no longer names them.
   deleteStaleScenes(p);
+  deleteLeftComponents(p);
   // The generated assets file (by its own rules).
   if (std::string e = Scripts_WriteAssetsFile(p); !e.empty()) return e;
   // Export settings.

@@ -143,6 +143,7 @@ void Component_SaveBranch(State& s) {
 void Component_CommitRename(State& s) {
   const int64_t asset = s.rename.index;
   std::string old = componentAsset(s, asset) ? ComponentName(s.project.assets[size_t(asset)].path) : std::string();
+  const std::string oldPath = componentAsset(s, asset) ? s.project.assets[size_t(asset)].path : std::string();
   std::string name(ambervane::Text_Trim(s.rename.text));
   ComponentRename r = Project_RenameComponent(s.project, asset, name);
   if (!r.error.empty()) {
@@ -150,6 +151,7 @@ void Component_CommitRename(State& s) {
     return;
   }
   if (name == old) return;
+  History_ComponentRenamed(s, oldPath, s.project.assets[size_t(asset)].path);
   s.changedOutsideHistory = true;
   logLine(
       s, LogLevel::Info,

@@ -325,6 +325,58 @@ TEST(SceneActions, SaveBranchAsComponentThenUndo) {
   EXPECT_EQ(lastLog(s), "Can't save as a component: a1 is a component instance already");
 }
 
+// A rename reaches the instances the history and the clipboard keep:
+// undo, redo and paste never bring back the old path, which no component
+// of the project has any more.
+TEST(SceneActions, AComponentRenameReachesUndoStepsAndTheClipboard) {
+  Temp_Dir dir;
+  State s = makeState(1);
+  s.project.folder = dir.str();
+  send(s, Node_Primary_Picked{1});
+  act(s, Action::Save_As_Component);  // a scene step: the branch becomes an instance
+  const std::string oldPath = "components/a1.component.xml", newPath = "components/Hero.component.xml";
+  send(s, Node_Primary_Picked{1});
+  act(s, Action::Copy_Node);
+  act(s, Action::Duplicate_Node);                         // another scene step, with two instances after it
+  send(s, Node_Field_Changed{NodeField::Position_X, 5});  // a node step keeping the instance before it
+  send(s, Scene_Action{SceneOp::Duplicate, 0});           // a project step, whose scenes hold them
+  const size_t steps = s.undoStack.size();
+  ASSERT_GE(steps, 4u);
+  ASSERT_EQ(s.project.assets.size(), 1u);
+
+  send(s, Component_Rename_Started{0});
+  send(s, Rename_Text_Changed{"Hero"});
+  send(s, Rename_Committed{false});
+  ASSERT_EQ(lastLog(s).rfind("Renamed component a1 to Hero", 0), 0u) << lastLog(s);
+  EXPECT_EQ(s.undoStack.size(), steps) << "the rename is no step of its own";
+
+  auto instancePaths = [&] {
+    std::vector<std::string> out;
+    for (const SceneDef& sc : s.project.scenes)
+      for (const NodeDef& n : sc.nodes)
+        if (n.kind == K::Component) out.push_back(sc.name + ":" + n.component());
+    return out;
+  };
+  auto noOldPath = [&](const char* when) {
+    for (const std::string& p : instancePaths()) EXPECT_EQ(p.find(oldPath), std::string::npos) << when << ": " << p;
+  };
+  noOldPath("after the rename");
+  const std::vector<std::string> renamed = instancePaths();
+  for (size_t i = 0; i < steps; ++i) {
+    act(s, Action::Undo);
+    noOldPath("undo");
+  }
+  for (size_t i = 0; i < steps; ++i) {
+    act(s, Action::Redo);
+    noOldPath("redo");
+  }
+  EXPECT_EQ(instancePaths(), renamed) << "redo gives back the renamed project";
+  openScene(s, 0);
+  act(s, Action::Paste_Node);
+  noOldPath("paste");
+  EXPECT_NE(std::find(instancePaths().begin(), instancePaths().end(), "a:" + newPath), instancePaths().end());
+}
+
 TEST(SceneActions, ComponentMessages) {
   Temp_Dir dir;
   State s = makeState(1);

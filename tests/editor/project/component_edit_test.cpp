@@ -11,6 +11,7 @@
 #include "editor/project/node_list.h"
 #include "editor/project/node_ops.h"
 #include "editor/project/project_load.h"
+#include "editor/project/project_save.h"
 #include "editor/project/scene_writer.h"
 #include "project_files.h"
 
@@ -267,4 +268,43 @@ TEST(Components, RenameWithoutItsFileWritesTheScene) {
   EXPECT_EQ(f.p.assets[0].path, "components/Hero.component.xml");
   EXPECT_EQ(f.p.scenes[1].component, "components/Hero.component.xml");
   EXPECT_EQ(f.main().nodes[0].component(), "components/Hero.component.xml");
+}
+
+// The file a rename moves away from stays while saved scenes may name it,
+// and the next save that writes every scene deletes it; until then the
+// name may be taken back.
+TEST(Components, RenameLeavesTheOldFileUntilEveryScenesSaved) {
+  Fixture f;
+  ASSERT_EQ(Scene_SaveBranchAsComponent(f.p, 0, 0).error, "");
+  const std::string oldFile = f.file("components/player_ship.component.xml");
+  ASSERT_EQ(Project_RenameComponent(f.p, 0, "Hero").error, "");
+  EXPECT_TRUE(std::filesystem::exists(oldFile));
+  // Back to the name it left: its file is the component's own again.
+  ASSERT_EQ(Project_RenameComponent(f.p, 0, "player_ship").error, "");
+  EXPECT_EQ(f.main().nodes[0].component(), "components/player_ship.component.xml");
+  ASSERT_EQ(Project_RenameComponent(f.p, 0, "Hero").error, "");
+
+  // A scene that can't be saved may still name the old file on disk.
+  f.main().notSaved = "it didn't load";
+  ASSERT_EQ(Project_Save(f.p, {}), "");
+  EXPECT_TRUE(std::filesystem::exists(oldFile));
+  f.main().notSaved.clear();
+  ASSERT_EQ(Project_Save(f.p, {}), "");
+  EXPECT_FALSE(std::filesystem::exists(oldFile));
+  EXPECT_TRUE(std::filesystem::exists(f.file("components/Hero.component.xml")));
+  EXPECT_TRUE(f.p.componentFilesLeft.empty());
+
+  // Only a file the rename left: one put there later under that name by
+  // another component, or a left path outside the folder, is never touched.
+  ASSERT_EQ(Project_RenameComponent(f.p, 0, "Villain").error, "");
+  SceneDef other;
+  other.name = "Hero";
+  other.component = "components/Hero.component.xml";
+  Scene_InsertNode(other, "Root", K::Node2D, -1);
+  f.p.scenes.push_back(std::move(other));
+  f.p.componentFilesLeft.push_back("components/../project.xml");
+  ASSERT_EQ(Project_Save(f.p, {}), "");
+  EXPECT_TRUE(std::filesystem::exists(f.file("components/Hero.component.xml")));
+  EXPECT_TRUE(std::filesystem::exists(f.file("components/Villain.component.xml")));
+  EXPECT_TRUE(std::filesystem::exists(f.file("project.xml")));
 }
