@@ -224,14 +224,14 @@ std::string Project_LoadMaterial(const std::string& folder, const std::string& p
     out.notSaved = fmt::format("it isn't a physics material file ({})", Enum_Name(e));
     return fmt::format("{} isn't a physics material file ({})", path, Enum_Name(e));
   }
-  // The record holds only finite values inside the declared ranges: an
-  // infinite value keeps the default (and a NaN, which the reader turns into
-  // 0, could never compare equal to itself and would make every undo
-  // snapshot differ).
-  auto bounded = [](float v, float def, float hi) { return std::isfinite(v) ? std::clamp(v, 0.0f, hi) : def; };
+  // The file's values as the reader gives them (it holds them to its own
+  // bounds; the editor's slider ranges bound only what a slider sets, so a
+  // friction of 3 stays 3 through a save), but only finite ones: an
+  // infinite value keeps the default (and a NaN could never compare equal
+  // to itself and would make every undo snapshot differ).
+  auto finite = [](float v, float def) { return std::isfinite(v) ? v : def; };
   const ambervane::PhysicsMaterial d = ambervane::kPhysicsMaterialDefaults;
-  out.material = {bounded(m.friction, d.friction, 2), bounded(m.restitution, d.restitution, 1),
-                  bounded(m.density, d.density, 100)};
+  out.material = {finite(m.friction, d.friction), finite(m.restitution, d.restitution), finite(m.density, d.density)};
   if (outside) out.notSaved = kOutside;
   return {};
 }

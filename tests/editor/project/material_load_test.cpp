@@ -1,5 +1,7 @@
-// Physics materials as the editor loads them: finite values inside the
-// declared ranges (friction 0..2, restitution 0..1, density 0..100).
+// Physics materials as the editor loads them: the reader's values (it holds
+// them to 0 and restitution to at most 1), finite. The sliders' ranges
+// (friction 0..2, density 0..100) bound nothing that is read: a file with
+// friction 3 keeps it through a save.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,7 +12,7 @@
 
 using namespace ambervane_editor;
 
-TEST(MaterialLoad, ValuesFiniteAndInRange) {
+TEST(MaterialLoad, ValuesAsReadAndFinite) {
   test_support::Temp_Dir dir;
   struct Case {
     const char* what;
@@ -18,7 +20,7 @@ TEST(MaterialLoad, ValuesFiniteAndInRange) {
     float friction, restitution, density;
   } cases[] = {
       {"plain", "<material friction=\"0.2\" restitution=\"0.9\" density=\"2.5\"/>", 0.2f, 0.9f, 2.5f},
-      {"above the ranges", "<material friction=\"3\" restitution=\"1.5\" density=\"1000\"/>", 2, 1, 100},
+      {"above the sliders' ranges", "<material friction=\"3\" restitution=\"1.5\" density=\"1000\"/>", 3, 1, 1000},
       {"below the ranges", "<material friction=\"-1\" restitution=\"-1\" density=\"-2\"/>", 0, 0, 0},
       {"infinite values keep the defaults", "<material friction=\"inf\" restitution=\"inf\" density=\"inf\"/>", 0.6f, 1,
        1},  // the reader itself caps restitution at 1
