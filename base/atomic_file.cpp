@@ -59,6 +59,9 @@ int AtomicFile_Prepare(const std::string& path, AtomicFile& f) {
   if (::stat(f.target.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) return EISDIR;
     if (S_ISREG(st.st_mode)) {
+      // A file its owner made read-only is not replaced behind its back:
+      // the rename would need only the folder's permission.
+      if (::faccessat(AT_FDCWD, f.target.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES) return EACCES;
       f.keepMode = true;
       f.mode = st.st_mode & 07777;
     }

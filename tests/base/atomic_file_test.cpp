@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -86,6 +87,35 @@ TEST(AtomicFile, FailuresLeaveTheOldFile) {
   for (const Case& c : cases) EXPECT_EQ(File_WriteAtomic(c.path, "x"), c.err) << c.what;
   EXPECT_EQ(readAll(path), "old");
   EXPECT_EQ(entries(d.path), 2u) << "only keep.txt and folder";
+}
+
+// A read-only file in a writable folder: the rename alone would replace it.
+// Run as a user the file's modes bind (the tests may run as root, whom they
+// don't: then in a child process under another user).
+TEST(AtomicFile, AReadOnlyFileIsNotReplaced) {
+  Temp_Dir d;
+  const fs::path file = d.path / "locked.txt";
+  ASSERT_EQ(File_WriteAtomic(file.string(), "old"), 0);
+  ::chmod(file.c_str(), 0444);
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::chown(d.path.c_str(), 65534, 65534), 0);
+  }
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (root && ::setuid(65534) != 0) ::_exit(2);
+    const int err = File_WriteAtomic(file.string(), "new");
+    const int other = File_WriteAtomic((d.path / "free.txt").string(), "new");
+    ::_exit(err == EACCES && other == 0 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the write must fail with EACCES, and a writable name must still be written";
+  EXPECT_EQ(readAll(file), "old");
+  EXPECT_EQ(readAll(d.path / "free.txt"), "new");
+  EXPECT_EQ(entries(d.path), 2u) << "no temporary file is left";
 }
 
 TEST(AtomicFile, InjectedFullDiskKeepsTheOldFile) {
