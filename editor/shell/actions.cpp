@@ -221,21 +221,35 @@ Command Export_Start(State& s, ExportTargetSet targets) {
   return atlases.kind == orvel::Command_Kind::None ? run : orvel::cmd_batch(atlases, run);
 }
 
+bool Browser_RouteAction(const State& s, Action a, SceneOp* op, int64_t* index) {
+  if (!s.browser.focused) return false;
+  const BrowserSelection& b = s.browser.selected;
+  bool sceneRow = b.kind == 2 && b.index >= 0 && b.index < int64_t(s.project.scenes.size());
+  switch (a) {
+    case Action::Delete_Node: *op = SceneOp::Delete; break;
+    case Action::Duplicate_Node: *op = SceneOp::Duplicate; break;
+    case Action::Copy_Node: *op = SceneOp::Copy; break;
+    case Action::Cut_Node: *op = SceneOp::Cut; break;
+    case Action::Rename_Node: *op = SceneOp::Rename; break;
+    case Action::Paste_Node:
+      if (!s.sceneCopied || !(b.kind < 2 || sceneRow)) return false;
+      *op = SceneOp::Paste;
+      *index = sceneRow ? b.index : -1;
+      return true;
+    default: return false;
+  }
+  if (!sceneRow) return false;
+  *index = b.index;
+  return true;
+}
+
 Command handleAction(State& s, Action a) {
   using A = Action;
   SceneDef* scene = State_CurrentScene(s);
   // Node actions go to the selected scene row while the browser has focus.
-  if (s.browser.focused && s.browser.selected.kind == 2 && s.browser.selected.index >= 0 &&
-      s.browser.selected.index < int64_t(s.project.scenes.size())) {
-    switch (a) {
-      case A::Delete_Node: return Scene_DoAction(s, SceneOp::Delete, s.browser.selected.index);
-      case A::Duplicate_Node: return Scene_DoAction(s, SceneOp::Duplicate, s.browser.selected.index);
-      case A::Copy_Node: return Scene_DoAction(s, SceneOp::Copy, s.browser.selected.index);
-      case A::Cut_Node: return Scene_DoAction(s, SceneOp::Cut, s.browser.selected.index);
-      case A::Rename_Node: return Scene_DoAction(s, SceneOp::Rename, s.browser.selected.index);
-      default: break;
-    }
-  }
+  SceneOp op{};
+  int64_t index = -1;
+  if (Browser_RouteAction(s, a, &op, &index)) return Scene_DoAction(s, op, index);
   switch (a) {
     case A::Quit: return Session_Request(s, SessionAction::Quit);
     case A::New_Project: return Session_Request(s, SessionAction::New_Project);

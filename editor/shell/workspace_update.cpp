@@ -143,30 +143,6 @@ Command Workspace_Update(State& s, const WorkspaceFamily& m) {
 
 namespace {
 
-// A node action that the focused project browser routes to its selected
-// scene instead; false when the action stays a node action.
-bool browserRoute(const State& s, Action a, SceneOp* op, int64_t* index) {
-  if (!s.browser.focused) return false;
-  const BrowserSelection& b = s.browser.selected;
-  bool sceneRow = b.kind == 2 && b.index >= 0 && b.index < int64_t(s.project.scenes.size());
-  switch (a) {
-    case Action::Delete_Node: *op = SceneOp::Delete; break;
-    case Action::Duplicate_Node: *op = SceneOp::Duplicate; break;
-    case Action::Copy_Node: *op = SceneOp::Copy; break;
-    case Action::Cut_Node: *op = SceneOp::Cut; break;
-    case Action::Rename_Node: *op = SceneOp::Rename; break;
-    case Action::Paste_Node:
-      if (!s.sceneCopied || !(b.kind < 2 || sceneRow)) return false;
-      *op = SceneOp::Paste;
-      *index = sceneRow ? b.index : -1;
-      return true;
-    default: return false;
-  }
-  if (!sceneRow) return false;
-  *index = b.index;
-  return true;
-}
-
 bool sceneOpRecorded(SceneOp op) {
   return op == SceneOp::New || op == SceneOp::Duplicate || op == SceneOp::Cut || op == SceneOp::Paste ||
          op == SceneOp::Delete || op == SceneOp::Set_Start;
@@ -176,7 +152,7 @@ ChangeClass actionClass(const UndoFrame& f, Action a) {
   const State& s = f.s;
   SceneOp op{};
   int64_t index = -1;
-  if (browserRoute(s, a, &op, &index)) {
+  if (Browser_RouteAction(s, a, &op, &index)) {
     if (!sceneOpRecorded(op)) return {};
     return f.project(sceneOpLabel(s, op, index));
   }
