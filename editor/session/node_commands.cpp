@@ -107,6 +107,11 @@ void Node_CommandApply(State& s, NodeCommand op, void (*toClipboard)(std::string
 void Node_PasteHere(State& s, Vec2 world) {
   SceneDef* scene = State_CurrentScene(s);
   if (!scene || s.clipboard.nodes.empty()) return;
+  // As every paste: no component may end up inside itself.
+  if (std::string problem = Scene_InsertionProblem(s.project, *scene, s.clipboard.nodes); !problem.empty()) {
+    logLine(s, LogLevel::Warning, problem);
+    return;
+  }
   // A component scene keeps one root: the copies go under it.
   int64_t parent = -1, at = int64_t(scene->nodes.size());
   if (!scene->component.empty() && !scene->nodes.empty()) {

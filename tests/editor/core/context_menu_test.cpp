@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "editor/session/context_menu.h"
+#include "editor/session/scene_tabs.h"
 #include "support/editor/core_fixture.h"
 #include "support/editor/fake_opener.h"
 #include "support/files.h"
@@ -286,6 +287,29 @@ TEST(ContextMenu, PasteHerePlacesTheFirstCopyAtThePoint) {
   State empty = makeState();
   send(empty, Paste_Here{Vec2{1, 1}});
   EXPECT_EQ(empty.project.scenes[0].nodes.size(), 2u) << "an empty clipboard pastes nothing";
+}
+
+// Paste Here holds the copies to the rule every paste keeps: an instance of
+// a component never goes into that component.
+TEST(ContextMenu, PasteHereRefusesAComponentInsideItself) {
+  test_support::Temp_Dir dir;
+  State s = makeState(1);
+  s.project.folder = dir.path.string();
+  send(s, Node_Primary_Picked{1});
+  act(s, Action::Save_As_Component);  // a1 becomes an instance of components/a1.component.xml
+  ASSERT_EQ(s.project.scenes.size(), 2u);
+  send(s, Node_Primary_Picked{1});
+  act(s, Action::Copy_Node);
+  openScene(s, 1);
+  const size_t before = s.project.scenes[1].nodes.size();
+  send(s, Paste_Here{Vec2{5, 5}});
+  EXPECT_EQ(s.project.scenes[1].nodes.size(), before) << "nothing is pasted into the component itself";
+  EXPECT_EQ(s.log.back().level, LogLevel::Warning);
+  EXPECT_NE(lastLog(s).find("a1"), std::string::npos) << lastLog(s);
+  // Into another scene it goes.
+  openScene(s, 0);
+  send(s, Paste_Here{Vec2{5, 5}});
+  EXPECT_EQ(s.project.scenes[0].nodes.size(), 3u);
 }
 
 }  // namespace
