@@ -220,24 +220,28 @@ namespace {
 // Each component is walked once (a visited set, so shared components cost
 // nothing twice); a chain deeper than the limit counts as containment.
 bool contains(const Project& project, std::string_view path, std::string_view target, int depth,
-              std::unordered_set<std::string_view>& seen) {
+              std::unordered_set<std::string_view>& seen, bool* tooDeep) {
   if (path == target) return true;
-  if (depth >= kComponentNestingLimit) return true;
+  if (depth >= kComponentNestingLimit) {
+    if (tooDeep) *tooDeep = true;
+    return true;
+  }
   if (!seen.insert(path).second) return false;
   const SceneDef* c = Project_FindComponent(project, path);
   if (!c) return false;
   for (const NodeDef& n : c->nodes)
     if (n.kind == SceneNodeKind::Component && !n.component().empty() &&
-        contains(project, n.component(), target, depth + 1, seen))
+        contains(project, n.component(), target, depth + 1, seen, tooDeep))
       return true;
   return false;
 }
 
 }  // namespace
 
-bool Project_ComponentContains(const Project& project, std::string_view path, std::string_view target) {
+bool Project_ComponentContains(const Project& project, std::string_view path, std::string_view target, bool* tooDeep) {
   std::unordered_set<std::string_view> seen;
-  return contains(project, path, target, 0, seen);
+  if (tooDeep) *tooDeep = false;
+  return contains(project, path, target, 0, seen, tooDeep);
 }
 
 std::string Scene_InsertionProblem(const Project& project, const SceneDef& scene, const std::vector<NodeDef>& records) {

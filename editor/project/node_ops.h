@@ -54,8 +54,10 @@ ambervane::SceneNodeKind NodeDef_BuiltKind(const Project& project, const NodeDef
 
 // True when the component at `path` is `target` or holds an instance of it,
 // directly or through other components; nesting past the limit counts as
-// containment.
-bool Project_ComponentContains(const Project& project, std::string_view path, std::string_view target);
+// containment, and then sets *tooDeep (when given) if no instance of the
+// target was met first.
+bool Project_ComponentContains(const Project& project, std::string_view path, std::string_view target,
+                               bool* tooDeep = nullptr);
 
 // Empty when records may go into the scene; else the warning naming the
 // component instance that would make a component contain itself.

@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include <filesystem>
+#include <unordered_map>
 
 #include "base/heap_trim.h"
 #include "base/parallel_for.h"
@@ -271,6 +272,31 @@ std::string Project_LoadComponent(const std::string& folder, const std::string& 
 
 namespace {
 
+// An asset listed twice (perhaps spelled another way: "data/./x", "a/../a/x")
+// would load two records of one file, and the save would write both, the
+// one left untouched last, over the user's edit of the other: the first
+// entry is kept, and each later one is dropped with a warning.
+void dropRepeatedAssets(Project& p, std::vector<std::string>& warnings) {
+  std::unordered_map<std::string, size_t> firstOf;
+  std::vector<AssetDef> kept;
+  kept.reserve(p.assets.size());
+  for (AssetDef& a : p.assets) {
+    std::string normal = fs::path(a.path).lexically_normal().generic_string();
+    auto [at, fresh] = firstOf.try_emplace(std::move(normal), kept.size());
+    if (!fresh) {
+      const std::string& first = kept[at->second].path;
+      warnings.push_back(first == a.path
+                             ? fmt::format("project.xml lists {} twice; the second entry is dropped", a.path)
+                             : fmt::format("project.xml lists {} twice (also as {}); the second entry "
+                                           "is dropped",
+                                           first, a.path));
+      continue;
+    }
+    kept.push_back(std::move(a));
+  }
+  p.assets = std::move(kept);
+}
+
 // Project_Load's work; `nodesRead` is the number of nodes its scene files
 // held.
 ProjectLoadResult loadProject(const std::string& folder, uint64_t& nodesRead) {
@@ -291,6 +317,7 @@ ProjectLoadResult loadProject(const std::string& folder, uint64_t& nodesRead) {
   // Settings, buses, actions and globals (the conversion does all of them).
   Project p = Project_FromData(data, folder);
   std::vector<std::string>& warnings = r.warnings;
+  dropRepeatedAssets(p, warnings);
 
   // Export settings, from the folder on disk; a missing file is no problem.
   if (std::string ini;
@@ -394,22 +421,34 @@ ProjectLoadResult loadProject(const std::string& folder, uint64_t& nodesRead) {
   // A component that holds an instance of itself, directly or through
   // others, is refused where it would be expanded (the builder makes that
   // instance a plain node); say so once per component. Each distinct
-  // component an instance names is checked once.
+  // component an instance names is checked once. Chains of components past
+  // the nesting limit are refused the same way without holding themselves:
+  // one line says so for all of them.
+  std::vector<std::string_view> tooDeep;
   for (const SceneDef& c : p.scenes) {
     if (c.component.empty()) continue;
     std::unordered_set<std::string_view> checked;
     for (const NodeDef& n : c.nodes) {
       if (n.kind != ambervane::SceneNodeKind::Component || n.component().empty()) continue;
       if (!checked.insert(n.component()).second) continue;
-      if (Project_ComponentContains(p, n.component(), c.component)) {
+      bool deep = false;
+      if (!Project_ComponentContains(p, n.component(), c.component, &deep)) continue;
+      if (deep)
+        tooDeep.push_back(c.component);
+      else
         warnings.push_back(
             fmt::format("Component {} holds an instance of itself ({}): that instance is built as a "
                         "plain node",
                         c.component, n.name));
-        break;
-      }
+      break;
     }
   }
+  if (!tooDeep.empty())
+    warnings.push_back(
+        fmt::format("Component {}{} nest{} components more than {} deep: the instances past that "
+                    "depth are built as plain nodes",
+                    tooDeep[0], tooDeep.size() == 1 ? "" : fmt::format(" and {} more", tooDeep.size() - 1),
+                    tooDeep.size() == 1 ? "s" : "", kComponentNestingLimit));
   // A freshly loaded scene is unmodified: its content is its saved state,
   // and that is known for edit version 0.
   ambervane::Parallel_For(p.scenes.size(), ambervane::Parallel_Workers(p.scenes.size(), 16), [&](unsigned, size_t i) {

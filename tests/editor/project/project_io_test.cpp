@@ -124,7 +124,8 @@ TEST(ProjectLoad, UnreadableFilesSayWhy) {
 
 // A component that holds an instance of itself, directly or through another,
 // opens with one warning naming it; the file keeps its instances (nothing is
-// changed on disk or in memory).
+// changed on disk or in memory). A chain that only nests past the limit is
+// not said to hold itself.
 TEST(ProjectLoad, ComponentsHoldingThemselvesAreNamed) {
   auto component = [](std::string_view name, std::string_view holds, int count) {
     std::string kids;
@@ -132,6 +133,16 @@ TEST(ProjectLoad, ComponentsHoldingThemselvesAreNamed) {
       kids += "<node kind=\"Component\" name=\"k" + std::to_string(i) + "\" component=\"" + std::string(holds) + "\"/>";
     return "<component formatVersion=\"13\" name=\"" + std::string(name) + "\"><node kind=\"Node2D\" name=\"r\">" +
            kids + "</node></component>";
+  };
+  // level0 holds level1, ..., level(n-2) holds level(n-1).
+  auto chain = [&](int n) {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (int i = 0; i < n; ++i) {
+      std::string next = i + 1 < n ? "c/level" + std::to_string(i + 1) + ".component.xml" : "";
+      files.emplace_back("c/level" + std::to_string(i) + ".component.xml",
+                         component("level" + std::to_string(i), next, next.empty() ? 0 : 1));
+    }
+    return files;
   };
   struct Row {
     const char* what;
@@ -149,6 +160,10 @@ TEST(ProjectLoad, ComponentsHoldingThemselvesAreNamed) {
       {"one holding another",
        {{"c/a.component.xml", component("a", "c/b.component.xml", 3)}, {"c/b.component.xml", component("b", "", 0)}},
        {}},
+      {"a chain of 18, past the nesting limit, holding none of itself",
+       chain(18),
+       {"Component c/level0.component.xml nests components more than 16 deep: the instances past that depth are "
+        "built as plain nodes"}},
   };
   for (const Row& row : rows) {
     test_support::Temp_Dir d("ambervane_load");
@@ -266,6 +281,40 @@ TEST(ProjectLoad, BrokenResourcesWarnInTheirOwnWords) {
     ASSERT_EQ(r.error, "") << c.what;
     ASSERT_EQ(r.warnings.size(), 1u) << c.what;
     EXPECT_EQ(r.warnings[0], c.warning) << c.what;
+  }
+}
+
+// One file listed twice, in one spelling or two, is one record: otherwise
+// the save would write the untouched copy last, over the user's edit.
+TEST(ProjectLoad, AnAssetListedTwiceIsOneRecord) {
+  struct Case {
+    const char* what;
+    const char* second;
+    const char* warning;
+  } cases[] = {
+      {"the same spelling", "materials/m.material.xml",
+       "project.xml lists materials/m.material.xml twice; the second entry is dropped"},
+      {"another spelling", "materials/./sub/../m.material.xml",
+       "project.xml lists materials/m.material.xml twice (also as materials/./sub/../m.material.xml); the second "
+       "entry is dropped"},
+  };
+  for (const Case& c : cases) {
+    test_support::Temp_Dir d("ambervane_load");
+    makeProject(d.path,
+                "\t<scene name=\"Intro\" path=\"scenes/Intro.scene.xml\"/>\n"
+                "\t<asset path=\"materials/m.material.xml\" kind=\"PhysicsMaterial\"/>\n"
+                "\t<asset path=\"" +
+                    std::string(c.second) + "\" kind=\"PhysicsMaterial\"/>\n");
+    makeScene(d.path / "scenes/Intro.scene.xml");
+    writeAll(d.path / "materials/m.material.xml", "<material formatVersion=\"13\" friction=\"0.2\"/>");
+    ProjectLoadResult r = Project_Load(d.str());
+    ASSERT_EQ(r.error, "") << c.what;
+    EXPECT_EQ(r.warnings, std::vector<std::string>{c.warning}) << c.what;
+    ASSERT_EQ(r.project.assets.size(), 1u) << c.what;
+    ASSERT_EQ(r.project.materials.size(), 1u) << c.what;
+    r.project.materials[0].material.friction = 0.9f;
+    ASSERT_EQ(Project_Save(r.project), "") << c.what;
+    EXPECT_NE(readAll(d.path / "materials/m.material.xml").find("friction=\"0.9\""), std::string::npos) << c.what;
   }
 }
 
