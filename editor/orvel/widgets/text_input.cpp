@@ -306,9 +306,8 @@ void pointer_step(Text_Input_Frame& f) {
 
 // Undo and redo: true when the history had a step to take.
 bool history_step(Text_Input_Frame& f) {
-  bool ctrl = mod_held(f.ctx, Modifier::Ctrl);
-  bool undo = ctrl && key_pressed(f.ctx, Key::Z);
-  if (!undo && !(ctrl && key_pressed(f.ctx, Key::Y))) return false;
+  bool undo = key_pressed_with(f.ctx, Key::Z, Modifier::Ctrl);
+  if (!undo && !key_pressed_with(f.ctx, Key::Y, Modifier::Ctrl)) return false;
   Undo_Entry cur{f.text, f.caret, f.anchor};
   if (!(undo ? undo_undo(*f.mem->undo, cur) : undo_redo(*f.mem->undo, cur))) return false;
   f.text = std::move(cur.text);
@@ -324,23 +323,27 @@ void keyboard_step(Text_Input_Frame& f) {
   f.store->wants_text_input = true;
   if (!f.mem->undo) f.mem->undo = undo_stack_new();
   if (history_step(f)) return;
-  bool ctrl = mod_held(ctx, Modifier::Ctrl);
-  bool shift = mod_held(ctx, Modifier::Shift);
+  // Each key with the modifiers it went down with: a quick chord may be
+  // released within the pass.
+  auto withCtrl = [ctx](Key k) { return key_pressed_with(ctx, k, Modifier::Ctrl); };
+  auto withShift = [ctx](Key k) { return key_pressed_with(ctx, k, Modifier::Shift); };
+  const bool ctrl =
+      mod_held(ctx, Modifier::Ctrl) || withCtrl(Key::A) || withCtrl(Key::C) || withCtrl(Key::X) || withCtrl(Key::V);
   int& caret = f.caret;
   int& anchor = f.anchor;
   std::string& text = f.text;
   auto lo = [&] { return std::min(caret, anchor); };
   auto hi = [&] { return std::max(caret, anchor); };
-  if (ctrl && key_pressed(ctx, Key::A)) {
+  if (withCtrl(Key::A)) {
     anchor = 0;
     caret = int(text.size());
   }
   if (ctrl) {
-    if ((key_pressed(ctx, Key::C) || key_pressed(ctx, Key::X)) && lo() != hi()) {
+    if ((withCtrl(Key::C) || withCtrl(Key::X)) && lo() != hi()) {
       clip_set(text.substr(size_t(lo()), size_t(hi() - lo())));
-      if (key_pressed(ctx, Key::X)) replace_range(f, lo(), hi(), {}, Edit_Kind::Other);
+      if (withCtrl(Key::X)) replace_range(f, lo(), hi(), {}, Edit_Kind::Other);
     }
-    if (key_pressed(ctx, Key::V)) {
+    if (withCtrl(Key::V)) {
       // A single-line field never takes a line break, pasted or typed.
       std::string paste = single_line(clip_get());
       if (!paste.empty()) replace_range(f, lo(), hi(), paste, Edit_Kind::Other);
@@ -366,6 +369,7 @@ void keyboard_step(Text_Input_Frame& f) {
       replace_range(f, caret, grapheme_next(text, caret), {}, Edit_Kind::Del);
   }
   if (key_pressed(ctx, Key::Left)) {
+    const bool shift = withShift(Key::Left);
     if (!shift && lo() != hi())
       caret = lo();
     else if (caret > 0)
@@ -373,6 +377,7 @@ void keyboard_step(Text_Input_Frame& f) {
     if (!shift) anchor = caret;
   }
   if (key_pressed(ctx, Key::Right)) {
+    const bool shift = withShift(Key::Right);
     if (shift || lo() == hi()) {
       if (caret < int(text.size())) caret = grapheme_next(text, caret);
     } else {
@@ -381,8 +386,9 @@ void keyboard_step(Text_Input_Frame& f) {
     if (!shift) anchor = caret;
   }
   if (key_pressed(ctx, Key::Home) || key_pressed(ctx, Key::End)) {
-    caret = key_pressed(ctx, Key::End) ? int(text.size()) : 0;
-    if (!shift) anchor = caret;
+    const Key k = key_pressed(ctx, Key::End) ? Key::End : Key::Home;
+    caret = k == Key::End ? int(text.size()) : 0;
+    if (!withShift(k)) anchor = caret;
   }
   if (key_pressed(ctx, Key::Escape)) {
     if (f.o->escape_clears && !text.empty()) {

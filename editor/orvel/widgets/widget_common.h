@@ -39,6 +39,12 @@ inline bool left_released(const Ctx_Base* c) { return c->input && c->input->rele
 inline bool left_held(const Ctx_Base* c) { return c->input && c->input->held(Mouse_Button::Left); }
 inline bool key_pressed(const Ctx_Base* c, Key k) { return c->input && c->input->keys_pressed.has(k); }
 inline bool mod_held(const Ctx_Base* c, Modifier m) { return c->input && has_mod(c->input->modifiers, m); }
+// The key went down this pass with the modifier held at that moment: a
+// chord typed quickly (Ctrl, A and both releases in one pass) counts,
+// though by the pass's end Ctrl is no longer held.
+inline bool key_pressed_with(const Ctx_Base* c, Key k, Modifier m) {
+  return key_pressed(c, k) && has_mod(key_press_mods(*c->input, k), m);
+}
 
 // Realtime clock in nanoseconds (the store's deadlines use it).
 int64_t widget_now_ns();

@@ -235,6 +235,35 @@ TEST(TextInput, ClipboardCopyCutPasteNeverInsertsALineFeed) {
   text_input_set_clipboard({});
 }
 
+// A chord pressed and released within one pass: by the pass's end no
+// modifier is held, but each key went down with its own. Select all, paste
+// and the shifted caret keys still act as chords.
+TEST(TextInput, AQuickChordWithinOnePassStillCounts) {
+  text_input_set_clipboard({clip_get, clip_set});
+  Field f;
+  f.value = "Title";
+  f.focus();
+  auto quick = [&](Key k, Modifiers m) {
+    f.r.input.keys_pressed.add(k);
+    f.r.input.pressed_mods[size_t(k)] = m;
+    f.r.input.modifiers = 0;
+    f.frame();
+  };
+  quick(Key::A, CTRL);
+  f.type("Heading");
+  EXPECT_EQ(f.value, "Heading") << "the quick Ctrl+A selected the whole text";
+  g_clipboard = " One";
+  quick(Key::V, CTRL);
+  EXPECT_EQ(f.value, "Heading One");
+  quick(Key::Left, SHIFT);
+  quick(Key::Left, SHIFT);
+  quick(Key::C, CTRL);
+  EXPECT_EQ(g_clipboard, "ne");
+  quick(Key::Z, CTRL);
+  EXPECT_EQ(f.value, "Heading") << "the quick Ctrl+Z undid the paste";
+  text_input_set_clipboard({});
+}
+
 TEST(TextInput, AllocationFailureKeepsTheValue) {
   Field f;
   f.value = "keep";
