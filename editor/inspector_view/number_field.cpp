@@ -133,7 +133,7 @@ orvel::View numberField(orvel::Ctx<Msg>* ctx, const State& s, std::string_view k
     in->mouse_pressed[0] = left[1];
     in->mouse_released[0] = left[2];
   }
-  if (r.changed) send(ctx, Msg_Make(Number_Text_Changed{target, id, std::string(r.new_value), o.lo, o.hi}));
+  if (r.edited) send(ctx, Msg_Make(Number_Text_Changed{target, id, std::string(r.new_value), o.lo, o.hi}));
 
   // The buttons.
   std::string dec = std::string(key) + "-dec", inc = std::string(key) + "-inc";

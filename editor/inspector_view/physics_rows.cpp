@@ -265,7 +265,7 @@ View pointsField(const KindSection& k, const std::vector<Vec2>& points, float wi
       staged && focused ? std::string_view(k.s.inspector.numberEdit.text) : temp_string(FormatPoints(points));
   Text_Input_Result r = _text_input_impl(
       k.ctx, shown, id, {.placeholder = "x,y x,y x,y", .width = width, .padding = orvel::Vec2{th.spacing_sm, 2}});
-  if (r.changed) send(k.ctx, Msg_Make(Node_Points_Changed{id, std::string(r.new_value)}));
+  if (r.edited) send(k.ctx, Msg_Make(Node_Points_Changed{id, std::string(r.new_value)}));
   return r.view;
 }
 

@@ -114,7 +114,7 @@ void paramRow(const KindSection& k, const ShaderParam& p) {
       Text_Input_Options o{.width = k.control, .padding = orvel::Vec2{th.spacing_sm, 2}};
       Text_Input_Result r =
           _text_input_impl(k.ctx, temp_string(ambervane::ShaderParam_Format(p.type, v)), widget_id_from_text(key), o);
-      if (r.changed) send(k.ctx, paramMsg(p.name, std::string(r.new_value)));
+      if (r.edited) send(k.ctx, paramMsg(p.name, std::string(r.new_value)));
       control = r.view;
       break;
     }

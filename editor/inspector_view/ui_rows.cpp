@@ -49,7 +49,7 @@ template <class Make>
 View textRow(const KindSection& k, std::string_view key, std::string_view text, Make make) {
   Text_Input_Result r = _text_input_impl(k.ctx, text, widget_id_from_text(key),
                                          {.width = k.control, .padding = orvel::Vec2{k.theme().spacing_sm, 2}});
-  if (r.changed) send(k.ctx, make(r.new_value));
+  if (r.edited) send(k.ctx, make(r.new_value));
   return r.view;
 }
 

@@ -100,7 +100,7 @@ View valueBox(Ctx_Base* ctx, Widget_ID box, float value, const ValueSlider_Optio
                                                 : temp_string(formatSliderValue(o.decimals, value));
   Text_Input_Result r = _text_input_impl(
       ctx, shown, box, {.width = width, .font_size = th.font_xs, .padding = orvel::Vec2{th.spacing_xs, 1}});
-  if (r.changed) {
+  if (r.edited) {
     sliderEdit = {box, std::string(r.new_value)};
     // Every edit that reads as a number applies at once, clamped, not snapped.
     if (std::optional<float> v = Slider_ParseTyped(r.new_value, o.lo, o.hi)) st.sent.push_back(*v);

@@ -63,7 +63,7 @@ std::string fieldKeyText(const FieldKey& k) {
 View input(Ctx<Msg>* ctx, const FieldKey& k, const std::string& value, std::string_view placeholder, float width) {
   Text_Input_Result r =
       _text_input_impl(ctx, value, widget_id_from_text(fieldKeyText(k)), {.placeholder = placeholder, .width = width});
-  if (r.changed) {
+  if (r.edited) {
     Dialogue_Changed m{};
     m.op = k.option < 0 ? DialogueOp::Step_Field : DialogueOp::Option_Field;
     m.step = k.step;
@@ -216,7 +216,7 @@ View nodeEditor(Ctx<Msg>* ctx, const State& s, const DialogueData& d, float P, s
   const Theme& th = *ctx->theme;
   const DialogueNode& node = d.nodes[size_t(s.dialogue.node)];
   Text_Input_Result name = _text_input_impl(ctx, node.name, widget_id_from_text("dialogue-node-name"), {.width = 120});
-  if (name.changed) send(ctx, changed(DialogueOp::Node_Renamed, 0, 0, std::string(name.new_value)));
+  if (name.edited) send(ctx, changed(DialogueOp::Node_Renamed, 0, 0, std::string(name.new_value)));
   column.push_back(wrap_row(
       {Inspector_Text(temp_string("Node " + node.name), th.fg, th.font_sm), labeled(th, "Name", name.view),
        button(ctx, "\uF1F8  Remove Node", changed(DialogueOp::Node_Removed), flat(th, "dialogue-node-remove"))},

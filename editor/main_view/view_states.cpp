@@ -151,7 +151,7 @@ View selectionEditor(Ctx<Msg>* ctx, const State& s, int64_t node, const NodeDef&
     const auto& st = sm.states[size_t(s.states.state)];
     items.push_back(Inspector_Text(temp_string("State " + st.name), th.fg, th.font_sm));
     Text_Input_Result name = _text_input_impl(ctx, st.name, widget_id_from_text("states-name"), {.width = 110});
-    if (name.changed) send(ctx, changed(SMOp::State_Renamed, std::string(name.new_value)));
+    if (name.edited) send(ctx, changed(SMOp::State_Renamed, std::string(name.new_value)));
     items.push_back(labeled(th, "Name", name.view));
     std::vector<std::string> anims = States_Animations(s.project, scene, node);
     std::vector<std::string_view> opts{"(none)"};
@@ -180,7 +180,7 @@ View selectionEditor(Ctx<Msg>* ctx, const State& s, int64_t node, const NodeDef&
     items.push_back(Inspector_Text(temp_string("Transition " + from + " \u2192 " + t.to), th.fg, th.font_sm));
     Text_Input_Result cond = _text_input_impl(ctx, t.condition, widget_id_from_text("states-condition"),
                                               {.placeholder = "always", .width = 180});
-    if (cond.changed) send(ctx, changed(SMOp::Transition_Condition, std::string(cond.new_value)));
+    if (cond.edited) send(ctx, changed(SMOp::Transition_Condition, std::string(cond.new_value)));
     items.push_back(labeled(th, "When", cond.view));
     std::vector<std::string> params;
     for (const auto& p : sm.params) params.push_back(p.name);
@@ -214,7 +214,7 @@ View paramsBlock(Ctx<Msg>* ctx, const NodeDef& n, float w) {
     int64_t idx = int64_t(i);
     std::string n1 = "states-param-name-" + std::to_string(i);
     Text_Input_Result name = _text_input_impl(ctx, p.name, widget_id_from_text(n1), {.width = 100});
-    if (name.changed) send(ctx, changed(SMOp::Param_Renamed, std::string(name.new_value), idx));
+    if (name.edited) send(ctx, changed(SMOp::Param_Renamed, std::string(name.new_value), idx));
     std::vector<View> rowItems{name.view};
     rowItems.push_back(lazySelect(ctx, ambervane::Enum_Name(p.kind), std::span<const std::string_view>(kKinds),
                                   widget_id_from_text("states-param-kind-" + std::to_string(i)), 80, {},
@@ -224,7 +224,7 @@ View paramsBlock(Ctx<Msg>* ctx, const NodeDef& n, float w) {
     } else {
       Text_Input_Result v =
           _text_input_impl(ctx, p.value, widget_id_from_text("states-param-value-" + std::to_string(i)), {.width = 60});
-      if (v.changed) send(ctx, changed(SMOp::Param_Value, std::string(v.new_value), idx));
+      if (v.edited) send(ctx, changed(SMOp::Param_Value, std::string(v.new_value), idx));
       rowItems.push_back(v.view);
     }
     rowItems.push_back(button(ctx, "\uF1F8", changed(SMOp::Param_Removed, {}, idx),

@@ -170,7 +170,7 @@ View clipBar(Ctx<Msg>* ctx, const State& s, const NodeDef& a, const AnimatorClip
   if (clip) {
     std::string_view name = s.timeline.nameEdit.empty() ? std::string_view(clip->name) : s.timeline.nameEdit;
     Text_Input_Result tr = _text_input_impl(ctx, name, widget_id_from_text("timeline-clip-name"), {.width = 110});
-    if (tr.changed) send(ctx, viewMsg(TimelineViewOp::Name_Typed, std::string(tr.new_value)));
+    if (tr.edited) send(ctx, viewMsg(TimelineViewOp::Name_Typed, std::string(tr.new_value)));
     items.push_back(labeled(th, "Name", tr.view));
     if (!s.timeline.nameEdit.empty()) {
       int64_t ci = std::clamp<int64_t>(s.timeline.clip, 0, int64_t(clips.size()) - 1);
@@ -287,7 +287,7 @@ View keyEditor(Ctx<Msg>* ctx, const State& s, const AnimatorClipData& clip, floa
                           numberField(ctx, s, "timeline-key-time", TimelineNumber::Key_Time, k.time,
                                       {.step = 0.05, .width = 110, .lo = 0, .hi = clip.length, .decimals = 2})));
   Text_Input_Result v = _text_input_impl(ctx, k.value, widget_id_from_text("timeline-key-value"), {.width = 120});
-  if (v.changed) send(ctx, changed(TimelineOp::Key_Value, std::string(v.new_value)));
+  if (v.edited) send(ctx, changed(TimelineOp::Key_Value, std::string(v.new_value)));
   items.push_back(labeled(th, event ? "Event" : "Value", v.view));
   if (!event && !t.step) {
     std::vector<std::string_view> names;

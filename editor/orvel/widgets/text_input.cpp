@@ -155,7 +155,8 @@ struct Text_Input_Frame {
   Vec2 pad;
   Color c_bg, c_fg, c_border;
   std::span<const Text_Style> styles;
-  // The working text; base is the value as a single line (undo's reference).
+  // The working text; base is the value as a single line (the reference of
+  // undo and of "edited").
   std::string text, base;
   int caret = 0, anchor = 0, caret0 = 0, anchor0 = 0;
   Edit_Kind kind = Edit_Kind::None;
@@ -199,8 +200,8 @@ std::span<const Text_Style> clamp_styles(const Text_Input_Frame& f, std::span<co
 }
 
 // The styles, clamped to the value as passed in, and the value as a single
-// line; the reference for "changed" is the value as passed in, for undo the
-// normalised one.
+// line; the reference for "changed" is the value as passed in, for undo and
+// "edited" the normalised one.
 void normalise_value(Text_Input_Frame& f) {
   if (!f.o->styles.empty()) f.styles = clamp_styles(f, f.o->styles, f.value);
   f.text = f.value.find_first_of("\r\n") != std::string_view::npos ? single_line(f.value) : std::string(f.value);
@@ -485,6 +486,7 @@ Text_Input_Result build_view(const Text_Input_Frame& f) {
   Text_Input_Result res;
   res.new_value = out_text;
   res.changed = out_text != f.value;
+  res.edited = f.text != f.base;
   if (o.invalid && !o.error.empty()) {
     View_Text e;
     e.str = o.error;

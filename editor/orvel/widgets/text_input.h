@@ -1,8 +1,8 @@
 // The single-line text field. Called every frame with the application's
-// value; returns the view, the edited text (temporary arena) and whether it
-// changed. Caret, selection, drag state and the undo history live in the
-// widget store under the caller's id. Caret steps and deletions go by
-// extended grapheme clusters.
+// value; returns the view, the edited text (temporary arena), whether it
+// differs from the value and whether the user edited it. Caret, selection,
+// drag state and the undo history live in the widget store under the
+// caller's id. Caret steps and deletions go by extended grapheme clusters.
 #pragma once
 #include <optional>
 #include <span>
@@ -16,7 +16,12 @@ namespace orvel {
 struct Text_Input_Result {
   View view;
   std::string_view new_value;
-  bool changed = false;
+  bool changed = false;  // new_value differs from the value passed in
+  // The user's typing, paste, cut, deletion, clear button, Escape or undo
+  // changed the text in this frame. Unlike changed, it stays false while the
+  // field only shows a value with line breaks without them: showing a value
+  // never edits it, so callers record an edit only when this is set.
+  bool edited = false;
 };
 
 // How a field looks and behaves; zero values take the theme's defaults.
@@ -51,7 +56,7 @@ template <class Msg>
 View text_input_simple(Ctx<Msg>* ctx, std::string_view value, Msg (*on_change)(std::string_view), Widget_ID id,
                        const Text_Input_Options& o = {}) {
   Text_Input_Result r = _text_input_impl(ctx, value, id, o);
-  if (r.changed && on_change) send(ctx, on_change(r.new_value));
+  if (r.edited && on_change) send(ctx, on_change(r.new_value));
   return r.view;
 }
 
@@ -59,7 +64,7 @@ template <class Msg, class Payload>
 View text_input_payload(Ctx<Msg>* ctx, std::string_view value, Payload payload,
                         Msg (*on_change)(Payload, std::string_view), Widget_ID id, const Text_Input_Options& o = {}) {
   Text_Input_Result r = _text_input_impl(ctx, value, id, o);
-  if (r.changed && on_change) send(ctx, on_change(payload, r.new_value));
+  if (r.edited && on_change) send(ctx, on_change(payload, r.new_value));
   return r.view;
 }
 

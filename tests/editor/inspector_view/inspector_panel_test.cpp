@@ -88,4 +88,53 @@ TEST(InspectorPanel, LinkedScaleAndButtons) {
   EXPECT_EQ(p.s.project.scenes[0].nodes[0].layer, 1);
 }
 
+// A text with line feeds shows in its single-line field without them, but
+// selecting the node, drawing its rows and focusing the field edit nothing:
+// the node keeps its text and the project stays unmodified with no undo
+// step. Typing into the field is an edit.
+TEST(InspectorPanel, ShowingTextsWithLineFeedsEditsNothing) {
+  using K = ambervane::SceneNodeKind;
+  struct Case {
+    const char* what;
+    K kind;
+    const char* key;
+    void (*set)(NodeDef&, std::string);
+    std::string (*get)(const NodeDef&);
+  };
+  auto setText = [](NodeDef& n, std::string t) { n.textMut() = std::move(t); };
+  auto getText = [](const NodeDef& n) { return std::string(n.text()); };
+  const Case cases[] = {
+      {"Label text", K::Label, "inspector-Text-0", setText, getText},
+      {"RichText text", K::RichText, "inspector-Text-0", setText, getText},
+      {"TextField text", K::TextField, "inspector-Text-0", setText, getText},
+      {"TextField placeholder", K::TextField, "inspector-ui-Placeholder-0",
+       [](NodeDef& n, std::string t) { n.uiMut().placeholder = std::move(t); },
+       [](const NodeDef& n) { return n.ui().placeholder; }},
+      {"node name", K::Label, "inspector-name-0", [](NodeDef& n, std::string t) { n.name = std::move(t); },
+       [](const NodeDef& n) { return std::string(n.name); }},
+  };
+  for (const Case& c : cases) {
+    for (const std::string text : {"first line\nsecond line", "para one\n\npara two", "one\r\ntwo"}) {
+      SCOPED_TRACE(testing::Message() << c.what << ": " << testing::PrintToString(text));
+      Panel p;
+      NodeDef& n = p.s.project.scenes[0].nodes.mut()[0];
+      n.kind = c.kind;
+      c.set(n, text);
+      p.frame();
+      p.frame();
+      ASSERT_TRUE(p.laid_out(c.key));
+      p.click(p.rect_of(c.key));
+      p.frame();
+      const NodeDef& shown = p.s.project.scenes[0].nodes[0];
+      EXPECT_EQ(c.get(shown), text);
+      EXPECT_FALSE(State_Modified(p.s));
+      EXPECT_TRUE(p.s.undoStack.empty());
+      // The user's own edit goes through.
+      p.type_into(c.key, "typed");
+      EXPECT_EQ(c.get(p.s.project.scenes[0].nodes[0]), "typed");
+      EXPECT_TRUE(State_Modified(p.s));
+    }
+  }
+}
+
 }  // namespace

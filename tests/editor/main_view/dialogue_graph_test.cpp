@@ -1,9 +1,11 @@
 // The dialogue graph's record: boxes with their summaries (cut at a
 // character boundary), the start and the selection, and links: where they
-// run, what they skip, and the offset that keeps two-way links apart.
+// run, what they skip, and the offset that keeps two-way links apart. In the
+// whole window, the Dialogue tab showing texts with line feeds edits nothing.
 #include <gtest/gtest.h>
 
 #include "editor/main_view/dialogue_graph.h"
+#include "main_view_fixture.h"
 
 using namespace ambervane_editor;
 using ambervane::DialogueData;
@@ -60,4 +62,45 @@ TEST(DialogueGraph, Links) {
   EXPECT_EQ(g.links[0].from, (Vec2{130, 24}));
   EXPECT_EQ(g.links[0].to, (Vec2{300, 24}));
   EXPECT_EQ(g.links[1].from.y, 14) << "the way back runs 10 apart";
+}
+
+// The step editor's single-line fields show a line's and an option's texts
+// without their line feeds; showing and focusing them edits nothing, so the
+// dialogue keeps its texts and the project stays unmodified with no undo
+// step. Typing into a field is an edit.
+TEST(DialogueTab, ShowingTextsWithLineFeedsEditsNothing) {
+  main_view_test::Window w;
+  DialogueStep options;
+  options.kind = EK::Options;
+  options.options = {{"yes\r\nplease", "Start", ""}};
+  DialogueData d;
+  d.start = "Start";
+  d.nodes.push_back({"Start", {20, 20}, {line("Guide\nOld", "Hello\nsecond line"), options}});
+  w.s.project.dialogues.push_back({"dialogues/talk.dialogue.xml", d, {}});
+  w.s.project.assets.push_back({"dialogues/talk.dialogue.xml", AssetKind::Dialogue});
+  update(w.s, Msg_Make(Dialogue_View{DialogueViewOp::Show, 0, "dialogues/talk.dialogue.xml", {}}));
+  w.s.layout.bottomPanelOpen = true;
+  w.s.layout.bottomTab = BottomTab::Dialogue;
+  w.s.layout.bottomHeight = 500;  // the step editor below the graph, unscrolled
+  const char* keys[] = {"dialogue-step-0-Speaker", "dialogue-step-0-Text", "dialogue-step-1-option-0-Text"};
+  w.frame();
+  w.frame();
+  for (const char* key : keys) {
+    SCOPED_TRACE(key);
+    ASSERT_TRUE(w.laid_out(key));
+    w.click(w.rect_of(key));
+    w.frame();
+    EXPECT_EQ(w.win.store.focused_id, orvel::widget_id_from_text(key)) << "the click focuses the field";
+  }
+  const DialogueData& kept = w.s.project.dialogues[0].data;
+  EXPECT_EQ(kept, d);
+  EXPECT_EQ(kept.nodes[0].steps[0].text, "Hello\nsecond line");
+  EXPECT_FALSE(State_Modified(w.s));
+  EXPECT_TRUE(w.s.undoStack.empty());
+  EXPECT_EQ(w.count<Dialogue_Changed>(), 0);
+  // The user's own edit goes through.
+  w.click(w.rect_of("dialogue-step-0-Text"));
+  test_support::select_all_and_type(w, "typed");
+  EXPECT_EQ(w.s.project.dialogues[0].data.nodes[0].steps[0].text, "typed");
+  EXPECT_TRUE(State_Modified(w.s));
 }

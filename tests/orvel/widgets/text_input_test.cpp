@@ -27,7 +27,7 @@ struct Field {
         &r.ctx, value, FIELD,
         {.placeholder = "hint", .width = 200, .clear_button = clear_button, .escape_clears = escape_clears});
     r.paint(FIELD, AT);
-    if (last.changed) {
+    if (last.edited) {
       value = std::string(last.new_value);
       changes++;
     }
@@ -66,6 +66,81 @@ TEST(TextInput, LineBreaksInTheValueAreRemovedAndReported) {
   EXPECT_TRUE(res.changed);
   f.value = "x\ry\nz";
   EXPECT_EQ(f.frame().new_value, "xyz");
+}
+
+// A value with line breaks is shown without them and reported as changed,
+// but only the user's own edits count as edited: showing it is no edit, even
+// while the field has the focus; typing, deleting or undoing in it is.
+TEST(TextInput, ShowingAValueWithLineBreaksIsNoEdit) {
+  struct Case {
+    const char* what;
+    const char* value;
+    bool focused;
+    const char* shown;
+  } cases[] = {
+      {"line feed", "a\nb", false, "ab"},
+      {"carriage return and line feed", "a\r\nb", false, "ab"},
+      {"lone carriage return", "a\rb", false, "ab"},
+      {"line feeds only", "\n\n", false, ""},
+      {"focused with a line feed", "first\nsecond", true, "firstsecond"},
+      {"no line break", "ab", false, "ab"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    rig::Rig r;
+    r.move(5, 5);
+    bool focused = false;
+    for (int frame = 0; frame < 4; ++frame) {
+      // A click into the field in the second frame gives it the focus.
+      if (c.focused && frame == 1) r.press();
+      if (c.focused && frame == 2) r.release();
+      r.begin();
+      Text_Input_Result res = _text_input_impl(&r.ctx, c.value, FIELD, {.width = 200});
+      r.paint(FIELD, AT);
+      EXPECT_EQ(res.new_value, c.shown) << "frame " << frame;
+      EXPECT_EQ(res.changed, std::string_view(c.shown) != c.value) << "frame " << frame;
+      EXPECT_FALSE(res.edited) << "frame " << frame;
+      focused = res.view.as<View_Text_Input>()->focused;
+      r.end();
+    }
+    EXPECT_EQ(focused, c.focused);
+  }
+}
+
+TEST(TextInput, EditsOfAValueWithLineBreaksAreEdited) {
+  struct Case {
+    const char* what;
+    void (*edit)(Field&);
+    const char* want;
+  } cases[] = {
+      {"typing", [](Field& f) { f.type("c"); }, "abc"},
+      {"backspace", [](Field& f) { f.key(Key::Backspace); }, "a"},
+      {"select all and delete",
+       [](Field& f) {
+         f.key(Key::A, CTRL);
+         f.key(Key::Delete);
+       },
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Field f;
+    f.value = "a\r\nb";
+    f.focus();
+    f.key(Key::End);
+    EXPECT_EQ(f.changes, 0) << "focusing and moving the caret edit nothing";
+    EXPECT_EQ(f.value, "a\r\nb");
+    c.edit(f);
+    EXPECT_TRUE(f.last.edited);
+    EXPECT_EQ(f.value, c.want);
+    // The next frame shows the new value as it is: no edit.
+    f.frame();
+    EXPECT_FALSE(f.last.edited);
+    // Undo within the field is an edit too.
+    f.key(Key::Z, CTRL);
+    EXPECT_TRUE(f.last.edited);
+    EXPECT_EQ(f.last.new_value, "ab");
+  }
 }
 
 // Styles are clamped to the value as passed in (bounds moved back off UTF-8
