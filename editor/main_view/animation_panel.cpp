@@ -22,6 +22,7 @@
 #include "editor/main_view/workspace_layout.h"
 #include "engine/core/join_path.h"
 #include "orvel/core/temp_arena.h"
+#include "orvel/render/clip.h"
 #include "orvel/render/image_cache.h"
 #include "orvel/render/shapes.h"
 #include "orvel/text/text.h"
@@ -50,6 +51,7 @@ struct SheetImage {
 // gets a new entry and is decoded again.
 std::map<std::string, SheetImage> g_sheets;
 int64_t g_stripColumns = 1;
+StripCells g_stripDrawn;
 
 int64_t mtimeNs(const std::string& path) {
   struct stat st {};
@@ -166,12 +168,19 @@ void paintPreview(Preview* p, const Canvas_Painter& pt) {
 }
 
 void paintStrip(Strip* s, const Canvas_Painter& pt) {
-  for (int64_t i = 0; i < s->frames; ++i) {
+  // What the scroll view and the window leave of the strip; the canvas opens
+  // a clip of its own rectangle, so the stack is never empty here.
+  Rect visible = pt.bounds;
+  current_clip(pt.r, &visible);
+  const StripCells cells = AnimationPanel_StripCells(pt.bounds, visible, s->frames, s->columns);
+  g_stripDrawn = cells;
+  const float asc = text_ascent(pt.r, s->fontSize, 0);
+  const float bg[4] = {s->surface.r, s->surface.g, s->surface.b, s->surface.a};
+  for (int64_t i = cells.first; i < cells.end; ++i) {
     float x = pt.bounds.x + float(i % s->columns) * kCellStepX;
-    float y = pt.bounds.y + float(i / s->columns) * kCellStepY;
+    float y = float(double(pt.bounds.y) + double(i / s->columns) * kCellStepY);
     Rect q{x, y, kCell, kCell};
     bool in = i >= s->first && i <= s->final;
-    float bg[4] = {s->surface.r, s->surface.g, s->surface.b, s->surface.a};
     draw_rect(pt.r, q, bg, 3);
     drawCell(pt.r, s->sheet, s->grid, i, q, in ? 1.0f : 0.35f);
     bool playing = i == s->playing;
@@ -180,7 +189,6 @@ void paintStrip(Strip* s, const Canvas_Painter& pt) {
                         : i == s->first                ? fmt::format("{}  start", i)
                         : i == s->final                ? fmt::format("{}  end", i)
                                                        : std::to_string(i);
-    float asc = text_ascent(pt.r, s->fontSize, 0);
     draw_text(pt.r, label, x, y + 57 + asc, in ? s->fg : s->muted, s->fontSize, 0);
   }
 }
@@ -213,7 +221,9 @@ void stripClicks(Ctx<Msg>* ctx, int64_t frames) {
   if (!left && !right) return;
   int64_t column = int64_t(std::floor((m.x - r.x) / kCellStepX));
   if (column < 0 || column >= g_stripColumns) return;
-  int64_t index = column + g_stripColumns * int64_t(std::floor((m.y - r.y) / kCellStepY));
+  // The row in doubles, as the painter places it: far down a long strip a
+  // float difference would land on another row than the one drawn there.
+  int64_t index = column + g_stripColumns * int64_t(std::floor((double(m.y) - double(r.y)) / kCellStepY));
   if (index < 0 || index >= frames) return;
   if (right) {
     // The frame's menu: start or end the animation there.
@@ -253,6 +263,21 @@ bool AnimationPanel_CellRect(float picW, float picH, const SheetGrid& g, int64_t
 }
 
 int64_t AnimationPanel_StripColumns() { return g_stripColumns; }
+
+StripCells AnimationPanel_StripDrawn() { return g_stripDrawn; }
+
+StripCells AnimationPanel_StripCells(Rect bounds, Rect visible, int64_t frames, int64_t columns) {
+  columns = std::max<int64_t>(columns, 1);
+  if (frames <= 0 || !(visible.w > 0) || !(visible.h > 0)) return {};
+  const double rows = double((frames + columns - 1) / columns);
+  // In doubles: a strip of millions of rows reaches past the integers a
+  // float holds exactly, and the rows must not be counted in float steps.
+  const double top = (double(visible.y) - double(bounds.y)) / kCellStepY;
+  const double bottom = (double(visible.y) + double(visible.h) - double(bounds.y)) / kCellStepY;
+  const double firstRow = std::clamp(std::floor(top), 0.0, rows), endRow = std::clamp(std::ceil(bottom), 0.0, rows);
+  if (!(endRow > firstRow)) return {};
+  return {int64_t(firstRow) * columns, std::min(frames, int64_t(endRow) * columns)};
+}
 
 bool AnimationPanel_SheetLoaded(const State& s, std::string_view texture) {
   std::string prefix = ambervane::JoinPath(s.project.folder, texture) + "@";

@@ -21,6 +21,16 @@ bool AnimationPanel_SheetLoaded(const State& s, std::string_view texture);
 // The strip's cells per row as last built.
 int64_t AnimationPanel_StripColumns();
 
+// The frames [first, end) whose rows of the strip meet `visible`, the part of
+// the strip's rectangle `bounds` that can show: the strip draws only these,
+// so a sheet of millions of cells costs what a screenful does.
+struct StripCells {
+  int64_t first = 0, end = 0;
+};
+StripCells AnimationPanel_StripCells(orvel::Rect bounds, orvel::Rect visible, int64_t frames, int64_t columns);
+// The frames the strip drew when it was last painted.
+StripCells AnimationPanel_StripDrawn();
+
 // The cell of frame `f` of a grid over a picture: its source rectangle,
 // clamped to the picture; false when the cell has no positive size.
 struct SheetGrid {

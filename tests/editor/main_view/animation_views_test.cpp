@@ -1,6 +1,7 @@
 // The animation tools' views in the whole window: a right click on a frame
 // of the Animation tab's strip opens the frame's menu whose items start or
-// end the animation there; the browser's previews of an Aseprite file and
+// end the animation there; the strip draws only the rows its scroll view
+// shows, so a sheet of billions of cells costs a screenful; the browser's previews of an Aseprite file and
 // of an animation set; the inspector's Aseprite rows of a sprite and the
 // slice rows of a collision shape beside it.
 #include <gtest/gtest.h>
@@ -11,11 +12,14 @@
 #include <vector>
 
 #include "../animation/layered_aseprite.h"
+#include "editor/main_view/animation_panel.h"
 #include "editor/main_view/context_menu_view.h"
 #include "editor/main_view/preview_pane.h"
 #include "editor/store/browser_rows.h"
 #include "main_view_fixture.h"
 #include "orvel/core/temp_arena.h"
+#include "orvel/render/renderer.h"
+#include "orvel/widget/widget_store.h"
 
 namespace {
 
@@ -120,6 +124,116 @@ TEST(AnimationStrip, ARightClickOnAFrameOpensItsMenu) {
   const NodeDef& n = w.s.project.scenes[0].nodes[size_t(w.walker)];
   EXPECT_EQ(n.animations()[0].end, 2);
   EXPECT_EQ(n.animations()[0].start, 0);
+}
+
+TEST(AnimationStrip, CellsInViewAreWholeRowsMeetingIt) {
+  struct Case {
+    const char* what;
+    orvel::Rect bounds, visible;
+    int64_t frames, columns;
+    StripCells want;
+  };
+  // 10 frames in rows of 4: rows at 0, 74 and 148, the last holding 8 and 9.
+  const orvel::Rect strip{0, 0, 248, 222};
+  // 2,500,000,000 frames in rows of 20 with the view on the strip's last
+  // 300 pixels: the strip's top is far beyond a float's exact integers.
+  const int64_t huge = 2500000000, hugeRows = huge / 20;
+  const orvel::Rect tail{0, float(-(double(hugeRows) * 74 - 300)), 1240, float(double(hugeRows) * 74)};
+  const Case cases[] = {
+      {"the whole strip in view", strip, strip, 10, 4, {0, 10}},
+      {"the middle row only", strip, {0, 74, 248, 74}, 10, 4, {4, 8}},
+      {"a sliver across the first row's end", strip, {0, 73, 248, 2}, 10, 4, {0, 8}},
+      {"the view ending where a row starts", strip, {0, 0, 248, 74}, 10, 4, {0, 4}},
+      {"the last row, short of a full one", strip, {0, 150, 248, 30}, 10, 4, {8, 10}},
+      {"a view reaching below the strip", strip, {0, 100, 248, 900}, 10, 4, {4, 10}},
+      {"a view wholly below the strip", strip, {0, 300, 248, 100}, 10, 4, {0, 0}},
+      {"a strip scrolled wholly below the view", {0, 400, 248, 222}, {0, 0, 248, 300}, 10, 4, {0, 0}},
+      {"an empty view", strip, {0, 0, 248, 0}, 10, 4, {0, 0}},
+      {"no columns counts as one", strip, {0, 74, 248, 74}, 10, 0, {1, 2}},
+      {"a billion pixels down",
+       {0, -1e9f, 1240, 1e10f},
+       {0, 0, 1240, 300},
+       huge,
+       20,
+       {int64_t(1e9 / 74) * 20, (int64_t(1e9 / 74) + 5) * 20}},
+  };
+  for (const Case& c : cases) {
+    StripCells got = AnimationPanel_StripCells(c.bounds, c.visible, c.frames, c.columns);
+    EXPECT_EQ(got.first, c.want.first) << c.what;
+    EXPECT_EQ(got.end, c.want.end) << c.what;
+  }
+  // At the end of a strip of 125,000,000 rows: the last frame, and no more
+  // rows than 300 pixels meet.
+  StripCells end = AnimationPanel_StripCells(tail, {0, 0, 1240, 300}, huge, 20);
+  EXPECT_EQ(end.end, huge) << "the last frame is drawn";
+  EXPECT_LE(end.end - end.first, 6 * 20) << "300 pixels meet at most 6 rows";
+}
+
+// The whole tab on an animation set with a grid of C x R, as its file may
+// declare it: what the strip draws is the rows its scroll view shows, so the
+// batch of a 50000 x 50000 sheet is the size of a 64 x 64 sheet's. Scrolled
+// to its end, the strip draws the last frame.
+TEST(AnimationStrip, DrawsOnlyTheRowsInView) {
+  struct Case {
+    const char* what;
+    int64_t columns, rows;
+    float scroll;  // the tab's scroll offset (held to the content's end)
+    bool last;     // the last frame is drawn
+  };
+  const Case cases[] = {
+      {"4 x 2: every frame in view", 4, 2, 0, true},
+      {"64 x 64, the largest grid the fields take", 64, 64, 0, false},
+      {"64 x 64 scrolled to its end", 64, 64, 1e12f, true},
+      {"1000 x 1000 scrolled to its end", 1000, 1000, 1e12f, true},
+      {"50000 x 50000, the top rows", 50000, 50000, 0, false},
+      {"50000 x 50000 scrolled a billion pixels down", 50000, 50000, 1e9f, false},
+  };
+  const orvel::Widget_ID stripId = orvel::widget_id_from_text("animation-frames") | orvel::ID_BIT63;
+  size_t verticesAt64 = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AnimWindow w;
+    AnimationSetDef& set = w.s.project.animationSets[0];
+    set.columns = c.columns;
+    set.rows = c.rows;
+    w.s.anim.asset = set.path;
+    w.s.layout.bottomPanelOpen = true;
+    w.s.layout.bottomTab = BottomTab::Animation;
+    w.s.layout.bottomHeight = 500;
+    w.frame();
+    w.frame();
+    if (c.scroll > 0) {
+      orvel::widget_memory<orvel::Scroll_Memory>(w.win.store.states[orvel::widget_id_from_text("animation-scroll")])
+          .scroll_y = c.scroll;
+      w.frame();
+    }
+    orvel::batch_reset(&w.win.t);
+    w.frame();
+    const size_t vertices = w.win.t.batch.vertices.size();
+    auto it = w.win.store.states.find(stripId);
+    ASSERT_NE(it, w.win.store.states.end()) << "the strip is drawn";
+    const orvel::Rect r = it->second.last_rect, clip = it->second.clip_rect;
+    const int64_t frames = c.columns * c.rows, columns = AnimationPanel_StripColumns();
+    const StripCells drawn = AnimationPanel_StripDrawn();
+    // The part of the strip in view, from the strip's top.
+    const double top = std::max(double(clip.y), double(r.y)) - double(r.y);
+    const double bottom = std::min(double(clip.y) + clip.h, double(r.y) + r.h) - double(r.y);
+    ASSERT_GT(bottom, top) << "some of the strip shows";
+    ASSERT_LE(drawn.end - drawn.first, columns * (int64_t((bottom - top) / 74) + 2))
+        << "the rows in view, not the " << frames << " frames (drew " << drawn.first << " to " << drawn.end << ")";
+    EXPECT_EQ(drawn.first % columns, 0) << "whole rows";
+    const double firstRow = double(drawn.first / columns), endRow = double((drawn.end + columns - 1) / columns);
+    EXPECT_LT(firstRow * 74, bottom) << "the first row drawn shows";
+    EXPECT_GT(endRow * 74, top) << "the last row drawn shows";
+    if (drawn.first > 0) { EXPECT_LE(firstRow * 74, top) << "the row above ends above the view"; }
+    if (drawn.end < frames) { EXPECT_GE(endRow * 74, bottom) << "the row below starts below the view"; }
+    EXPECT_EQ(drawn.end == frames, c.last);
+    if (c.scroll > 0) { EXPECT_GT(drawn.first, 0) << "scrolled down"; }
+    if (c.columns == 64 && c.scroll == 0) verticesAt64 = vertices;
+    if (c.columns == 50000 && c.scroll == 0) {
+      EXPECT_LE(vertices, verticesAt64 + verticesAt64 / 10) << "the batch of a screenful";
+    }
+  }
 }
 
 TEST(AsepritePreviewPane, FrameNameButtonsAndDescription) {
