@@ -98,9 +98,7 @@ TEST(AtomicFile, AReadOnlyFileIsNotReplaced) {
   ASSERT_EQ(File_WriteAtomic(file.string(), "old"), 0);
   ::chmod(file.c_str(), 0444);
   const bool root = ::geteuid() == 0;
-  if (root) {
-    ASSERT_EQ(::chown(d.path.c_str(), 65534, 65534), 0);
-  }
+  if (root) { ASSERT_EQ(::chown(d.path.c_str(), 65534, 65534), 0); }
   const pid_t pid = ::fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
