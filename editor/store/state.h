@@ -133,6 +133,13 @@ struct ViewportDrag {
   bool duplicated = false;
   uint64_t sceneId = 0;
   uint64_t stamp = 0;
+  // The dragged node's position, rotation and scale as the drag has worked
+  // them out so far, first the node's own. A node under a selected ancestor
+  // keeps its own values and follows that ancestor: the drag's steps are
+  // worked out on these instead and move the selection roots.
+  Vec2 leadPosition;
+  float leadRotation = 0;
+  Vec2 leadScale;
 };
 
 struct ViewportState {

@@ -168,12 +168,12 @@ void Viewport_ApplyDrag(NodeDef& n, const ViewportDrag& drag, bool constrain, Ve
   }
 }
 
-void Viewport_FollowDrag(SceneDef& scene, int64_t node, const NodeDef& before, std::span<const int64_t> roots) {
+void Viewport_FollowDrag(SceneDef& scene, int64_t node, const NodeDef& before, const NodeDef& after,
+                         std::span<const int64_t> roots) {
   const SceneDef& cs = scene;
   const int64_t n = int64_t(cs.nodes.size());
   if (node < 0 || node >= n) return;
   std::vector<Transform2D> world = Scene_WorldTransforms(cs);
-  const NodeDef& after = cs.nodes[size_t(node)];
   Vec2 step = sub(after.position, before.position);
   Vec2 delta = step;
   if (after.parent >= 0 && after.parent < n) {

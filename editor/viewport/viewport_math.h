@@ -48,8 +48,11 @@ float Viewport_WrapDegrees(float degrees);
 // captured at the press. grid is (0, 0) when snapping is off.
 void Viewport_ApplyDrag(NodeDef& node, const ViewportDrag& drag, bool constrain, Vec2 mouse, Vec2 grid,
                         float rotateStep, float scaleStep);
-// Moves the other selection roots by the dragged node's change of this step.
-void Viewport_FollowDrag(SceneDef& scene, int64_t node, const NodeDef& before, std::span<const int64_t> roots);
+// Moves the other selection roots by the dragged node's change of this step,
+// from before to after (what the drag worked out for it; the scene's record
+// stays as it is when the node follows a selected ancestor).
+void Viewport_FollowDrag(SceneDef& scene, int64_t node, const NodeDef& before, const NodeDef& after,
+                         std::span<const int64_t> roots);
 
 // Centres the game area in the viewport at a zoom that shows it whole.
 void Viewport_Fit(State& s);

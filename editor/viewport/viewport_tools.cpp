@@ -251,14 +251,14 @@ int64_t guideAt(const State& s, Vec2 local) {
   return -1;
 }
 
-void Guides_SnapNode(SceneDef& scene, int64_t node, DragMode mode, float threshold) {
-  const SceneDef& cs = scene;
-  if (node < 0 || node >= int64_t(cs.nodes.size())) return;
-  std::vector<Transform2D> world = Scene_WorldTransforms(cs);
-  Vec2 o = world[size_t(node)].origin;
+void Guides_SnapNodePosition(std::span<const Guide> guides, NodeDef& node, const Transform2D& parentWorld,
+                             DragMode mode, float threshold) {
+  const Transform2D& P = parentWorld;
+  const Vec2 p = node.position;
+  Vec2 o{P.x.x * p.x + P.y.x * p.y + P.origin.x, P.x.y * p.x + P.y.y * p.y + P.origin.y};
   float best[2] = {threshold, threshold};
   float target[2] = {o.x, o.y};
-  for (const Guide& g : cs.guides) {
+  for (const Guide& g : guides) {
     int axis = g.vertical ? 0 : 1;
     float d = std::fabs((axis == 0 ? o.x : o.y) - g.at);
     if (d <= best[axis]) {
@@ -269,10 +269,18 @@ void Guides_SnapNode(SceneDef& scene, int64_t node, DragMode mode, float thresho
   if (mode == DragMode::Move_X) target[1] = o.y;
   if (mode == DragMode::Move_Y) target[0] = o.x;
   if (target[0] == o.x && target[1] == o.y) return;
+  node.position = Transform_InversePoint(P, {target[0], target[1]});
+}
+
+void Guides_SnapNode(SceneDef& scene, int64_t node, DragMode mode, float threshold) {
+  const SceneDef& cs = scene;
+  if (node < 0 || node >= int64_t(cs.nodes.size())) return;
+  std::vector<Transform2D> world = Scene_WorldTransforms(cs);
   int64_t parent = cs.nodes[size_t(node)].parent;
-  Vec2 t{target[0], target[1]};
-  scene.nodes[size_t(node)].position =
-      parent >= 0 && parent < int64_t(world.size()) ? Transform_InversePoint(world[size_t(parent)], t) : t;
+  Transform2D parentWorld = parent >= 0 && parent < int64_t(world.size()) ? world[size_t(parent)] : Transform2D{};
+  NodeDef n = cs.nodes[size_t(node)];
+  Guides_SnapNodePosition(cs.guides, n, parentWorld, mode, threshold);
+  if (n.position != cs.nodes[size_t(node)].position) scene.nodes[size_t(node)].position = n.position;
 }
 
 float Viewport_Round2(float v) {

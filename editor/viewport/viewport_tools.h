@@ -45,6 +45,10 @@ float Viewport_GuideLocal(const ViewportState& v, const Guide& g);
 // Moves the dragged node's origin onto the nearest guide within threshold
 // (world units); Move_X keeps y, Move_Y keeps x.
 void Guides_SnapNode(SceneDef& scene, int64_t node, DragMode mode, float threshold);
+// The same for a node record placed under the given parent world transform
+// (identity for a top-level node), which need not be the scene's own.
+void Guides_SnapNodePosition(std::span<const Guide> guides, NodeDef& node, const Transform2D& parentWorld,
+                             DragMode mode, float threshold);
 
 // Two decimals, halves away from zero.
 float Viewport_Round2(float v);

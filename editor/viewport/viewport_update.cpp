@@ -82,6 +82,9 @@ void dragBegin(State& s, const Viewport_Drag_Begin& x) {
   d.startPosition = n.position;
   d.startRotation = n.rotation;
   d.startScale = n.scale;
+  d.leadPosition = n.position;
+  d.leadRotation = n.rotation;
+  d.leadScale = n.scale;
   d.startWorld = world[size_t(node)];
   d.parentWorld = n.parent >= 0 && n.parent < int64_t(world.size()) ? world[size_t(n.parent)] : Transform2D{};
   d.stamp = Viewport_ListStamp(cs);
@@ -111,17 +114,37 @@ void dragMove(State& s, const Viewport_Drag_Move& x) {
   if (d.mode == DragMode::Pan) return;
   SceneDef* scene = State_CurrentScene(s);
   if (!scene || d.node < 0 || d.node >= int64_t(scene->nodes.size())) return;
+  bool multi =
+      s.selection.size() >= 2 && std::find(s.selection.begin(), s.selection.end(), d.node) != s.selection.end();
+  std::vector<int64_t> roots;
+  if (multi) roots = Selection_Roots(s);
+  // A node under a selected ancestor moves with that ancestor; moving it
+  // too would carry it twice as far (or turn or scale it twice).
+  bool follows = multi && std::find(roots.begin(), roots.end(), d.node) == roots.end();
   NodeDef before = std::as_const(*scene).nodes[size_t(d.node)];
+  if (follows) {
+    before.position = d.leadPosition;
+    before.rotation = d.leadRotation;
+    before.scale = d.leadScale;
+  }
+  NodeDef after = before;
   Vec2 grid{0, 0};
   if (v.snap) grid = {float(s.project.grid.size[0]), float(s.project.grid.size[1])};
-  Viewport_ApplyDrag(scene->nodes[size_t(d.node)], d, x.constrain, x.mouse, grid, s.settings.rotate_snap,
-                     s.settings.scale_snap);
+  Viewport_ApplyDrag(after, d, x.constrain, x.mouse, grid, s.settings.rotate_snap, s.settings.scale_snap);
   bool moving = d.mode == DragMode::Move || d.mode == DragMode::Move_X || d.mode == DragMode::Move_Y;
   if (v.snap && moving && !scene->guides.empty() && !v.guidesHidden)
-    Guides_SnapNode(*scene, d.node, d.mode, 8.0f / Viewport_DivZoom(v.zoom));
-  if (s.selection.size() >= 2 && std::find(s.selection.begin(), s.selection.end(), d.node) != s.selection.end()) {
-    std::vector<int64_t> roots = Selection_Roots(s);
-    Viewport_FollowDrag(*scene, d.node, before, roots);
+    Guides_SnapNodePosition(scene->guides, after, d.parentWorld, d.mode, 8.0f / Viewport_DivZoom(v.zoom));
+  d.leadPosition = after.position;
+  d.leadRotation = after.rotation;
+  d.leadScale = after.scale;
+  if (!follows) {
+    NodeDef& node = scene->nodes[size_t(d.node)];
+    node.position = after.position;
+    node.rotation = after.rotation;
+    node.scale = after.scale;
+  }
+  if (multi) {
+    Viewport_FollowDrag(*scene, d.node, before, after, roots);
     s.selectionTouched = true;
   }
 }

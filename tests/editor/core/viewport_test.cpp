@@ -158,6 +158,136 @@ TEST(ViewportDrag, ChildOfScaledParentMovesHalfAsFarAndFollowersMatchInWorld) {
   EXPECT_NEAR(w[size_t(other)].origin.y, 0, 1e-3);
 }
 
+// A scene of a0, a1 and Props (640, 360) > Balloon (-340, -60) > String
+// (0, 40), Props > Light (20, 0): Balloon sits at (300, 300) in the world.
+State propsState() {
+  State s = makeState(1);
+  SceneDef& sc = s.project.scenes[0];
+  int64_t props = Scene_InsertNode(sc, "Props", K::Node2D, -1);
+  sc.nodes[size_t(props)].position = {640, 360};
+  int64_t balloon = Scene_InsertNode(sc, "Balloon", K::Node2D, props);
+  sc.nodes[size_t(balloon)].position = {-340, -60};
+  int64_t string = Scene_InsertNode(sc, "String", K::Node2D, balloon);
+  sc.nodes[size_t(string)].position = {0, 40};
+  int64_t light = Scene_InsertNode(sc, "Light", K::Node2D, props);
+  sc.nodes[size_t(light)].position = {20, 0};
+  return s;
+}
+
+int64_t nodeNamed(const SceneDef& sc, std::string_view name) {
+  for (size_t i = 0; i < sc.nodes.size(); ++i)
+    if (sc.nodes[i].name == name) return int64_t(i);
+  ADD_FAILURE() << "no node " << name;
+  return 0;
+}
+
+TEST(ViewportDrag, NodesUnderASelectedAncestorFollowItOnce) {
+  struct Case {
+    const char* what;
+    std::vector<const char*> selected;
+    const char* dragged;
+    float guide;  // a vertical guide's x with snapping on, or 0
+    std::vector<const char*> moved;
+    float shift;  // how far the moved nodes go along x in the world
+  } cases[] = {
+      {"parent and child, the child dragged",
+       {"Props", "Balloon"},
+       "Balloon",
+       0,
+       {"Props", "Balloon", "String", "Light"},
+       100},
+      {"parent and child, the parent dragged",
+       {"Props", "Balloon"},
+       "Props",
+       0,
+       {"Props", "Balloon", "String", "Light"},
+       100},
+      {"the child alone", {"Balloon"}, "Balloon", 0, {"Balloon", "String"}, 100},
+      {"two siblings", {"Balloon", "Light"}, "Balloon", 0, {"Balloon", "String", "Light"}, 100},
+      {"grandparent and grandchild, the grandchild dragged",
+       {"Props", "String"},
+       "String",
+       0,
+       {"Props", "Balloon", "String", "Light"},
+       100},
+      {"parent and child, the child snapped to a guide",
+       {"Props", "Balloon"},
+       "Balloon",
+       405,
+       {"Props", "Balloon", "String", "Light"},
+       105},
+  };
+  for (const Case& c : cases) {
+    State s = propsState();
+    const SceneDef& sc = s.project.scenes[0];
+    if (c.guide != 0) {
+      s.project.scenes[0].guides.push_back(Guide{true, c.guide});
+      s.project.grid.size[0] = s.project.grid.size[1] = 0;
+      s.viewport.snap = true;
+      s.viewport.zoom = 1;
+    }
+    std::vector<int64_t> selected;
+    for (const char* name : c.selected) selected.push_back(nodeNamed(sc, name));
+    int64_t dragged = nodeNamed(sc, c.dragged);
+    Selection_Set(s, selected, dragged);
+    const std::vector<NodeDef> start(sc.nodes.begin(), sc.nodes.end());
+    const std::vector<Transform2D> world0 = Scene_WorldTransforms(sc);
+    Vec2 from = world0[size_t(dragged)].origin;
+    send(s, Viewport_Drag_Begin{DragMode::Move, dragged, from, false, false});
+    send(s, Viewport_Drag_Move{{from.x + 40, from.y}, false});
+    send(s, Viewport_Drag_Move{{from.x + 100, from.y}, false});
+    send(s, Viewport_Drag_End{});
+
+    const std::vector<Transform2D> world = Scene_WorldTransforms(sc);
+    for (size_t i = 0; i < sc.nodes.size(); ++i) {
+      bool moves = false;
+      for (const char* name : c.moved) moves = moves || sc.nodes[i].name == name;
+      EXPECT_NEAR(world[i].origin.x, world0[i].origin.x + (moves ? c.shift : 0), 1e-3)
+          << c.what << ": " << sc.nodes[i].name << (moves ? " moves once" : " stays");
+      EXPECT_NEAR(world[i].origin.y, world0[i].origin.y, 1e-3) << c.what << ": " << sc.nodes[i].name;
+    }
+    for (int64_t i : Selection_Roots(s)) selected.erase(std::find(selected.begin(), selected.end(), i));
+    for (int64_t i : selected)
+      EXPECT_EQ(sc.nodes[size_t(i)].position, start[size_t(i)].position)
+          << c.what << ": " << sc.nodes[size_t(i)].name << " keeps its place in its parent";
+
+    ASSERT_EQ(s.undoStack.size(), 1u) << c.what << ": the drag is one step";
+    act(s, Action::Undo);
+    for (size_t i = 0; i < sc.nodes.size(); ++i)
+      EXPECT_EQ(sc.nodes[i].position, start[i].position) << c.what << ": undo puts " << sc.nodes[i].name << " back";
+  }
+}
+
+TEST(ViewportDrag, TurningOrScalingAChildWithItsParentActsOnce) {
+  struct Case {
+    const char* what;
+    DragMode mode;
+    Vec2 to;  // the pointer's end, from (310, 300): 10 right of Balloon
+    float rotation;
+    Vec2 scale;
+  } cases[] = {
+      {"a quarter turn", DragMode::Rotate, {300, 310}, 90, {1, 1}},
+      {"twice the size", DragMode::Scale, {320, 300}, 0, {2, 2}},
+  };
+  for (const Case& c : cases) {
+    State s = propsState();
+    const SceneDef& sc = s.project.scenes[0];
+    int64_t props = nodeNamed(sc, "Props"), balloon = nodeNamed(sc, "Balloon");
+    Selection_Set(s, std::vector<int64_t>{props, balloon}, balloon);
+    send(s, Viewport_Drag_Begin{c.mode, balloon, {310, 300}, false, false});
+    send(s, Viewport_Drag_Move{c.to, false});
+    send(s, Viewport_Drag_End{});
+    const NodeDef& p = sc.nodes[size_t(props)];
+    const NodeDef& b = sc.nodes[size_t(balloon)];
+    EXPECT_NEAR(p.rotation, c.rotation, 1e-3) << c.what << ": the parent turns";
+    EXPECT_NEAR(p.scale.x, c.scale.x, 1e-4) << c.what << ": the parent scales";
+    EXPECT_NEAR(p.scale.y, c.scale.y, 1e-4) << c.what;
+    EXPECT_EQ(b.rotation, 0) << c.what << ": the child turns only with its parent";
+    EXPECT_EQ(b.scale, (Vec2{1, 1})) << c.what << ": the child scales only with its parent";
+    EXPECT_EQ(b.position, (Vec2{-340, -60})) << c.what;
+  }
+}
+
 TEST(ViewportDrag, OtherChangesOfTheNodeListCancelTheDrag) {
   struct Case {
     const char* what;
