@@ -46,8 +46,11 @@ orvel::View panelHeader(orvel::Ctx<Msg>* ctx, std::string_view icon, std::string
   t.str = temp_string(std::string(icon) + "  " + std::string(title));
   t.size = th.font_sm;
   t.color = th.fg;
-  kids.push_back(t);
-  kids.push_back(flex(View_Spacer{}));
+  // The title takes the room the buttons leave, shortened with an ellipsis
+  // when it needs more, so a long project or scene name in a narrow column
+  // never pushes the buttons out of the panel.
+  t.overflow = Text_Overflow::Ellipsis;
+  kids.push_back(flex(t));
   kids.insert(kids.end(), buttons.begin(), buttons.end());
   return row(std::span<const View>(kids), th.spacing_xs, th.spacing_sm, 0, 0, Main_Align::Start, Cross_Align::Center,
              th.surface);

@@ -2,7 +2,8 @@
 // selection and kind, the size line (against ImageMagick's identify and the
 // file's size), files read once while unchanged and again once changed,
 // the scene pane's summary lines, the registrations a script file makes,
-// translation tables, and the sound preview's texts.
+// translation tables, the sound preview's texts, and the side columns'
+// headers, whose titles give way to their buttons.
 #include "editor/main_view/preview_pane.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 
 #include "editor/assets/script_registrations.h"
 #include "editor/main_view/preview_image.h"
+#include "editor/main_view/workspace_layout.h"
 #include "editor/store/audio_preview.h"
 #include "editor/store/browser_rows.h"
 #include "main_view_fixture.h"
@@ -360,6 +362,43 @@ TEST(PreviewPane, ALoadedSoundPaintsItsPlayButton) {
   EXPECT_TRUE(w.drew("jump.wav"));
   EXPECT_TRUE(w.drew("0:00.0 / 0:00.2"));
   AudioPreview_Shutdown();
+}
+
+TEST(PanelHeaders, ALongTitleIsShortenedAndTheButtonsStayInTheirColumn) {
+  struct Case {
+    const char* what;
+    const char* project;
+    const char* scene;
+    float side;  // the stored width of both side columns
+  } cases[] = {
+      {"long names at the usual widths", "Asteroids Demo Deluxe Edition", "Level_03_Underground_Caverns", 240},
+      {"the demo's names with the columns at their minimum", "Asteroids Demo", "PlayScene", 180},
+  };
+  for (const Case& c : cases) {
+    Window w(1440, 900);
+    w.s.project.name = c.project;
+    w.s.project.scenes[0].name = c.scene;
+    w.s.layout.leftWidth = w.s.layout.rightWidth = c.side;
+    w.frame();
+    w.frame();
+    orvel::Rect all = w.rect_of("split-left");
+    WorkspaceColumns cols = Workspace_Columns(all.w, w.s.layout.leftWidth, w.s.layout.rightWidth);
+    struct Column {
+      float from, to;
+      const char* buttons[2];
+    } columns[] = {
+        {all.x, all.x + cols.left, {"panel-import-asset", "panel-remove-asset"}},
+        {all.x + all.w - cols.right, all.x + all.w, {"panel-add-node", "panel-delete-node"}},
+    };
+    for (const Column& col : columns)
+      for (const char* key : col.buttons) {
+        orvel::Rect b = w.rect_of(key);
+        ASSERT_GT(b.w, 0) << c.what << ": " << key << " laid out";
+        EXPECT_GE(b.x, col.from - 0.5f) << c.what << ": " << key;
+        EXPECT_LE(b.x + b.w, col.to + 0.5f) << c.what << ": " << key << " ends inside its column";
+      }
+    EXPECT_TRUE(w.drew_part("Project: ")) << c.what << ": the title's start shows";
+  }
 }
 
 }  // namespace
