@@ -314,7 +314,9 @@ TEST(InspectorEdit, RenamingABodyKeepsItsJointThroughEveryKeystroke) {
       EXPECT_EQ(node(s, 1).name, "Ball") << c.what;
       EXPECT_EQ(warned, c.warned) << c.what;
       // Undo gives back the scene as it was, redo the scene as typed.
-      if (mergeMs > 0) EXPECT_EQ(s.undoStack.size(), 1u) << c.what << ": one step";
+      if (mergeMs > 0) {
+        EXPECT_EQ(s.undoStack.size(), 1u) << c.what << ": one step";
+      }
       const SceneDef after = SceneDef_Clone(s.project.scenes[0]);
       while (!s.undoStack.empty()) act(s, Action::Undo);
       EXPECT_TRUE(SceneDef_Equal(s.project.scenes[0], before)) << c.what;
