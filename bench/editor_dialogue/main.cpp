@@ -1,6 +1,7 @@
 // The Dialogue tab with a dialogue of 500 nodes, each with lines and links
 // to two others, built, laid out and painted as a frame does it in a window
-// without a GPU (goal: <= 2 ms per frame).
+// without a GPU (goal: <= 2 ms per frame); then the same with 50,000 nodes,
+// a 5 MB file, where a frame must stay linear in the nodes and links.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -17,19 +18,19 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-State dialogueState() {
+State dialogueState(int count) {
   State s;
   s.project.name = "Bench";
   ambervane::DialogueData d;
   d.start = "N0";
-  for (int i = 0; i < 500; ++i) {
+  for (int i = 0; i < count; ++i) {
     ambervane::DialogueStep line;
     line.speaker = "Guide";
     line.text = "Line of node " + std::to_string(i) + " with enough words to be cut";
     ambervane::DialogueStep opts;
     opts.kind = ambervane::DialogueStepKind::Options;
-    opts.options = {{"Next", "N" + std::to_string((i + 1) % 500), ""},
-                    {"Back", "N" + std::to_string((i + 499) % 500), ""}};
+    opts.options = {{"Next", "N" + std::to_string((i + 1) % count), ""},
+                    {"Back", "N" + std::to_string((i + count - 1) % count), ""}};
     d.nodes.push_back({"N" + std::to_string(i), {float(20 + (i % 20) * 160), float(20 + (i / 20) * 70)}, {line, opts}});
   }
   s.project.dialogues.push_back({"dialogues/big.dialogue.xml", std::move(d), {}});
@@ -41,19 +42,25 @@ State dialogueState() {
   return s;
 }
 
-}  // namespace
-
-int main() {
-  State s = dialogueState();
+// The median time of the frames after the first ten.
+double frameMs(int count, int frames) {
+  State s = dialogueState(count);
   test_support::View_Window<Msg> w(1200, 400);
   std::vector<double> ms;
-  for (int f = 0; f < 210; ++f) {
+  for (int f = 0; f < frames; ++f) {
     auto t0 = Clock::now();
     orvel::batch_reset(&w.win.t);
     w.step([&] { return DialoguePanel(&w.ctx, s); }, [](const Msg&) {});
     if (f >= 10) ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
   }
   std::sort(ms.begin(), ms.end());
-  std::printf("dialogue tab, 500 nodes, 1000 links: %.3f ms per frame (goal <= 2 ms)\n", ms[ms.size() / 2]);
+  return ms[ms.size() / 2];
+}
+
+}  // namespace
+
+int main() {
+  std::printf("dialogue tab, 500 nodes, 1000 links: %.3f ms per frame (goal <= 2 ms)\n", frameMs(500, 210));
+  std::printf("dialogue tab, 50000 nodes, 100000 links: %.3f ms per frame (goal <= 100 ms)\n", frameMs(50000, 30));
   return 0;
 }

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <string_view>
+#include <unordered_map>
 
 #include "base/utf8.h"
 #include "editor/main_view/panel_chrome.h"
@@ -50,9 +52,28 @@ int64_t nodeAt(const DialogueData& d, Vec2 p) {
   return hit;
 }
 
-void link(std::vector<DialogueGraphLink>& links, const DialogueData& d, size_t from, const std::string& target,
-          const std::string& label) {
-  int64_t to = ambervane::Dialogue_FindNode(&d, target);
+// The first node of each name, filled on the build's first link: a link
+// then finds its target without a walk over every node, which made a frame
+// cost nodes times links. Keeping the first of equal names gives what a scan
+// in node order finds.
+struct NodeNames {
+  const DialogueData* d = nullptr;
+  bool filled = false;
+  std::unordered_map<std::string_view, int64_t> first;
+  int64_t find(const std::string& name) {
+    if (!filled) {
+      filled = true;
+      first.reserve(d->nodes.size());
+      for (size_t i = 0; i < d->nodes.size(); ++i) first.try_emplace(d->nodes[i].name, int64_t(i));
+    }
+    auto it = first.find(name);
+    return it == first.end() ? -1 : it->second;
+  }
+};
+
+void link(std::vector<DialogueGraphLink>& links, const DialogueData& d, NodeNames& names, size_t from,
+          const std::string& target, const std::string& label) {
+  int64_t to = names.find(target);
   if (to < 0 || size_t(to) == from) return;
   Vec2 a{d.nodes[from].position.x + 65, d.nodes[from].position.y + 19};
   Vec2 b{d.nodes[size_t(to)].position.x + 65, d.nodes[size_t(to)].position.y + 19};
@@ -137,13 +158,14 @@ std::string DialogueGraph_Summary(const DialogueNode& node) {
 void DialogueGraph_Build(const DialogueData& d, int64_t selected, DialogueGraphData* out) {
   out->boxes.clear();
   out->links.clear();
+  NodeNames names{&d};
   for (size_t i = 0; i < d.nodes.size(); ++i) {
     const DialogueNode& n = d.nodes[i];
     out->boxes.push_back({n.position, n.name, DialogueGraph_Summary(n), n.name == d.start, int64_t(i) == selected});
     for (const DialogueStep& st : n.steps) {
-      if (st.kind == ambervane::DialogueStepKind::Jump) link(out->links, d, i, st.target, {});
+      if (st.kind == ambervane::DialogueStepKind::Jump) link(out->links, d, names, i, st.target, {});
       if (st.kind == ambervane::DialogueStepKind::Options)
-        for (const ambervane::DialogueOption& o : st.options) link(out->links, d, i, o.target, o.text);
+        for (const ambervane::DialogueOption& o : st.options) link(out->links, d, names, i, o.target, o.text);
     }
   }
 }

@@ -42,7 +42,9 @@ struct DialogueGraphData {
 // UTF-8 character.
 std::string DialogueGraph_Summary(const ambervane::DialogueNode& node);
 
-// Fills the record's boxes and links for a dialogue.
+// Fills the record's boxes and links for a dialogue. A link goes to the first
+// node, in node order, of its target's name; the names are looked up through
+// an index made once per build, so a build grows with nodes plus links.
 void DialogueGraph_Build(const ambervane::DialogueData& d, int64_t selected, DialogueGraphData* out);
 
 void DialogueGraph_Paint(DialogueGraphData* d, const orvel::Canvas_Painter& p);

@@ -1,8 +1,13 @@
 // The dialogue graph's record: boxes with their summaries (cut at a
 // character boundary), the start and the selection, and links: where they
-// run, what they skip, and the offset that keeps two-way links apart. In the
-// whole window, the Dialogue tab showing texts with line feeds edits nothing.
+// run, what they skip, the offset that keeps two-way links apart, and that a
+// link reaches the first node of its target's name, as a scan in node order
+// finds it, also in a dialogue of 50,000 nodes. In the whole window, the
+// Dialogue tab showing texts with line feeds edits nothing.
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 #include "editor/main_view/dialogue_graph.h"
 #include "main_view_fixture.h"
@@ -25,6 +30,52 @@ DialogueStep jump(std::string to) {
   s.kind = EK::Jump;
   s.target = std::move(to);
   return s;
+}
+DialogueStep options(std::vector<ambervane::DialogueOption> o) {
+  DialogueStep s;
+  s.kind = EK::Options;
+  s.options = std::move(o);
+  return s;
+}
+
+// A link's place depends only on its two nodes' positions: a dialogue of
+// the two alone gives it, or nothing when they are too close.
+std::vector<DialogueGraphLink> pairLink(Vec2 from, Vec2 to, const std::string& label) {
+  DialogueData d;
+  d.nodes.push_back({"from", from, {options({{label, "to", ""}})}});
+  d.nodes.push_back({"to", to, {}});
+  DialogueGraphData g;
+  DialogueGraph_Build(d, -1, &g);
+  return g.links;
+}
+
+// The links a scan in node order gives: every jump and option, in order, to
+// the first node whose name equals its target.
+std::vector<DialogueGraphLink> linearLinks(const DialogueData& d) {
+  std::vector<DialogueGraphLink> out;
+  auto add = [&](size_t from, const std::string& target, const std::string& label) {
+    int64_t to = ambervane::Dialogue_FindNode(&d, target);
+    if (to < 0 || size_t(to) == from) return;
+    for (DialogueGraphLink& l : pairLink(d.nodes[from].position, d.nodes[size_t(to)].position, label))
+      out.push_back(std::move(l));
+  };
+  for (size_t i = 0; i < d.nodes.size(); ++i)
+    for (const DialogueStep& st : d.nodes[i].steps) {
+      if (st.kind == EK::Jump) add(i, st.target, {});
+      if (st.kind == EK::Options)
+        for (const ambervane::DialogueOption& o : st.options) add(i, o.target, o.text);
+    }
+  return out;
+}
+
+void expectSameLinks(const std::vector<DialogueGraphLink>& got, const std::vector<DialogueGraphLink>& want,
+                     const char* what) {
+  ASSERT_EQ(got.size(), want.size()) << what;
+  for (size_t k = 0; k < got.size(); ++k) {
+    EXPECT_EQ(got[k].from, want[k].from) << what << ", link " << k;
+    EXPECT_EQ(got[k].to, want[k].to) << what << ", link " << k;
+    EXPECT_EQ(got[k].label, want[k].label) << what << ", link " << k;
+  }
 }
 
 }  // namespace
@@ -103,4 +154,65 @@ TEST(DialogueTab, ShowingTextsWithLineFeedsEditsNothing) {
   test_support::select_all_and_type(w, "typed");
   EXPECT_EQ(w.s.project.dialogues[0].data.nodes[0].steps[0].text, "typed");
   EXPECT_TRUE(State_Modified(w.s));
+}
+
+TEST(DialogueGraph, LinksGoToTheFirstNodeOfTheName) {
+  using Nodes = std::vector<ambervane::DialogueNode>;
+  struct Case {
+    const char* what;
+    Nodes nodes;
+    size_t links;
+  } cases[] = {
+      {"equal names: links go to the first",
+       Nodes{{"A", {0, 0}, {jump("B")}},
+             {"B", {300, 0}, {jump("A")}},
+             {"A", {0, 200}, {jump("B")}},
+             {"B", {300, 200}, {jump("A")}}},
+       4},
+      {"a jump to its own name from a later copy reaches the first",
+       Nodes{{"A", {0, 0}, {jump("A")}}, {"A", {300, 0}, {jump("A")}}}, 1},
+      {"missing, empty, (None), other case and trailing space draw nothing",
+       Nodes{{"A", {0, 0}, {jump("Missing"), jump(""), jump("(None)"), jump("b"), jump("B "), jump("B")}},
+             {"B", {300, 0}, {}}},
+       1},
+      {"an empty name is a name an empty target finds",
+       Nodes{{"A", {0, 0}, {jump("")}}, {"", {0, 200}, {jump("A")}}, {"", {300, 200}, {jump("")}}}, 3},
+      {"options in order, each with its label, the first of equal names",
+       Nodes{{"A", {0, 0}, {options({{"Yes", "B", ""}, {"No", "C", ""}, {"Again", "A", ""}, {"Gone", "X", ""}})}},
+             {"B", {300, 0}, {}},
+             {"C", {0, 300}, {jump("C"), options({{"Back", "A", ""}})}},
+             {"C", {300, 300}, {jump("C")}}},
+       4},
+  };
+  for (const Case& c : cases) {
+    DialogueData d;
+    d.nodes = c.nodes;
+    DialogueGraphData g;
+    DialogueGraph_Build(d, -1, &g);
+    std::vector<DialogueGraphLink> want = linearLinks(d);
+    EXPECT_EQ(want.size(), c.links) << c.what;
+    expectSameLinks(g.links, want, c.what);
+  }
+}
+
+TEST(DialogueGraph, FiftyThousandNodes) {
+  // A ring as large as a 5 MB file: each node a line and a jump to the next.
+  constexpr int N = 50000;
+  DialogueData d;
+  d.start = "N0";
+  for (int i = 0; i < N; ++i)
+    d.nodes.push_back({"N" + std::to_string(i),
+                       {float((i % 200) * 180), float((i / 200) * 120)},
+                       {line("", "hello " + std::to_string(i)), jump("N" + std::to_string((i + 1) % N))}});
+  DialogueGraphData g;
+  DialogueGraph_Build(d, 7, &g);
+  ASSERT_EQ(g.boxes.size(), size_t(N));
+  ASSERT_EQ(g.links.size(), size_t(N));
+  EXPECT_TRUE(g.boxes[0].isStart);
+  EXPECT_TRUE(g.boxes[7].selected);
+  for (size_t k = 0; k < size_t(N); ++k) {
+    std::string what = "the ring's link " + std::to_string(k);
+    expectSameLinks({g.links[k]}, pairLink(d.nodes[k].position, d.nodes[(k + 1) % N].position, {}), what.c_str());
+    if (HasFailure()) break;
+  }
 }
