@@ -48,6 +48,34 @@ if(text MATCHES "# outside-files: yes")
   file(WRITE ${out}/levels/world.ldtk "${ldtk}")
   file(COPY_FILE ${samples}/atlas/Cavernas_by_Adam_Saltsman.png ${out}/atlas/Cavernas_by_Adam_Saltsman.png)
 endif()
+# "# dialogue: N TARGET" writes a dialogue of N nodes to TARGET in the
+# project, too large to spell out in a script line: node i is "N<i>", placed
+# in rows of 200 (180 apart, rows 120 apart), with the line "hello <i>" and a
+# jump to the next node, the last back to the first; the start is N0.
+if(text MATCHES "# dialogue: ([0-9]+) ([^\n]+)")
+  set(count ${CMAKE_MATCH_1})
+  set(file ${WORK}/project/${CMAKE_MATCH_2})
+  get_filename_component(file_dir ${file} DIRECTORY)
+  file(MAKE_DIRECTORY ${file_dir})
+  file(WRITE ${file} "<dialogue formatVersion=\"13\" start=\"N0\">\n")
+  math(EXPR last "${count} - 1")
+  set(row "")
+  foreach(i RANGE ${last})
+    math(EXPR column "${i} % 200")
+    math(EXPR x "${column} * 180")
+    math(EXPR y "(${i} / 200) * 120")
+    math(EXPR next "(${i} + 1) % ${count}")
+    string(APPEND row "\t<node name=\"N${i}\" x=\"${x}\" y=\"${y}\">\n\t\t<line text=\"hello ${i}\"/>\n"
+           "\t\t<jump next=\"N${next}\"/>\n\t</node>\n")
+    # A row at a time: one text growing to the whole file would be copied
+    # at every node.
+    if(column EQUAL 199 OR i EQUAL last)
+      file(APPEND ${file} "${row}")
+      set(row "")
+    endif()
+  endforeach()
+  file(APPEND ${file} "</dialogue>\n")
+endif()
 # "# git: fixture" makes the folder holding the project a repository with a
 # bare remote, branches and work-tree changes (tests/fixtures/git/make_repo.sh);
 # the editor's commits get a fixed author.
