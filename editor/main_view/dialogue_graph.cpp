@@ -158,7 +158,8 @@ std::string DialogueGraph_Summary(const DialogueNode& node) {
 void DialogueGraph_Build(const DialogueData& d, int64_t selected, DialogueGraphData* out) {
   out->boxes.clear();
   out->links.clear();
-  NodeNames names{&d};
+  NodeNames names;
+  names.d = &d;
   for (size_t i = 0; i < d.nodes.size(); ++i) {
     const DialogueNode& n = d.nodes[i];
     out->boxes.push_back({n.position, n.name, DialogueGraph_Summary(n), n.name == d.start, int64_t(i) == selected});
