@@ -1,6 +1,7 @@
-// LDtk thumbnails: per slot a software canvas of the last size, a scene of
-// one LDtkLevel node built and destroyed per render, the levels fitted
-// into the picture at 95 %, and where each level landed.
+// LDtk thumbnails: per slot a software canvas of the last size with its
+// textures looked at for changes on disk, a scene of one LDtkLevel node
+// built and destroyed per render, the levels fitted into the picture at
+// 95 %, and where each level landed.
 #include "editor/ldtk/ldtk_thumbnail.h"
 
 #include <algorithm>
@@ -118,9 +119,13 @@ const LDtkPicture* Preview_RenderLDtk(const Project& project, LDtkThumbnailSlot 
   width = std::max(width, 1);
   height = std::max(height, 1);
   Slot& slot = slotOf(which);
+  // A tileset repainted on disk renews the canvas's stamp, so the levels
+  // are drawn again with it.
+  SoftwareCanvas_CheckFiles(slot.canvas);
   const uint64_t key = LDtkThumbnail_Key(project.folder, path, level, allLevels, width, height);
   LDtkPicture& p = slot.picture;
-  if (p.key == key && p.pixels.size() == size_t(width) * size_t(height) * 4) return &p;
+  if (p.key == TextureWatch_Key(key, slot.canvas.watch) && p.pixels.size() == size_t(width) * size_t(height) * 4)
+    return &p;
   const bool had = !p.pixels.empty();
   if (slot.canvas.width != width || slot.canvas.height != height || !slot.canvas.renderer) {
     LDtkPicture keep = std::move(p);
@@ -135,7 +140,7 @@ const LDtkPicture* Preview_RenderLDtk(const Project& project, LDtkThumbnailSlot 
   }
   p.width = width;
   p.height = height;
-  p.key = key;
+  p.key = TextureWatch_Key(key, slot.canvas.watch);
   return &p;
 }
 

@@ -3,7 +3,9 @@
 // Each slot (the browser's preview, the inspector's thumbnail) keeps one
 // picture with the rectangles its levels were drawn in, and draws again
 // only when the file, the level, the whole-world switch, the size or the
-// file's modification time changes.
+// file's modification time changes, or when a texture it drew (a tileset,
+// a background) changed on disk: the slot's textures are looked at every
+// half second.
 #pragma once
 
 #include <cstdint>
@@ -39,7 +41,8 @@ struct LDtkPicture {
 
 // The key of a picture: FNV-1a 64 of "path|level|flag|[W, H]|mtime", the
 // modification time being that of the project folder joined with the path
-// (0 when it cannot be read).
+// (0 when it cannot be read). The picture's key continues it over the
+// stamp of the slot's textures (TextureWatch_Key).
 uint64_t LDtkThumbnail_Key(std::string_view folder, std::string_view path, std::string_view level, bool allLevels,
                            int width, int height);
 
@@ -59,7 +62,7 @@ int64_t LDtkThumbnail_Renders();
 const LDtkLevelRect* LDtkThumbnail_LevelAt(LDtkThumbnailSlot slot, float x, float y);
 
 // Frees one slot's renderer, game and picture (thumbnailDestroy), or every
-// slot's at shutdown.
+// slot's when a project is opened and at shutdown.
 void LDtkThumbnail_Destroy(LDtkThumbnailSlot slot);
 void LDtkThumbnail_Release();
 

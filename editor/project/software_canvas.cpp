@@ -31,6 +31,7 @@ void SoftwareCanvas_Release(SoftwareCanvas& c) {
   if (c.renderer) av::DestroyRenderer(c.renderer);
   c.renderer = nullptr;
   c.width = c.height = 0;
+  c.watch = TextureWatch{};
 }
 
 bool SoftwareCanvas_Ensure(SoftwareCanvas& c, int width, int height) {
@@ -76,6 +77,10 @@ bool SoftwareCanvas_Read(SoftwareCanvas& c, std::vector<uint8_t>* out) {
                 size_t(std::min(w, rgba->w)) * 4);
   SDL_FreeSurface(rgba);
   return true;
+}
+
+bool SoftwareCanvas_CheckFiles(SoftwareCanvas& c) {
+  return TextureWatch_Check(c.watch, c.game, TextureWatch_Now()).changed;
 }
 
 }  // namespace ambervane_editor

@@ -10,6 +10,7 @@
 #include "editor/session/archive_update.h"
 #include "editor/archive/project_archive.h"
 #include "editor/build_run/toolchain.h"
+#include "editor/ldtk/ldtk_thumbnail.h"
 #include "editor/store/code_host.h"
 #include "editor/store/project_settings_work.h"
 #include "editor/store/console_log.h"
@@ -23,6 +24,7 @@
 #include "editor/project/project_save.h"
 #include "editor/session/save_as.h"
 #include "editor/shader/shader_compile_pass.h"
+#include "editor/viewport/component_thumbnail.h"
 #include "editor/project/script_files.h"
 #include "orvel/services/file_commands.h"
 
@@ -82,6 +84,10 @@ void switchProject(State& s, Project&& loaded) {
   s.session.demoInstead = false;
   s.scriptCatalog = ScriptCatalog{};
   Play_ProjectOpened();
+  // The thumbnails' games hold what they read of the old project's files:
+  // the new project's pictures are drawn by new ones.
+  ComponentThumbnail_Release();
+  LDtkThumbnail_Release();
   Scripts_Refresh(s);
   // The project settings being edited were the old project's: reopened
   // from the new one when the Settings dialog embeds them, else closed, so

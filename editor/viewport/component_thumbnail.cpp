@@ -1,6 +1,7 @@
 // Component thumbnails: a software renderer and a private game kept for the
-// last picture size, a scene built and destroyed per render, the frame
-// fitted around the nodes' bounds, the pixels kept with their key.
+// last picture size, its textures looked at for changes on disk, a scene
+// built and destroyed per render, the frame fitted around the nodes'
+// bounds, the pixels kept with their key.
 #include "editor/viewport/component_thumbnail.h"
 
 #include <algorithm>
@@ -110,16 +111,23 @@ const ComponentPicture* Preview_RenderComponent(const Project& project, int64_t 
   width = std::max(width, 1);
   height = std::max(height, 1);
   RenderCache& c = cache();
-  uint64_t key = ComponentThumbnail_Key(project, scene, width, height);
-  if (c.picture.key == key && c.picture.pixels.size() == size_t(width) * size_t(height) * 4) return &c.picture;
+  // A picture repainted on disk renews the canvas's stamp, so the component
+  // is drawn again with it.
+  SoftwareCanvas_CheckFiles(c.canvas);
+  const uint64_t content = ComponentThumbnail_Key(project, scene, width, height);
+  if (c.picture.key == TextureWatch_Key(content, c.canvas.watch) &&
+      c.picture.pixels.size() == size_t(width) * size_t(height) * 4)
+    return &c.picture;
   if (!SoftwareCanvas_Ensure(c.canvas, width, height)) return c.picture.pixels.empty() ? nullptr : &c.picture;
   if (!render(c, project, project.scenes[size_t(scene)], width, height)) return nullptr;
   c.picture.width = width;
   c.picture.height = height;
-  c.picture.key = key;
+  c.picture.key = TextureWatch_Key(content, c.canvas.watch);
   ++c.renders;
   return &c.picture;
 }
+
+const std::vector<uint8_t>& ComponentThumbnail_Pixels() { return cache().picture.pixels; }
 
 int64_t ComponentThumbnail_Renders() { return cache().renders; }
 

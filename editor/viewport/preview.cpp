@@ -13,8 +13,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <unordered_set>
 
 #include "base/heap_trim.h"
 #include "editor/viewport/preview_data.h"
@@ -444,23 +442,6 @@ bool Preview_HasGameEvents() { return !gameEvents.empty(); }
 void Preview_FollowAnimation(int64_t node, std::string_view name) {
   preview.followNode = name.empty() ? -1 : node;
   if (preview.followAnimation != name) preview.followAnimation = std::string(name);
-}
-
-bool Preview_RetryMissingTextures() {
-  if (!preview.game) return false;
-  std::unordered_set<std::string>& failed = preview.game->failedTextures;
-  bool any = false;
-  for (auto it = failed.begin(); it != failed.end();) {
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(*it, ec)) {
-      it = failed.erase(it);
-      any = true;
-    } else {
-      ++it;
-    }
-  }
-  if (any) preview.lastSignature = 0;
-  return any;
 }
 
 bool Preview_ReadShared(int width, int height, std::vector<uint8_t>& out) {

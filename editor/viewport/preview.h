@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/project/texture_watch.h"
 #include "editor/store/state.h"
 
 union SDL_Event;
@@ -79,8 +80,7 @@ struct Preview {
   int64_t nextChange = -1;
   std::vector<uint8_t> pixels;      // the last read-back image, RGBA
   std::vector<uint8_t> readBuffer;  // a read-back in progress, swapped with the result once whole
-  int textureGeneration = 0;
-  int64_t lastTextureCheck = 0;
+  TextureWatch textures;            // the half-second look at the game's files
   int shaderGeneration = 0;
   uint64_t filterKey = 0;
   // The AnimatedSprite node the Animation tab edits and the animation it
@@ -114,10 +114,6 @@ PreviewResult Preview_Render(const State& state, int width, int height, float di
 // The same with the current scene's signature already computed this frame.
 PreviewResult Preview_RenderWithSignature(const State& state, int width, int height, float displayScale,
                                           uint64_t signature);
-// A texture the preview game failed to load is not tried again while its
-// file is missing; once the file is there this forgets the failure and
-// forces a rebuild. True when it did.
-bool Preview_RetryMissingTextures();
 // On the shared path: the last render read back from the shared target as
 // RGBA rows (test scripts check the viewport's pixels); false elsewhere.
 bool Preview_ReadShared(int width, int height, std::vector<uint8_t>& out);

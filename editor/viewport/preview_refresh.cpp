@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "editor/project/texture_watch.h"
 #include "editor/project/xml_writer.h"
 #include "editor/viewport/last_render.h"
 #include "editor/viewport/preview.h"
@@ -25,8 +26,6 @@ namespace ambervane_editor {
 namespace av = ambervane;
 
 namespace {
-
-constexpr int64_t kTextureCheckNs = 500'000'000;
 
 ViewportUploaded uploaded;
 
@@ -70,22 +69,7 @@ bool timelinePreviewOn(const State& s) {
 }
 
 void checkTextures() {
-  if (!preview.game || !preview.game->resourceManager) return;
-  int64_t now = Preview_Now();
-  if (preview.lastTextureCheck != 0 && now - preview.lastTextureCheck <= kTextureCheckNs) return;
-  preview.lastTextureCheck = now;
-  av::ResourceManager* m = preview.game->resourceManager;
-  size_t retired = m->retiredTextures.size();
-  if (av::ResourceManager_ReloadChangedTextures(m) > 0) ++preview.textureGeneration;
-  // A picture that changed size is loaded anew by the next build, so the
-  // scene is built again to show it.
-  if (m->retiredTextures.size() != retired) preview.lastSignature = 0;
-  // A texture whose file was missing at the last build and is there now.
-  if (Preview_RetryMissingTextures()) ++preview.textureGeneration;
-  // Aseprite files join the check once the engine reads them.
-  // An LDtk project whose file changed is read again by a rebuild; the
-  // nodes built from the old one keep it until they go.
-  if (av::Game_ForgetChangedLDtk(preview.game) > 0) preview.lastSignature = 0;
+  if (TextureWatch_Check(preview.textures, preview.game, Preview_Now()).rebuild) preview.lastSignature = 0;
 }
 
 // A font whose MSDF atlas was made since the last look: the preview game
@@ -176,7 +160,7 @@ uint64_t Viewport_PreviewKeyOf(const State& state, uint64_t signature, int width
   f.pod(v.pan.x), f.pod(v.pan.y), f.pod(v.zoom);
   f.pod(v.animate ? v.ticks : int64_t(-1));
   f.pod(bg.r), f.pod(bg.g), f.pod(bg.b), f.pod(bg.a);
-  f.pod(preview.textureGeneration);
+  f.pod(preview.textures.stamp);
   f.pod(timeline);
   f.pod(timeline ? state.timeline.clip : int64_t(0)), f.pod(timeline ? state.timeline.time : 0.0f);
   f.pod(preview.followNode), f.text(preview.followAnimation);

@@ -1,7 +1,8 @@
 // LDtk thumbnails drawn by the engine on the CPU: every level's rectangle
 // equals its place and size in the project's JSON (read here on its own)
 // fitted into the picture at 95 %, nothing is drawn again while nothing
-// changed, a new size, level or file time draws again, the background
+// changed, a new size, level or file time draws again, a tileset repainted
+// on disk draws again within half a second, the background
 // between levels holds no level, and the preview lines count levels and
 // tilesets with their plurals.
 #include "editor/ldtk/ldtk_thumbnail.h"
@@ -10,13 +11,16 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 
 #include <nlohmann/json.hpp>
 
 #include "editor/ldtk/ldtk_edit.h"
+#include "editor/project/texture_watch.h"
 #include "support/files.h"
 #include "support/oracle.h"
+#include "support/run.h"
 
 using namespace ambervane_editor;
 namespace fs = std::filesystem;
@@ -54,6 +58,16 @@ std::vector<Placed> placedFromJson(const std::string& path) {
     out.push_back(p);
   }
   return out;
+}
+
+int64_t fakeNow = 0;
+
+// Pixels of the picture within 8 of the colour on red, green and blue.
+size_t pixelsNear(const LDtkPicture& p, int r, int g, int b) {
+  size_t n = 0;
+  for (size_t i = 0; i + 4 <= p.pixels.size(); i += 4)
+    n += std::abs(p.pixels[i] - r) <= 8 && std::abs(p.pixels[i + 1] - g) <= 8 && std::abs(p.pixels[i + 2] - b) <= 8;
+  return n;
 }
 
 }  // namespace
@@ -204,4 +218,58 @@ TEST(LDtkThumbnail, PreviewLinesCountWithTheirPlurals) {
     q.tilesets.resize(c.tilesets);
     EXPECT_EQ(LDtkEdit_PreviewLines(q), c.lines);
   }
+}
+
+TEST(LDtkThumbnail, ATilesetRepaintedOnDiskIsDrawnWithinHalfASecond) {
+  NEED_SAMPLES();
+  AMBERVANE_NEED_ORACLE(fs::exists("/usr/bin/convert"), "ImageMagick");
+  test_support::Temp_Dir d;
+  Project p = samplesProject(d, "Typical_2D_platformer_example.ldtk");
+  const std::string file = "Typical_2D_platformer_example.ldtk";
+  const fs::path tileset = fs::path(p.folder) / "atlas/SunnyLand_by_Ansimuz-extended.png";
+  TextureWatch_SetClockForTest([] { return fakeNow; });
+  fakeNow = 1'000'000'000;
+  LDtkThumbnail_Release();
+  auto render = [&] { return Preview_RenderLDtk(p, LDtkThumbnailSlot::Browser, file, "", true, 320, 200); };
+  ASSERT_TRUE(render());
+  enum class Step { Look, Repaint, SaveLDtk };
+  struct Case {
+    const char* what;
+    Step step;
+    int64_t afterMs;  // since the step before
+    int64_t draws;
+    bool green;
+  };
+  const Case cases[] = {
+      {"the first look, nothing changed", Step::Look, 100, 0, false},
+      {"the tileset painted green, within half a second of the last look", Step::Repaint, 100, 0, false},
+      {"half a second after the last look", Step::Look, 500, 1, true},
+      {"looked at again, nothing changed", Step::Look, 600, 0, true},
+      {"the .ldtk saved again", Step::SaveLDtk, 100, 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.step == Step::Repaint) {
+      // As a paint program saves it: the same size, a new modification time.
+      std::string out;
+      ASSERT_EQ(test_support::run_tool(
+                    {"convert", tileset.string(), "-fill", "#00ff00", "-colorize", "100", tileset.string()}, out, true),
+                0)
+          << out;
+      fs::last_write_time(tileset, fs::last_write_time(tileset) + std::chrono::seconds(5));
+    }
+    if (c.step == Step::SaveLDtk) {
+      fs::path ldtk = fs::path(p.folder) / file;
+      fs::last_write_time(ldtk, fs::last_write_time(ldtk) + std::chrono::seconds(5));
+    }
+    fakeNow += c.afterMs * 1'000'000;
+    int64_t n = LDtkThumbnail_Renders();
+    const LDtkPicture* pic = render();
+    ASSERT_TRUE(pic);
+    EXPECT_EQ(LDtkThumbnail_Renders() - n, c.draws);
+    EXPECT_EQ(pixelsNear(*pic, 0, 255, 0) > pic->pixels.size() / 4 / 20, c.green)
+        << pixelsNear(*pic, 0, 255, 0) << " green pixels";
+  }
+  TextureWatch_SetClockForTest(nullptr);
+  LDtkThumbnail_Release();
 }

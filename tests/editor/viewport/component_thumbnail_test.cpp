@@ -1,15 +1,19 @@
 // Component thumbnails drawn by the engine on the CPU: a one-sprite
 // component equals the sprite's picture scaled onto the background (by
 // ImageMagick's compare), nothing is drawn again while nothing changed, a
-// new size or an edit draws again, and a component that holds itself, or a
-// chain deeper than the signature's depth, still gives a picture.
+// new size or an edit draws again, a picture put on disk or repainted there
+// draws again within half a second, and a component that holds itself, or
+// a chain deeper than the signature's depth, still gives a picture.
 #include "editor/viewport/component_thumbnail.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <chrono>
 #include <filesystem>
 
 #include "editor/project/node_def.h"
+#include "editor/project/texture_watch.h"
 #include "support/files.h"
 #include "support/oracle.h"
 #include "support/run.h"
@@ -42,6 +46,23 @@ Project oneSprite(const std::string& folder) {
   c.nodes.emplace_back(std::move(sprite));
   p.scenes.push_back(std::move(c));
   return p;
+}
+
+int64_t fakeNow = 0;
+
+// A side x side picture of one RGBA colour, its modification time a second
+// later than the last one written, so every write counts as a change.
+void paint(const std::string& path, int side, const std::array<uint8_t, 4>& rgba) {
+  static int later = 0;
+  std::vector<uint8_t> px;
+  for (int i = 0; i < side * side; ++i) px.insert(px.end(), rgba.begin(), rgba.end());
+  ASSERT_TRUE(stbi_write_png(path.c_str(), side, side, 4, px.data(), side * 4));
+  fs::last_write_time(path, fs::file_time_type::clock::now() + std::chrono::seconds(++later));
+}
+
+std::array<uint8_t, 4> centre(const ComponentPicture& p) {
+  size_t i = (size_t(p.height / 2) * size_t(p.width) + size_t(p.width / 2)) * 4;
+  return {p.pixels[i], p.pixels[i + 1], p.pixels[i + 2], p.pixels[i + 3]};
 }
 
 }  // namespace
@@ -121,4 +142,54 @@ TEST(ComponentThumbnail, ComponentsThatHoldThemselvesStillDraw) {
     ComponentThumbnail_Release();
     EXPECT_NE(Preview_RenderComponent(p, 0, 64, 48), nullptr) << r.what;
   }
+}
+
+TEST(ComponentThumbnail, APictureChangedOnDiskIsDrawnWithinHalfASecond) {
+  test_support::Temp_Dir d;
+  TextureWatch_SetClockForTest([] { return fakeNow; });
+  fakeNow = 1'000'000'000;
+  Project p = oneSprite(d.str());
+  const std::array<uint8_t, 4> none = {kThumbnailBackground[0], kThumbnailBackground[1], kThumbnailBackground[2], 255};
+  const std::array<uint8_t, 4> red = {230, 20, 20, 255}, green = {20, 230, 20, 255}, blue = {20, 20, 230, 255};
+  ComponentThumbnail_Release();
+  const ComponentPicture* pic = Preview_RenderComponent(p, 0, 64, 48);
+  ASSERT_NE(pic, nullptr);
+  EXPECT_EQ(centre(*pic), none) << "no file yet: the background only";
+  struct Case {
+    const char* what;
+    int side;  // the picture written before the step; 0: none
+    std::array<uint8_t, 4> colour;
+    int64_t afterMs;  // since the step before
+    int64_t draws;
+    std::array<uint8_t, 4> shown;
+  };
+  const Case cases[] = {
+      {"looked at, still missing", 0, {}, 100, 0, none},
+      {"put there within half a second of the last look", 8, red, 300, 0, none},
+      {"half a second after the last look: found", 0, {}, 300, 1, red},
+      {"looked at again, nothing changed", 0, {}, 600, 0, red},
+      {"repainted at its size", 8, green, 600, 1, green},
+      {"repainted at another size", 12, blue, 600, 1, blue},
+      {"unchanged after it", 0, {}, 600, 0, blue},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.side > 0) paint(d / "sprite.png", c.side, c.colour);
+    fakeNow += c.afterMs * 1'000'000;
+    int64_t renders = ComponentThumbnail_Renders();
+    pic = Preview_RenderComponent(p, 0, 64, 48);
+    ASSERT_NE(pic, nullptr);
+    EXPECT_EQ(ComponentThumbnail_Renders() - renders, c.draws);
+    EXPECT_EQ(centre(*pic), c.shown);
+  }
+  // A project opened again: a new game draws it, under a key the old
+  // picture never had, so the view hands the new pixels over.
+  uint64_t before = pic->key;
+  ComponentThumbnail_Release();
+  pic = Preview_RenderComponent(p, 0, 64, 48);
+  ASSERT_NE(pic, nullptr);
+  EXPECT_NE(pic->key, before);
+  EXPECT_EQ(centre(*pic), blue);
+  TextureWatch_SetClockForTest(nullptr);
+  ComponentThumbnail_Release();
 }
