@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <span>
 
 #include <SDL2/SDL.h>
 #include <fmt/format.h>
@@ -16,6 +17,7 @@
 #include "base/whole_file.h"
 
 #include "editor/dialogue/dialogue_edit.h"
+#include "editor/ldtk/ldtk_thumbnail.h"
 #include "editor/store/msg.h"
 #include "engine/formats/text_forms.h"
 #include "editor/session/scene_tabs.h"
@@ -39,6 +41,7 @@
 #include "editor/script_driver/script_scenes.h"
 #include "editor/timeline/state_machine_edit.h"
 #include "editor/timeline/timeline_edit.h"
+#include "editor/viewport/component_thumbnail.h"
 #include "editor/viewport/last_render.h"
 #include "editor/viewport/preview.h"
 #include "engine/records/enum_names.h"
@@ -71,23 +74,44 @@ std::string renderPath() {
   return "none";
 }
 
-// "COLOR DISTANCE true|false": whether some pixel of the viewport's last
-// render lies within the distance of the colour on red, green and blue.
-Outcome viewportHasColor(const CheckCtx& c) {
-  std::vector<std::string> w = Check_Words(c.expected);
+// "COLOR DISTANCE true|false" over RGBA pixels: whether some pixel lies
+// within the distance of the colour on red, green and blue.
+Outcome picturesColor(const std::vector<std::string>& w, std::span<const uint8_t> rgba) {
   if (w.size() < 3) return Check_Fail("expected a color, a distance and true or false");
   ambervane::Color want;
   if (!ambervane::ParseColor(w[0], want)) return Check_Fail("not a color");
   int distance = std::atoi(w[1].c_str());
-  const ViewportRender& r = Viewport_LastRender();
-  size_t pixels = std::min(r.pixels.size() / 4, size_t(std::max(r.w, 0)) * size_t(std::max(r.h, 0)));
   auto near = [&](uint8_t a, uint8_t b) { return std::abs(int(a) - int(b)) <= distance; };
   bool found = false;
-  for (size_t i = 0; i < pixels && !found; ++i) {
-    const uint8_t* p = &r.pixels[i * 4];
-    found = near(p[0], want.r) && near(p[1], want.g) && near(p[2], want.b);
-  }
+  for (size_t i = 0; i + 4 <= rgba.size() && !found; i += 4)
+    found = near(rgba[i], want.r) && near(rgba[i + 1], want.g) && near(rgba[i + 2], want.b);
   return {Check_Bool(found), w[2] == Check_Bool(found)};
+}
+
+// The viewport's last render.
+Outcome viewportHasColor(const CheckCtx& c) {
+  const ViewportRender& r = Viewport_LastRender();
+  size_t pixels = std::min(r.pixels.size() / 4, size_t(std::max(r.w, 0)) * size_t(std::max(r.h, 0)));
+  return picturesColor(Check_Words(c.expected), std::span<const uint8_t>(r.pixels.data(), pixels * 4));
+}
+
+// "component|ldtk-browser|ldtk-inspector COLOR DISTANCE true|false": the
+// last picture of the component thumbnail or of an LDtk thumbnail slot.
+Outcome thumbnailHasColor(const CheckCtx& c) {
+  std::vector<std::string> w = Check_Words(c.expected);
+  if (w.empty()) return Check_Fail("expected component, ldtk-browser or ldtk-inspector");
+  const std::vector<uint8_t>* pixels = nullptr;
+  if (w[0] == "component") {
+    pixels = &ComponentThumbnail_Pixels();
+  } else if (w[0] == "ldtk-browser" || w[0] == "ldtk-inspector") {
+    const LDtkPicture* p =
+        LDtkThumbnail_Picture(w[0] == "ldtk-browser" ? LDtkThumbnailSlot::Browser : LDtkThumbnailSlot::Inspector);
+    if (p) pixels = &p->pixels;
+  } else {
+    return Check_Fail("expected component, ldtk-browser or ldtk-inspector");
+  }
+  if (!pixels || pixels->empty()) return Check_Fail("no picture drawn");
+  return picturesColor(std::vector<std::string>(w.begin() + 1, w.end()), *pixels);
 }
 
 // The kind of the asset the browser has selected, in lower case; "none"
@@ -467,6 +491,7 @@ const CheckRow kChecks[] = {
     {"scene_lit", [](const CheckCtx& c) { return Check_Exact(c, Check_Bool(c.scene->settings.lighting)); }},
     {"render_path", [](const CheckCtx& c) { return Check_Exact(c, renderPath()); }},
     {"viewport_has_color", viewportHasColor},
+    {"thumbnail_has_color", thumbnailHasColor},
     {"preview", [](const CheckCtx& c) { return Check_Exact(c, previewKind(c.s)); }},
     {"viewport_unlit", [](const CheckCtx& c) { return Check_Exact(c, Check_Bool(c.s.viewport.unlit)); }},
     {"local_axes", [](const CheckCtx& c) { return Check_Exact(c, Check_OnOff(c.s.viewport.localAxes)); }},
