@@ -2,6 +2,7 @@
 // missing textures and LDtk projects, and the stamps that key the pictures.
 #include "editor/project/texture_watch.h"
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -18,7 +19,7 @@ namespace av = ambervane;
 
 namespace {
 
-uint64_t lastStamp = 0;
+std::atomic<uint64_t> lastStamp{0};  // watches may be made on more than one thread
 int64_t (*clockHook)() = nullptr;
 
 // A texture a build failed to load is not asked for again while its file
