@@ -41,22 +41,22 @@ int syncFolder(const std::string& file) {
   return err;
 }
 
-}  // namespace
-
-int AtomicFile_Prepare(const std::string& path, AtomicFile& f) {
+// `throughLink`: a symbolic link at `path` stands for the file it leads to;
+// otherwise the link itself is what gets replaced.
+int prepare(const std::string& path, AtomicFile& f, bool throughLink) {
   f = AtomicFile{};
   if (path.empty()) return ENOENT;
   f.target = path;
   // Writing through a symbolic link replaces the file it points to, not the link.
   struct stat lst {};
-  if (::lstat(path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
+  if (throughLink && ::lstat(path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
     if (char* real = ::realpath(path.c_str(), nullptr)) {
       f.target = real;
       std::free(real);
     }
   }
   struct stat st {};
-  if (::stat(f.target.c_str(), &st) == 0) {
+  if ((throughLink ? ::stat(f.target.c_str(), &st) : ::lstat(f.target.c_str(), &st)) == 0) {
     if (S_ISDIR(st.st_mode)) return EISDIR;
     if (S_ISREG(st.st_mode)) {
       // A file its owner made read-only is not replaced behind its back:
@@ -72,6 +72,10 @@ int AtomicFile_Prepare(const std::string& path, AtomicFile& f) {
   f.temp = folderOf(f.target) + name;
   return 0;
 }
+
+}  // namespace
+
+int AtomicFile_Prepare(const std::string& path, AtomicFile& f) { return prepare(path, f, true); }
 
 void AtomicFile_KeepMode(const AtomicFile& f, int fd) {
   if (f.keepMode) (void)::fchmod(fd, f.mode);
@@ -132,6 +136,12 @@ int writeTemp(const AtomicFile& f, std::string_view bytes) {
 int File_WriteAtomic(const std::string& path, std::string_view bytes) {
   AtomicFile f;
   if (int err = AtomicFile_Prepare(path, f)) return err;
+  return AtomicFile_Commit(f, writeTemp(f, bytes));
+}
+
+int File_WriteAtomicOverLink(const std::string& path, std::string_view bytes) {
+  AtomicFile f;
+  if (int err = prepare(path, f, false)) return err;
   return AtomicFile_Commit(f, writeTemp(f, bytes));
 }
 

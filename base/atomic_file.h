@@ -45,6 +45,10 @@ int AtomicFile_Commit(const AtomicFile& f, int err);
 
 // The whole replacement with blocking calls. Returns 0 or an errno value.
 int File_WriteAtomic(const std::string& path, std::string_view bytes);
+// The same, but a symbolic link at `path` is itself replaced by a regular
+// file (the rename takes the link's place in its folder); the file the link
+// leads to is neither read nor written.
+int File_WriteAtomicOverLink(const std::string& path, std::string_view bytes);
 
 // Two files that must change together (a picture and the file of rectangles
 // in it): both temporary files are written and flushed first, then renamed

@@ -69,6 +69,33 @@ TEST(AtomicFile, KeepsPermissionsAndReplacesThroughALink) {
   EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
+// Over a link: the link's place takes a regular file, and what the link led
+// to (a file, a folder, nothing) is neither read nor changed.
+TEST(AtomicFile, OverALinkReplacesTheLinkItself) {
+  Temp_Dir d;
+  fs::create_directories(d.path / "away/folder");
+  ASSERT_EQ(File_WriteAtomic((d.path / "away/real.txt").string(), "theirs"), 0);
+  ::chmod((d.path / "away/real.txt").c_str(), 0600);
+  struct Case {
+    const char* what;
+    const char* leadsTo;
+  } cases[] = {{"a file", "away/real.txt"}, {"a folder", "away/folder"}, {"nothing", "away/none.txt"}};
+  for (const Case& c : cases) {
+    const fs::path link = d.path / "link.txt";
+    fs::remove(link);
+    fs::create_symlink(d.path / c.leadsTo, link);
+    ASSERT_EQ(File_WriteAtomicOverLink(link.string(), "mine"), 0) << c.what;
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(link))) << c.what;
+    EXPECT_EQ(readAll(link), "mine") << c.what;
+    EXPECT_EQ(readAll(d.path / "away/real.txt"), "theirs") << c.what;
+    EXPECT_FALSE(fs::exists(d.path / "away/none.txt")) << c.what;
+    struct stat st {};
+    ASSERT_EQ(::stat(link.c_str(), &st), 0);
+    EXPECT_NE(st.st_mode & 0777, 0600u) << c.what << ": not the permissions of the file led to";
+  }
+  EXPECT_EQ(entries(d.path), 2u) << "a temporary file was left";
+}
+
 TEST(AtomicFile, FailuresLeaveTheOldFile) {
   Temp_Dir d;
   fs::create_directories(d.path / "folder");
