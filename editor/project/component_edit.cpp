@@ -93,6 +93,7 @@ std::string Project_WriteComponent(const Project& project, SceneDef& scene) {
   std::string problem = File_Save(file, text);
   if (!problem.empty()) return problem;
   Scene_MarkSavedAs(scene, hash);
+  scene.savedFile = scene.component;
   return {};
 }
 

@@ -135,7 +135,10 @@ std::vector<SceneRead> readScenes(const std::string& folder, const std::vector<a
     }
     if (budget.over || !budget.takeNodes(text)) return;
     sr.error = ambervane::SceneData_Parse(text, scene, nullptr);
-    if (sr.error == ProjectError::None) sr.scene = SceneDef_FromData(scene, entries[i].name, "");
+    if (sr.error == ProjectError::None) {
+      sr.scene = SceneDef_FromData(scene, entries[i].name, "");
+      sr.scene.savedFile = entries[i].path;
+    }
   });
   return out;
 }
@@ -260,6 +263,7 @@ std::string loadComponent(const std::string& folder, const std::string& path, Sc
     return fmt::format("{} isn't a component ({})", path, Enum_Name(e));
   }
   out = SceneDef_FromData(data, ComponentName(path), path);
+  out.savedFile = path;
   if (outside) out.notSaved = kOutside;
   return {};
 }
@@ -417,6 +421,17 @@ ProjectLoadResult loadProject(const std::string& folder, uint64_t& nodesRead) {
     }
     if (!problem.empty()) warnings.push_back(std::move(problem));
     p.scenes.push_back(std::move(s));
+  }
+  // A scene is saved to the file named after it: one there that the project
+  // doesn't own, or a component's, is never replaced, so every save is
+  // refused until the scene or the file is renamed. Said now, not first at
+  // the save.
+  {
+    const SceneFileCheck check(p);
+    for (const SceneDef& s : p.scenes)
+      if (s.component.empty())
+        if (std::string taken = check.problem(s.name); !taken.empty())
+          warnings.push_back(fmt::format("Scene {} can't be saved until it or the file is renamed: {}", s.name, taken));
   }
   // A component that holds an instance of itself, directly or through
   // others, is refused where it would be expanded (the builder makes that

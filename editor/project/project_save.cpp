@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "base/atomic_file.h"
 #include "base/case_fold.h"
 #include "editor/project/dialogue_files.h"
 #include "editor/project/export_settings.h"
@@ -20,6 +21,7 @@
 #include "editor/project/data_resources.h"
 #include "editor/project/guides.h"
 #include "editor/project/modified_mark.h"
+#include "editor/project/scene_list.h"
 #include "editor/project/scene_writer.h"
 #include "editor/project/theme_file.h"
 #include "engine/formats/physics_material.h"
@@ -54,7 +56,59 @@ std::string writeFailed(const std::string& shown, int err) {
   return fmt::format("Couldn't write {}: {}", shown, std::strerror(err));
 }
 
+// Two paths that name one file (a letter case the file system ignores, a
+// link).
+bool sameFile(const std::string& a, const std::string& b) {
+  struct stat x {
+  }, y{};
+  return ::stat(a.c_str(), &x) == 0 && ::stat(b.c_str(), &y) == 0 && x.st_dev == y.st_dev && x.st_ino == y.st_ino;
+}
+
+// Where a scene is written: its file in the project folder, or, when that
+// name is a symbolic link leading out of the folder, the link itself, which
+// a regular file in the (real) scenes folder replaces. Empty when neither.
+struct SceneTarget {
+  std::string file;
+  bool overLink = false;
+};
+
+SceneTarget sceneTarget(const Project& p, const std::string& rel) {
+  if (std::string file = JoinPath_Inside(p.folder, rel); !file.empty()) return {std::move(file), false};
+  const fs::path relPath(rel);
+  const std::string folder = JoinPath_Inside(p.folder, relPath.parent_path().string());
+  if (folder.empty()) return {};
+  std::string file = ambervane::JoinPath(folder, relPath.filename().string());
+  struct stat st {};
+  if (::lstat(file.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return {};
+  return {std::move(file), true};
+}
+
+// Every scene's file is checked before the first one is written, so a
+// refused save leaves the folder as it was: a scene never replaces a file
+// the project doesn't own or a component's file, nor writes outside the
+// folder (the save stops before project.xml: it would name a file that was
+// never written, and the scene's old file, no longer named, would be
+// deleted with its nodes).
+std::string sceneTargets(const Project& p, std::vector<SceneTarget>& targets) {
+  const SceneFileCheck check(p);
+  targets.assign(p.scenes.size(), {});
+  for (size_t i = 0; i < p.scenes.size(); ++i) {
+    const SceneDef& s = p.scenes[i];
+    if (!s.notSaved.empty()) continue;
+    const std::string rel = Scene_FilePath(s);
+    if (s.component.empty())
+      if (std::string taken = check.problem(s.name); !taken.empty())
+        return fmt::format("Couldn't save the scene {}: {}", s.name, taken);
+    targets[i] = s.component.empty() ? sceneTarget(p, rel) : SceneTarget{JoinPath_Inside(p.folder, rel), false};
+    if (targets[i].file.empty() && s.component.empty())
+      return fmt::format("Couldn't save the scene {}: its file {} would be outside the project folder", s.name, rel);
+  }
+  return {};
+}
+
 std::string saveScenes(Project& p, const SaveOptions& o) {
+  std::vector<SceneTarget> targets;
+  if (std::string problem = sceneTargets(p, targets); !problem.empty()) return problem;
   std::string text;
   for (size_t i = 0; i < p.scenes.size(); ++i) {
     SceneDef& s = p.scenes[i];
@@ -63,25 +117,26 @@ std::string saveScenes(Project& p, const SaveOptions& o) {
       if (o.notes) o.notes->push_back(fmt::format("{} was not saved: {}", rel, s.notSaved));
       continue;
     }
-    std::string file = JoinPath_Inside(p.folder, rel);
-    if (file.empty() && s.component.empty()) {
-      // The save stops before project.xml: it would name a file that was
-      // never written, and the scene's old file, no longer named, would be
-      // deleted with its nodes.
-      return fmt::format("Couldn't save the scene {}: its file {} would be outside the project folder", s.name, rel);
-    }
-    if (file.empty()) {
+    const SceneTarget& t = targets[i];
+    if (t.file.empty()) {
       if (o.notes) o.notes->push_back(fmt::format("{} was not saved: it is outside the project folder", rel));
       continue;
     }
-    if (o.editVersion >= 0 && !Scene_IsDirty(p, static_cast<int64_t>(i), o.editVersion) && fileExists(file)) continue;
+    // A clean scene whose own file is in place needs no text; a file there
+    // the scene wasn't read from or saved to (another scene's, before the
+    // two trade places) must be written.
+    if (o.editVersion >= 0 && !t.overLink && s.savedFile == rel && fileExists(t.file) &&
+        !Scene_IsDirty(p, static_cast<int64_t>(i), o.editVersion))
+      continue;
     text.clear();
     uint64_t hash = SceneToXML_Hash(s, text);
-    if (int err = File_WriteIfChanged(file, text)) return writeFailed(file, err);
+    if (int err = t.overLink ? ambervane::File_WriteAtomicOverLink(t.file, text) : File_WriteIfChanged(t.file, text))
+      return writeFailed(t.file, err);
     // The project's own from now on, even if this save fails later on.
     if (s.component.empty() && std::find(p.sceneFiles.begin(), p.sceneFiles.end(), rel) == p.sceneFiles.end())
       p.sceneFiles.push_back(rel);
     Scene_MarkSavedAs(s, hash);
+    s.savedFile = rel;
     s.dirtyKnown = o.editVersion >= 0;
     s.dirty = false;
     s.dirtyVersion = o.editVersion;
@@ -119,16 +174,23 @@ std::string saveResources(const Project& p, const SaveOptions& o) {
 }
 
 // Only files the project listed and no longer has, and only scene files in
-// the scenes folder; a failed deletion is ignored.
+// the scenes folder, never one that is a kept scene's file under another
+// name (a letter case the file system ignores, a link to it); a failed
+// deletion is ignored.
 void deleteStaleScenes(Project& p) {
   std::vector<std::string> kept;
   for (const SceneDef& s : p.scenes)
     if (s.component.empty()) kept.push_back(Scene_FilePath(s));
+  auto keptAs = [&](const std::string& file) {
+    for (const std::string& rel : kept)
+      if (std::string k = JoinPath_Inside(p.folder, rel); !k.empty() && sameFile(k, file)) return true;
+    return false;
+  };
   for (const std::string& rel : p.sceneFiles) {
     if (std::find(kept.begin(), kept.end(), rel) != kept.end() || !isSceneFilePath(rel)) continue;
     std::string file = JoinPath_Inside(p.folder, rel);
     struct stat st {};
-    if (file.empty() || ::lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (file.empty() || ::lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || keptAs(file)) continue;
     (void)::unlink(file.c_str());
   }
   p.sceneFiles = std::move(kept);
@@ -142,11 +204,6 @@ void deleteLeftComponents(Project& p) {
   if (p.componentFilesLeft.empty()) return;
   for (const SceneDef& s : p.scenes)
     if (!s.notSaved.empty()) return;  // its file may still name them
-  auto sameFile = [](const std::string& a, const std::string& b) {
-    struct stat x {
-    }, y{};
-    return ::stat(a.c_str(), &x) == 0 && ::stat(b.c_str(), &y) == 0 && x.st_dev == y.st_dev && x.st_ino == y.st_ino;
-  };
   for (const std::string& rel : p.componentFilesLeft) {
     if (!isFileDirectlyIn(rel, kComponentFolder, kComponentSuffix)) continue;
     const std::string file = JoinPath_Inside(p.folder, rel);
@@ -181,6 +238,15 @@ std::string saveExportSettings(const Project& p, const SaveOptions& o) {
 
 std::string Scene_FilePath(const SceneDef& scene) {
   return scene.component.empty() ? Scene_FileForName(scene.name) : scene.component;
+}
+
+void Project_OwnSceneFiles(Project& p) {
+  for (const SceneDef& s : p.scenes) {
+    if (!s.component.empty()) continue;
+    std::string rel = Scene_FilePath(s);
+    if (std::find(p.sceneFiles.begin(), p.sceneFiles.end(), rel) == p.sceneFiles.end())
+      p.sceneFiles.push_back(std::move(rel));
+  }
 }
 
 std::string Project_Save(Project& p, const SaveOptions& o) {

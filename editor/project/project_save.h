@@ -33,4 +33,11 @@ std::string Project_Save(Project& project, const SaveOptions& options = {});
 // The file a scene is saved to, relative to the project folder.
 std::string Scene_FilePath(const SceneDef& scene);
 
+// Makes the files the project's scenes are saved to its own, so the save
+// writes over what is there: for a project written afresh into a folder
+// whose files at those names are an earlier copy of it (the demo over an
+// older demo, a Save As copy of the folder), not files of the user's that
+// the project doesn't list. Component files stay refused.
+void Project_OwnSceneFiles(Project& project);
+
 }  // namespace ambervane_editor

@@ -16,6 +16,7 @@ SceneDef SceneDef_Clone(const SceneDef& s) {
   c.settings = s.settings;
   c.notSaved = s.notSaved;
   c.unread = s.unread;
+  c.savedFile = s.savedFile;
   c.savedHash = s.savedHash;
   c.savedHashKnown = s.savedHashKnown;
   c.saved = s.saved;

@@ -42,6 +42,11 @@ struct SceneDef {
   // The component's file could not be read or held no component: the scene
   // holds nothing of it and is neither shown nor edited.
   bool unread = false;
+  // The file the scene was read from or last written to, relative to the
+  // project folder (what project.xml listed, or its own file once saved);
+  // empty for a scene never read or saved. Not undone: it says where the
+  // saved state lives.
+  std::string savedFile;
   uint64_t savedHash = 0;
   // False while the saved hash is still to be worked out from `saved`
   // (scenes just loaded: few ever need it).

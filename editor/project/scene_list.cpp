@@ -42,15 +42,42 @@ std::string SceneNameProblem(const Project& project, std::string_view name, int6
   return {};
 }
 
-std::string Project_SceneFileTaken(const Project& project, std::string_view name) {
+// Another spelling of one of the project's own files ("scenes/./A.scene.xml",
+// a letter case the file system ignores, a link to it) is the same file.
+static bool ownsSameFile(const Project& project, const struct stat& st) {
+  for (const std::string& rel : project.sceneFiles) {
+    const std::string file = JoinPath_Inside(project.folder, rel);
+    struct stat own {};
+    if (!file.empty() && ::stat(file.c_str(), &own) == 0 && own.st_dev == st.st_dev && own.st_ino == st.st_ino)
+      return true;
+  }
+  return false;
+}
+
+SceneFileCheck::SceneFileCheck(const Project& project) : project_(project) {
+  own_.reserve(project.sceneFiles.size());
+  for (const std::string& rel : project.sceneFiles) own_.insert(rel);
+  for (const SceneDef& s : project.scenes)
+    if (!s.component.empty()) components_.emplace(s.component, s.name);
+}
+
+std::string SceneFileCheck::problem(std::string_view name) const {
   const std::string rel = Scene_FileForName(name);
-  if (project.folder.empty() ||
-      std::find(project.sceneFiles.begin(), project.sceneFiles.end(), rel) != project.sceneFiles.end())
-    return {};
-  const std::string file = JoinPath_Inside(project.folder, rel);
+  // A scene written there would replace the component, which the project
+  // then reads as a scene it can't use.
+  if (auto c = components_.find(rel); c != components_.end())
+    return fmt::format("{} is the file of the component {}", rel, c->second);
+  if (project_.folder.empty() || own_.contains(rel)) return {};
+  const std::string file = JoinPath_Inside(project_.folder, rel);
   struct stat st {};
   if (file.empty() || ::lstat(file.c_str(), &st) != 0) return {};
+  struct stat target {};
+  if (::stat(file.c_str(), &target) == 0 && ownsSameFile(project_, target)) return {};
   return fmt::format("there's already a file {} that the project doesn't list", rel);
+}
+
+std::string Project_SceneFileTaken(const Project& project, std::string_view name) {
+  return SceneFileCheck(project).problem(name);
 }
 
 std::string SceneName_Sanitize(std::string_view name) {

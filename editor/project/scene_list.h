@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <variant>
 #include <vector>
 
@@ -22,10 +24,24 @@ std::string SceneNameProblem(const Project& project, std::string_view name, int6
 std::string SceneName_Sanitize(std::string_view name);
 
 // Why a scene named `name` can't take its file, scenes/NAME.scene.xml: empty
-// unless something is there that is not one of the files the project's
-// scenes were read from or last saved to (a file the project doesn't list
-// would be replaced by the next save).
+// unless it is a component's file, or something is there that is not one of
+// the files the project's scenes were read from or last saved to (a file the
+// project doesn't list would be replaced by the next save).
 std::string Project_SceneFileTaken(const Project& project, std::string_view name);
+
+// The same question for many names at once (every scene of a save): the
+// project's own files and its components' files are looked up once. The
+// project must outlive the check and not change while it is used.
+class SceneFileCheck {
+ public:
+  explicit SceneFileCheck(const Project& project);
+  std::string problem(std::string_view name) const;
+
+ private:
+  const Project& project_;
+  std::unordered_set<std::string_view> own_;
+  std::unordered_map<std::string_view, std::string_view> components_;
+};
 
 // Why scene `index` can't be renamed to `newName` (empty: it can), as the
 // rename itself would refuse it.

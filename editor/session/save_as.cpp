@@ -118,13 +118,18 @@ std::string Project_SaveAs(Project& project, std::string_view name, std::string_
     int err = file.empty() ? EINVAL : ambervane::File_WriteAtomic(file, tab.text);
     if (err) return failed(fmt::format("Save As: couldn't write {}: {}", rel, std::strerror(err)));
   }
-  // The in-memory project over the copy.
+  // The in-memory project over the copy. Every file in the copy is a copy:
+  // a scene written over one the project didn't list loses nothing, the
+  // original stays in the source folder.
   const std::string oldFolder = project.folder, oldName = project.name;
+  const std::vector<std::string> oldSceneFiles = project.sceneFiles;
   project.folder = target;
   project.name = std::string(ambervane::Text_Trim(name));
+  Project_OwnSceneFiles(project);
   if (std::string problem = Project_Save(project); !problem.empty()) {
     project.folder = oldFolder;
     project.name = oldName;
+    project.sceneFiles = oldSceneFiles;
     return failed(fmt::format("Save As: {}", problem));
   }
   for (const AssetDef& a : project.assets)

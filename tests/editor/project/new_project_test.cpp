@@ -78,3 +78,24 @@ TEST(NewProject, DemoIsDepthFirstAndSurvivesSaveAndReopen) {
   ASSERT_EQ(Project_Save(r.project), "");
   EXPECT_EQ(snapshot(d.path), first);
 }
+
+// A demo written again over an older one in the same folder: the project made
+// in memory owns no files until it says which are its own, and the save
+// refuses to replace files it doesn't own.
+TEST(NewProject, DemoIsWrittenOverAnOlderDemo) {
+  test_support::Temp_Dir d("ambervane_demo_again");
+  Project first = Project_CreateDemo(d.path.string());
+  ASSERT_EQ(Project_Save(first), "");
+  const auto fresh = snapshot(d.path);
+  writeAll(d.path / "scenes/MenuScene.scene.xml", "<scene formatVersion=\"13\" name=\"MenuScene\"/>\n");
+  const auto older = snapshot(d.path);
+  Project unowned = Project_CreateDemo(d.path.string());
+  EXPECT_EQ(Project_Save(unowned),
+            "Couldn't save the scene MenuScene: there's already a file scenes/MenuScene.scene.xml that the project "
+            "doesn't list");
+  EXPECT_EQ(snapshot(d.path), older);
+  Project again = Project_CreateDemo(d.path.string());
+  Project_OwnSceneFiles(again);
+  ASSERT_EQ(Project_Save(again), "");
+  EXPECT_EQ(snapshot(d.path), fresh);
+}

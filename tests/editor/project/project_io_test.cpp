@@ -671,3 +671,143 @@ TEST(ProjectSave, GuidesRoundTrip) {
   ASSERT_EQ(Project_Save(r.project), "");
   EXPECT_EQ(fs::last_write_time(p / ".editor/guides.ini"), time);
 }
+
+namespace {
+
+std::string sceneText(std::string_view scene, std::string_view node) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<scene formatVersion=\"13\" name=\"" + std::string(scene) +
+         "\">\n\t<node kind=\"Sprite\" name=\"" + std::string(node) + "\"/>\n</scene>\n";
+}
+
+// The names of the nodes of scene `name` in a project as it reopens.
+std::vector<std::string> nodesOf(const fs::path& p, std::string_view name) {
+  ProjectLoadResult r = Project_Load(p.string());
+  std::vector<std::string> names;
+  for (const SceneDef& s : r.project.scenes)
+    if (s.name == name)
+      for (const NodeDef& n : s.nodes) names.push_back(n.name);
+  return names;
+}
+
+}  // namespace
+
+// A scene is saved to the file named after it. A file there that the project
+// doesn't own (a backup put there by hand) or a component's file is never
+// replaced: the open warns, every save is refused, naming the scene and the
+// file, before anything is written, and the scene's own file is kept.
+TEST(ProjectSave, ASceneNeverReplacesAFileTheProjectDoesntOwn) {
+  struct Case {
+    const char* what;
+    const char* body;                                        // project.xml's entries
+    std::vector<std::pair<const char*, std::string>> files;  // besides project.xml
+    const char* problem;
+  } cases[] = {
+      {"an unlisted backup at the scene's name",
+       "\t<scene name=\"Main\" path=\"scenes/Main.scene.xml\"/>\n\t<scene name=\"Boss\" "
+       "path=\"scenes/level3.scene.xml\"/>\n",
+       {{"scenes/Main.scene.xml", sceneText("Main", "m")},
+        {"scenes/level3.scene.xml", sceneText("Boss", "current_boss_work")},
+        {"scenes/Boss.scene.xml", sceneText("Boss", "old_backup")}},
+       "Couldn't save the scene Boss: there's already a file scenes/Boss.scene.xml that the project doesn't list"},
+      {"a component's file at the scene's name",
+       "\t<scene name=\"Main\" path=\"scenes/Level.scene.xml\"/>\n\t<asset path=\"scenes/Main.scene.xml\" "
+       "kind=\"Component\"/>\n",
+       {{"scenes/Level.scene.xml", sceneText("Main", "hero")},
+        {"scenes/Main.scene.xml",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<component formatVersion=\"13\" name=\"Enemy\">\n\t<node "
+         "kind=\"Sprite\" name=\"enemyroot\"/>\n</component>\n"}},
+       "Couldn't save the scene Main: scenes/Main.scene.xml is the file of the component Main.scene"},
+  };
+  for (const Case& c : cases) {
+    test_support::Temp_Dir d("ambervane_taken");
+    const fs::path p = d.path / "p";
+    makeProject(p, c.body);
+    for (const auto& [rel, text] : c.files) writeAll(p / rel, text);
+    const auto before = snapshot(p);
+    ProjectLoadResult r = Project_Load(p.string());
+    ASSERT_EQ(r.error, "") << c.what;
+    const std::string taken = std::string(c.problem).substr(std::string(c.problem).find(": ") + 2);
+    bool warned = false;
+    for (const std::string& w : r.warnings) warned = warned || w.find(taken) != std::string::npos;
+    EXPECT_TRUE(warned) << c.what << ": the open says so";
+    // The editor's save (every scene clean) and a save that writes them all.
+    for (int64_t version : {0, -1}) {
+      EXPECT_EQ(Project_Save(r.project, {.editVersion = version}), c.problem) << c.what << ", version " << version;
+      EXPECT_EQ(snapshot(p), before) << c.what << ", version " << version << ": nothing written or deleted";
+    }
+  }
+}
+
+// Files renamed by hand so that two scenes trade them: each scene is written
+// to its own file, and neither's nodes are lost; a scene's file listed under
+// another spelling is its own, not a stranger's.
+TEST(ProjectSave, ScenesThatTradeFilesAreEachWritten) {
+  struct Case {
+    const char* what;
+    const char* body;
+    std::vector<std::pair<const char*, std::string>> files;
+    std::vector<std::pair<const char*, const char*>> nodes;  // scene, its node after a reopen
+  } cases[] = {
+      {"two scenes in each other's file",
+       "\t<scene name=\"A\" path=\"scenes/B.scene.xml\"/>\n\t<scene name=\"B\" path=\"scenes/A.scene.xml\"/>\n",
+       {{"scenes/B.scene.xml", sceneText("A", "inA")}, {"scenes/A.scene.xml", sceneText("B", "inB")}},
+       {{"A", "inA"}, {"B", "inB"}}},
+      {"a file listed under another spelling",
+       "\t<scene name=\"A\" path=\"scenes/./A.scene.xml\"/>\n",
+       {{"scenes/A.scene.xml", sceneText("A", "inA")}},
+       {{"A", "inA"}}},
+  };
+  for (const Case& c : cases) {
+    for (int64_t version : {0, -1}) {
+      test_support::Temp_Dir d("ambervane_trade");
+      const fs::path p = d.path / "p";
+      makeProject(p, c.body);
+      for (const auto& [rel, text] : c.files) writeAll(p / rel, text);
+      ProjectLoadResult r = Project_Load(p.string());
+      ASSERT_EQ(r.error, "") << c.what;
+      EXPECT_TRUE(r.warnings.empty()) << c.what << ": " << r.warnings.front();
+      ASSERT_EQ(Project_Save(r.project, {.editVersion = version}), "") << c.what << ", version " << version;
+      for (const auto& [scene, node] : c.nodes)
+        EXPECT_EQ(nodesOf(p, scene), std::vector<std::string>{node}) << c.what << ", version " << version;
+    }
+  }
+}
+
+// A scene whose file is a link out of the folder is read, and saved as the
+// open says: a regular file in scenes replaces the link, the file outside is
+// left alone, and the other scenes save with it. A scenes folder that is
+// itself a link out of the folder is never written.
+TEST(ProjectSave, ASceneLinkedOutOfTheFolderIsSavedIntoScenes) {
+  test_support::Temp_Dir d("ambervane_linked");
+  const fs::path p = d.path / "p";
+  makeProject(p,
+              "\t<scene name=\"Menu\" path=\"scenes/Menu.scene.xml\"/>\n"
+              "\t<scene name=\"Play\" path=\"scenes/Play.scene.xml\"/>\n");
+  writeAll(d.path / "outside/Menu.scene.xml", sceneText("Menu", "title"));
+  writeAll(p / "scenes/Play.scene.xml", sceneText("Play", "ship"));
+  fs::create_symlink("../../outside/Menu.scene.xml", p / "scenes/Menu.scene.xml");
+  const std::string outside = readAll(d.path / "outside/Menu.scene.xml");
+  ProjectLoadResult r = Project_Load(p.string());
+  ASSERT_EQ(r.error, "");
+  ASSERT_EQ(r.warnings.size(), 1u);
+  EXPECT_EQ(r.warnings[0], "Scene scenes/Menu.scene.xml is outside the project folder; it is saved into scenes");
+  r.project.scenes[1].nodes[0].position.x = 5;
+  ASSERT_EQ(Project_Save(r.project, {.editVersion = 1}), "");
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(p / "scenes/Menu.scene.xml"))) << "the link is replaced";
+  EXPECT_EQ(readAll(d.path / "outside/Menu.scene.xml"), outside);
+  EXPECT_EQ(nodesOf(p, "Menu"), std::vector<std::string>{"title"});
+  EXPECT_NE(readAll(p / "scenes/Play.scene.xml").find("x=\"5\""), std::string::npos) << "the other scene saved";
+  ProjectLoadResult again = Project_Load(p.string());
+  EXPECT_TRUE(again.warnings.empty()) << again.warnings.front();
+
+  // The scenes folder itself leads out of the folder.
+  const fs::path q = d.path / "q";
+  makeProject(q, "\t<scene name=\"Menu\" path=\"scenes/Menu.scene.xml\"/>\n");
+  fs::create_symlink("../outside", q / "scenes");
+  r = Project_Load(q.string());
+  ASSERT_EQ(r.error, "");
+  EXPECT_EQ(Project_Save(r.project),
+            "Couldn't save the scene Menu: its file scenes/Menu.scene.xml would be outside the project folder");
+  EXPECT_EQ(readAll(d.path / "outside/Menu.scene.xml"), outside);
+  EXPECT_TRUE(fs::is_symlink(q / "scenes"));
+}

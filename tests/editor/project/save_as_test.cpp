@@ -19,6 +19,8 @@
 
 #include "base/atomic_file.h"
 #include "editor/project/project_load.h"
+#include "editor/project/project_paths.h"
+#include "editor/project/project_save.h"
 #include "support/run.h"
 #include "support/oracle.h"
 
@@ -112,6 +114,34 @@ TEST(SaveAs, CopiesOwnFilesAndUnsavedStateIntoANewFolder) {
   } else if (test_support::under_ci()) {
     ADD_FAILURE() << "diff is missing";
   }
+}
+
+// A scene whose file name is taken in the project folder by a file the
+// project doesn't list (a backup) can't be saved there, but a copy can: in
+// the copy that file is only a copy. The source folder is not touched.
+TEST(SaveAs, ACopyTakesTheFileNamesTheSourceCouldNot) {
+  test_support::Temp_Dir d("ambervane_copy_taken");
+  const fs::path src = sourceProject(d.path, {{"scenes/Backup.scene.xml", "the user's backup"}});
+  ProjectLoadResult r = Project_Load(src.string());
+  ASSERT_EQ(r.error, "");
+  Project& p = r.project;
+  const std::string renamed = p.scenes[1].name;
+  p.scenes[1].name = "Backup";  // as a rename the rename check would refuse
+  ASSERT_EQ(Project_Save(p),
+            "Couldn't save the scene Backup: there's already a file scenes/Backup.scene.xml that "
+            "the project doesn't list");
+  const auto before = snapshot(src);
+  std::vector<LogLine> log;
+  fs::create_directories(d.path / "dest");
+  std::string copy = Project_SaveAs(p, "Copy", (d.path / "dest").string(), {}, log);
+  ASSERT_EQ(copy, (d.path / "dest/Copy").string()) << (log.empty() ? "" : log.back().text);
+  EXPECT_EQ(snapshot(src), before);
+  ProjectLoadResult again = Project_Load(copy);
+  ASSERT_EQ(again.error, "");
+  EXPECT_TRUE(again.warnings.empty()) << again.warnings.front();
+  EXPECT_EQ(again.project.scenes[1].name, "Backup");
+  EXPECT_FALSE(again.project.scenes[1].nodes.empty());
+  EXPECT_FALSE(fs::exists(fs::path(copy) / Scene_FileForName(renamed))) << "the scene's old file, stale in the copy";
 }
 
 TEST(SaveAs, RefusesItsOwnFolderAndStopsWhenUnsavedTextCannotBeWritten) {

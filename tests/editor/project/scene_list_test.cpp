@@ -226,8 +226,8 @@ TEST(SceneList, SceneSettings) {
 }
 
 // A scene's file is scenes/NAME.scene.xml: a file there that the project
-// doesn't list (put there by hand, or left by another project) is never
-// taken by a rename or a new name.
+// doesn't list (put there by hand, or left by another project), or a
+// component's file, is never taken by a rename or a new name.
 TEST(SceneList, FilesTheProjectDoesNotListAreNotTaken) {
   test_support::Temp_Dir dir("scene_list_unlisted");
   std::filesystem::create_directories(dir.path / "scenes");
@@ -238,12 +238,17 @@ TEST(SceneList, FilesTheProjectDoesNotListAreNotTaken) {
   Project p = projectWith({"Play"});
   p.folder = dir.str();
   p.sceneFiles = {"scenes/Play.scene.xml"};
+  SceneDef component;
+  component.name = "Enemy";
+  component.component = "scenes/Enemy.scene.xml";
+  p.scenes.push_back(std::move(component));
   struct Row {
     const char* what;
     const char* name;
     const char* problem;
   } rows[] = {
       {"an unlisted file", "Arena", "there's already a file scenes/Arena.scene.xml that the project doesn't list"},
+      {"a component's file", "Enemy", "scenes/Enemy.scene.xml is the file of the component Enemy"},
       {"no file", "Free", ""},
       {"the scene's own file, back", "Play", ""},
   };
@@ -254,6 +259,7 @@ TEST(SceneList, FilesTheProjectDoesNotListAreNotTaken) {
   EXPECT_EQ(p.scenes[0].name, "Play");
   EXPECT_EQ(Project_UniqueSceneName(p, "Arena"), "Arena2");
   EXPECT_EQ(Project_UniqueSceneName(p, "Free"), "Free");
+  EXPECT_EQ(Project_UniqueSceneName(p, "Enemy"), "Enemy2");
   // A save writes the scene's file under its name and makes it the
   // project's own: the scene can take that name again later.
   ASSERT_EQ(Project_RenameScene(p, 0, "Free").problem, "");
