@@ -488,6 +488,7 @@ Pos highEnd(const Cursor& c) { return std::max(c.anchor, c.caret); }
 // only when an edit reaches one of them (a whole-line indent, overlapping
 // selections).
 struct Cursor_Walk {
+  Cursor_Walk(Buffer& buffer, std::vector<size_t> sorted) : b(buffer), order(std::move(sorted)) {}
   Buffer& b;
   std::vector<size_t> order;  // cursor indices, last in the text first
   size_t at = 0;              // index into `order` of the cursor being edited
