@@ -49,8 +49,12 @@ void checkSceneName(Project& p, SceneDef& scene, std::vector<std::string>& warni
   if (problem.empty()) return;
   std::string name = Project_UniqueSceneName(p, scene.name);
   warnings.push_back(fmt::format("Scene \"{}\" was renamed to \"{}\": {}", scene.name, name, problem));
-  if (p.startScene == scene.name) p.startScene = name;
-  if (p.loadingScene == scene.name) p.loadingScene = name;
+  // The start and loading scenes follow the rename, unless an earlier scene
+  // has exactly that name: they named that one (the first of the name).
+  const bool earlierHasIt =
+      std::any_of(p.scenes.begin(), p.scenes.end(), [&](const SceneDef& o) { return o.name == scene.name; });
+  if (!earlierHasIt && p.startScene == scene.name) p.startScene = name;
+  if (!earlierHasIt && p.loadingScene == scene.name) p.loadingScene = name;
   scene.name = std::move(name);
 }
 

@@ -387,6 +387,39 @@ TEST(ProjectLoad, SceneNamesFromTheFileAreChecked) {
   EXPECT_TRUE(again.warnings.empty()) << again.warnings.front();
 }
 
+// The start and loading scenes name a scene by its exact name, the first of
+// that name: a later scene renamed on open takes them along only when no
+// earlier scene has that exact name.
+TEST(ProjectLoad, TheStartSceneFollowsOnlyTheSceneItNamed) {
+  struct Row {
+    const char* what;
+    const char* first;
+    const char* second;
+    const char* start;
+    const char* startAfter;
+  } rows[] = {
+      {"two of one name: the first keeps it and the start", "Main", "Main", "Main", "Main"},
+      {"names differing in case: the start named the second", "main", "Main", "Main", "Main2"},
+      {"a name that can't be a file name", "Menu", "a/b", "a/b", "a_b"},
+  };
+  for (const Row& row : rows) {
+    test_support::Temp_Dir d("ambervane_start");
+    const fs::path p = d.path / "p";
+    writeAll(p / "project.xml", std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<project formatVersion=\"13\" "
+                                            "name=\"T\" startScene=\"") +
+                                    row.start + "\" loadingScene=\"" + row.start + "\">\n\t<scene name=\"" + row.first +
+                                    "\" path=\"scenes/a.scene.xml\"/>\n\t<scene name=\"" + row.second +
+                                    "\" path=\"scenes/b.scene.xml\"/>\n</project>\n");
+    makeScene(p / "scenes/a.scene.xml");
+    makeScene(p / "scenes/b.scene.xml");
+    ProjectLoadResult r = Project_Load(p.string());
+    ASSERT_EQ(r.error, "") << row.what;
+    ASSERT_EQ(r.warnings.size(), 1u) << row.what;
+    EXPECT_EQ(r.project.startScene, row.startAfter) << row.what;
+    EXPECT_EQ(r.project.loadingScene, row.startAfter) << row.what;
+  }
+}
+
 // The same check reads names as Unicode text: a name equal to another under
 // case folding and one ending in a no-break space are each renamed, so no two
 // scenes save to one file even where the file system ignores case. (A name
