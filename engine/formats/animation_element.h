@@ -8,8 +8,11 @@ namespace ambervane {
 
 struct ListBudget;
 
+struct XmlRefusals;
+
 // The event list counts against `budget`; when it goes over, the events are
-// left empty and budget.over is set.
-AnimationData Xml_ParseAnimation(XmlNode e, ListBudget& budget);
+// left empty and budget.over is set. Text it can't use is noted in
+// `refused` when given.
+AnimationData Xml_ParseAnimation(XmlNode e, ListBudget& budget, const XmlRefusals* refused = nullptr);
 
 }  // namespace ambervane

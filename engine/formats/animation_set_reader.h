@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/formats/refused_values.h"
 #include "engine/records/scene_records.h"
 
 namespace ambervane {
@@ -21,7 +22,9 @@ struct AnimationSetData {
   bool operator==(const AnimationSetData&) const = default;
 };
 
-// On any error the record is empty (all zero).
-ProjectError ParseAnimationSet(std::string_view text, AnimationSetData& out);
+// On any error the record is empty (all zero). `refused`, when given, gets
+// the values whose text the reader could not use (they keep the default);
+// it is empty on an error.
+ProjectError ParseAnimationSet(std::string_view text, AnimationSetData& out, RefusedValues* refused = nullptr);
 
 }  // namespace ambervane

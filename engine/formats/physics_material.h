@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/formats/refused_values.h"
 #include "engine/records/enums.h"
 
 namespace ambervane {
@@ -26,8 +27,11 @@ inline constexpr PhysicsMaterialFieldRange kPhysicsMaterialRanges[3] = {
 inline constexpr PhysicsMaterial kPhysicsMaterialDefaults{0.6f, 0.0f, 1.0f};
 
 // On any error the material is (0, 0, 0). Unlike the other readers, a parse
-// error is reported on stderr.
-ProjectError ParsePhysicsMaterial(std::string_view text, PhysicsMaterial& out);
+// error is reported on stderr. `refused`, when given, gets the values whose
+// text the reader could not use (they keep the default) and those it read
+// as infinite (a caller that keeps values finite uses the default for them);
+// it is empty on an error.
+ProjectError ParsePhysicsMaterial(std::string_view text, PhysicsMaterial& out, RefusedValues* refused = nullptr);
 // One line: <material formatVersion="13" friction=".." restitution=".." density=".."/>
 std::string FormatPhysicsMaterial(const PhysicsMaterial& m);
 

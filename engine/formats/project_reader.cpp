@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include <fmt/format.h>
+
 #include "engine/formats/xml_read.h"
 
 namespace ambervane {
@@ -37,7 +39,88 @@ static void readBindings(pugi::xml_node action, InputActionData& a) {
   }
 }
 
-static ProjectError parseProject(std::string_view text, ProjectData& out) {
+static XmlValue at(pugi::xml_node e, const char* name) { return Xml_Terminated(Xml_Find(e, name)); }
+
+// An element's name and its "name" attribute, as a refused value's place.
+static std::string placeOf(pugi::xml_node e) {
+  const char* name = Xml_Find(e, "name");
+  return name ? fmt::format("{} \"{}\"", e.name(), name) : std::string(e.name());
+}
+
+static void noteRefusedBindings(pugi::xml_node action, const XmlRefusals& r) {
+  for (pugi::xml_node b = action.first_child(); b; b = b.next_sibling()) {
+    if (b.type() != pugi::node_element) continue;
+    if (is(b, "key")) {
+      Key k;
+      XmlValue v = at(b, "key");
+      if (v && (!Enum_FromName(v.view(), k) || k == Key::Unknown)) r.note("key", v, "isn't a key");
+    } else if (is(b, "mouse")) {
+      r.enumeration<MouseButton>("button", at(b, "button"));
+    } else if (is(b, "gamepad")) {
+      r.enumeration<GamepadButton>("button", at(b, "button"));
+      r.integer("device", at(b, "device"));
+    } else if (is(b, "axis")) {
+      r.enumeration<GamepadAxis>("axis", at(b, "axis"));
+      r.integer("device", at(b, "device"));
+    }
+  }
+}
+
+// The values of project.xml that the reader below takes as their defaults
+// because it can't use their text, in document order.
+static void noteRefused(pugi::xml_node root, RefusedValues* list) {
+  const XmlRefusals r{list, {}};
+  r.number("width", at(root, "width"));
+  r.number("height", at(root, "height"));
+  r.enumeration<ScaleMode>("scaleMode", at(root, "scaleMode"));
+  r.enumeration<RenderBackend>("renderer", at(root, "renderer"));
+  r.enumeration<TextureFilter>("textureFilter", at(root, "textureFilter"));
+  r.boolean("shaders", at(root, "shaders"));
+  r.colour("background", at(root, "background"));
+  for (const char* n : {"pixelsPerMeter", "gravityX", "gravityY"}) r.number(n, at(root, n));
+  for (const char* n : {"physicsDebug", "physicsSmoothing", "fullscreen", "vsync", "highDPI"})
+    r.boolean(n, at(root, n));
+  r.integer("audioFrequency", at(root, "audioFrequency"));
+  r.integer("audioChannels", at(root, "audioChannels"));
+  r.enumeration<TransitionKind>("transition", at(root, "transition"));
+  r.number("transitionTime", at(root, "transitionTime"));
+  r.colour("transitionColor", at(root, "transitionColor"));
+  r.integer("steamAppId", at(root, "steamAppId"));
+  r.boolean("steamCloud", at(root, "steamCloud"));
+  for (pugi::xml_node c = root.first_child(); c; c = c.next_sibling()) {
+    if (c.type() != pugi::node_element) continue;
+    XmlRefusals here{list, placeOf(c)};
+    if (is(c, "asset")) {
+      here.where = fmt::format("asset \"{}\"", c.attribute("path").value());
+      here.enumeration<TextureFilter>("filter", at(c, "filter"));
+      here.boolean("msdf", at(c, "msdf"));
+    } else if (is(c, "grid")) {
+      for (const char* n : {"width", "height", "majorEvery", "opacity", "majorOpacity"}) here.integer(n, at(c, n));
+    } else if (is(c, "bus")) {
+      here.number("volume", at(c, "volume"));
+      here.number("pan", at(c, "pan"));
+      here.boolean("mute", at(c, "mute"));
+      for (pugi::xml_node ef = c.first_child(); ef; ef = ef.next_sibling()) {
+        if (ef.type() != pugi::node_element || !is(ef, "effect")) continue;
+        const XmlRefusals effect{list, here.where + ", effect"};
+        effect.enumeration<AudioEffectKind>("kind", at(ef, "kind"));
+        effect.boolean("bypass", at(ef, "bypass"));
+        for (const char* n : {"cutoff", "resonance", "delay", "feedback", "roomSize", "damping", "mix"})
+          effect.number(n, at(ef, n));
+      }
+    } else if (is(c, "action")) {
+      here.number("deadzone", at(c, "deadzone"));
+      noteRefusedBindings(c, here);
+    } else if (is(c, "players")) {
+      here.integer("max", at(c, "max"));
+      here.boolean("keyboard", at(c, "keyboard"));
+    } else if (is(c, "achievement")) {
+      here.boolean("hidden", at(c, "hidden"));
+    }
+  }
+}
+
+static ProjectError parseProject(std::string_view text, ProjectData& out, RefusedValues* refused) {
   out = ProjectData{};
   pugi::xml_document doc;
   if (ProjectError e = Xml_Parse(text, doc); e != ProjectError::None) return e;
@@ -140,17 +223,20 @@ static ProjectError parseProject(std::string_view text, ProjectData& out) {
     }
   }
   if (p.startScene.empty() && !p.scenes.empty()) p.startScene = p.scenes.front().name;
+  if (refused) noteRefused(root, refused);
   out = std::move(p);
   return ProjectError::None;
 }
 
-ProjectError ParseProject(std::string_view text, ProjectData& out) {
+ProjectError ParseProject(std::string_view text, ProjectData& out, RefusedValues* refused) {
+  if (refused) refused->clear();
   // Nothing may escape a reader; the only exception left after the size
   // bounds is running out of memory, reported as an unreadable file.
   try {
-    return parseProject(text, out);
+    return parseProject(text, out, refused);
   } catch (...) {
     out = ProjectData{};
+    if (refused) refused->clear();
     return ProjectError::Invalid_XML;
   }
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/short_text.h"
+#include "engine/formats/refused_values.h"
 #include "engine/formats/text_forms.h"
 #include "engine/formats/xml_check.h"
 #include "engine/formats/xml_doc.h"
@@ -200,6 +201,41 @@ template <class E, class Node>
 E Xml_AttrEnum(Node e, const char* name, E def) {
   return Xml_ValueEnum(Xml_Find(e, name), def);
 }
+
+// Notes the attributes whose text a reader could not use, for a caller that
+// asked (`list` set); with no list every check is a no-op, so the readers
+// call them next to the readers above at no cost to the game. An absent
+// value is never refused.
+struct XmlRefusals {
+  RefusedValues* list = nullptr;
+  std::string where;  // see RefusedValue
+  void note(std::string_view attribute, XmlValue v, std::string_view problem) const {
+    list->push_back({where, std::string(attribute), std::string(v.view()), std::string(problem)});
+  }
+  void number(std::string_view attribute, XmlValue v) const {
+    float f;
+    if (list && v && !Text_ParseF32(v.view(), f)) note(attribute, v, kNotANumber);
+  }
+  void integer(std::string_view attribute, XmlValue v) const {
+    int64_t i;
+    if (list && v && !Text_ParseInt(v.view(), i)) note(attribute, v, "isn't a whole number");
+  }
+  // The boolean rule reads "true" and "1" as true and all else as false:
+  // only "false" and "0" say false on purpose.
+  void boolean(std::string_view attribute, XmlValue v) const {
+    std::string_view t = v.view();
+    if (list && v && t != "true" && t != "1" && t != "false" && t != "0") note(attribute, v, "isn't true or false");
+  }
+  void colour(std::string_view attribute, XmlValue v) const {
+    Color c;
+    if (list && v && !ParseColor(v.view(), c)) note(attribute, v, kNotAColour);
+  }
+  template <class E>
+  void enumeration(std::string_view attribute, XmlValue v) const {
+    E e;
+    if (list && v && !Enum_FromName(v.view(), e)) note(attribute, v, "isn't one of its names");
+  }
+};
 
 // Entries of the lists of one file (names, bones, events, vertex weights),
 // counted before a list is built: an entry costs many times the one

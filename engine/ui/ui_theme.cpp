@@ -3,6 +3,7 @@
 #include "engine/ui/ui_theme.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -73,8 +74,30 @@ bool UITheme_Set(UITheme& theme, std::string_view field, std::string_view text) 
   return true;
 }
 
-ProjectError ParseTheme(std::string_view bytes, ThemeData* out) {
+namespace {
+
+// Notes a theme value the reader can't use, and a number that reads but is
+// not finite; unknown attributes are not noted.
+void noteRefused(pugi::xml_attribute a, RefusedValues& refused) {
+  UITheme scratch;
+  UIThemeFieldType type;
+  if (!fieldAddress(scratch, a.name(), &type)) return;
+  const std::string_view text = Text_Trim(Xml_Value(a));
+  float v;
+  Color c;
+  if (type == UIThemeFieldType::Color && !readThemeColor(text, &c))
+    refused.push_back({{}, a.name(), a.value(), std::string(kNotAColour)});
+  else if (type == UIThemeFieldType::F32 && !Text_ParseF32(text, v))
+    refused.push_back({{}, a.name(), a.value(), std::string(kNotANumber)});
+  else if (type == UIThemeFieldType::F32 && !std::isfinite(v))
+    refused.push_back({{}, a.name(), a.value(), std::string(kNotFinite)});
+}
+
+}  // namespace
+
+ProjectError ParseTheme(std::string_view bytes, ThemeData* out, RefusedValues* refused) {
   *out = ThemeData{};
+  if (refused) refused->clear();
   pugi::xml_document doc;
   if (Xml_Parse(bytes, doc) != ProjectError::None) return ProjectError::Invalid_XML;
   pugi::xml_node root = Xml_Root(doc);
@@ -86,10 +109,13 @@ ProjectError ParseTheme(std::string_view bytes, ThemeData* out) {
       t.font = a.value();
     } else if (name == "formatVersion") {
       int64_t v;
-      if (Text_ParseInt(Text_Trim(Xml_Value(a)), v) && v > kUnsupportedFormatVersion - 1)
+      if (Text_ParseInt(Text_Trim(Xml_Value(a)), v) && v > kUnsupportedFormatVersion - 1) {
+        if (refused) refused->clear();
         return ProjectError::Unsupported_Version;
+      }
     } else {
       UITheme_Set(t.theme, name, Xml_Value(a));
+      if (refused) noteRefused(a, *refused);
     }
   }
   *out = std::move(t);

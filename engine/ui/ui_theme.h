@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/formats/refused_values.h"
 #include "engine/records/basic_types.h"
 #include "engine/records/enums.h"
 
@@ -80,8 +81,11 @@ bool UITheme_Set(UITheme& theme, std::string_view field, std::string_view text);
 
 // Reads a `.theme.xml` document: Invalid_XML for text that is not XML or
 // whose root is not "theme", Unsupported_Version past the newest version;
-// unknown attributes and bad values keep the default.
-ProjectError ParseTheme(std::string_view bytes, ThemeData* out);
+// unknown attributes and bad values keep the default. `refused`, when
+// given, gets the known values whose text could not be used and the numbers
+// that read but are not finite (a caller that keeps numbers finite uses the
+// default for them); it is empty on an error.
+ProjectError ParseTheme(std::string_view bytes, ThemeData* out, RefusedValues* refused = nullptr);
 
 // The game's theme of that path (relative to the project folder), read once
 // (from the game pack or the disk) and kept; a failed load stays failed and

@@ -123,3 +123,43 @@ TEST(ProjectReader, ErrorsGiveAnEmptyRecord) {
   ProjectData_Destroy(p);
   EXPECT_EQ(p, ProjectData{});
 }
+
+// Each value of project.xml whose text the reader can't use is named, with
+// the element it is on when that is not the root; the record holds the
+// defaults as before.
+TEST(ProjectReader, NamesTheValuesItRefuses) {
+  struct Row {
+    const char* what;
+    const char* text;
+    std::vector<std::string> refused;
+  } rows[] = {
+      {"values it takes", "<project width=\"1920\" scaleMode=\"Stretch\" background=\"#123456\" vsync=\"0\"/>", {}},
+      {"root values",
+       "<project width=\"1920x\" height=\"1080\" scaleMode=\"Stretchy\" background=\"#12345\" transitionTime=\"abc\" "
+       "fullscreen=\"yes\"/>",
+       {"width \"1920x\" isn't a number", "scaleMode \"Stretchy\" isn't one of its names",
+        "background \"#12345\" isn't a colour", "fullscreen \"yes\" isn't true or false",
+        "transitionTime \"abc\" isn't a number"}},
+      {"bindings and elements",
+       "<project><action name=\"jump\" deadzone=\"half\"><key key=\"Spacebar\"/><key key=\"Space\"/>"
+       "<mouse button=\"Middle-ish\"/></action><grid width=\"32px\"/><bus name=\"Music\" mute=\"on\">"
+       "<effect kind=\"Echo!\"/></bus><players max=\"four\"/></project>",
+       {"action \"jump\": deadzone \"half\" isn't a number", "action \"jump\": key \"Spacebar\" isn't a key",
+        "action \"jump\": button \"Middle-ish\" isn't one of its names", "grid: width \"32px\" isn't a whole number",
+        "bus \"Music\": mute \"on\" isn't true or false",
+        "bus \"Music\", effect: kind \"Echo!\" isn't one of its names", "players: max \"four\" isn't a whole number"}},
+      {"a refused file names nothing", "<project formatVersion=\"14\" width=\"x\"/>", {}},
+  };
+  for (const Row& r : rows) {
+    ProjectData p;
+    RefusedValues got{{"stale", "a", "b", "c"}};
+    ParseProject(r.text, p, &got);
+    std::vector<std::string> names;
+    for (const RefusedValue& v : got) names.push_back(RefusedValue_Describe(v));
+    EXPECT_EQ(names, r.refused) << r.what;
+  }
+  ProjectData p = Read("<project width=\"1920x\" scaleMode=\"Stretchy\" background=\"#12345\"/>");
+  EXPECT_EQ(p.gameSize.x, 1280) << "the defaults stay";
+  EXPECT_EQ(p.scaleMode, ScaleMode::Letterbox);
+  EXPECT_EQ(p.background, kOpaqueBlack);
+}

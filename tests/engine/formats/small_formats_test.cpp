@@ -269,3 +269,76 @@ TEST(Json5, DepthIsBoundedAndKeysAreUnique) {
   EXPECT_TRUE(Json5_Parse("{a: {a: 1}, b: {a: 2}}", d));
   EXPECT_FALSE(Json5_Parse("{a: 1, '\\u0061': 2}", d));
 }
+
+namespace {
+
+std::vector<std::string> described(const RefusedValues& list) {
+  std::vector<std::string> out;
+  for (const RefusedValue& r : list) out.push_back(RefusedValue_Describe(r));
+  return out;
+}
+
+}  // namespace
+
+// The readers of animation sets and materials name each value whose text
+// they could not use (it keeps the default); text they take, absent values
+// and a refused file name none.
+TEST(RefusedValues, AnimationSetsAndMaterialsNameWhatTheyRefuse) {
+  using Reader = std::function<ProjectError(std::string_view, RefusedValues&)>;
+  const Reader anim = [](std::string_view t, RefusedValues& r) {
+    AnimationSetData a;
+    return ParseAnimationSet(t, a, &r);
+  };
+  const Reader material = [](std::string_view t, RefusedValues& r) {
+    PhysicsMaterial m;
+    return ParsePhysicsMaterial(t, m, &r);
+  };
+  struct Row {
+    const char* what;
+    const Reader* reader;
+    const char* text;
+    std::vector<std::string> refused;
+  } rows[] = {
+      {"a set that reads whole",
+       &anim,
+       "<animations columns=\"0x10\" rows=\"2\" margin=\"1.5\"><animation name=\"a\" fps=\"12\" loop=\"false\" "
+       "playMode=\"PingPong\" durations=\"100 50\"/><animation/></animations>",
+       {}},
+      {"root values",
+       &anim,
+       "<animations columns=\"four\" rows=\"2\" margin=\"1px\" spacing=\"\"/>",
+       {"columns \"four\" isn't a whole number", "margin \"1px\" isn't a number", "spacing \"\" isn't a number"}},
+      {"animation values, named by animation",
+       &anim,
+       "<animations><animation name=\"fly\" fps=\"12,5\" loop=\"yes\" repeat=\"2\"/>"
+       "<animation name=\"boom\" start=\"x\" end=\"-1\" playMode=\"pingpong\" durations=\"100;50\"/></animations>",
+       {"animation \"fly\": fps \"12,5\" isn't a number", "animation \"fly\": loop \"yes\" isn't true or false",
+        "animation \"boom\": start \"x\" isn't a whole number",
+        "animation \"boom\": playMode \"pingpong\" isn't one of its names",
+        "animation \"boom\": durations \"100;50\" isn't a list of milliseconds apart by spaces"}},
+      {"a negative duration is dropped, so refused",
+       &anim,
+       "<animations><animation durations=\"10 -5\"/></animations>",
+       {"animation \"default\": durations \"10 -5\" isn't a list of milliseconds apart by spaces"}},
+      {"a refused set names nothing", &anim, "<animations formatVersion=\"14\" columns=\"x\"/>", {}},
+      {"a material that reads whole", &material, "<material friction=\"3\" restitution=\"-1\" density=\"nan\"/>", {}},
+      {"a decimal comma",
+       &material,
+       "<material friction=\"0,05\" restitution=\"0.1\" density=\"2\"/>",
+       {"friction \"0,05\" isn't a number"}},
+      {"every field",
+       &material,
+       "<material friction=\"a\" restitution=\"b\" density=\"c\" other=\"d\"/>",
+       {"friction \"a\" isn't a number", "restitution \"b\" isn't a number", "density \"c\" isn't a number"}},
+      {"infinite once read: restitution is capped at 1, a negative value held to 0",
+       &material,
+       "<material friction=\"inf\" restitution=\"inf\" density=\"-inf\"/>",
+       {"friction \"inf\" isn't a finite number"}},
+      {"a refused material names nothing", &material, "<material friction=\"x\" formatVersion=\"14\"/>", {}},
+  };
+  for (const Row& r : rows) {
+    RefusedValues got{{"stale", "a", "b", "c"}};
+    (*r.reader)(r.text, got);
+    EXPECT_EQ(described(got), r.refused) << r.what;
+  }
+}

@@ -97,6 +97,35 @@ TEST(UITheme, FileReader) {
   EXPECT_EQ(t.theme.padding, 10);
 }
 
+// The reader names each known value whose text it can't use; unknown
+// attributes, the font and text it takes are not named, nor anything of a
+// file it refuses.
+TEST(UITheme, ReaderNamesTheValuesItRefuses) {
+  struct Case {
+    const char* what;
+    const char* xml;
+    std::vector<std::string> refused;
+  } cases[] = {
+      {"values it takes", "<theme textSize=\"31\" panelColor=\" #FF8800 \" font=\"x\" futureGlow=\"?\"/>", {}},
+      {"a short colour, a colour function and a unit",
+       "<theme textColor=\"#ffcc0\" panelColor=\"rgb(1,2,3)\" textSize=\"20px\" futureGlow=\"#ff00ff\"/>",
+       {"textColor \"#ffcc0\" isn't a colour", "panelColor \"rgb(1,2,3)\" isn't a colour",
+        "textSize \"20px\" isn't a number"}},
+      {"numbers that aren't finite",
+       "<theme textSize=\"nan\" padding=\"-inf\"/>",
+       {"textSize \"nan\" isn't a finite number", "padding \"-inf\" isn't a finite number"}},
+      {"a refused file", "<theme textColor=\"#ffcc0\" formatVersion=\"14\"/>", {}},
+  };
+  for (const Case& c : cases) {
+    ThemeData t;
+    RefusedValues refused{{"stale", "a", "b", "c"}};
+    ParseTheme(c.xml, &t, &refused);
+    std::vector<std::string> names;
+    for (const RefusedValue& r : refused) names.push_back(RefusedValue_Describe(r));
+    EXPECT_EQ(names, c.refused) << c.what;
+  }
+}
+
 namespace {
 std::vector<std::string> logged;
 void collect(LogLevel, std::string_view text, void*) { logged.emplace_back(text); }
