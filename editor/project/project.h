@@ -96,6 +96,9 @@ struct MaterialDef {
   // or it lies outside the project folder (read-only). A tool that edits or
   // replaces the record clears it.
   std::string notSaved;
+  // Values its file held that the reader refused: the file is left alone
+  // while the record still writes what was read.
+  RefusedOnRead refused;
   bool operator==(const MaterialDef&) const = default;
 };
 
@@ -108,6 +111,9 @@ struct ThemeDef {
   std::string font;
   ambervane::UITheme theme;
   std::string notLoaded;
+  // Values its file held that the reader refused: the file is left alone
+  // while the record still writes what was read.
+  RefusedOnRead refused;
   bool operator==(const ThemeDef&) const = default;
 };
 // A dialogue: its `.dialogue.xml` file and what it holds. `notLoaded` says

@@ -13,6 +13,7 @@
 
 #include "base/heap_trim.h"
 #include "base/parallel_for.h"
+#include "editor/project/anim_writer.h"
 #include "editor/project/export_settings.h"
 #include "editor/project/component_edit.h"
 #include "editor/project/project_paths.h"
@@ -176,11 +177,13 @@ std::string Project_LoadAnimationSet(const std::string& folder, const std::strin
     return fmt::format("Couldn't read {}", path);
   }
   ambervane::AnimationSetData set;
-  if (auto e = ambervane::ParseAnimationSet(text, set); e != ProjectError::None) {
+  ambervane::RefusedValues refused;
+  if (auto e = ambervane::ParseAnimationSet(text, set, &refused); e != ProjectError::None) {
     out.notSaved = fmt::format("it isn't an animation file ({})", Enum_Name(e));
     return fmt::format("{} isn't an animation file ({})", path, Enum_Name(e));
   }
   out = AnimationSetDef_FromData(set, path);
+  out.refused = Refused_FromRead(refused, text, AnimationSetToXML(out));
   if (outside) out.notSaved = kOutside;
   return {};
 }
@@ -228,7 +231,8 @@ std::string Project_LoadMaterial(const std::string& folder, const std::string& p
     return fmt::format("Couldn't read {}", path);
   }
   ambervane::PhysicsMaterial m;
-  if (auto e = ambervane::ParsePhysicsMaterial(text, m); e != ProjectError::None) {
+  ambervane::RefusedValues refused;
+  if (auto e = ambervane::ParsePhysicsMaterial(text, m, &refused); e != ProjectError::None) {
     out.notSaved = fmt::format("it isn't a physics material file ({})", Enum_Name(e));
     return fmt::format("{} isn't a physics material file ({})", path, Enum_Name(e));
   }
@@ -236,12 +240,18 @@ std::string Project_LoadMaterial(const std::string& folder, const std::string& p
   // bounds; the editor's slider ranges bound only what a slider sets, so a
   // friction of 3 stays 3 through a save), but only finite ones: an
   // infinite value keeps the default (and a NaN could never compare equal
-  // to itself and would make every undo snapshot differ).
+  // to itself and would make every undo snapshot differ); the reader names
+  // it among the refused values.
   auto finite = [](float v, float def) { return std::isfinite(v) ? v : def; };
   const ambervane::PhysicsMaterial d = ambervane::kPhysicsMaterialDefaults;
   out.material = {finite(m.friction, d.friction), finite(m.restitution, d.restitution), finite(m.density, d.density)};
+  out.refused = Refused_FromRead(refused, text, MaterialDef_ToText(out));
   if (outside) out.notSaved = kOutside;
   return {};
+}
+
+std::string MaterialDef_ToText(const MaterialDef& m) {
+  return ambervane::FormatPhysicsMaterial({m.material.friction, m.material.restitution, m.material.density});
 }
 
 namespace {
@@ -318,7 +328,8 @@ ProjectLoadResult loadProject(const std::string& folder, uint64_t& nodesRead) {
     r.error = fmt::format("Couldn't load {}: {}", projectPath, Project_ReadFailure(got));
     return r;
   }
-  if (ProjectError err = ambervane::ParseProject(text, data); err != ProjectError::None) {
+  ambervane::RefusedValues refused;
+  if (ProjectError err = ambervane::ParseProject(text, data, &refused); err != ProjectError::None) {
     r.error = fmt::format("Couldn't load {}: {}", projectPath, Enum_Name(err));
     return r;
   }
@@ -326,6 +337,12 @@ ProjectLoadResult loadProject(const std::string& folder, uint64_t& nodesRead) {
   Project p = Project_FromData(data, folder);
   std::vector<std::string>& warnings = r.warnings;
   dropRepeatedAssets(p, warnings);
+  // project.xml is written by every save, which puts the defaults in place
+  // of what its reader refused: the user hears of each at open.
+  if (const std::vector<std::string> values = Refused_FromRead(refused, {}, {}).values; !values.empty())
+    warnings.push_back(Refused_Warning(
+        "project.xml", values,
+        values.size() > 1 ? "the next save writes them in the file" : "the next save writes it in the file"));
 
   // Export settings, from the folder on disk; a missing file is no problem.
   if (std::string ini;
@@ -341,6 +358,7 @@ ProjectLoadResult loadProject(const std::string& folder, uint64_t& nodesRead) {
   // Resource files of the assets, in file order.
   for (const AssetDef& a : p.assets) {
     std::string problem;
+    std::string kept;  // what the file holds that the reader refused
     switch (a.kind) {
       case AssetKind::Data: {
         DataDef d;
@@ -351,12 +369,14 @@ ProjectLoadResult loadProject(const std::string& folder, uint64_t& nodesRead) {
       case AssetKind::Animation: {
         AnimationSetDef s;
         problem = Project_LoadAnimationSet(folder, a.path, s);
+        kept = Refused_Warning(a.path, s.refused);
         p.animationSets.push_back(std::move(s));
         break;
       }
       case AssetKind::PhysicsMaterial: {
         MaterialDef m;
         problem = Project_LoadMaterial(folder, a.path, m);
+        kept = Refused_Warning(a.path, m.refused);
         p.materials.push_back(std::move(m));
         break;
       }
@@ -377,12 +397,14 @@ ProjectLoadResult loadProject(const std::string& folder, uint64_t& nodesRead) {
       case AssetKind::Theme: {
         ThemeDef t;
         problem = Project_LoadTheme(folder, a.path, t);
+        kept = Refused_Warning(a.path, t.refused);
         p.themes.push_back(std::move(t));
         break;
       }
       default: break;
     }
     if (!problem.empty()) warnings.push_back(std::move(problem));
+    if (!kept.empty()) warnings.push_back(std::move(kept));
   }
 
   // Scenes, in file order: read and converted on worker threads, then

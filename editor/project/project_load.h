@@ -25,10 +25,14 @@ ProjectLoadResult Project_Load(const std::string& folder);
 
 // Loaders of single resource files, by the asset's path relative to the
 // folder: each returns the record (with its path and default contents on
-// failure, and `notSaved` set) and a problem text, empty on success.
+// failure, and `notSaved` set) and a problem text, empty on success. The
+// values a set's or material's file held that the reader refused are noted
+// in the record's `refused` (Refused_Warning gives the load's warning).
 std::string Project_LoadAnimationSet(const std::string& folder, const std::string& path, AnimationSetDef& out);
 std::string Project_LoadAtlas(const std::string& folder, const std::string& path, AtlasDef& out);
 std::string Project_LoadMaterial(const std::string& folder, const std::string& path, MaterialDef& out);
+// The text of a material's file.
+std::string MaterialDef_ToText(const MaterialDef& m);
 std::string Project_LoadComponent(const std::string& folder, const std::string& path, SceneDef& out);
 
 // What the scene and component files of one project may hold together (each

@@ -21,10 +21,10 @@
 #include "editor/project/data_resources.h"
 #include "editor/project/guides.h"
 #include "editor/project/modified_mark.h"
+#include "editor/project/project_load.h"
 #include "editor/project/scene_list.h"
 #include "editor/project/scene_writer.h"
 #include "editor/project/theme_file.h"
-#include "engine/formats/physics_material.h"
 
 namespace ambervane_editor {
 
@@ -146,7 +146,10 @@ std::string saveScenes(Project& p, const SaveOptions& o) {
 
 std::string saveResources(const Project& p, const SaveOptions& o) {
   if (std::string problem = Project_SaveData(p, o.notes); !problem.empty()) return problem;
-  auto save = [&](const std::string& rel, const std::string& notSaved, const std::string& text) -> std::string {
+  // A file holding values its reader refused keeps them while its record
+  // still writes what was read from it.
+  auto save = [&](const std::string& rel, const std::string& notSaved, const std::string& text,
+                  const RefusedOnRead& refused) -> std::string {
     if (!notSaved.empty()) {
       if (o.notes) o.notes->push_back(fmt::format("{} was not saved: {}", rel, notSaved));
       return {};
@@ -156,20 +159,22 @@ std::string saveResources(const Project& p, const SaveOptions& o) {
       if (o.notes) o.notes->push_back(fmt::format("{} was not saved: it is outside the project folder", rel));
       return {};
     }
+    if (Refused_KeepsFile(refused, text, file)) {
+      if (o.notes) o.notes->push_back(fmt::format("{} was not saved: {}", rel, kRefusedNotSaved));
+      return {};
+    }
     if (int err = File_WriteIfChanged(file, text)) return writeFailed(rel, err);
     return {};
   };
   for (const AnimationSetDef& a : p.animationSets)
-    if (std::string e = save(a.path, a.notSaved, AnimationSetToXML(a)); !e.empty()) return e;
+    if (std::string e = save(a.path, a.notSaved, AnimationSetToXML(a), a.refused); !e.empty()) return e;
   if (std::string e = Project_SaveDialogues(p, o.notes); !e.empty()) return e;
   // A theme whose file failed to load holds defaults, not the file: it is
   // left alone until the user edits it.
   for (const ThemeDef& t : p.themes)
-    if (std::string e = save(t.path, t.notLoaded, ThemeDef_ToXML(t)); !e.empty()) return e;
-  for (const MaterialDef& m : p.materials) {
-    ambervane::PhysicsMaterial pm{m.material.friction, m.material.restitution, m.material.density};
-    if (std::string e = save(m.path, m.notSaved, ambervane::FormatPhysicsMaterial(pm)); !e.empty()) return e;
-  }
+    if (std::string e = save(t.path, t.notLoaded, ThemeDef_ToXML(t), t.refused); !e.empty()) return e;
+  for (const MaterialDef& m : p.materials)
+    if (std::string e = save(m.path, m.notSaved, MaterialDef_ToText(m), m.refused); !e.empty()) return e;
   return Guides_Save(p);
 }
 

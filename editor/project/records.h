@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/project/refused_file.h"
 #include "engine/records/scene_records.h"
 
 namespace ambervane_editor {
@@ -54,6 +55,9 @@ struct AnimationSetDef {
   // or it lies outside the project folder (read-only). A tool that edits or
   // replaces the record clears it.
   std::string notSaved{};
+  // Values its file held that the reader refused: the file is left alone
+  // while the record still writes what was read.
+  RefusedOnRead refused{};
   bool operator==(const AnimationSetDef&) const = default;
 };
 

@@ -46,7 +46,8 @@ void appendEscaped(std::string_view v, std::string& out) {
 }
 
 // A number that is not finite could never compare equal to itself (a NaN)
-// or be written back as a number the reader takes; it keeps its default.
+// or be written back as a number the reader takes; it keeps its default
+// (the reader names it among the refused values).
 void keepFinite(ambervane::UITheme& t) {
   const ambervane::UITheme def;
   std::string text;
@@ -78,13 +79,15 @@ std::string Project_LoadTheme(const std::string& folder, const std::string& path
     return fmt::format("Couldn't read {}", path);
   }
   ambervane::ThemeData data;
-  if (ProjectError e = ambervane::ParseTheme(text, &data); e != ProjectError::None) {
+  ambervane::RefusedValues refused;
+  if (ProjectError e = ambervane::ParseTheme(text, &data, &refused); e != ProjectError::None) {
     out.notLoaded = fmt::format("it isn't a theme file ({})", Enum_Name(e));
     return fmt::format("{} isn't a theme file ({})", path, Enum_Name(e));
   }
   keepFinite(data.theme);
   out.font = std::move(data.font);
   out.theme = data.theme;
+  out.refused = Refused_FromRead(refused, text, ThemeDef_ToXML(out));
   return {};
 }
 

@@ -17,7 +17,9 @@ inline constexpr int kThemeFormatVersion = 13;
 // failure the record keeps the path with an empty font and the default
 // values, says why in `notLoaded`, and the result is the problem ("Couldn't
 // read <path>" or "<path> isn't a theme file (<error>)"); empty on success.
-// Numbers that are not finite keep their default.
+// Numbers that are not finite keep their default. Values the reader
+// refused (and those numbers) are noted in `refused`, for the load's
+// warning (Refused_Warning) and the save.
 std::string Project_LoadTheme(const std::string& folder, const std::string& path, ThemeDef& out);
 
 // The file text: one line, the theme element with the format version, the

@@ -1,0 +1,38 @@
+// Resource files holding values the reader refused: the record, the load
+// warning and the save's rule.
+#include "editor/project/refused_file.h"
+
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
+#include "base/whole_file.h"
+
+namespace ambervane_editor {
+
+RefusedOnRead Refused_FromRead(const ambervane::RefusedValues& refused, std::string_view fileText, std::string asRead) {
+  RefusedOnRead out;
+  if (refused.empty()) return out;
+  out.fileText = fileText;
+  for (const ambervane::RefusedValue& r : refused) out.values.push_back(ambervane::RefusedValue_Describe(r));
+  out.asRead = std::move(asRead);
+  return out;
+}
+
+std::string Refused_Warning(std::string_view path, const std::vector<std::string>& values, std::string_view then) {
+  if (values.empty()) return {};
+  return fmt::format("{}: {}; {} used, and {}", path, fmt::join(values, ", "),
+                     values.size() > 1 ? "the defaults are" : "the default is", then);
+}
+
+std::string Refused_Warning(std::string_view path, const RefusedOnRead& refused) {
+  return Refused_Warning(path, refused.values, "the file is not saved over until you change it");
+}
+
+bool Refused_KeepsFile(const RefusedOnRead& refused, std::string_view text, const std::string& file) {
+  if (refused.values.empty() || text != refused.asRead) return false;
+  std::string now;
+  // A file that can't be read now is not what was read: it is written.
+  return ambervane::File_ReadWhole(file, now, refused.fileText.size() + 1) && now == refused.fileText;
+}
+
+}  // namespace ambervane_editor

@@ -1,0 +1,48 @@
+// Resource files holding values the reader refused: what the record keeps
+// of them, the load warning that names them, and the save's rule that
+// leaves such a file alone until the user changes its record.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/formats/refused_values.h"
+
+namespace ambervane_editor {
+
+// The refused values of a record's file (they read as their defaults), the
+// file's text as read and the text the writer made of the record as read.
+// While the record still writes that text, the file keeps what the user
+// wrote in it; once an edit changes the text, the save writes it and the
+// edit replaces them.
+struct RefusedOnRead {
+  std::vector<std::string> values;  // each as RefusedValue_Describe gives it
+  std::string fileText;
+  std::string asRead;
+  bool operator==(const RefusedOnRead&) const = default;
+};
+
+// The record of `refused`, read from `fileText`, with `asRead` the writer's
+// text of the record as read; empty (nothing refused) when the list is.
+RefusedOnRead Refused_FromRead(const ambervane::RefusedValues& refused, std::string_view fileText, std::string asRead);
+
+// The load warning for the file at `path`, empty when nothing was refused:
+// "<path>: textColor \"#ffcc0\" isn't a colour; the default is used, and
+// <then>" ("the defaults are" for several values).
+std::string Refused_Warning(std::string_view path, const std::vector<std::string>& values, std::string_view then);
+// The same for a resource file the save leaves alone: "...; the default is
+// used, and the file is not saved over until you change it".
+std::string Refused_Warning(std::string_view path, const RefusedOnRead& refused);
+
+// Whether a save that would write `text` over `file` leaves it alone: the
+// record still writes what was read, and the file still holds the text
+// with the refused values (after a save wrote an edit there, an undo back
+// to what was read is written too).
+bool Refused_KeepsFile(const RefusedOnRead& refused, std::string_view text, const std::string& file);
+
+// Why the save left it alone, for the save's notes.
+inline constexpr std::string_view kRefusedNotSaved =
+    "it holds values the editor can't use, and you haven't changed it since";
+
+}  // namespace ambervane_editor
