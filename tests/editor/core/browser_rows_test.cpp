@@ -81,7 +81,7 @@ TEST(BrowserRows, Table) {
        "[Music] [Fonts] [Data] [Components] components/enemy.component.xml [Levels] [Translations]"},
       {"a material record shows Materials with its asset",
        [](State& s) {
-         s.project.materials.push_back(MaterialDef{"materials/ice.material.xml", {}, {}});
+         s.project.materials.push_back(MaterialDef{"materials/ice.material.xml", {}, {}, {}});
        },
        "[Scenes] Main player_1 [Scripts] scripts/PlayerMove.odin scripts/hud.odin [Images] art/hero.png "
        "art/Player.png [Audio] [Music] [Fonts] [Data] [Components] components/enemy.component.xml [Levels] "
@@ -94,7 +94,7 @@ TEST(BrowserRows, Table) {
        "[Scenes] player_1 [Scripts] scripts/PlayerMove.odin [Images] art/Player.png"},
       {"a search finds an asset through its file name when the display name lacks it",
        [](State& s) {
-         s.project.materials.push_back(MaterialDef{"materials/ice.material.xml", {}, {}});
+         s.project.materials.push_back(MaterialDef{"materials/ice.material.xml", {}, {}, {}});
          s.browser.search = ".material";
        },
        "[Materials] materials/ice.material.xml"},

@@ -314,9 +314,7 @@ TEST(InspectorEdit, RenamingABodyKeepsItsJointThroughEveryKeystroke) {
       EXPECT_EQ(node(s, 1).name, "Ball") << c.what;
       EXPECT_EQ(warned, c.warned) << c.what;
       // Undo gives back the scene as it was, redo the scene as typed.
-      if (mergeMs > 0) {
-        EXPECT_EQ(s.undoStack.size(), 1u) << c.what << ": one step";
-      }
+      if (mergeMs > 0) { EXPECT_EQ(s.undoStack.size(), 1u) << c.what << ": one step"; }
       const SceneDef after = SceneDef_Clone(s.project.scenes[0]);
       while (!s.undoStack.empty()) act(s, Action::Undo);
       EXPECT_TRUE(SceneDef_Equal(s.project.scenes[0], before)) << c.what;
@@ -447,7 +445,7 @@ TEST(MaterialEdit, FieldValueRoundsAndClampsToDeclaredRanges) {
 
 TEST(MaterialEdit, ChangesTheInspectedMaterialOnly) {
   State s = makeState(1);
-  s.project.materials.push_back(MaterialDef{"materials/ice.material.xml", {0.05f, 0, 1}, ""});
+  s.project.materials.push_back(MaterialDef{"materials/ice.material.xml", {0.05f, 0, 1}, "", {}});
   send(s, Material_Field_Changed{MaterialField::Friction, 1.5f});
   EXPECT_EQ(s.project.materials[0].material.friction, 0.05f) << "nothing inspected";
   s.material.selection = 0;

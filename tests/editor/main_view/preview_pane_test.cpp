@@ -169,7 +169,7 @@ TEST(PreviewPane, ShortPreviews) {
                         {"phys/ice.material.xml", AssetKind::PhysicsMaterial},
                         {"phys/none.material.xml", AssetKind::PhysicsMaterial},
                         {"talk/intro.dialogue.xml", AssetKind::Dialogue}};
-  w.s.project.materials = {{"phys/ice.material.xml", {0.05f, 0.1f, 1}, ""}};
+  w.s.project.materials = {{"phys/ice.material.xml", {0.05f, 0.1f, 1}, "", {}}};
   w.s.project.scenes[0].nodes[0].materialMut() = "phys/ice.material.xml";
   struct {
     const char* what;
