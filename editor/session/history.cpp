@@ -112,6 +112,11 @@ StepId stepIdOf(const BeforeSnapshot& b) {
   return inTime ? &t : nullptr;
 }
 
+// The last serial handed out (UndoCommand::serial): shared by every state,
+// so that no two entries ever have the same.
+uint64_t g_lastSerial = 0;
+uint64_t nextSerial() { return ++g_lastSerial; }
+
 // How many entries the undo list keeps: the oldest are dropped past it.
 size_t undoLimit(const State& s) { return size_t(std::max<int64_t>(s.settings.undo_limit, 1)); }
 
@@ -123,19 +128,69 @@ void finishEntry(State& s, UndoCommand& n, const StepId& id, int64_t primaryBefo
   n.key = id.key;
   n.continuing = id.continuing;
   n.firstTime = n.lastTime = now;
+  n.serial = nextSerial();
 }
 
-// The change of a node's name alone, one edit version: merged into the top
-// entry (whose name before stays), or a new entry whose kept name, returned,
-// the caller fills with the name before (it may hold another text, whose
-// storage a copy into it reuses); its label is made of that name when the
-// history is read. Null when merged.
+// Where the history stood when the project was last saved: the entry on top
+// of the undo list then, by its serial (for an empty list, the entry below
+// its bottom). Undo and redo that come back to it, and a merged step that
+// turns out to do nothing and goes away, leave the project as it was saved,
+// so the saved counter follows the edit counter again and the project no
+// longer shows Modified. A serial is never handed out twice, so a saved
+// entry that was dropped past the limit is never found again, and entries
+// dropped below the saved one change nothing.
+struct SavedPlace {
+  const State* state = nullptr;
+  int64_t savedVersion = -1;
+  uint64_t serial = 0;
+  bool operator==(const SavedPlace&) const = default;
+};
+SavedPlace g_saved;
+
+SavedPlace placeOf(const State& s) { return {&s, s.savedVersion, s.undoStack.placeSerial()}; }
+
+// Called before the history changes: while nothing changed since the save,
+// the current place is the saved one.
+void notePlaceIfSaved(const State& s) {
+  if (s.editVersion == s.savedVersion) g_saved = placeOf(s);
+}
+
+// Called after the history moved: back at the saved place, the project is
+// as it was saved.
+void followIfBackAtSaved(State& s) {
+  if (g_saved.state == &s && g_saved.savedVersion == s.savedVersion && placeOf(s) == g_saved) {
+    s.savedVersion = s.editVersion;
+    g_saved.savedVersion = s.savedVersion;
+  }
+}
+
+// A change merged into the top entry: the entry now names a place of its
+// own. When its two sides have become the same (a value typed and typed
+// back, a field's own undo), the step does nothing and goes away, and the
+// history stands where it stood before the step was made.
+void merged(State& s, UndoCommand& t, bool undoesNothing, int64_t now) {
+  if (undoesNothing) {
+    s.undoStack.pop_back();
+    followIfBackAtSaved(s);
+    return;
+  }
+  t.lastTime = now;
+  t.primaryAfter = s.primaryNode;
+  t.serial = nextSerial();
+}
+
+// The change of a node's name alone to `nameAfter`, one edit version:
+// merged into the top entry (whose name before stays; a step whose name
+// before is the name after goes away), or a new entry whose kept name,
+// returned, the caller fills with the name before (it may hold another
+// text, whose storage a copy into it reuses); its label is made of that
+// name when the history is read. Null when merged.
 [[gnu::always_inline]] inline std::string* recordName(State& s, const StepId& id, int64_t primaryBefore,
-                                                      void (*labelOfName)(std::string&, const char*), int64_t now) {
+                                                      void (*labelOfName)(std::string&, const char*),
+                                                      std::string_view nameAfter, int64_t now) {
   s.editVersion += 1;
   if (UndoCommand* t = mergeTarget(s, id, now)) {
-    t->lastTime = now;
-    t->primaryAfter = s.primaryNode;
+    merged(s, *t, *std::get<NodeChange>(t->change).keptName() == nameAfter, now);
     return nullptr;
   }
   s.redoStack.clear();
@@ -151,42 +206,6 @@ void finishEntry(State& s, UndoCommand& n, const StepId& id, int64_t primaryBefo
   return nc->keptName();
 }
 
-// Records the change: merged into the top entry (which keeps its label,
-// first time, primary before and before side), or a new entry built in
-// place at the end of the list, the oldest dropped past the undo limit.
-// Where the history stood when the project was last saved: the entry on top
-// of the undo list then (none for an empty list). Undo and redo that come
-// back to it leave the project as it was saved, so the saved counter
-// follows the edit counter again and the project no longer shows Modified.
-struct SavedPlace {
-  const State* state = nullptr;
-  int64_t savedVersion = -1;
-  size_t depth = 0;
-  std::string label;
-  uint64_t scene = 0;
-  int64_t firstTime = 0, lastTime = 0;
-  bool operator==(const SavedPlace&) const = default;
-};
-SavedPlace g_saved;
-
-SavedPlace placeOf(const State& s) {
-  SavedPlace p{&s, s.savedVersion, s.undoStack.size(), {}, 0, 0, 0};
-  if (!s.undoStack.empty()) {
-    const UndoCommand& top = s.undoStack.back();
-    p.label = top.label;
-    p.scene = top.scene;
-    p.firstTime = top.firstTime;
-    p.lastTime = top.lastTime;
-  }
-  return p;
-}
-
-// Called before the history changes: while nothing changed since the save,
-// the current place is the saved one.
-void notePlaceIfSaved(const State& s) {
-  if (s.editVersion == s.savedVersion) g_saved = placeOf(s);
-}
-
 }  // namespace
 
 int64_t History_CommitClock(State& s) {
@@ -194,9 +213,9 @@ int64_t History_CommitClock(State& s) {
   return g_clock();
 }
 
-std::string* History_RecordName(State& s, const NameStep& step, int64_t now) {
+std::string* History_RecordName(State& s, const NameStep& step, std::string_view nameAfter, int64_t now) {
   return recordName(s, {step.key, step.scene, ChangeKind::Node, step.node, false, true}, step.primaryBefore,
-                    step.labelOfName, now);
+                    step.labelOfName, nameAfter, now);
 }
 
 uint64_t History_CurrentSceneId(State& s) {
@@ -205,6 +224,9 @@ uint64_t History_CurrentSceneId(State& s) {
   return scene ? scene->id : 0;
 }
 
+// Records the change: merged into the top entry (which keeps its label,
+// first time, primary before and before side), or a new entry built in
+// place at the end of the list, the oldest dropped past the undo limit.
 void History_Commit(BeforeSnapshot& b, State& s) {
   const int64_t now = History_CommitClock(s);
   const StepId id = stepIdOf(b);
@@ -226,7 +248,7 @@ void History_Commit(BeforeSnapshot& b, State& s) {
       const NodeDef& nodeAfter = nodes[size_t(i)];
       if (id.nameOnly) {
         if (b.name == nodeAfter.name) return;
-        if (std::string* kept = recordName(s, id, b.primary, b.cls.labelOfName, now)) {
+        if (std::string* kept = recordName(s, id, b.primary, b.cls.labelOfName, nodeAfter.name, now)) {
           *kept = std::move(b.name);
           if (!b.cls.labelOfName) s.undoStack.topUnlabelled().label = std::move(b.cls.label);
         }
@@ -246,12 +268,17 @@ void History_Commit(BeforeSnapshot& b, State& s) {
   if (UndoCommand* t = mergeTarget(s, id, now)) {
     // A node step keeps the side before its first message, and the live
     // node is its other side already.
-    if (auto* sc = std::get_if<SceneChange>(&t->change))
-      sc->after = NodeListSnapshot(sceneAfter->nodes);
-    else if (auto* pc = std::get_if<ProjectChange>(&t->change))
-      pc->after = std::move(projectAfter);
-    t->lastTime = now;
-    t->primaryAfter = s.primaryNode;
+    bool nothing = false;
+    if (auto* nc = std::get_if<NodeChange>(&t->change)) {
+      nothing = NodeDef_Equal(*nc->keptNode(), sceneAfter->nodes[size_t(b.cls.node)]);
+    } else if (auto* sc = std::get_if<SceneChange>(&t->change)) {
+      nothing = sc->before == sceneAfter->nodes;
+      if (!nothing) sc->after = NodeListSnapshot(sceneAfter->nodes);
+    } else if (auto* pc = std::get_if<ProjectChange>(&t->change)) {
+      nothing = Snapshot_ProjectsEqual(*pc->before, *projectAfter);
+      if (!nothing) pc->after = std::move(projectAfter);
+    }
+    merged(s, *t, nothing, now);
     return;
   }
 
@@ -457,15 +484,9 @@ StepResult History_Step(State& s, bool undo) {
   r.applied = true;
   r.label = e.label;
   to.push_back(std::move(e));
-  // Back where the project was saved (a step that restored only part of the
-  // project is not).
-  if (!r.partly && g_saved.state == &s && g_saved.savedVersion == s.savedVersion) {
-    SavedPlace now = placeOf(s);
-    if (now == g_saved) {
-      s.savedVersion = s.editVersion;
-      g_saved.savedVersion = s.savedVersion;
-    }
-  }
+  // A step that restored only part of the project is not back where it was
+  // saved.
+  if (!r.partly) followIfBackAtSaved(s);
   return r;
 }
 

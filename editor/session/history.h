@@ -61,12 +61,13 @@ struct NameStep {
   // Makes the label from the name before, when the history is read.
   void (*labelOfName)(std::string& out, const char* name) = nullptr;
 };
-// Records a rename of the node (one edit version), or merges it into the
-// step on top; `now` is the commit's clock. A new step's kept name is
-// returned for the caller to fill with the name before (it may hold another
-// text, the name a dropped step kept in the slot this one took); null when
-// merged: the step on top keeps its own.
-std::string* History_RecordName(State& s, const NameStep& step, int64_t now);
+// Records a rename of the node to `nameAfter` (one edit version), or merges
+// it into the step on top, which goes away when its name before is that
+// name; `now` is the commit's clock. A new step's kept name is returned for
+// the caller to fill with the name before (it may hold another text, the
+// name a dropped step kept in the slot this one took); null when merged:
+// the step on top keeps its own.
+std::string* History_RecordName(State& s, const NameStep& step, std::string_view nameAfter, int64_t now);
 
 // ---- stepping ----
 

@@ -203,7 +203,7 @@ bool renameField(State& s, const Msg& m) {
   const NameStep step{sceneId, p, p, renameKey(s.currentScene, p), Rename_Label};
   // Copied into the kept name's storage (a step that took a dropped one's
   // slot has some already).
-  if (std::string* kept = History_RecordName(s, step, at)) kept->assign(n.name);
+  if (std::string* kept = History_RecordName(s, step, r->value, at)) kept->assign(n.name);
   n.name.assign(r->value);
   return true;
 }

@@ -100,6 +100,10 @@ struct UndoCommand {
   bool continuing = false;
   int64_t firstTime = 0;  // raw monotonic nanoseconds
   int64_t lastTime = 0;
+  // Names what the project is like with this entry on top of the undo list:
+  // handed out by the history when the entry is made and again when a change
+  // merges into it, never twice (0 in a slot that holds no entry).
+  uint64_t serial = 0;
   UndoChange change;
 };
 
@@ -149,13 +153,15 @@ class UndoList {
       : slots_(std::move(o.slots_)),
         slotCount_(std::exchange(o.slotCount_, 0)),
         head_(std::exchange(o.head_, 0)),
-        size_(std::exchange(o.size_, 0)) {}
+        size_(std::exchange(o.size_, 0)),
+        belowSerial_(std::exchange(o.belowSerial_, 0)) {}
   UndoList& operator=(UndoList&& o) noexcept {
     if (this != &o) {
       slots_ = std::move(o.slots_);
       slotCount_ = std::exchange(o.slotCount_, 0);
       head_ = std::exchange(o.head_, 0);
       size_ = std::exchange(o.size_, 0);
+      belowSerial_ = std::exchange(o.belowSerial_, 0);
     }
     return *this;
   }
@@ -171,6 +177,11 @@ class UndoList {
   const UndoCommand& front() const { return (*this)[0]; }
   UndoCommand& back() { return (*this)[size_ - 1]; }
   const UndoCommand& back() const { return (*this)[size_ - 1]; }
+  // Where the list stands: the top entry's serial, or for an empty list the
+  // serial of the newest entry that left it from the bottom (dropped past
+  // the limit or cleared away), whose place the empty list is; 0 when none
+  // ever did.
+  uint64_t placeSerial() const { return size_ != 0 ? slots_[slot(size_ - 1)].serial : belowSerial_; }
   iterator begin() { return {this, 0}; }
   iterator end() { return {this, size_}; }
   const_iterator begin() const { return {this, 0}; }
@@ -221,12 +232,14 @@ class UndoList {
     --size_;
   }
   void pop_front() {
+    belowSerial_ = slots_[head_].serial;
     reset(slots_[head_]);
     head_ = head_ + 1 == slotCount_ ? 0 : head_ + 1;
     --size_;
   }
   void clear() {
     if (size_ == 0) return;
+    belowSerial_ = placeSerial();
     for (size_t i = 0; i < size_; ++i) reset((*this)[i]);
     head_ = size_ = 0;
   }
@@ -265,6 +278,7 @@ class UndoList {
     e.primaryBefore = e.primaryAfter = -1;
     e.continuing = false;
     e.firstTime = e.lastTime = 0;
+    e.serial = 0;
   }
   size_t slot(size_t i) const {
     size_t at = head_ + i;
@@ -272,6 +286,7 @@ class UndoList {
   }
   UndoCommand& takeOldest() {
     UndoCommand& e = slots_[head_];
+    belowSerial_ = e.serial;
     head_ = head_ + 1 == size_ ? 0 : head_ + 1;
     return e;
   }
@@ -296,6 +311,7 @@ class UndoList {
   size_t slotCount_ = 0;  // slots_.size(), kept: the vector's is a division
   size_t head_ = 0;
   size_t size_ = 0;
+  uint64_t belowSerial_ = 0;  // the newest serial that left from the bottom
 };
 
 }  // namespace ambervane_editor

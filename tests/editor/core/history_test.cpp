@@ -628,10 +628,13 @@ void expectExactSteps(State& s, const std::vector<Timed>& msgs, size_t wantSteps
     advanceMs(t.gapMs);
     size_t before = s.undoStack.size();
     update(s, t.msg);
-    if (s.undoStack.size() > before)
+    if (s.undoStack.size() > before) {
       shots.push_back(shotOf(s));
-    else
+    } else {
+      // A step merged back to where it began does nothing and goes away.
+      if (s.undoStack.size() < before) shots.pop_back();
       shots.back() = shotOf(s);
+    }
   }
   ASSERT_EQ(s.undoStack.size(), wantSteps) << what;
   ASSERT_EQ(shots.size(), wantSteps + 1) << what;
@@ -687,8 +690,13 @@ TEST(History, NodeStepsUndoAndRedoExactlyAcrossMergedEdits) {
         {100, renamed("XYZ")},
         {100, renamed("XYZW")}},
        5},
-      {"an edit back to where the step began",
+      {"an edit back to where the step began: no step",
        {{0, field(NodeField::Rotation, 30)}, {100, field(NodeField::Rotation, 0)}, {1000, renamed("a1")}},
+       0},
+      {"back to where the step began, then on",
+       {{0, field(NodeField::Rotation, 30)},
+        {100, field(NodeField::Rotation, 0)},
+        {100, field(NodeField::Rotation, 5)}},
        1},
   };
   for (const Case& c : cases) {
@@ -963,4 +971,109 @@ TEST(History, RenameLabelsNameTheNodeAsItWas) {
   EXPECT_EQ(lastLog(s), "Redo: Rename a1");
   EXPECT_EQ(labels(s.undoStack), (std::vector<std::string>{"Rename a1"}));
   EXPECT_EQ(labels(s.redoStack), (std::vector<std::string>{"Rename Hero"}));
+}
+
+// Edits merged into one step whose sides end up the same (a value typed and
+// typed back, a rename and back, a nudge and back): the step did nothing and
+// goes away, and the project is where the history stood before it, saved
+// or not; the edit counter only grows all the while.
+TEST(History, MergedEditsThatChangeNothingLeaveNoStep) {
+  FakeClock clock;
+  auto typed = [](const char* text) {
+    return Msg_Make(Number_Text_Changed{NodeField::Position_X, 1, text, -1e9, 1e9});
+  };
+  const Msg save;  // an empty message: the project is saved here
+  struct Case {
+    const char* what;
+    std::vector<Timed> msgs;  // all but a save change something
+    bool generalWay;          // renames the general way, not the field's own
+    size_t steps;
+    bool modified;
+  } cases[] = {
+      {"a field typed and typed back", {{0, typed("300")}, {100, typed("0")}}, false, 0, false},
+      {"typed back, then typed again", {{0, typed("300")}, {100, typed("0")}, {100, typed("5")}}, false, 1, true},
+      {"typed back after a pause: two steps", {{0, typed("300")}, {1000, typed("0")}}, false, 2, true},
+      {"a rename and back", {{0, renamed("a1x")}, {100, renamed("a1")}}, false, 0, false},
+      {"a rename and back, the general way", {{0, renamed("a1x")}, {100, renamed("a1")}}, true, 0, false},
+      {"a rename and back, and on", {{0, renamed("a1x")}, {100, renamed("a1")}, {100, renamed("a")}}, false, 1, true},
+      {"a nudge and back",
+       {{0, Msg_Make(Action_Msg{Action::Nudge_Right})}, {100, Msg_Make(Action_Msg{Action::Nudge_Left})}},
+       false,
+       0,
+       false},
+      {"typed back above an older step", {{0, renamed("p")}, {1000, typed("300")}, {100, typed("0")}}, false, 1, true},
+      {"typed back above a saved step",
+       {{0, renamed("p")}, {0, save}, {1000, typed("300")}, {100, typed("0")}},
+       false,
+       1,
+       false},
+      {"saved in between, then typed back", {{0, typed("300")}, {0, save}, {100, typed("0")}}, false, 0, true},
+      {"renamed back after the save", {{0, renamed("a1x")}, {0, save}, {100, renamed("a1")}}, true, 0, true},
+  };
+  for (const Case& c : cases) {
+    Update_SetFieldEditPath(!c.generalWay);
+    State s = makeState(1);
+    select(s, 1);
+    int64_t changes = 0;
+    for (const Timed& m : c.msgs) {
+      advanceMs(m.gapMs);
+      if (m.msg.empty()) {
+        s.savedVersion = s.editVersion;
+        continue;
+      }
+      update(s, m.msg);
+      EXPECT_EQ(s.editVersion, ++changes) << c.what << ": every merged change counts";
+    }
+    EXPECT_EQ(s.undoStack.size(), c.steps) << c.what;
+    EXPECT_EQ(State_Modified(s), c.modified) << c.what;
+    // An undo and a redo come back to the same mark.
+    if (!s.undoStack.empty()) {
+      act(s, Action::Undo);
+      act(s, Action::Redo);
+      EXPECT_EQ(State_Modified(s), c.modified) << c.what << ", undone and redone";
+    }
+  }
+  Update_SetFieldEditPath(true);
+}
+
+// At the undo limit the oldest step goes with every new one: undo and redo
+// still find the saved place, also once the saved step itself was dropped
+// (an empty list is then where it stood), and never find one that was not
+// saved.
+TEST(History, SavedPlaceFoundAtTheUndoLimit) {
+  FakeClock clock;
+  struct Case {
+    const char* what;
+    std::vector<const char*> steps;  // "rename", "undo", "redo", "save"
+    bool modified;
+  } cases[] = {
+      {"saved at the limit, one more step undone", {"rename", "rename", "rename", "save", "rename", "undo"}, false},
+      {"two more steps undone", {"rename", "rename", "rename", "save", "rename", "rename", "undo", "undo"}, false},
+      {"one more step undone and redone", {"rename", "rename", "rename", "save", "rename", "undo", "redo"}, true},
+      {"undone past the saved place", {"rename", "rename", "rename", "save", "rename", "undo", "undo"}, true},
+      {"undone past it and redone to it",
+       {"rename", "rename", "rename", "save", "rename", "undo", "undo", "redo"},
+       false},
+      {"the saved step dropped, undone to the bottom",
+       {"rename", "save", "rename", "rename", "rename", "undo", "undo", "undo"},
+       false},
+      {"saved empty, steps dropped, undone to the bottom",
+       {"save", "rename", "rename", "rename", "rename", "undo", "undo", "undo"},
+       true},
+  };
+  for (const Case& c : cases) {
+    State s = makeState(1);
+    s.settings.undo_limit = 3;
+    select(s, 1);
+    int n = 0;
+    for (std::string_view step : c.steps) {
+      advanceMs(2000);  // each rename a step of its own
+      if (step == "rename") send(s, Node_Renamed{"name" + std::to_string(++n)});
+      if (step == "undo") act(s, Action::Undo);
+      if (step == "redo") act(s, Action::Redo);
+      if (step == "save") s.savedVersion = s.editVersion;
+    }
+    EXPECT_LE(s.undoStack.size(), 3u) << c.what;
+    EXPECT_EQ(State_Modified(s), c.modified) << c.what;
+  }
 }
