@@ -1,5 +1,7 @@
 // The console with its process-log mirror, and node selection.
+#include <algorithm>
 #include <cstdio>
+#include <random>
 #include <regex>
 
 #include "editor/store/console_log.h"
@@ -120,4 +122,35 @@ TEST(Selection, Roots) {
   EXPECT_EQ(Selection_Roots(s), std::vector<int64_t>{parent}) << "a selected ancestor hides the descendant";
   Selection_Set(s, std::vector<int64_t>{parent, sibling}, sibling);
   EXPECT_EQ(Selection_Roots(s), (std::vector<int64_t>{parent, sibling})) << "siblings are both roots";
+}
+
+// A large selection takes the one-pass way: the same roots, in selection
+// order, as each node's ancestors held against the selection give.
+TEST(Selection, RootsOfALargeSelectionAreTheSame) {
+  State s;
+  SceneDef sc;
+  sc.name = "S";
+  std::mt19937 rng(7);
+  for (int i = 0; i < 300; ++i) {
+    const int64_t parent = i == 0 || rng() % 5 == 0 ? -1 : int64_t(rng() % uint32_t(sc.nodes.size()));
+    Scene_InsertNode(sc, "n" + std::to_string(i), K::Node2D, parent);
+  }
+  s.project.scenes.push_back(sc);
+  const NodeList& nodes = s.project.scenes[0].nodes;
+  for (size_t count : {9u, 40u, 150u, 300u}) {
+    std::vector<int64_t> chosen;
+    for (size_t i = 0; i < count; ++i) chosen.push_back(int64_t(rng() % nodes.size()));
+    std::sort(chosen.begin(), chosen.end());
+    chosen.erase(std::unique(chosen.begin(), chosen.end()), chosen.end());
+    std::shuffle(chosen.begin(), chosen.end(), rng);
+    Selection_Set(s, chosen, chosen[0]);
+    std::vector<int64_t> expected;
+    for (int64_t e : s.selection) {
+      bool root = true;
+      for (int64_t p = nodes[size_t(e)].parent; p >= 0; p = nodes[size_t(p)].parent)
+        root = root && std::find(s.selection.begin(), s.selection.end(), p) == s.selection.end();
+      if (root) expected.push_back(e);
+    }
+    EXPECT_EQ(Selection_Roots(s), expected) << count << " chosen";
+  }
 }
