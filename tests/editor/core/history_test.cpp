@@ -20,6 +20,22 @@ std::vector<std::string> labels(const UndoList& list) {
   return out;
 }
 
+// Plays the steps of a modified-mark case on node 1: "rename" (a step of
+// its own each), "undo", "redo", "save" and "outside" (a change the
+// history does not keep).
+void playSteps(State& s, const std::vector<const char*>& steps) {
+  select(s, 1);
+  int n = 0;
+  for (std::string_view step : steps) {
+    advanceMs(2000);  // each rename a step of its own
+    if (step == "rename") send(s, Node_Renamed{"name" + std::to_string(++n)});
+    if (step == "undo") act(s, Action::Undo);
+    if (step == "redo") act(s, Action::Redo);
+    if (step == "save") s.savedVersion = s.editVersion;
+    if (step == "outside") s.changedOutsideHistory = true;
+  }
+}
+
 }  // namespace
 
 TEST(History, LabelsOfNodeEdits) {
@@ -406,16 +422,7 @@ TEST(History, UndoBackToTheSavedPlaceIsNotModified) {
   };
   for (const Case& c : cases) {
     State s = makeState();
-    select(s, 1);
-    int n = 0;
-    for (std::string_view step : c.steps) {
-      advanceMs(2000);  // each rename a step of its own
-      if (step == "rename") send(s, Node_Renamed{"name" + std::to_string(++n)});
-      if (step == "undo") act(s, Action::Undo);
-      if (step == "redo") act(s, Action::Redo);
-      if (step == "save") s.savedVersion = s.editVersion;
-      if (step == "outside") s.changedOutsideHistory = true;
-    }
+    playSteps(s, c.steps);
     EXPECT_EQ(State_Modified(s), c.modified) << c.what;
   }
 }
@@ -1064,15 +1071,7 @@ TEST(History, SavedPlaceFoundAtTheUndoLimit) {
   for (const Case& c : cases) {
     State s = makeState(1);
     s.settings.undo_limit = 3;
-    select(s, 1);
-    int n = 0;
-    for (std::string_view step : c.steps) {
-      advanceMs(2000);  // each rename a step of its own
-      if (step == "rename") send(s, Node_Renamed{"name" + std::to_string(++n)});
-      if (step == "undo") act(s, Action::Undo);
-      if (step == "redo") act(s, Action::Redo);
-      if (step == "save") s.savedVersion = s.editVersion;
-    }
+    playSteps(s, c.steps);
     EXPECT_LE(s.undoStack.size(), 3u) << c.what;
     EXPECT_EQ(State_Modified(s), c.modified) << c.what;
   }
