@@ -22,7 +22,9 @@
 #include "editor/assets/asset_paths.h"
 #include "editor/assets/dragonbones_import.h"
 #include "editor/assets/file_copy.h"
+#include "editor/project/component_edit.h"
 #include "editor/project/data_resources.h"
+#include "editor/project/modified_mark.h"
 #include "editor/project/project_load.h"
 #include "editor/project/project_paths.h"
 #include "engine/core/join_path.h"
@@ -241,6 +243,18 @@ std::string loadOwnRecord(Project& p, AssetKind kind, const std::string& path) {
       DialogueDef d;
       problem = Project_LoadDialogue(p.folder, path, d);
       if (problem.empty()) p.dialogues.push_back(std::move(d));
+      break;
+    }
+    case AssetKind::Component: {
+      // Its component scene, as the project's open makes one: instances,
+      // the preview and its tab need it at once, not after a reopen.
+      if (Project_FindComponentIndex(p, path) >= 0) break;
+      SceneDef c;
+      problem = Project_LoadComponent(p.folder, path, c);
+      if (problem.empty()) {
+        Scene_MarkLoaded(c);
+        p.scenes.push_back(std::move(c));
+      }
       break;
     }
     default: break;

@@ -7,6 +7,7 @@
 
 #include "editor/assets/asset_import.h"
 #include "editor/project/project_load.h"
+#include "editor/project/modified_mark.h"
 #include "support/editor/core_fixture.h"
 
 using namespace core_test;
@@ -132,6 +133,43 @@ TEST(AssetImport, DataResourcesLoadOrLeaveNothing) {
   EXPECT_EQ(p.data.size(), 1u);
   EXPECT_EQ(p.assets.size(), 1u);
   EXPECT_FALSE(fs::exists(fs::path(p.folder) / "assets/broken.data.json")) << "the failed copy is removed";
+}
+
+// An imported component file is a component of the project at once: its
+// component scene is read with the asset, as the project's open reads it,
+// so instances and its preview need no reopen; a second import of the
+// project's own file makes no second scene, and a broken file leaves
+// nothing.
+TEST(AssetImport, AComponentIsReadWithItsAsset) {
+  Temp_Dir d;
+  Project p = projectIn(d);
+  writeFile(d.path / "badge.component.xml",
+            "<component formatVersion=\"13\" name=\"badge\"><node kind=\"Sprite\" name=\"badge\">"
+            "<node kind=\"Node2D\" name=\"pin\"/></node></component>");
+  writeFile(d.path / "broken.component.xml", "<component");
+  AssetImportResult ok = Project_ImportAsset(p, d / "badge.component.xml");
+  ASSERT_EQ(ok.error, "");
+  ASSERT_EQ(p.scenes.size(), 1u);
+  const SceneDef& c = p.scenes[0];
+  EXPECT_EQ(c.component, p.assets[size_t(ok.index)].path);
+  EXPECT_EQ(c.name, "badge");
+  ASSERT_EQ(c.nodes.size(), 2u);
+  EXPECT_EQ(c.nodes[1].name, "pin");
+  EXPECT_FALSE(Scene_IsDirty(p, 0, 0)) << "read as it is on disk";
+  // The project's own file again: the same record, no second scene.
+  AssetImportResult again = Project_ImportAsset(p, (fs::path(p.folder) / c.component).string());
+  EXPECT_EQ(again.index, ok.index);
+  EXPECT_EQ(p.scenes.size(), 1u);
+  // The outside file again is a copy of its own, with a scene of its own.
+  AssetImportResult copy = Project_ImportAsset(p, d / "badge.component.xml");
+  ASSERT_EQ(copy.error, "");
+  ASSERT_EQ(p.scenes.size(), 2u);
+  EXPECT_EQ(p.scenes[1].component, p.assets[size_t(copy.index)].path);
+  EXPECT_NE(p.scenes[1].component, p.scenes[0].component);
+  AssetImportResult bad = Project_ImportAsset(p, d / "broken.component.xml");
+  EXPECT_FALSE(bad.error.empty());
+  EXPECT_EQ(p.scenes.size(), 2u);
+  EXPECT_EQ(p.assets.size(), 2u);
 }
 
 TEST(AssetImport, LDtkDependenciesAsWritten) {
