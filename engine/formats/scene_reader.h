@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/formats/file_read.h"
+#include "engine/formats/xml_check.h"
 #include "engine/records/scene_records.h"
 
 namespace ambervane {
@@ -22,6 +23,12 @@ inline constexpr size_t kMaxListItems = size_t{1}
 // anyone animates (the editor's fields stop at an hour), and finite, so an
 // "inf" in a file can't make the playhead or the wait arithmetic meaningless.
 inline constexpr double kMaxAnimatorSeconds = 1e6;
+// How deep the nodes of a scene or component file may nest (a top-level node
+// at 1) for its text to stay within the readers' nesting bound: the root
+// element takes a level, and a node's own elements (an animator's clips,
+// their tracks and keys) up to three more below it.
+inline constexpr int kSceneMaxNodeDepth = 4096;
+static_assert(kSceneMaxNodeDepth + 4 <= kXmlMaxDepth);
 
 // Problems the reader mended while reading (values dropped or bounded); the
 // file still loads. Each names the node. When a reader returns Too_Large, the

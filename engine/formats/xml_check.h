@@ -16,7 +16,10 @@
 
 namespace ambervane {
 
-inline constexpr int kXmlMaxDepth = 256;
+// Deep enough for a scene of thousands of nested nodes (long bone chains,
+// ropes) with each node's own elements below it; the bound is there so that a
+// hostile file cannot make any walk over the tree run without end.
+inline constexpr int kXmlMaxDepth = 4160;
 
 struct XmlCheckResult {
   bool ok = false;

@@ -2,6 +2,7 @@
 // pugixml's tree for the rest.
 #include "engine/formats/xml_doc.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <tuple>
@@ -212,12 +213,14 @@ bool XmlDoc_ParseQuick(std::string_view text, XmlDoc& doc, std::string_view read
   if (!lastTag) return false;
   std::vector<XmlElement>& elements = doc.elements;
   std::vector<XmlAttribute>& attributes = doc.attributes;
-  // Per depth (the root at 1): the open element, its last child so far, and
-  // whether its repeated-attribute check is left to the reader.
-  uint32_t open[kXmlMaxDepth + 1];
-  uint32_t last[kXmlMaxDepth + 1];
-  bool left[kXmlMaxDepth + 1];
-  left[0] = false;
+  // The innermost open element in locals; those around it by depth (the
+  // root at 1) in the document's storage, grown only when a text nests
+  // deeper than any before it, so a warm read allocates nothing.
+  XmlOpenElement cur;
+  std::vector<XmlOpenElement>& levels = doc.open;
+  if (levels.empty()) levels.resize(64);
+  XmlOpenElement* open = levels.data();
+  size_t levelCount = levels.size();
   int depth = 0;
   bool rootDone = false;
   size_t leftCount = 0;
@@ -247,14 +250,17 @@ bool XmlDoc_ParseQuick(std::string_view text, XmlDoc& doc, std::string_view read
     if (++p == e) return false;
     if (*p == '/') {
       if (depth == 0) return false;
-      const XmlElement& el = elements[open[depth]];
+      const XmlElement& el = elements[cur.index];
       p++;
       if (static_cast<size_t>(e - p) <= el.nameSize || !Text_SameBytes(p, b + el.name, el.nameSize)) return false;
       p += el.nameSize;
       while (p < e && (classOf(*p) & kSpace)) p++;
       if (p == e || *p != '>') return false;
       p++;
-      if (--depth == 0) rootDone = true;
+      if (--depth == 0)
+        rootDone = true;
+      else
+        cur = open[depth];
       continue;
     }
     // Comments, CDATA, the document type and processing instructions are
@@ -271,12 +277,12 @@ bool XmlDoc_ParseQuick(std::string_view text, XmlDoc& doc, std::string_view read
       el.firstAttribute = static_cast<uint32_t>(attributes.size());
     }
     if (depth > 0) {
-      (last[depth] == XmlElement::kNone ? elements[open[depth]].firstChild : elements[last[depth]].nextSibling) = index;
-      last[depth] = index;
+      (cur.last == XmlElement::kNone ? elements[cur.index].firstChild : elements[cur.last].nextSibling) = index;
+      cur.last = index;
     }
     const int d = depth + 1;
     const bool byReader =
-        leftToReader(readerChecks, d, left[depth], std::string_view(name, static_cast<size_t>(p - name)));
+        leftToReader(readerChecks, d, cur.left, std::string_view(name, static_cast<size_t>(p - name)));
     leftCount += byReader;
     bool empty;
     while (true) {
@@ -351,10 +357,14 @@ bool XmlDoc_ParseQuick(std::string_view text, XmlDoc& doc, std::string_view read
     el.attributeEnd = static_cast<uint32_t>(attributes.size());
     if (!byReader && repeatsAnAttribute(doc, el)) return false;
     if (!empty) {
+      if (static_cast<size_t>(depth) >= levelCount) {
+        levels.resize(std::min(levelCount * 2, static_cast<size_t>(kXmlMaxDepth)));
+        open = levels.data();
+        levelCount = levels.size();
+      }
+      open[depth] = cur;
+      cur = {index, XmlElement::kNone, byReader};
       depth = d;
-      open[d] = index;
-      last[d] = XmlElement::kNone;
-      left[d] = byReader;
     } else if (d == 1) {
       rootDone = true;
     }

@@ -8,7 +8,10 @@
 #include <sstream>
 
 #include "engine/formats/scene_reader.h"
+#include "engine/formats/node_reader.h"
 #include "engine/formats/particle_settings.h"
+#include "engine/formats/xml_doc.h"
+#include "engine/formats/xml_read.h"
 #include "engine/records/tile_layer.h"
 #include "test_util.h"
 
@@ -613,18 +616,44 @@ TEST(NodeElementBounds, ParentIndexOutOfRangeIsTopLevel) {
   EXPECT_EQ(w.size(), 3u);
 }
 
+// A chain of `levels` nodes, the deepest an animator with a clip, a track
+// and a key below it (the deepest a node's own elements go).
+static std::string nodeChain(int levels) {
+  std::string text = "<scene formatVersion=\"13\">";
+  for (int i = 0; i < levels - 1; i++) text += "<node name=\"D" + std::to_string(i) + "\">";
+  text +=
+      "<node kind=\"Animator\" name=\"Last\"><clip name=\"c\" length=\"1\"><track property=\"x\">"
+      "<key time=\"0\" value=\"1\"/></track></clip></node>";
+  for (int i = 0; i < levels - 1; i++) text += "</node>";
+  return text + "</scene>";
+}
+
 TEST(NodeElementBounds, DeepNodeNestingIsInvalidNotACrash) {
   std::string deep;
   for (int i = 0; i < 100000; i++) deep += "<node>";
   SceneData s;
   EXPECT_EQ(SceneData_Parse("<scene>" + deep, s), ProjectError::Invalid_XML);
-  // Nesting within the limit reads without recursion.
-  std::string ok;
-  for (int i = 0; i < 250; i++) ok += "<node>";
-  for (int i = 0; i < 250; i++) ok += "</node>";
-  ASSERT_EQ(SceneData_Parse("<scene>" + ok + "</scene>", s), ProjectError::None);
-  EXPECT_EQ(s.nodes.size(), 250u);
-  EXPECT_EQ(s.nodes.back().parent, 248);
+  // Long chains (bones, ropes) read without recursion, either way, up to the
+  // depth the editor writes with every node's own elements below it.
+  for (int levels : {250, 1000, kSceneMaxNodeDepth}) {
+    const std::string text = nodeChain(levels);
+    XmlDoc doc;
+    EXPECT_TRUE(XmlDoc_ParseQuick(text, doc, "node", nullptr)) << levels << " levels went the full way";
+    for (bool quick : {true, false}) {
+      SCOPED_TRACE(std::to_string(levels) + (quick ? " quick" : " full"));
+      ASSERT_EQ(quick ? SceneData_Parse(text, s) : SceneDocument_ParseFullWay(text, s, nullptr, false),
+                ProjectError::None);
+      ASSERT_EQ(s.nodes.size(), static_cast<size_t>(levels));
+      EXPECT_EQ(s.nodes.back().parent, levels - 2);
+      EXPECT_EQ(s.nodes.back().animator().clips[0].tracks[0].keys.size(), 1u);
+    }
+  }
+  // Well-formed text nested past the readers' bound is refused, and the
+  // reason is named.
+  const std::string over = nodeChain(kXmlMaxDepth);
+  EXPECT_EQ(SceneData_Parse(over, s), ProjectError::Invalid_XML);
+  EXPECT_TRUE(s.nodes.empty());
+  EXPECT_NE(Xml_ErrorText(over).find("elements nested too deeply"), std::string::npos) << Xml_ErrorText(over);
 }
 
 TEST(SceneRecords, KindTablesAndRelease) {
