@@ -80,6 +80,10 @@ void addBone(State& s) {
   if (!n || (n->kind != K::Skeleton2D && n->kind != K::Bone2D)) return;
   // On a bone the new one starts at its tip, pointing the same way.
   const float x = n->kind == K::Bone2D ? n->boneLength() : 0.0f;
+  if (std::string problem = Scene_NestingProblem(*scene, s.primaryNode, 1); !problem.empty()) {
+    logLine(s, LogLevel::Warning, problem);
+    return;
+  }
   int64_t at = Scene_InsertNode(*scene, Scene_UniqueNodeName(*scene, "Bone"), K::Bone2D, s.primaryNode);
   scene->nodes[size_t(at)].position = {x, 0};
   const int64_t one[] = {at};

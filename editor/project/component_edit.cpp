@@ -18,6 +18,7 @@
 #include "editor/project/project_paths.h"
 #include "editor/project/scene_writer.h"
 #include "engine/formats/file_read.h"
+#include "engine/formats/scene_reader.h"
 #include "engine/formats/text_forms.h"
 
 namespace ambervane_editor {
@@ -122,6 +123,13 @@ ComponentResult Scene_SaveBranchAsComponent(Project& project, int64_t sceneIndex
   const NodeDef& n = source.nodes[size_t(node)];
   if (n.kind == SceneNodeKind::Component) {
     r.error = fmt::format("{} is a component instance already", n.name);
+    return r;
+  }
+  // Its root becomes the component's top: the file holds the branch's own
+  // levels, which must stay within what a scene file holds.
+  if (const int64_t height = Scene_SubtreeHeight(source, node); height > ambervane::kSceneMaxNodeDepth) {
+    r.error = fmt::format("{} holds nodes nested {} deep, more than the {} a scene file holds", n.name, height,
+                          ambervane::kSceneMaxNodeDepth);
     return r;
   }
   std::string path = ComponentPathFor(project, n.name);

@@ -6,6 +6,10 @@
 #include <unordered_set>
 #include <utility>
 
+#include <fmt/format.h>
+
+#include "engine/formats/scene_reader.h"
+
 namespace ambervane_editor {
 
 using ambervane::SceneNodeKind;
@@ -253,6 +257,54 @@ std::string Scene_InsertionProblem(const Project& project, const SceneDef& scene
              ": the component would contain itself";
   }
   return {};
+}
+
+namespace {
+
+// The level of each record (a root at 1), in one pass: a parent comes before
+// its children; one that doesn't (a damaged list) starts a new root.
+template <class List>
+int64_t deepestLevel(const List& nodes) {
+  std::vector<int64_t> level(nodes.size());
+  int64_t deepest = 0;
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    const int64_t p = nodes[i].parent;
+    level[i] = p >= 0 && static_cast<size_t>(p) < i ? level[static_cast<size_t>(p)] + 1 : 1;
+    deepest = std::max(deepest, level[i]);
+  }
+  return deepest;
+}
+
+}  // namespace
+
+int64_t NodeRecords_Height(const std::vector<NodeDef>& records) { return deepestLevel(records); }
+
+int64_t Scene_SubtreeHeight(const SceneDef& scene, int64_t node) {
+  if (node < 0 || node >= static_cast<int64_t>(scene.nodes.size())) return 0;
+  // The subtree is contiguous: its levels from the node's own, one pass.
+  const int64_t end = node + 1 + Scene_DescendantCount(scene, node);
+  std::vector<int64_t> level(static_cast<size_t>(end - node));
+  int64_t deepest = 1;
+  level[0] = 1;
+  for (int64_t i = node + 1; i < end; ++i) {
+    const int64_t p = scene.nodes[size_t(i)].parent;
+    level[size_t(i - node)] = p >= node && p < i ? level[size_t(p - node)] + 1 : 1;
+    deepest = std::max(deepest, level[size_t(i - node)]);
+  }
+  return deepest;
+}
+
+int64_t Scene_DeepestLevel(const SceneDef& scene) { return deepestLevel(scene.nodes); }
+
+std::string Scene_NestingProblem(const SceneDef& scene, int64_t parent, int64_t height) {
+  const int64_t n = static_cast<int64_t>(scene.nodes.size());
+  if (parent < 0 && !scene.component.empty() && n > 0) parent = 0;
+  const int64_t above = parent >= 0 && parent < n ? Scene_NodeDepth(scene, parent) + 1 : 0;
+  if (above + height <= ambervane::kSceneMaxNodeDepth) return {};
+  const bool under = parent >= 0 && parent < n;
+  return fmt::format("Nodes can't nest more than {} deep, the most a scene file holds: {} they would reach level {}",
+                     ambervane::kSceneMaxNodeDepth, under ? "under " + scene.nodes[size_t(parent)].name : "here",
+                     above + height);
 }
 
 }  // namespace ambervane_editor

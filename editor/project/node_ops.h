@@ -59,6 +59,18 @@ ambervane::SceneNodeKind NodeDef_BuiltKind(const Project& project, const NodeDef
 bool Project_ComponentContains(const Project& project, std::string_view path, std::string_view target,
                                bool* tooDeep = nullptr);
 
+// How many levels below the top the deepest of subtree records (as
+// Scene_InsertSubtree takes them) reaches: 1 for leaves alone, 0 for none.
+int64_t NodeRecords_Height(const std::vector<NodeDef>& records);
+// The same for the subtree of a node of the scene (1 for a leaf).
+int64_t Scene_SubtreeHeight(const SceneDef& scene, int64_t node);
+// The level of the scene's deepest node (a top-level node at 1; 0 for none).
+int64_t Scene_DeepestLevel(const SceneDef& scene);
+// Empty when a subtree `height` levels high may go under `parent` (-1: at
+// the top, under the root of a component scene) with no node deeper than
+// a scene file holds; else the warning saying so.
+std::string Scene_NestingProblem(const SceneDef& scene, int64_t parent, int64_t height);
+
 // Empty when records may go into the scene; else the warning naming the
 // component instance that would make a component contain itself.
 std::string Scene_InsertionProblem(const Project& project, const SceneDef& scene, const std::vector<NodeDef>& records);

@@ -31,6 +31,7 @@
 #include "engine/formats/physics_material.h"
 #include "engine/formats/project_reader.h"
 #include "engine/formats/scene_reader.h"
+#include "engine/formats/xml_read.h"
 
 namespace ambervane_editor {
 
@@ -140,6 +141,12 @@ std::vector<SceneRead> readScenes(const std::string& folder, const std::vector<a
     }
     if (budget.over || !budget.takeNodes(text)) return;
     sr.error = ambervane::SceneData_Parse(text, scene, nullptr);
+    // Text that isn't XML the readers take is named with its first problem
+    // and where it is (elements nested too deeply, a tag left open).
+    if (sr.error == ProjectError::Invalid_XML) {
+      if (std::string why = ambervane::Xml_ErrorText(text); !why.empty())
+        sr.readProblem = fmt::format("{} at {}", Enum_Name(sr.error), why);
+    }
     if (sr.error == ProjectError::None) {
       sr.scene = SceneDef_FromData(scene, entries[i].name, "");
       sr.scene.savedFile = entries[i].path;

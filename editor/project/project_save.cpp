@@ -21,10 +21,12 @@
 #include "editor/project/data_resources.h"
 #include "editor/project/guides.h"
 #include "editor/project/modified_mark.h"
+#include "editor/project/node_ops.h"
 #include "editor/project/project_load.h"
 #include "editor/project/scene_list.h"
 #include "editor/project/scene_writer.h"
 #include "editor/project/theme_file.h"
+#include "engine/formats/scene_reader.h"
 
 namespace ambervane_editor {
 
@@ -109,6 +111,14 @@ std::string sceneTargets(const Project& p, std::vector<SceneTarget>& targets) {
 std::string saveScenes(Project& p, const SaveOptions& o) {
   std::vector<SceneTarget> targets;
   if (std::string problem = sceneTargets(p, targets); !problem.empty()) return problem;
+  // A scene nested deeper than its readers take would save and then fail to
+  // open, the whole project with it: nothing is written.
+  for (const SceneDef& s : p.scenes) {
+    if (!s.notSaved.empty()) continue;
+    if (const int64_t deepest = Scene_DeepestLevel(s); deepest > ambervane::kSceneMaxNodeDepth)
+      return fmt::format("Couldn't save {}: its nodes nest {} deep, more than the {} a scene file holds",
+                         Scene_FilePath(s), deepest, ambervane::kSceneMaxNodeDepth);
+  }
   std::string text;
   for (size_t i = 0; i < p.scenes.size(); ++i) {
     SceneDef& s = p.scenes[i];

@@ -24,6 +24,11 @@ void addNodeChosen(State& s, ambervane::SceneNodeKind kind, const std::string& t
   SceneDef* scene = State_CurrentScene(s);
   if (!scene) return;
   int64_t parent = s.primaryNode >= 0 && s.primaryNode < int64_t(scene->nodes.size()) ? s.primaryNode : -1;
+  if (std::string problem = Scene_NestingProblem(*scene, parent, 1); !problem.empty()) {
+    s.addNode.open = false;
+    logLine(s, LogLevel::Warning, problem);
+    return;
+  }
   std::string name = typeName.empty() ? std::string(ambervane::Enum_Name(kind)) : typeName;
   int64_t at = Scene_InsertNode(*scene, Scene_UniqueNodeName(*scene, name), kind, parent);
   NodeDef& n = scene->nodes[size_t(at)];

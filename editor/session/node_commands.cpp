@@ -107,8 +107,11 @@ void Node_CommandApply(State& s, NodeCommand op, void (*toClipboard)(std::string
 void Node_PasteHere(State& s, Vec2 world) {
   SceneDef* scene = State_CurrentScene(s);
   if (!scene || s.clipboard.nodes.empty()) return;
-  // As every paste: no component may end up inside itself.
-  if (std::string problem = Scene_InsertionProblem(s.project, *scene, s.clipboard.nodes); !problem.empty()) {
+  // As every paste: no component may end up inside itself, and no node
+  // deeper than a scene file holds.
+  std::string problem = Scene_InsertionProblem(s.project, *scene, s.clipboard.nodes);
+  if (problem.empty()) problem = Scene_NestingProblem(*scene, -1, NodeRecords_Height(s.clipboard.nodes));
+  if (!problem.empty()) {
     logLine(s, LogLevel::Warning, problem);
     return;
   }

@@ -52,6 +52,14 @@ void treeSelectionClicked(State& s, const SceneDef& scene, int64_t row, bool ran
 void treeDropped(State& s, SceneDef& scene, int64_t node, int64_t target, DropPosition position) {
   if (node < 0 || node >= int64_t(scene.nodes.size())) return;
   std::string name = scene.nodes[size_t(node)].name;
+  // Inside the target, or beside it under its parent.
+  const int64_t under = position == DropPosition::Inside || target < 0 || target >= int64_t(scene.nodes.size())
+                            ? target
+                            : scene.nodes[size_t(target)].parent;
+  if (std::string problem = Scene_NestingProblem(scene, under, Scene_SubtreeHeight(scene, node)); !problem.empty()) {
+    logLine(s, LogLevel::Warning, problem);
+    return;
+  }
   int64_t at = node;
   if (!Scene_MoveNode(scene, node, target, position, &at)) return;
   s.primaryNode = at;

@@ -116,6 +116,7 @@ std::vector<int64_t> Scene_PasteChecked(State& s, SceneDef& scene, int64_t targe
     return {};
   }
   std::string problem = Scene_InsertionProblem(s.project, scene, records);
+  if (problem.empty()) problem = Scene_NestingProblem(scene, target, NodeRecords_Height(records));
   if (!problem.empty()) {
     logLine(s, LogLevel::Warning, problem);
     return {};

@@ -76,6 +76,29 @@ if(text MATCHES "# dialogue: ([0-9]+) ([^\n]+)")
   endforeach()
   file(APPEND ${file} "</dialogue>\n")
 endif()
+# "# deep-scene: N NAME" writes scenes/NAME.scene.xml, a chain of N Node2D
+# nodes each inside the one before (D0 at the top, D<N-1> deepest), lists it
+# first in project.xml and makes it the start scene.
+if(text MATCHES "# deep-scene: ([0-9]+) ([A-Za-z0-9_]+)")
+  set(count ${CMAKE_MATCH_1})
+  set(name ${CMAKE_MATCH_2})
+  math(EXPR last "${count} - 1")
+  set(opens "")
+  set(closes "")
+  foreach(i RANGE ${last})
+    string(APPEND opens "<node kind=\"Node2D\" name=\"D${i}\">\n")
+    string(APPEND closes "</node>\n")
+  endforeach()
+  file(WRITE ${WORK}/project/scenes/${name}.scene.xml
+       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<scene formatVersion=\"13\" name=\"${name}\">\n${opens}${closes}</scene>\n")
+  file(READ ${WORK}/project/project.xml project)
+  string(REGEX REPLACE "startScene=\"[^\"]*\"" "startScene=\"${name}\"" project "${project}")
+  string(FIND "${project}" "<scene name=" at)
+  string(SUBSTRING "${project}" 0 ${at} head)
+  string(SUBSTRING "${project}" ${at} -1 tail)
+  set(project "${head}<scene name=\"${name}\" path=\"scenes/${name}.scene.xml\"/>\n\t${tail}")
+  file(WRITE ${WORK}/project/project.xml "${project}")
+endif()
 # "# git: fixture" makes the folder holding the project a repository with a
 # bare remote, branches and work-tree changes (tests/fixtures/git/make_repo.sh);
 # the editor's commits get a fixed author.

@@ -3,12 +3,14 @@
 // drag and drop and renaming, scene actions on component scenes, and a
 // randomised run of node operations that undo takes back byte for byte.
 #include <cmath>
+#include <functional>
 #include <map>
 #include <random>
 
 #include "editor/session/scene_tabs.h"
 #include "editor/project/node_ops.h"
 #include "editor/project/scene_writer.h"
+#include "engine/formats/scene_reader.h"
 #include "support/editor/core_fixture.h"
 
 using namespace core_test;
@@ -269,6 +271,92 @@ TEST(SceneEdit, TreeSelectionAndDrop) {
   send(s, Tree_Drag_Dropped{1, DropPosition::Inside});
   EXPECT_EQ(s.log.size(), lines);
   EXPECT_EQ(s.undoStack.size(), steps);
+}
+
+// A chain D1 > D2 > ... as deep as a scene file holds (its deepest node a
+// bone), and a branch T > U at the top beside it; nothing may put a node
+// deeper, whichever way it goes in.
+TEST(SceneEdit, NestingPastWhatASceneFileHoldsIsRefused) {
+  const int64_t limit = ambervane::kSceneMaxNodeDepth;
+  const int64_t deepest = limit - 1, above = limit - 2, t = limit, u = limit + 1;
+  auto deepState = [&] {
+    State s = makeState(1);
+    SceneDef& sc = s.project.scenes[0];
+    sc.nodes = NodeList{};
+    for (int64_t i = 0; i < limit; ++i) Scene_InsertNode(sc, "D" + std::to_string(i + 1), K::Node2D, i - 1);
+    sc.nodes.mut()[size_t(deepest)].kind = K::Bone2D;
+    Scene_InsertNode(sc, "T", K::Node2D, -1);
+    Scene_InsertNode(sc, "U", K::Node2D, t);
+    return s;
+  };
+  auto drop = [](State& s, int64_t node, int64_t target, DropPosition at) {
+    send(s, Tree_Drag_Pressed{node, {0, 0}});
+    send(s, Tree_Drag_Started{});
+    send(s, Tree_Drag_Dropped{target, at});
+  };
+  struct Case {
+    const char* what;
+    std::function<void(State&)> run;
+    bool refused;
+  };
+  const std::vector<Case> cases = {
+      {"Add Node under the deepest",
+       [&](State& s) {
+         send(s, Node_Primary_Picked{deepest});
+         send(s, Add_Node_Kind_Chosen{K::Sprite});
+       },
+       true},
+      {"Add Node one level up",
+       [&](State& s) {
+         send(s, Node_Primary_Picked{above});
+         send(s, Add_Node_Kind_Chosen{K::Sprite});
+       },
+       false},
+      {"a bone under the deepest bone",
+       [&](State& s) {
+         send(s, Node_Primary_Picked{deepest});
+         send(s, Skeleton_Bone_Added{});
+       },
+       true},
+      {"paste a two-level branch one level up",
+       [&](State& s) {
+         s.clipboard.nodes = Scene_CopyNodes(s.project.scenes[0], {t});
+         send(s, Node_Primary_Picked{above});
+         act(s, Action::Paste_Node);
+       },
+       true},
+      {"paste a leaf one level up",
+       [&](State& s) {
+         s.clipboard.nodes = Scene_CopyNodes(s.project.scenes[0], {u});
+         send(s, Node_Primary_Picked{above});
+         act(s, Action::Paste_Node);
+       },
+       false},
+      {"drop the branch into the node one level up", [&](State& s) { drop(s, t, above, DropPosition::Inside); }, true},
+      {"drop the branch beside the deepest", [&](State& s) { drop(s, t, deepest, DropPosition::Before); }, true},
+      {"drop the leaf into the node one level up", [&](State& s) { drop(s, u, above, DropPosition::Inside); }, false},
+  };
+  for (const Case& c : cases) {
+    State s = deepState();
+    c.run(s);
+    const SceneDef& sc = s.project.scenes[0];
+    EXPECT_EQ(Scene_DeepestLevel(sc), limit) << c.what;
+    const bool unchanged = sc.nodes.size() == size_t(limit) + 2 && sc.nodes[size_t(t)].name == "T" &&
+                           sc.nodes[size_t(u)].name == "U" && sc.nodes[size_t(u)].parent == t &&
+                           sc.nodes[size_t(t)].parent == -1;
+    EXPECT_EQ(unchanged, c.refused) << c.what;
+    EXPECT_EQ(hasLog(s, "Nodes can't nest more than 4096 deep, the most a scene file holds"), c.refused)
+        << c.what << ": " << lastLog(s);
+  }
+  // A branch already deeper than a file holds (as a hand-made file may be
+  // read) can't become a component file either.
+  State s = deepState();
+  Scene_InsertNode(s.project.scenes[0], "Over", K::Node2D, deepest);
+  send(s, Node_Primary_Picked{0});
+  act(s, Action::Save_As_Component);
+  EXPECT_EQ(lastLog(s),
+            "Can't save as a component: D1 holds nodes nested 4097 deep, more than the 4096 a scene file "
+            "holds");
 }
 
 TEST(SceneEdit, RenamingBodiesKeepsJointsApart) {

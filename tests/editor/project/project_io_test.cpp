@@ -17,6 +17,7 @@
 #include "base/atomic_file.h"
 #include "editor/project/data_resources.h"
 #include "editor/project/modified_mark.h"
+#include "editor/project/node_ops.h"
 #include "editor/project/project_load.h"
 #include "editor/project/project_save.h"
 #include "editor/project/scene_writer.h"
@@ -522,6 +523,45 @@ TEST(ProjectSave, ASceneThatCantBeWrittenKeepsItsOldFileAndEntry) {
   EXPECT_FALSE(fs::exists(d.path.parent_path() / "evil.scene.xml"));
   ProjectLoadResult again = Project_Load(p.string());
   EXPECT_EQ(again.error, "");
+}
+
+// What the save writes the open reads back: a chain of nodes as deep as a
+// scene file holds goes both ways, one level more is refused by the save
+// with nothing written, and a file nested past the readers' bound says so
+// when the project is opened.
+TEST(ProjectSave, NodesNestedDeeperThanASceneFileHoldsAreNotWritten) {
+  test_support::Temp_Dir d("ambervane_deep_nodes");
+  const fs::path p = d.path / "p";
+  makeProject(p, "\t<scene name=\"Main\" path=\"scenes/Main.scene.xml\"/>\n");
+  makeScene(p / "scenes/Main.scene.xml");
+  ProjectLoadResult l = Project_Load(p.string());
+  ASSERT_EQ(l.error, "");
+  SceneDef& scene = l.project.scenes[0];
+  for (int64_t level = 2; level <= ambervane::kSceneMaxNodeDepth; ++level)
+    Scene_InsertNode(scene, "D" + std::to_string(level), ambervane::SceneNodeKind::Node2D, level - 2);
+  ASSERT_EQ(Scene_DeepestLevel(scene), ambervane::kSceneMaxNodeDepth);
+  ASSERT_EQ(Project_Save(l.project), "");
+  ProjectLoadResult back = Project_Load(p.string());
+  ASSERT_EQ(back.error, "");
+  EXPECT_EQ(Scene_DeepestLevel(back.project.scenes[0]), ambervane::kSceneMaxNodeDepth);
+
+  const std::map<std::string, std::string> before = snapshot(p);
+  Scene_InsertNode(scene, "Over", ambervane::SceneNodeKind::Node2D, int64_t(scene.nodes.size()) - 1);
+  EXPECT_EQ(Project_Save(l.project),
+            "Couldn't save scenes/Main.scene.xml: its nodes nest 4097 deep, more than the "
+            "4096 a scene file holds");
+  EXPECT_EQ(snapshot(p), before) << "nothing is written";
+
+  std::string deep = "<scene formatVersion=\"13\" name=\"S\">";
+  for (int i = 0; i < ambervane::kXmlMaxDepth; ++i) deep += "<node>";
+  for (int i = 0; i < ambervane::kXmlMaxDepth; ++i) deep += "</node>";
+  writeAll(p / "scenes/Main.scene.xml", deep + "</scene>\n");
+  ProjectLoadResult refused = Project_Load(p.string());
+  EXPECT_NE(
+      refused.error.find("Couldn't load scene " + (p / "scenes/Main.scene.xml").string() + ": Invalid_XML at byte "),
+      std::string::npos)
+      << refused.error;
+  EXPECT_NE(refused.error.find(": elements nested too deeply"), std::string::npos) << refused.error;
 }
 
 // Scenes are read on several threads once a project has many: the result is
