@@ -41,7 +41,20 @@ namespace {
 struct BuildRun {
   std::vector<std::string> chain;
   size_t nodes = 0;
+  int64_t level = 0;  // the level of the record being built (a top-level node at 1)
 };
+
+// How many levels the records reach below their top (1 for leaves alone).
+int64_t recordsHeight(const std::vector<SceneNodeData>& records) {
+  std::vector<int64_t> level(records.size());
+  int64_t deepest = 0;
+  for (size_t i = 0; i < records.size(); ++i) {
+    const int64_t p = records[i].parent;
+    level[i] = p >= 0 && static_cast<size_t>(p) < i ? level[static_cast<size_t>(p)] + 1 : 1;
+    deepest = std::max(deepest, level[i]);
+  }
+  return deepest;
+}
 thread_local BuildRun* currentRun = nullptr;
 
 std::string projectPath(const Game* game, std::string_view rel) {
@@ -113,6 +126,12 @@ Node* buildComponent(const BuildFrame& f, const SceneNodeData& d, BuildRun& run)
               d.component());
     return CreateNode<Node>(scene);
   }
+  // The component's root takes the instance's place, at the instance's level.
+  if (run.level - 1 + recordsHeight(c->nodes) > kMaxBuiltDepth) {
+    Log_Error("{}: nodes would nest more than {} deep: component {} built as a plain Node", d.name, kMaxBuiltDepth,
+              d.component());
+    return CreateNode<Node>(scene);
+  }
   run.chain.push_back(d.component());
   std::vector<Node*> nodes = buildNodes(scene, c->nodes, f.baseDir, f.forGame, f.depth + 1);
   run.chain.pop_back();
@@ -181,8 +200,15 @@ void applyCommon(const BuildFrame& f, Node* node, const SceneNodeData& d) {
 
 std::vector<Node*> buildRecords(const BuildFrame& f, const std::vector<SceneNodeData>& records, BuildRun& run) {
   std::vector<Node*> out(records.size(), nullptr);
+  // Each record's level, for the depth bound of component expansions: the
+  // top records of an expansion are at the level of the record it stands for.
+  std::vector<int64_t> levels(records.size());
+  const int64_t outer = run.level;
   for (size_t i = 0; i < records.size(); ++i) {
     const SceneNodeData& d = records[i];
+    const bool nested = d.parent >= 0 && d.parent < static_cast<int64_t>(i) && out[static_cast<size_t>(d.parent)];
+    levels[i] = nested ? levels[static_cast<size_t>(d.parent)] + 1 : std::max<int64_t>(outer, 1);
+    run.level = levels[i];
     if (!d.customKind().empty()) {
       if (f.forGame)
         Log_Warn(
@@ -205,6 +231,7 @@ std::vector<Node*> buildRecords(const BuildFrame& f, const std::vector<SceneNode
     }
     out[i] = node;
   }
+  run.level = outer;
   return out;
 }
 

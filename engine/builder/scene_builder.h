@@ -8,12 +8,17 @@
 #include <vector>
 
 #include "engine/core/scene.h"
+#include "engine/formats/xml_check.h"
 #include "engine/records/scene_records.h"
 
 namespace ambervane {
 
 // Components nest at most this deep; a deeper instance is a plain Node.
 inline constexpr int kMaxComponentDepth = 16;
+// Nodes of one build nest at most this deep, component expansions included:
+// as deep as one scene file may hold, which every walk over a built tree
+// takes. An instance whose component would go deeper is a plain Node.
+inline constexpr int kMaxBuiltDepth = kXmlMaxDepth;
 // Nodes one build may make, component expansions included: twice the nodes
 // a single scene file may hold, so only runaway expansion reaches it.
 inline constexpr size_t kMaxBuildNodes = 200000;

@@ -13,6 +13,7 @@
 #include "engine/core/camera_nodes.h"
 #include "engine/draw/lighting.h"
 #include "engine/draw/lines.h"
+#include "engine/draw/scene_draw.h"
 #include "engine/builder/scene_builder.h"
 #include "engine/gameplay/gameplay_nodes.h"
 #include "engine/gameplay/ik_chain.h"
@@ -574,6 +575,44 @@ TEST(SceneBuilder, ComponentDepthAndCycles) {
     EXPECT_EQ(log.count("components nested more than 16 deep"), c.depthErrors) << c.what;
     EXPECT_EQ(b.nodes[0]->component, "components/c0.component.xml") << c.what;
     EXPECT_EQ(log.count("Couldn't"), 0) << c.what;
+  }
+}
+
+// A tree nested as deep as a build may go builds, updates, is gathered for
+// drawing and goes away (every walk over it takes that depth); a component
+// that would take it one level further is a plain Node, with an error.
+TEST(SceneBuilder, BuiltTreesNestAsDeepAsTheBoundAndNoDeeper) {
+  constexpr int kRope = 2000;
+  test_support::Temp_Dir dir("builder_deep");
+  std::filesystem::create_directories(dir.path / "components");
+  std::string rope = "<component name=\"Rope\">";
+  for (int i = 0; i < kRope; ++i) rope += "<node kind=\"Node2D\" name=\"R" + std::to_string(i) + "\">";
+  for (int i = 0; i < kRope; ++i) rope += "</node>";
+  ASSERT_TRUE(test_support::write_file((dir.path / "components/rope.component.xml").string(), rope + "</component>"));
+  struct Case {
+    const char* what;
+    int chain;  // scene nodes above the instance
+    bool expanded;
+  };
+  const Case cases[] = {
+      {"reaching the bound", kMaxBuiltDepth - kRope, true},
+      {"one level past it", kMaxBuiltDepth - kRope + 1, false},
+  };
+  for (const Case& c : cases) {
+    LogCapture log;
+    Built b(dir.path.string());
+    SceneData data;
+    for (int i = 0; i < c.chain; ++i) data.nodes.push_back(Rec(SceneNodeKind::Node2D, "D" + std::to_string(i), i - 1));
+    SceneNodeData inst = Rec(SceneNodeKind::Component, "Rope", c.chain - 1);
+    inst.componentMut() = "components/rope.component.xml";
+    data.nodes.push_back(inst);
+    b.build(data);
+    EXPECT_EQ(b.scene.nodes.size(), size_t(c.chain) + (c.expanded ? kRope : 1)) << c.what;
+    EXPECT_EQ(log.count("nodes would nest more than " + std::to_string(kMaxBuiltDepth) + " deep"), c.expanded ? 0 : 1)
+        << c.what;
+    Scene_Update(&b.scene, {}, 1.0 / 60);
+    std::vector<DrawItem> layers[8];
+    Scene_GatherDrawItems(&b.scene, layers);
   }
 }
 
