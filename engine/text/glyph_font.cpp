@@ -102,13 +102,26 @@ void textLine(std::string_view line, BMFontData* d) {
   handle(name, attrs, d);
 }
 
-void xmlWalk(pugi::xml_node n, BMFontData* d) {
-  for (pugi::xml_node c = n; c; c = c.next_sibling()) {
-    if (c.type() != pugi::node_element) continue;
-    std::vector<Attr> attrs;
-    for (pugi::xml_attribute a : c.attributes()) attrs.push_back({a.name(), a.value()});
-    handle(c.name(), attrs, d);
-    xmlWalk(c.first_child(), d);
+// Every element from `start` on (its following siblings too), in document
+// order, without recursion: the readers let elements nest thousands deep.
+void xmlWalk(pugi::xml_node start, BMFontData* d) {
+  const pugi::xml_node top = start.parent();
+  std::vector<Attr> attrs;
+  for (pugi::xml_node c = start; c;) {
+    pugi::xml_node down;
+    if (c.type() == pugi::node_element) {
+      attrs.clear();
+      for (pugi::xml_attribute a : c.attributes()) attrs.push_back({a.name(), a.value()});
+      handle(c.name(), attrs, d);
+      down = c.first_child();
+    }
+    if (down) {
+      c = down;
+      continue;
+    }
+    // On to the next sibling of the node or of its nearest ancestor.
+    while (!c.next_sibling() && c.parent() != top) c = c.parent();
+    c = c.next_sibling();
   }
 }
 

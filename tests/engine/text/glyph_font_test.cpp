@@ -12,6 +12,7 @@
 #include "engine/core/transform.h"
 #include "engine/canvas/draw_state.h"
 #include "engine/formats/file_read.h"
+#include "engine/formats/xml_check.h"
 #include "engine/resources/resource_manager.h"
 #include "engine/shader/shader_params.h"
 #include "engine/text/text_draw.h"
@@ -60,6 +61,25 @@ TEST(BMFont, XmlFormTheFirstOfARepeatedAttributeCounts) {
   ASSERT_EQ(d.glyphs.size(), 1u);
   EXPECT_EQ(d.glyphs[0].advance, 11);
   EXPECT_EQ(d.glyphs[0].src.w, 4);
+}
+
+// Elements are met in document order however deep they sit, and the walk
+// comes back up to the siblings after them.
+TEST(BMFont, XmlElementsAreReadInOrderAtAnyDepth) {
+  auto wrapped = [](int wrap) {
+    std::string text = "<font><common lineHeight=\"14\"/>";
+    for (int i = 0; i < wrap; ++i) text += "<x>";
+    text += "<chars><char id=\"65\" width=\"4\"/></chars>";
+    for (int i = 0; i < wrap; ++i) text += "</x>";
+    return text + "<chars><char id=\"66\" width=\"5\"/></chars></font>";
+  };
+  const int wrap = kXmlMaxDepth - 2;  // font and chars take the rest; char is empty
+  BMFontData d;
+  ASSERT_TRUE(ParseBMFont(wrapped(wrap), &d));
+  ASSERT_EQ(d.glyphs.size(), 2u);
+  EXPECT_EQ(d.glyphs[0].src.w, 4);
+  EXPECT_EQ(d.glyphs[1].src.w, 5);
+  EXPECT_FALSE(ParseBMFont(wrapped(wrap + 1), &d)) << "one level more is past the readers' bound";
 }
 
 TEST(BMFont, FormsAndRefusals) {
