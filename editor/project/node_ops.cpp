@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "engine/formats/scene_reader.h"
+#include "engine/records/node_levels.h"
 
 namespace ambervane_editor {
 
@@ -259,25 +260,7 @@ std::string Scene_InsertionProblem(const Project& project, const SceneDef& scene
   return {};
 }
 
-namespace {
-
-// The level of each record (a root at 1), in one pass: a parent comes before
-// its children; one that doesn't (a damaged list) starts a new root.
-template <class List>
-int64_t deepestLevel(const List& nodes) {
-  std::vector<int64_t> level(nodes.size());
-  int64_t deepest = 0;
-  for (size_t i = 0; i < nodes.size(); ++i) {
-    const int64_t p = nodes[i].parent;
-    level[i] = p >= 0 && static_cast<size_t>(p) < i ? level[static_cast<size_t>(p)] + 1 : 1;
-    deepest = std::max(deepest, level[i]);
-  }
-  return deepest;
-}
-
-}  // namespace
-
-int64_t NodeRecords_Height(const std::vector<NodeDef>& records) { return deepestLevel(records); }
+int64_t NodeRecords_Height(const std::vector<NodeDef>& records) { return ambervane::NodeList_DeepestLevel(records); }
 
 int64_t Scene_SubtreeHeight(const SceneDef& scene, int64_t node) {
   if (node < 0 || node >= static_cast<int64_t>(scene.nodes.size())) return 0;
@@ -294,7 +277,7 @@ int64_t Scene_SubtreeHeight(const SceneDef& scene, int64_t node) {
   return deepest;
 }
 
-int64_t Scene_DeepestLevel(const SceneDef& scene) { return deepestLevel(scene.nodes); }
+int64_t Scene_DeepestLevel(const SceneDef& scene) { return ambervane::NodeList_DeepestLevel(scene.nodes); }
 
 std::string Scene_NestingProblem(const SceneDef& scene, int64_t parent, int64_t height) {
   const int64_t n = static_cast<int64_t>(scene.nodes.size());

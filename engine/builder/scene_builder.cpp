@@ -8,6 +8,7 @@
 
 #include "engine/dialogue/dialogue_runner.h"
 #include "engine/core/game.h"
+#include "engine/records/node_levels.h"
 #include "engine/core/join_path.h"
 #include "engine/core/log.h"
 #include "engine/core/script.h"
@@ -44,17 +45,6 @@ struct BuildRun {
   int64_t level = 0;  // the level of the record being built (a top-level node at 1)
 };
 
-// How many levels the records reach below their top (1 for leaves alone).
-int64_t recordsHeight(const std::vector<SceneNodeData>& records) {
-  std::vector<int64_t> level(records.size());
-  int64_t deepest = 0;
-  for (size_t i = 0; i < records.size(); ++i) {
-    const int64_t p = records[i].parent;
-    level[i] = p >= 0 && static_cast<size_t>(p) < i ? level[static_cast<size_t>(p)] + 1 : 1;
-    deepest = std::max(deepest, level[i]);
-  }
-  return deepest;
-}
 thread_local BuildRun* currentRun = nullptr;
 
 std::string projectPath(const Game* game, std::string_view rel) {
@@ -127,7 +117,7 @@ Node* buildComponent(const BuildFrame& f, const SceneNodeData& d, BuildRun& run)
     return CreateNode<Node>(scene);
   }
   // The component's root takes the instance's place, at the instance's level.
-  if (run.level - 1 + recordsHeight(c->nodes) > kMaxBuiltDepth) {
+  if (run.level - 1 + NodeList_DeepestLevel(c->nodes) > kMaxBuiltDepth) {
     Log_Error("{}: nodes would nest more than {} deep: component {} built as a plain Node", d.name, kMaxBuiltDepth,
               d.component());
     return CreateNode<Node>(scene);
