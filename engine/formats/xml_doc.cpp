@@ -2,7 +2,6 @@
 // pugixml's tree for the rest.
 #include "engine/formats/xml_doc.h"
 
-#include <algorithm>
 #include <cstring>
 #include <new>
 #include <tuple>
@@ -45,6 +44,11 @@ struct QuickClasses {
 constexpr QuickClasses kQuick;
 
 inline uint8_t classOf(char b) { return kQuick.c[static_cast<unsigned char>(b)]; }
+
+// How deep the quick pass nests elements itself; the full way takes deeper
+// texts, up to the readers' bound.
+constexpr int kQuickMaxDepth = 256;
+static_assert(kQuickMaxDepth <= kXmlMaxDepth);
 
 // "=\"" read as one 16-bit word (the low byte first in memory).
 constexpr uint16_t kEqualsQuote = '=' | '"' << 8;
@@ -213,14 +217,15 @@ bool XmlDoc_ParseQuick(std::string_view text, XmlDoc& doc, std::string_view read
   if (!lastTag) return false;
   std::vector<XmlElement>& elements = doc.elements;
   std::vector<XmlAttribute>& attributes = doc.attributes;
-  // The innermost open element in locals; those around it by depth (the
-  // root at 1) in the document's storage, grown only when a text nests
-  // deeper than any before it, so a warm read allocates nothing.
-  XmlOpenElement cur;
-  std::vector<XmlOpenElement>& levels = doc.open;
-  if (levels.empty()) levels.resize(64);
-  XmlOpenElement* open = levels.data();
-  size_t levelCount = levels.size();
+  // Per depth (the root at 1): the open element, its last child so far, and
+  // whether its repeated-attribute check is left to the reader. On the
+  // stack, so the pass's stores are known not to touch the document; a text
+  // nested deeper (a long chain of nodes) takes the full way, which goes as
+  // deep as the readers' bound.
+  uint32_t open[kQuickMaxDepth + 1];
+  uint32_t last[kQuickMaxDepth + 1];
+  bool left[kQuickMaxDepth + 1];
+  left[0] = false;
   int depth = 0;
   bool rootDone = false;
   size_t leftCount = 0;
@@ -250,22 +255,19 @@ bool XmlDoc_ParseQuick(std::string_view text, XmlDoc& doc, std::string_view read
     if (++p == e) return false;
     if (*p == '/') {
       if (depth == 0) return false;
-      const XmlElement& el = elements[cur.index];
+      const XmlElement& el = elements[open[depth]];
       p++;
       if (static_cast<size_t>(e - p) <= el.nameSize || !Text_SameBytes(p, b + el.name, el.nameSize)) return false;
       p += el.nameSize;
       while (p < e && (classOf(*p) & kSpace)) p++;
       if (p == e || *p != '>') return false;
       p++;
-      if (--depth == 0)
-        rootDone = true;
-      else
-        cur = open[depth];
+      if (--depth == 0) rootDone = true;
       continue;
     }
     // Comments, CDATA, the document type and processing instructions are
     // the full way's.
-    if (!(classOf(*p) & kNameStart) || depth == kXmlMaxDepth) return false;
+    if (!(classOf(*p) & kNameStart) || depth == kQuickMaxDepth) return false;
     const char* name = p;
     p = scanTo<kName, true>(p, e, lastTag);
     if (p == e) return false;
@@ -277,12 +279,12 @@ bool XmlDoc_ParseQuick(std::string_view text, XmlDoc& doc, std::string_view read
       el.firstAttribute = static_cast<uint32_t>(attributes.size());
     }
     if (depth > 0) {
-      (cur.last == XmlElement::kNone ? elements[cur.index].firstChild : elements[cur.last].nextSibling) = index;
-      cur.last = index;
+      (last[depth] == XmlElement::kNone ? elements[open[depth]].firstChild : elements[last[depth]].nextSibling) = index;
+      last[depth] = index;
     }
     const int d = depth + 1;
     const bool byReader =
-        leftToReader(readerChecks, d, cur.left, std::string_view(name, static_cast<size_t>(p - name)));
+        leftToReader(readerChecks, d, left[depth], std::string_view(name, static_cast<size_t>(p - name)));
     leftCount += byReader;
     bool empty;
     while (true) {
@@ -357,14 +359,10 @@ bool XmlDoc_ParseQuick(std::string_view text, XmlDoc& doc, std::string_view read
     el.attributeEnd = static_cast<uint32_t>(attributes.size());
     if (!byReader && repeatsAnAttribute(doc, el)) return false;
     if (!empty) {
-      if (static_cast<size_t>(depth) >= levelCount) {
-        levels.resize(std::min(levelCount * 2, static_cast<size_t>(kXmlMaxDepth)));
-        open = levels.data();
-        levelCount = levels.size();
-      }
-      open[depth] = cur;
-      cur = {index, XmlElement::kNone, byReader};
       depth = d;
+      open[d] = index;
+      last[d] = XmlElement::kNone;
+      left[d] = byReader;
     } else if (d == 1) {
       rootDone = true;
     }

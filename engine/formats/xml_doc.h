@@ -41,13 +41,6 @@ struct XmlValue {
   std::string_view view() const { return {data, size}; }
 };
 
-// An element the quick pass has open: its index, its last child so far, and
-// whether its repeated-attribute check is left to the reader.
-struct XmlOpenElement {
-  uint32_t index = XmlElement::kNone, last = XmlElement::kNone;
-  bool left = false;
-};
-
 // Its storage is kept from one read to the next: once warm, a read
 // allocates nothing for it.
 struct XmlDoc {
@@ -55,9 +48,6 @@ struct XmlDoc {
   std::vector<XmlElement> elements;  // the root first, then document order
   std::vector<XmlAttribute> attributes;
   std::string ownText;  // the copy of the text or of names and values, when needed
-  // The quick pass's open elements by depth, grown as deep as a text has
-  // needed so far (its contents mean nothing between reads).
-  std::vector<XmlOpenElement> open;
   void clear() {
     base = nullptr;
     elements.clear();
@@ -68,8 +58,7 @@ struct XmlDoc {
   // an odd huge file does not hold its memory until the next read.
   void release(size_t keepBytes) {
     clear();
-    if (elements.capacity() * sizeof(XmlElement) + attributes.capacity() * sizeof(XmlAttribute) + ownText.capacity() +
-            open.capacity() * sizeof(XmlOpenElement) >
+    if (elements.capacity() * sizeof(XmlElement) + attributes.capacity() * sizeof(XmlAttribute) + ownText.capacity() >
         keepBytes)
       *this = XmlDoc{};
   }

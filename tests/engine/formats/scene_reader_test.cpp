@@ -637,8 +637,9 @@ TEST(NodeElementBounds, DeepNodeNestingIsInvalidNotACrash) {
   // depth the editor writes with every node's own elements below it.
   for (int levels : {250, 1000, kSceneMaxNodeDepth}) {
     const std::string text = nodeChain(levels);
+    // The quick pass nests 256 deep itself; deeper texts take the full way.
     XmlDoc doc;
-    EXPECT_TRUE(XmlDoc_ParseQuick(text, doc, "node", nullptr)) << levels << " levels went the full way";
+    EXPECT_EQ(XmlDoc_ParseQuick(text, doc, "node", nullptr), levels + 4 <= 256) << levels << " levels";
     for (bool quick : {true, false}) {
       SCOPED_TRACE(std::to_string(levels) + (quick ? " quick" : " full"));
       ASSERT_EQ(quick ? SceneData_Parse(text, s) : SceneDocument_ParseFullWay(text, s, nullptr, false),
