@@ -1,6 +1,8 @@
 // Containment of project paths in the project folder.
 #include "editor/project/project_paths.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 namespace ambervane_editor {
@@ -14,6 +16,12 @@ bool Path_EndsWithNoCase(std::string_view path, std::string_view ending) {
   for (size_t i = 0; i < ending.size(); ++i)
     if (lower(tail[i]) != lower(ending[i])) return false;
   return true;
+}
+
+bool Path_SameFile(const std::string& a, const std::string& b) {
+  struct stat x {
+  }, y{};
+  return ::stat(a.c_str(), &x) == 0 && ::stat(b.c_str(), &y) == 0 && x.st_dev == y.st_dev && x.st_ino == y.st_ino;
 }
 
 std::string JoinPath_Inside(std::string_view base, std::string_view rel) {

@@ -16,6 +16,10 @@ namespace ambervane_editor {
 // exist), outside the folder's canonical path.
 std::string JoinPath_Inside(std::string_view base, std::string_view rel);
 
+// Whether two paths name one file (a letter case the file system ignores, a
+// link): both exist and have the same device and inode.
+bool Path_SameFile(const std::string& a, const std::string& b);
+
 // Makes `folder` (inside the project folder) and the folders above it, only
 // while the project folder itself exists: writing a file of a project whose
 // folder is gone never makes the project's folder again. True when `folder`

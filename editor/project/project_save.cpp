@@ -58,14 +58,6 @@ std::string writeFailed(const std::string& shown, int err) {
   return fmt::format("Couldn't write {}: {}", shown, std::strerror(err));
 }
 
-// Two paths that name one file (a letter case the file system ignores, a
-// link).
-bool sameFile(const std::string& a, const std::string& b) {
-  struct stat x {
-  }, y{};
-  return ::stat(a.c_str(), &x) == 0 && ::stat(b.c_str(), &y) == 0 && x.st_dev == y.st_dev && x.st_ino == y.st_ino;
-}
-
 // Where a scene is written: its file in the project folder, or, when that
 // name is a symbolic link leading out of the folder, the link itself, which
 // a regular file in the (real) scenes folder replaces. Empty when neither.
@@ -198,7 +190,7 @@ void deleteStaleScenes(Project& p) {
     if (s.component.empty()) kept.push_back(Scene_FilePath(s));
   auto keptAs = [&](const std::string& file) {
     for (const std::string& rel : kept)
-      if (std::string k = JoinPath_Inside(p.folder, rel); !k.empty() && sameFile(k, file)) return true;
+      if (std::string k = JoinPath_Inside(p.folder, rel); !k.empty() && Path_SameFile(k, file)) return true;
     return false;
   };
   for (const std::string& rel : p.sceneFiles) {
@@ -227,7 +219,7 @@ void deleteLeftComponents(Project& p) {
     bool used = false;
     for (const AssetDef& a : p.assets)
       used = used || a.path == rel ||
-             (ambervane::Text_EqualFold(a.path, rel) && sameFile(JoinPath_Inside(p.folder, a.path), file));
+             (ambervane::Text_EqualFold(a.path, rel) && Path_SameFile(JoinPath_Inside(p.folder, a.path), file));
     for (const SceneDef& s : p.scenes) used = used || s.component == rel;
     if (!used) (void)::unlink(file.c_str());
   }

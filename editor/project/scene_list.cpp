@@ -44,13 +44,10 @@ std::string SceneNameProblem(const Project& project, std::string_view name, int6
 
 // Another spelling of one of the project's own files ("scenes/./A.scene.xml",
 // a letter case the file system ignores, a link to it) is the same file.
-static bool ownsSameFile(const Project& project, const struct stat& st) {
-  for (const std::string& rel : project.sceneFiles) {
-    const std::string file = JoinPath_Inside(project.folder, rel);
-    struct stat own {};
-    if (!file.empty() && ::stat(file.c_str(), &own) == 0 && own.st_dev == st.st_dev && own.st_ino == st.st_ino)
+static bool ownsSameFile(const Project& project, const std::string& path) {
+  for (const std::string& rel : project.sceneFiles)
+    if (const std::string file = JoinPath_Inside(project.folder, rel); !file.empty() && Path_SameFile(file, path))
       return true;
-  }
   return false;
 }
 
@@ -71,8 +68,7 @@ std::string SceneFileCheck::problem(std::string_view name) const {
   const std::string file = JoinPath_Inside(project_.folder, rel);
   struct stat st {};
   if (file.empty() || ::lstat(file.c_str(), &st) != 0) return {};
-  struct stat target {};
-  if (::stat(file.c_str(), &target) == 0 && ownsSameFile(project_, target)) return {};
+  if (ownsSameFile(project_, file)) return {};
   return fmt::format("there's already a file {} that the project doesn't list", rel);
 }
 
