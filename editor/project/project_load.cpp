@@ -190,7 +190,7 @@ std::string Project_LoadAnimationSet(const std::string& folder, const std::strin
     return fmt::format("{} isn't an animation file ({})", path, Enum_Name(e));
   }
   out = AnimationSetDef_FromData(set, path);
-  out.refused = Refused_FromRead(refused, text, AnimationSetToXML(out));
+  out.refused = Refused_FromRead(refused, text, [&] { return AnimationSetToXML(out); });
   if (outside) out.notSaved = kOutside;
   return {};
 }
@@ -252,7 +252,7 @@ std::string Project_LoadMaterial(const std::string& folder, const std::string& p
   auto finite = [](float v, float def) { return std::isfinite(v) ? v : def; };
   const ambervane::PhysicsMaterial d = ambervane::kPhysicsMaterialDefaults;
   out.material = {finite(m.friction, d.friction), finite(m.restitution, d.restitution), finite(m.density, d.density)};
-  out.refused = Refused_FromRead(refused, text, MaterialDef_ToText(out));
+  out.refused = Refused_FromRead(refused, text, [&] { return MaterialDef_ToText(out); });
   if (outside) out.notSaved = kOutside;
   return {};
 }
@@ -346,7 +346,7 @@ ProjectLoadResult loadProject(const std::string& folder, uint64_t& nodesRead) {
   dropRepeatedAssets(p, warnings);
   // project.xml is written by every save, which puts the defaults in place
   // of what its reader refused: the user hears of each at open.
-  if (const std::vector<std::string> values = Refused_FromRead(refused, {}, {}).values; !values.empty())
+  if (const std::vector<std::string> values = Refused_Describe(refused); !values.empty())
     warnings.push_back(Refused_Warning(
         "project.xml", values,
         values.size() > 1 ? "the next save writes them in the file" : "the next save writes it in the file"));

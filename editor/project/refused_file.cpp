@@ -9,12 +9,9 @@
 
 namespace ambervane_editor {
 
-RefusedOnRead Refused_FromRead(const ambervane::RefusedValues& refused, std::string_view fileText, std::string asRead) {
-  RefusedOnRead out;
-  if (refused.empty()) return out;
-  out.fileText = fileText;
-  for (const ambervane::RefusedValue& r : refused) out.values.push_back(ambervane::RefusedValue_Describe(r));
-  out.asRead = std::move(asRead);
+std::vector<std::string> Refused_Describe(const ambervane::RefusedValues& refused) {
+  std::vector<std::string> out;
+  for (const ambervane::RefusedValue& r : refused) out.push_back(ambervane::RefusedValue_Describe(r));
   return out;
 }
 

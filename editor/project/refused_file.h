@@ -23,9 +23,22 @@ struct RefusedOnRead {
   bool operator==(const RefusedOnRead&) const = default;
 };
 
-// The record of `refused`, read from `fileText`, with `asRead` the writer's
-// text of the record as read; empty (nothing refused) when the list is.
-RefusedOnRead Refused_FromRead(const ambervane::RefusedValues& refused, std::string_view fileText, std::string asRead);
+// Each refused value as RefusedValue_Describe gives it.
+std::vector<std::string> Refused_Describe(const ambervane::RefusedValues& refused);
+
+// The record of `refused`, read from `fileText`, with `asRead()` making the
+// writer's text of the record as read; empty (nothing refused) when the
+// list is, and then the record is not written to text at all: a project's
+// open reads every theme, set and material.
+template <class AsRead>
+RefusedOnRead Refused_FromRead(const ambervane::RefusedValues& refused, std::string_view fileText, AsRead&& asRead) {
+  RefusedOnRead out;
+  if (refused.empty()) return out;
+  out.values = Refused_Describe(refused);
+  out.fileText = fileText;
+  out.asRead = asRead();
+  return out;
+}
 
 // The load warning for the file at `path`, empty when nothing was refused:
 // "<path>: textColor \"#ffcc0\" isn't a colour; the default is used, and

@@ -87,7 +87,7 @@ std::string Project_LoadTheme(const std::string& folder, const std::string& path
   keepFinite(data.theme);
   out.font = std::move(data.font);
   out.theme = data.theme;
-  out.refused = Refused_FromRead(refused, text, ThemeDef_ToXML(out));
+  out.refused = Refused_FromRead(refused, text, [&] { return ThemeDef_ToXML(out); });
   return {};
 }
 
