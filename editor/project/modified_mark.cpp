@@ -44,6 +44,20 @@ void Scene_MarkSavedAs(SceneDef& scene, uint64_t hash) {
   scene.dirtyKnown = false;
 }
 
+SceneSavedMark Scene_SavedMark(const SceneDef& scene) {
+  return {scene.savedFile, scene.savedHash, scene.savedHashKnown, scene.saved};
+}
+
+void Scene_RestoreSavedMark(SceneDef& scene, SceneSavedMark mark) {
+  scene.savedFile = std::move(mark.savedFile);
+  scene.savedHash = mark.savedHash;
+  scene.savedHashKnown = mark.savedHashKnown;
+  scene.saved = std::move(mark.saved);
+  scene.nodesDiffering.clear();
+  scene.nodesDifferingKnown = false;
+  scene.dirtyKnown = false;
+}
+
 void Scene_MarkSaved(SceneDef& scene) { Scene_MarkSavedAs(scene, Scene_Hash(scene)); }
 
 void Scene_MarkLoaded(SceneDef& scene) {

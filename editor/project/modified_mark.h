@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
 
 #include "editor/project/project.h"
 
@@ -19,6 +21,19 @@ void Scene_MarkSavedAs(SceneDef& scene, uint64_t hash);
 // it; the saved text's hash is worked out only if a test ever needs it.
 // For scenes just read from their files.
 void Scene_MarkLoaded(SceneDef& scene);
+// What a scene's modified test compares with: taken before a save that may
+// fail after writing some scenes (a Save As into another folder) and put
+// back when it does, so that nothing is marked saved.
+struct SceneSavedMark {
+  std::string savedFile;
+  uint64_t savedHash = 0;
+  bool savedHashKnown = true;
+  std::shared_ptr<const SavedScene> saved;
+};
+SceneSavedMark Scene_SavedMark(const SceneDef& scene);
+// The next test compares every node again: the changes the list handed out
+// since the mark was taken may have been folded into the later one.
+void Scene_RestoreSavedMark(SceneDef& scene, SceneSavedMark mark);
 // The modified test, cached per scene for one edit version (the editor
 // state's counter of recorded changes). An index outside the list gives false.
 //

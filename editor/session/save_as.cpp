@@ -9,6 +9,7 @@
 #include "base/atomic_file.h"
 #include "editor/archive/project_archive.h"
 #include "editor/project/export_dir.h"
+#include "editor/project/modified_mark.h"
 #include "editor/project/new_project.h"
 #include "editor/project/project_paths.h"
 #include "editor/project/project_save.h"
@@ -122,7 +123,14 @@ std::string Project_SaveAs(Project& project, std::string_view name, std::string_
   // a scene written over one the project didn't list loses nothing, the
   // original stays in the source folder.
   const std::string oldFolder = project.folder, oldName = project.name;
+  // A save that fails part way has marked the scenes it wrote saved, and
+  // dropped the renamed components' files it deleted in the copy: all of it
+  // goes back, since the source folder holds none of it.
   const std::vector<std::string> oldSceneFiles = project.sceneFiles;
+  const std::vector<std::string> oldComponentFilesLeft = project.componentFilesLeft;
+  std::vector<SceneSavedMark> oldMarks;
+  oldMarks.reserve(project.scenes.size());
+  for (const SceneDef& s : project.scenes) oldMarks.push_back(Scene_SavedMark(s));
   project.folder = target;
   project.name = std::string(ambervane::Text_Trim(name));
   Project_OwnSceneFiles(project);
@@ -130,6 +138,9 @@ std::string Project_SaveAs(Project& project, std::string_view name, std::string_
     project.folder = oldFolder;
     project.name = oldName;
     project.sceneFiles = oldSceneFiles;
+    project.componentFilesLeft = oldComponentFilesLeft;
+    for (size_t i = 0; i < project.scenes.size() && i < oldMarks.size(); ++i)
+      Scene_RestoreSavedMark(project.scenes[i], std::move(oldMarks[i]));
     return failed(fmt::format("Save As: {}", problem));
   }
   for (const AssetDef& a : project.assets)

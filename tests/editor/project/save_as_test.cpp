@@ -18,6 +18,7 @@
 #include <set>
 
 #include "base/atomic_file.h"
+#include "editor/project/modified_mark.h"
 #include "editor/project/project_load.h"
 #include "editor/project/project_paths.h"
 #include "editor/project/project_save.h"
@@ -201,6 +202,42 @@ TEST(SaveAs, AFullDiskLeavesTheProjectAsItWas) {
   EXPECT_EQ(log.back().level, LogLevel::Error);
   EXPECT_EQ(log.back().text.rfind("Save As: ", 0), 0u) << log.back().text;
   for (const LogLine& l : log) EXPECT_EQ(l.text.find("Saved a copy"), std::string::npos);
+}
+
+// A save into the copy that fails after writing the scenes (here at
+// project.xml, written last of what it names) has marked them saved: they
+// stay modified, since the source folder holds none of it.
+TEST(SaveAs, AFailureAfterTheScenesLeavesThemModified) {
+  test_support::Temp_Dir d("ambervane_late_fail");
+  const fs::path src = sourceProject(d.path, {});
+  ProjectLoadResult r = Project_Load(src.string());
+  ASSERT_EQ(r.error, "");
+  Project& p = r.project;
+  ASSERT_GE(p.scenes.size(), 2u);
+  p.scenes[1].nodes[0].rotation = 30;
+  p.componentFilesLeft.push_back("components/old.scene.xml");
+  ASSERT_TRUE(Scene_IsDirty(p, 1, 1));
+  ASSERT_FALSE(Scene_IsDirty(p, 0, 1));
+  const std::string savedFile0 = p.scenes[0].savedFile, savedFile1 = p.scenes[1].savedFile;
+  fs::create_directories(d.path / "dest");
+  std::vector<LogLine> log;
+  ambervane::AtomicFile_SetFaultHook(
+      [](const std::string& target, void*) { return target.ends_with("project.xml") ? EIO : 0; }, nullptr);
+  std::string copy = Project_SaveAs(p, "Copy", (d.path / "dest").string(), {}, log);
+  ambervane::AtomicFile_SetFaultHook(nullptr, nullptr);
+  EXPECT_EQ(copy, "");
+  EXPECT_FALSE(fs::exists(d.path / "dest/Copy"));
+  EXPECT_TRUE(Scene_IsDirty(p, 1, 2)) << "the changed scene was written only into the removed copy";
+  EXPECT_FALSE(Scene_IsDirty(p, 0, 2));
+  EXPECT_EQ(Scene_IsDirty(p, 1, 3), Scene_IsDirtyByHash(p.scenes[1]));
+  EXPECT_EQ(p.scenes[0].savedFile, savedFile0);
+  EXPECT_EQ(p.scenes[1].savedFile, savedFile1);
+  EXPECT_EQ(p.componentFilesLeft, std::vector<std::string>{"components/old.scene.xml"});
+  // The next save in place writes the changed scene.
+  ASSERT_EQ(Project_Save(p), "");
+  ProjectLoadResult back = Project_Load(src.string());
+  ASSERT_EQ(back.error, "");
+  EXPECT_EQ(back.project.scenes[1].nodes[0].rotation, 30);
 }
 
 // The whole copied tree against a committed golden folder: what is left out
