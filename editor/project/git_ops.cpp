@@ -61,6 +61,11 @@ GitCommandLine line(std::initializer_list<std::string> words) {
   return l;
 }
 
+// A path argument as git must take it: a file name, never a pattern
+// ("level[1].txt" would also match level1.txt, and Discard would throw
+// away that file's changes too).
+std::string literal(const std::string& path) { return ":(literal)" + path; }
+
 std::string truncatedLine(size_t total) { return fmt::format("(truncated, {} bytes)", total); }
 
 // A file of the project folder, opened only when it is a regular file inside
@@ -166,10 +171,10 @@ std::vector<GitCommandLine> Git_Commands(GitOp op, const std::string& a, const G
   std::vector<GitCommandLine> out;
   switch (op) {
     case GitOp::Init: out.push_back(line({"init", "-q", "-b", "main"})); break;
-    case GitOp::Stage: out.push_back(line({"add", "-A", "--", a})); break;
+    case GitOp::Stage: out.push_back(line({"add", "-A", "--", literal(a)})); break;
     case GitOp::Unstage:
-      out.push_back(s.hasCommits ? line({"reset", "-q", "HEAD", "--", a})
-                                 : line({"rm", "-q", "-r", "--cached", "--", a}));
+      out.push_back(s.hasCommits ? line({"reset", "-q", "HEAD", "--", literal(a)})
+                                 : line({"rm", "-q", "-r", "--cached", "--", literal(a)}));
       break;
     case GitOp::Stage_All: out.push_back(line({"add", "-A", "--", "."})); break;
     case GitOp::Unstage_All:
@@ -194,16 +199,19 @@ std::vector<GitCommandLine> Git_Commands(GitOp op, const std::string& a, const G
       GitChange c = Git_ChangeOf(s, a);
       if (c.unstaged == '?') break;
       if (c.staged == 'A' || !s.hasCommits)
-        out.push_back(line({"rm", "-q", "-f", "--cached", "--", a}));
+        out.push_back(line({"rm", "-q", "-f", "--cached", "--", literal(a)}));
+      else if (c.staged == 'R' && !c.from.empty())
+        // The renamed file goes and the old one comes back, as at the commit.
+        out.push_back(line({"restore", "--source=HEAD", "--staged", "--worktree", "--", literal(a), literal(c.from)}));
       else
-        out.push_back(line({"restore", "--source=HEAD", "--staged", "--worktree", "--", a}));
+        out.push_back(line({"restore", "--source=HEAD", "--staged", "--worktree", "--", literal(a)}));
       break;
     }
     case GitOp::Merge: out.push_back(line({"merge", "--no-edit", "--end-of-options", a})); break;
     case GitOp::Resolve_Mine:
     case GitOp::Resolve_Theirs:
-      out.push_back(line({"checkout", op == GitOp::Resolve_Mine ? "--ours" : "--theirs", "--", a}));
-      out.push_back(line({"add", "--", a}));
+      out.push_back(line({"checkout", op == GitOp::Resolve_Mine ? "--ours" : "--theirs", "--", literal(a)}));
+      out.push_back(line({"add", "--", literal(a)}));
       break;
     case GitOp::Merge_Abort: out.push_back(line({"merge", "--abort"})); break;
     case GitOp::LFS_Setup:
@@ -267,7 +275,8 @@ std::string Git_ReadDiff(const GitDiffJob& job) {
   if (job.untracked) return untrackedDiff(job);
   GitRunResult r = Git_Run(
       job.folder,
-      {"git", "diff", "--no-ext-diff", "--no-textconv", job.hasCommits ? "HEAD" : "--cached", "--", job.path}, job.cap);
+      {"git", "diff", "--no-ext-diff", "--no-textconv", job.hasCommits ? "HEAD" : "--cached", "--", literal(job.path)},
+      job.cap);
   if (r.ok && Git_Trim(r.output).empty()) return "No differences (only the file's mode or line endings changed)";
   if (r.truncated) {
     // Cut at the last whole line.

@@ -111,9 +111,15 @@ void Git_ParseStatus(std::string_view status, std::string_view prefix, GitSnapsh
     if (e.size() == 3) continue;
     char x = e[0], y = e[1];
     std::string_view path = e.substr(3);
-    if (x == 'R' || x == 'C') ++i;  // the old path follows
+    // A rename or copy: the old path follows. A rename keeps it (its
+    // Discard brings the old file back) when it lies in the project folder.
+    std::string from;
+    if (x == 'R' || x == 'C') {
+      ++i;
+      if (x == 'R' && i < entries.size() && startsWith(entries[i], prefix)) from = entries[i].substr(prefix.size());
+    }
     if (!prefix.empty() && startsWith(path, prefix)) path.remove_prefix(prefix.size());
-    snap.changes.push_back(GitChange{std::string(path), x, y});
+    snap.changes.push_back(GitChange{std::string(path), x, y, std::move(from)});
   }
 }
 

@@ -24,6 +24,10 @@ struct GitChange {
   std::string path;  // relative to the project folder, "/" separators, never trimmed
   char staged = 0;
   char unstaged = 0;
+  // A rename's old path (staged 'R'), relative to the project folder like
+  // `path`; empty for every other change and for an old path outside the
+  // project folder.
+  std::string from;
   bool operator==(const GitChange&) const = default;
 };
 

@@ -85,10 +85,19 @@ TEST(GitParse, StatusEntries) {
     std::string status, prefix;
     std::vector<GitChange> changes;
   } cases[] = {
-      {"a rename's old path is not listed",
+      {"a rename keeps its old path, which is not listed itself",
        "## main\0R  new.txt\0old.txt\0 M a.txt\0"s,
        "",
-       {{"new.txt", 'R', ' '}, {"a.txt", ' ', 'M'}}},
+       {{"new.txt", 'R', ' ', "old.txt"}, {"a.txt", ' ', 'M'}}},
+      {"a rename from outside the project folder keeps no old path",
+       "RM games/a/new.txt\0art/old.txt\0"s,
+       "games/a/",
+       {{"new.txt", 'R', 'M'}}},
+      {"a rename inside it, without the prefix",
+       "R  games/a/b.txt\0games/a/a.txt\0"s,
+       "games/a/",
+       {{"b.txt", 'R', ' ', "a.txt"}}},
+      {"a copy keeps none (its old file stays as it is)", "C  copy.txt\0orig.txt\0"s, "", {{"copy.txt", 'C', ' '}}},
       {"the subfolder prefix comes off", "## main\0?? games/a/x.png\0"s, "games/a/", {{"x.png", '?', '?'}}},
       {"short and three-byte entries are skipped", "ab\0 M \0 M ok\0"s, "", {{"ok", ' ', 'M'}}},
       {"outer blanks of a name stay", "??  lead and trail \0"s, "", {{" lead and trail ", '?', '?'}}},
@@ -329,14 +338,14 @@ TEST(GitOps, CommandLines) {
   EXPECT_TRUE(Git_Commands(GitOp::Discard, "new.txt", s).empty());
   EXPECT_EQ(Git_DiscardDeletes("new.txt", s), "new.txt");
   EXPECT_EQ(Git_Commands(GitOp::Discard, "added.txt", s),
-            (L{{"git", "rm", "-q", "-f", "--cached", "--", "added.txt"}}));
+            (L{{"git", "rm", "-q", "-f", "--cached", "--", ":(literal)added.txt"}}));
   EXPECT_EQ(Git_Commands(GitOp::Discard, "mod.txt", s),
-            (L{{"git", "restore", "--source=HEAD", "--staged", "--worktree", "--", "mod.txt"}}));
+            (L{{"git", "restore", "--source=HEAD", "--staged", "--worktree", "--", ":(literal)mod.txt"}}));
   EXPECT_EQ(Git_DiscardDeletes("mod.txt", s), "");
   EXPECT_EQ(Git_Commands(GitOp::Add_Remote, "u", s), (L{{"git", "remote", "add", "--end-of-options", "origin", "u"}}));
   EXPECT_EQ(Git_Commands(GitOp::Merge, "f", s), (L{{"git", "merge", "--no-edit", "--end-of-options", "f"}}));
   s.hasCommits = false;
-  EXPECT_EQ(Git_Commands(GitOp::Unstage, "a b", s), (L{{"git", "rm", "-q", "-r", "--cached", "--", "a b"}}));
+  EXPECT_EQ(Git_Commands(GitOp::Unstage, "a b", s), (L{{"git", "rm", "-q", "-r", "--cached", "--", ":(literal)a b"}}));
   EXPECT_EQ(Git_DiscardDeletes("mod.txt", s), "mod.txt") << "without commits the file goes";
 }
 
@@ -378,4 +387,53 @@ TEST(GitOps, DiscardReachesANameWithOuterBlanks) {
   GitJobResult r = Git_RunJob(outside);
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.output.rfind("couldn't delete ../x: ", 0), 0u);
+}
+
+// Paths reach git as file names, never as patterns: "level[1].txt" would
+// also match level1.txt, and Discard would throw away that file's changes.
+// A staged rename's Discard brings the old file back.
+TEST(GitOps, PathsAreFileNamesAndARenameComesBack) {
+  AMBERVANE_NEED_ORACLE(test_support::on_path("git"), "git");
+  identity();
+  TempDir d;
+  const std::string f = d.path.string();
+  ASSERT_EQ(sh(f,
+               "git init -q -b main . && echo one > level1.txt && echo two > 'level[1].txt' && "
+               "echo old > old_name.txt && echo star > 'a*.txt' && git add -A && git commit -q -m c && "
+               "echo 'precious edit' > level1.txt && echo changed > 'level[1].txt' && echo edit > 'a*.txt' && "
+               "git mv old_name.txt new_name.txt"),
+            0);
+  auto run = [&](GitOp op, const std::string& arg) {
+    GitSnapshot snap = Git_ReadSnapshot(f);
+    EXPECT_EQ(Git_Validate(op, arg, snap), "") << arg;
+    GitJob job{op, f, Git_Commands(op, arg, snap), op == GitOp::Discard ? Git_DiscardDeletes(arg, snap) : ""};
+    GitJobResult r = Git_RunJob(job);
+    EXPECT_TRUE(r.ok) << r.output;
+  };
+  auto staged = [&] {
+    std::string names;
+    for (const GitChange& c : Git_ReadSnapshot(f).changes)
+      if (c.staged != ' ' && c.staged != '?') names += c.path + ";";
+    return names;
+  };
+  run(GitOp::Stage, "level[1].txt");
+  EXPECT_EQ(staged(), "level[1].txt;new_name.txt;") << "level1.txt stays unstaged";
+  run(GitOp::Unstage, "level[1].txt");
+  EXPECT_EQ(staged(), "new_name.txt;");
+  const std::string diff = Git_ReadDiff(GitDiffJob{f, "level[1].txt", false, true});
+  EXPECT_NE(diff.find("+changed"), std::string::npos) << diff;
+  EXPECT_EQ(diff.find("precious"), std::string::npos) << "the diff is the one file's";
+  run(GitOp::Discard, "level[1].txt");
+  EXPECT_EQ(test_support::read_file((d.path / "level1.txt").string()), "precious edit\n");
+  EXPECT_EQ(test_support::read_file((d.path / "level[1].txt").string()), "two\n");
+  run(GitOp::Discard, "a*.txt");
+  EXPECT_EQ(test_support::read_file((d.path / "a*.txt").string()), "star\n");
+  GitSnapshot snap = Git_ReadSnapshot(f);
+  ASSERT_EQ(Git_ChangeOf(snap, "new_name.txt").from, "old_name.txt");
+  run(GitOp::Discard, "new_name.txt");
+  EXPECT_FALSE(fs::exists(d.path / "new_name.txt"));
+  EXPECT_EQ(test_support::read_file((d.path / "old_name.txt").string()), "old\n");
+  std::string left;
+  for (const GitChange& c : Git_ReadSnapshot(f).changes) left += c.path + ";";
+  EXPECT_EQ(left, "level1.txt;") << "only the edit never discarded is left";
 }
