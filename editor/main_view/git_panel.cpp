@@ -192,10 +192,12 @@ View changeRow(void* user, size_t i) {
   p.overflow = Text_Overflow::Ellipsis;
   k.push_back(flex(button(ctx, c.path, Msg_Make(Git_Diff_Requested{open ? std::string() : c.path}), p)));
   View r = row(std::span<const View>(k), th.spacing_sm, 0, 0, d->pitch - 2, Main_Align::Start, Cross_Align::Center);
-  // The row's key is kept alive only while the row is in view.
+  // The row's key is kept alive only while the row is in view. The row
+  // fills the list's width, so the path's button takes what the other parts
+  // leave, and a path is cut short only when that is too narrow for it.
   orvel::Widget_ID id = key(fmt::format("git-row-{}", i));
   widget_use(*ctx->widgets, id, Widget_Kind::None);
-  return zone(id, r);
+  return flex(zone(id, r));
 }
 
 // A right click over a row opens its context menu (the rows of the frame the

@@ -1,6 +1,6 @@
 // The Git tab's branch row at narrow widths: with the merge choice and the
 // LFS button both shown, the controls wrap onto another line instead of
-// running past the changes column.
+// running past the changes column. A change row's path fills the row.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -61,6 +61,30 @@ TEST(GitPanel, TheBranchRowWrapsInsteadOfOverflowing) {
     }
     // Narrow: the row took more than one line.
     if (c.width == 480) { EXPECT_GT(rectOf(w.win.store, "git-lfs").y, rectOf(w.win.store, "git-branch").y) << c.what; }
+  }
+}
+
+// The path's button takes the row's width up to the column's edge (a short
+// name was cut to "héllo wörld.t..." with the rest of the row empty).
+TEST(GitPanel, AChangesPathFillsItsRow) {
+  State s = core_test::makeState(1);
+  auto snap = std::make_shared<GitSnapshot>();
+  snap->availability = GitAvailability::Repo;
+  snap->branch = "main";
+  snap->changes = {{"h\xc3\xa9llo w\xc3\xb6rld.txt", '?', '?'}, {"many/f1162.txt", ' ', 'M'}};
+  s.git.snapshot = snap;
+  test_support::View_Window<Msg> w(480, 360);
+  for (int f = 0; f < 3; ++f) {
+    orvel::batch_reset(&w.win.t);
+    w.step([&] { return GitPanel(&w.ctx, s); }, [](const Msg&) {});
+  }
+  const orvel::Rect list = rectOf(w.win.store, "git-changes");
+  ASSERT_GT(list.w, 0);
+  for (const char* key : {"git-diff-0", "git-diff-1"}) {
+    orvel::Rect r = rectOf(w.win.store, key);
+    ASSERT_GT(r.w, 0) << key;
+    EXPECT_GT(r.x + r.w, list.x + list.w - 40) << key << " reaches across the row, leaving the scroll bar";
+    EXPECT_LE(r.x + r.w, list.x + list.w + 0.5f) << key;
   }
 }
 
