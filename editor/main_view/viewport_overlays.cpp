@@ -267,16 +267,45 @@ void drawBone(Renderer* r, const Mapper& map, Rect clip, const NodeDef& n, const
   circle(r, W, 3, c);
 }
 
-void drawOutline(Renderer* r, const Mapper& map, const NodeShape& sh, orvel::Color c) {
+// A selection outline, built only when it meets the canvas. `plain` leaves
+// out the soft edge: a selection of a whole large scene would otherwise
+// build several kilobytes of triangles per node every frame.
+void drawOutline(Renderer* r, const Mapper& map, const NodeShape& sh, orvel::Color c, Rect canvas, bool plain = false) {
+  Reach reach;
+  auto plainLoop = [&](std::span<const Vec2> pts) {
+    orvel::Stroke_Point sp[9];
+    for (size_t k = 0; k < pts.size(); ++k) sp[k] = {pts[k].x, pts[k].y, 1};
+    float col[4];
+    arr(c, col);
+    orvel::draw_stroke(r, std::span<const orvel::Stroke_Point>(sp, pts.size()), false, 1.5f, col);
+  };
   if (sh.hasBounds) {
     Vec2 pts[5];
-    for (int k = 0; k < 4; ++k) pts[k] = map(sh.corners[k]);
+    for (int k = 0; k < 4; ++k) reach.add(pts[k] = map(sh.corners[k]), 2);
     pts[4] = pts[0];
-    polyline(r, pts, 1.5f, c);
-  } else {
-    ring(r, map(sh.world.origin), 10, 1.5f, c);
+    if (!reach.meets(canvas)) return;
+    if (plain)
+      plainLoop(pts);
+    else
+      polyline(r, pts, 1.5f, c);
+    return;
   }
+  const Vec2 o = map(sh.world.origin);
+  reach.add(o, 12);
+  if (!reach.meets(canvas)) return;
+  if (!plain) return ring(r, o, 10, 1.5f, c);
+  // The ring as an octagon.
+  Vec2 pts[9];
+  for (int k = 0; k < 8; ++k) {
+    const float a = float(k) * kPi / 4;
+    pts[k] = {o.x + 10 * std::cos(a), o.y + 10 * std::sin(a)};
+  }
+  pts[8] = pts[0];
+  plainLoop(pts);
 }
+
+// From this many selected nodes on, their outlines are plain.
+constexpr size_t kPlainOutlinesFrom = 1000;
 
 }  // namespace
 
@@ -456,15 +485,16 @@ void drawSelection(const ViewportData& d, Renderer* r, Rect canvas) {
   const Mapper map{s.viewport, canvas};
   const orvel::Color primaryC = d.theme.primary, fg = d.theme.fg;
   const auto shapes = d.shapes;
+  const bool plain = s.selection.size() >= kPlainOutlinesFrom;
   for (int64_t i : s.selection)
     if (i != s.primaryNode && i >= 0 && i < int64_t(shapes.size()) && shapes[size_t(i)].visible)
-      drawOutline(r, map, shapes[size_t(i)], primaryC);
+      drawOutline(r, map, shapes[size_t(i)], primaryC, canvas, plain);
   int64_t p = s.primaryNode;
   if (p < 0 || p >= int64_t(shapes.size()) || p >= int64_t(scene->nodes.size()) || !shapes[size_t(p)].visible ||
       scene->nodes[size_t(p)].kind == SceneNodeKind::Animator)
     return;
   const NodeShape& sh = shapes[size_t(p)];
-  drawOutline(r, map, sh, primaryC);
+  drawOutline(r, map, sh, primaryC, canvas);
   Vec2 O = map(sh.world.origin);
   circle(r, O, 3, primaryC);
   const DragMode mode = s.viewport.drag.mode;

@@ -154,6 +154,41 @@ TEST(ViewportOverlays, OnlyWhatMeetsTheCanvasIsBuilt) {
   }
 }
 
+// The selection's outlines: one that misses the canvas builds nothing, and
+// a selection of a whole large scene is outlined plainly, a few vertices a
+// node, where a handful of selected nodes keep their soft edges.
+TEST(ViewportOverlays, SelectionOutlinesMeetTheCanvasAndStayLightWhenMany) {
+  const orvel::Rect canvas{0, 0, 800 + kRulerSize, 600 + kRulerSize};
+  // Zones have bounds (a box), navigation regions none (a ring).
+  for (K kind : {K::CameraZone, K::NavRegion}) {
+    SCOPED_TRACE(kind == K::CameraZone ? "boxes" : "rings");
+    auto outlined = [&](size_t count, size_t inside) {
+      std::vector<NodeDef> nodes;
+      for (size_t i = 0; i < count; ++i) {
+        // `inside` of them on the canvas, the rest far to the right of it.
+        const float x = i < inside ? 50.0f + float(i % 20) * 30 : 5000.0f + float(i);
+        NodeDef n = node("Zone", kind, -1, {x, 100.0f + float(i % 10) * 40});
+        n.shapeSizeMut() = {20, 20};
+        nodes.push_back(n);
+      }
+      OverlayView view(nodes, -1);
+      for (size_t i = 0; i < count; ++i) view.s.selection.push_back(int64_t(i));
+      test_support::Cpu_Window win(1000, 800);
+      const size_t before = win.t.batch.vertices.size();
+      drawSelection(view.d, &win.r, canvas);
+      return win.t.batch.vertices.size() - before;
+    };
+    const size_t few = outlined(10, 10), fewOutside = outlined(10, 4);
+    EXPECT_GT(few, 0u);
+    EXPECT_EQ(fewOutside * 10, few * 4) << "outlines off the canvas build nothing";
+    EXPECT_EQ(outlined(10, 0), 0u);
+    const size_t many = outlined(4000, 4000);
+    EXPECT_LE(many, 4000u * 18) << "plain outlines: a strip of a few vertices each";
+    EXPECT_LT(many / 4000, few / 10) << "lighter than the soft-edged ones";
+    EXPECT_EQ(outlined(4000, 100) * 40, many) << "and only those on the canvas";
+  }
+}
+
 // A crowd of unbounded nodes on a few spots: their labels stack downwards,
 // and those pushed below the canvas keep their place but put nothing into
 // the batch, so the batch holds only labels that show, however big the crowd.
