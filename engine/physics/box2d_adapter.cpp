@@ -116,6 +116,14 @@ b2Vec2 v(PhysVec2 p) { return b2Vec2(p.x, p.y); }
 // Box2D's broad-phase tree cannot hold a NaN or infinite box: such values
 // (from a node scaled by zero or a broken script) are refused at the door.
 bool finite(PhysVec2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+// Box2D aborts on values far past what a world in metres holds (a radius of
+// 1e30 gives an infinite inertia, a segment of 1e36 m breaks the time of
+// impact): shapes and bodies keep within a million metres of the origin.
+constexpr float kMaxExtent = 1e6f;
+bool usable(float x) { return std::fabs(x) <= kMaxExtent; }  // false for NaN
+bool usable(PhysVec2 p) { return usable(p.x) && usable(p.y); }
+// Box2D takes only a damping of 0 or more.
+float damping(float d) { return d > 0 && std::isfinite(d) ? d : 0.0f; }
 PhysVec2 v(const b2Vec2& p) { return PhysVec2{p.x, p.y}; }
 
 WorldState* worldOf(PhysWorldId id) {
@@ -507,16 +515,16 @@ PhysBodyId PhysBody_Create(PhysWorldId id, const PhysBodyDef& def) {
   WorldState* w = worldOf(id);
   if (!w) return {};
   b2BodyDef bd;
-  PhysVec2 position = finite(def.position) ? def.position : PhysVec2{};
+  PhysVec2 position = usable(def.position) ? def.position : PhysVec2{};
   float angle = std::isfinite(def.angle) ? def.angle : 0.0f;
   bd.type = def.type == PhysBodyType::Static      ? b2_staticBody
             : def.type == PhysBodyType::Kinematic ? b2_kinematicBody
                                                   : b2_dynamicBody;
   bd.position = v(position);
   bd.angle = angle;
-  bd.gravityScale = def.gravityScale;
-  bd.linearDamping = def.linearDamping;
-  bd.angularDamping = def.angularDamping;
+  bd.gravityScale = std::isfinite(def.gravityScale) ? def.gravityScale : 1.0f;
+  bd.linearDamping = damping(def.linearDamping);
+  bd.angularDamping = damping(def.angularDamping);
   bd.fixedRotation = def.fixedRotation;
   bd.bullet = def.bullet;
   int32_t i = w->bodies.take();
@@ -601,7 +609,7 @@ PhysShapeId PhysShape_CreatePolygon(PhysBodyId body, const PhysShapeDef& def, st
   b2Vec2 pts[b2_maxPolygonVertices];
   int n = static_cast<int>(std::min<size_t>(points.size(), b2_maxPolygonVertices));
   for (int i = 0; i < n; ++i) {
-    if (!finite(points[i])) return {};
+    if (!usable(points[i])) return {};
     pts[i] = v(points[i]);
   }
   // Box2D takes the hull and quietly makes a unit box of a degenerate point
@@ -618,14 +626,14 @@ PhysShapeId PhysShape_CreatePolygon(PhysBodyId body, const PhysShapeDef& def, st
 }
 
 PhysShapeId PhysShape_CreateBox(PhysBodyId body, const PhysShapeDef& def, PhysVec2 half, PhysVec2 center) {
-  if (!(half.x > 0) || !(half.y > 0) || !finite(half) || !finite(center)) return {};
+  if (!(half.x > 0) || !(half.y > 0) || !usable(half) || !usable(center)) return {};
   b2PolygonShape shape;
   shape.SetAsBox(half.x, half.y, v(center), 0);
   return addFixture(body, def, shape);
 }
 
 PhysShapeId PhysShape_CreateCircle(PhysBodyId body, const PhysShapeDef& def, PhysVec2 center, float radius) {
-  if (!(radius > 0) || !std::isfinite(radius) || !finite(center)) return {};
+  if (!(radius > 0) || !usable(radius) || !usable(center)) return {};
   b2CircleShape shape;
   shape.m_p = v(center);
   shape.m_radius = radius;
@@ -633,7 +641,7 @@ PhysShapeId PhysShape_CreateCircle(PhysBodyId body, const PhysShapeDef& def, Phy
 }
 
 PhysShapeId PhysShape_CreateSegment(PhysBodyId body, const PhysShapeDef& def, PhysVec2 a, PhysVec2 b) {
-  if (!finite(a) || !finite(b)) return {};
+  if (!usable(a) || !usable(b)) return {};
   b2EdgeShape shape;
   shape.SetTwoSided(v(a), v(b));
   return addFixture(body, def, shape);
@@ -641,7 +649,7 @@ PhysShapeId PhysShape_CreateSegment(PhysBodyId body, const PhysShapeDef& def, Ph
 
 int PhysShape_CreateCapsule(PhysBodyId body, const PhysShapeDef& def, PhysVec2 c1, PhysVec2 c2, float radius,
                             PhysShapeId out[3]) {
-  if (!finite(c1) || !finite(c2) || !(radius > 0) || !std::isfinite(radius)) return 0;
+  if (!usable(c1) || !usable(c2) || !(radius > 0) || !usable(radius)) return 0;
   int n = 0;
   float dx = c2.x - c1.x, dy = c2.y - c1.y;
   float len = std::sqrt(dx * dx + dy * dy);
@@ -714,11 +722,16 @@ void* PhysShape_GetUserData(PhysShapeId id) {
 namespace {
 // Revolute and prismatic joints name their limits and motor strength apart
 // (angles and torque, translations and force) but set them alike.
+// Limits that aren't numbers limit nothing (Box2D aborts on them).
+bool limitUsable(const PhysJointDef& def) {
+  return def.enableLimit && !std::isnan(def.lower) && !std::isnan(def.upper);
+}
+
 template <class D>
 void limitAndMotor(D& d, const PhysJointDef& def, float D::*lower, float D::*upper, float D::*maxMotor) {
-  d.enableLimit = def.enableLimit;
-  d.*lower = def.lower;
-  d.*upper = def.upper;
+  d.enableLimit = limitUsable(def);
+  d.*lower = d.enableLimit ? def.lower : 0;
+  d.*upper = d.enableLimit ? def.upper : 0;
   d.enableMotor = def.enableMotor;
   d.motorSpeed = def.motorSpeed;
   d.*maxMotor = def.maxMotor;
@@ -841,7 +854,8 @@ PhysJointId PhysJoint_Create(PhysWorldId id, const PhysJointDef& def) {
   BodySlot* b = bodyOf(def.bodyB);
   if (!w || !a || !b || a == b || !finite(def.anchor) || !finite(def.anchorB) || !finite(def.axis)) return {};
   b2Joint* j = nullptr;
-  float lo = std::min(def.lower, def.upper), hi = std::max(def.lower, def.upper);
+  const bool limited = limitUsable(def);
+  float lo = limited ? std::min(def.lower, def.upper) : 0, hi = limited ? std::max(def.lower, def.upper) : 0;
   b2Vec2 axis = v(def.axis);
   if (axis.Normalize() < b2_epsilon) axis = b2Vec2(1, 0);
   auto finish = [&](b2JointDef& d) {
@@ -867,8 +881,8 @@ PhysJointId PhysJoint_Create(PhysWorldId id, const PhysJointDef& def) {
       // both bounds to it); limits bound the length a spring may take.
       if (def.enableSpring && def.hertz > 0) {
         b2LinearStiffness(d.stiffness, d.damping, def.hertz, def.dampingRatio, a->body, b->body);
-        d.minLength = def.enableLimit ? std::max(lo, b2_linearSlop) : b2_linearSlop;
-        d.maxLength = def.enableLimit ? std::max(hi, d.minLength) : FLT_MAX;
+        d.minLength = limited ? std::max(lo, b2_linearSlop) : b2_linearSlop;
+        d.maxLength = limited ? std::max(hi, d.minLength) : FLT_MAX;
       }
       finish(d);
       break;
@@ -897,7 +911,7 @@ PhysJointId PhysJoint_Create(PhysWorldId id, const PhysJointDef& def) {
       d.enableMotor = def.enableMotor;
       d.motorSpeed = def.motorSpeed;
       d.maxMotorTorque = def.maxMotor;
-      d.enableLimit = def.enableLimit;
+      d.enableLimit = limited;
       d.lowerTranslation = lo;
       d.upperTranslation = hi;
       if (def.enableSpring && def.hertz > 0)

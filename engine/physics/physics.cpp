@@ -293,7 +293,8 @@ void createShape(PhysicsWorld* w, PhysicsBody* body, CollisionShape* s, const Tr
     w->shapes[ids[i]] = ShapeOwner{body, s, 0};
   }
   s->unusable = s->shapeIds.empty();
-  // Sizes that aren't numbers (from broken code) make nothing either.
+  // Sizes that aren't numbers (from broken code) or reach past a million
+  // metres (from a scene file) make nothing either.
   if (s->unusable && !said) warn("its collision shape makes no physics shape");
 }
 
@@ -351,8 +352,15 @@ void makeBody(PhysicsWorld* w, PhysicsBody* body) {
   auto* d = Node_As<DynamicBody>(&body->node);
   if (d) {
     def.gravityScale = d->gravityScale;
-    def.linearDamping = d->linearDamping;
-    def.angularDamping = d->angularDamping;
+    // A damping below 0 or not a number (from a scene file) would make Box2D
+    // abort.
+    auto damping = [&](float v, std::string_view what) {
+      if (v >= 0) return v;
+      Log_Warn("{}: {} {} isn't 0 or more; 0 is used", body->node.name, what, v);
+      return 0.0f;
+    };
+    def.linearDamping = damping(d->linearDamping, "linear damping");
+    def.angularDamping = damping(d->angularDamping, "angular damping");
     def.fixedRotation = d->fixedRotation;
     def.bullet = d->bullet;
   }
@@ -435,6 +443,10 @@ void makeJoint(PhysicsWorld* w, Joint* j) {
   float lo = j->lower, hi = j->upper;
   if (std::isnan(lo)) lo = hi;
   if (std::isnan(hi)) hi = lo;
+  if (d.enableLimit && std::isnan(lo)) {
+    Log_Warn("Joint {}: its limits aren't numbers; it moves without them", j->node.name);
+    d.enableLimit = false;
+  }
   d.enableMotor = j->enableMotor;
   d.enableSpring = j->enableSpring;
   d.hertz = j->hertz;

@@ -508,3 +508,53 @@ TEST(Physics, LayersUseAllSixtyFourBits) {
   EXPECT_GT(high->body.node.position.y, 200) << "fell through the floor";
   EXPECT_NEAR(low->body.node.position.y, 80, 1.5) << "rests on the floor";
 }
+
+// Values a scene file may hold that Box2D aborts on: a negative or NaN
+// damping, both limits of a joint NaN, a circle of radius 1e30 and a
+// segment reaching 1e38 px. Each is said, and the world steps on.
+TEST(Physics, ValuesBox2DAbortsOnNeverReachIt) {
+  LogCapture log;
+  PhysicsGame g;
+  StaticBody* floor = CreateStaticBody(g.s.get());
+  floor->body.node.name = "Floor";
+  floor->body.node.position = {0, 200};
+  Box(g.s.get(), &floor->body.node, {2000, 20});
+  DynamicBody* slow = CreateDynamicBody(g.s.get());
+  slow->body.node.name = "Slow";
+  slow->linearDamping = -5;
+  slow->angularDamping = NAN;
+  Box(g.s.get(), &slow->body.node, {20, 20});
+  DynamicBody* huge = CreateDynamicBody(g.s.get());
+  huge->body.node.name = "Huge";
+  huge->body.node.position = {300, 0};
+  Circle(g.s.get(), &huge->body.node, 1e30f)->node.name = "Round";
+  Box(g.s.get(), &huge->body.node, {20, 20});
+  DynamicBody* far = CreateDynamicBody(g.s.get());
+  far->body.node.name = "Far";
+  far->body.node.position = {-300, 0};
+  CollisionShape* seg = Box(g.s.get(), &far->body.node, {1, 1});
+  seg->node.name = "Line";
+  seg->shape = CollisionShapeKind::Segment;
+  seg->points = {{0, 0}, {1e38f, 1e38f}};
+  Box(g.s.get(), &far->body.node, {20, 20});
+  Joint* j = CreateJoint(g.s.get());
+  j->node.name = "Slide";
+  j->jointKind = JointKind::Prismatic;
+  j->bodyA = "/Floor";
+  j->bodyB = "/Slow";
+  j->enableLimit = true;
+  j->lower = NAN;
+  j->upper = NAN;
+  for (int i = 0; i < 120; ++i) Frame(g.s.get());
+  EXPECT_EQ(log.count("Slow: linear damping -5 isn't 0 or more; 0 is used"), 1);
+  EXPECT_EQ(log.count("Slow: angular damping nan isn't 0 or more; 0 is used"), 1);
+  EXPECT_EQ(log.count("Joint Slide: its limits aren't numbers; it moves without them"), 1);
+  EXPECT_EQ(log.count("Round: its collision shape makes no physics shape"), 1);
+  EXPECT_EQ(log.count("Line: its collision shape makes no physics shape"), 1);
+  EXPECT_TRUE(PhysJoint_IsValid(j->jointId));
+  EXPECT_TRUE(std::isfinite(slow->body.node.position.x) && std::isfinite(slow->body.node.position.y));
+  for (DynamicBody* b : {huge, far}) {
+    EXPECT_TRUE(std::isfinite(b->body.node.position.y)) << b->body.node.name;
+    EXPECT_GT(b->body.node.position.y, 100) << b->body.node.name << " fell onto the floor by its box";
+  }
+}
