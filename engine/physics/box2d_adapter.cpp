@@ -743,7 +743,9 @@ void PhysShape_SetMaterial(PhysShapeId id, float friction, float restitution, fl
   if (!s || !s->fixture) return;
   s->fixture->SetFriction(friction);
   s->fixture->SetRestitution(restitution);
-  s->fixture->SetDensity(density * s->densityScale);
+  // Box2D aborts on a density below 0 or not a number.
+  const float scaled = density * s->densityScale;
+  s->fixture->SetDensity(scaled > 0 && std::isfinite(scaled) ? scaled : 0.0f);
   s->fixture->GetBody()->ResetMassData();
 }
 

@@ -537,6 +537,13 @@ TEST(Physics, ValuesBox2DAbortsOnNeverReachIt) {
   seg->shape = CollisionShapeKind::Segment;
   seg->points = {{0, 0}, {1e38f, 1e38f}};
   Box(g.s.get(), &far->body.node, {20, 20});
+  DynamicBody* odd = CreateDynamicBody(g.s.get());
+  odd->body.node.name = "Odd";
+  odd->body.node.position = {600, 0};
+  odd->density = -1;
+  odd->body.friction = NAN;
+  odd->body.restitution = -2;
+  Box(g.s.get(), &odd->body.node, {20, 20});
   Joint* j = CreateJoint(g.s.get());
   j->node.name = "Slide";
   j->jointKind = JointKind::Prismatic;
@@ -546,6 +553,11 @@ TEST(Physics, ValuesBox2DAbortsOnNeverReachIt) {
   j->lower = NAN;
   j->upper = NAN;
   for (int i = 0; i < 120; ++i) Frame(g.s.get());
+  // A material changed at run time to a density below 0.
+  for (PhysShapeId id : odd->body.node.children.empty() ? std::vector<PhysShapeId>{}
+                                                        : Node_As<CollisionShape>(odd->body.node.children[0])->shapeIds)
+    PhysShape_SetMaterial(id, 0.5f, 0, -3);
+  Frame(g.s.get());
   EXPECT_EQ(log.count("Slow: linear damping -5 isn't 0 or more; 0 is used"), 1);
   EXPECT_EQ(log.count("Slow: angular damping nan isn't 0 or more; 0 is used"), 1);
   EXPECT_EQ(log.count("Joint Slide: its limits aren't numbers; it moves without them"), 1);
