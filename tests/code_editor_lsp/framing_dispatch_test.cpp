@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "base/utf8.h"
 #include "code_editor/lsp/client.h"
 #include "code_editor/lsp/dispatch.h"
 #include "code_editor/lsp/messages.h"
+#include "code_editor/lsp/text_doc.h"
 
 using namespace code_editor::lsp;
 
@@ -136,6 +138,64 @@ TEST(LspMessages, InitOptionsThatDoNotParseAreNull) {
   p.c.init_options = "{not json";
   client_initialize(p.c, "file:///w");
   EXPECT_NE(p.written().find(R"("initializationOptions":null})"), std::string::npos);
+}
+
+TEST(LspMessages, TextThatIsNotUtf8IsSentAsReplacementCharacters) {
+  struct Case {
+    const char* what;
+    std::string text, json;
+  };
+  const std::string fffd = "\xEF\xBF\xBD";
+  const Case cases[] = {
+      {"a Latin-1 byte", "caf\xE9 x", "\"caf" + fffd + " x\""},
+      {"a lead byte cut short at the end", "a\xC3", "\"a" + fffd + "\""},
+      {"a lead byte before ASCII", "\xC3\x41", "\"" + fffd + "A\""},
+      {"a stray continuation byte", "\x80z", "\"" + fffd + "z\""},
+      {"an overlong form, one per byte", "\xC0\xAF", "\"" + fffd + fffd + "\""},
+      {"an encoded surrogate, one per byte", "\xED\xA0\x80", "\"" + fffd + fffd + fffd + "\""},
+      {"an emoji cut after two bytes", "\xF0\x9F!", "\"" + fffd + fffd + "!\""},
+      {"well-formed characters stay", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80",
+       "\"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\""},
+      {"a written U+FFFD stays one", fffd, "\"" + fffd + "\""},
+      {"escapes around a bad byte", "\"\xFF\n", "\"\\\"" + fffd + "\\n\""},
+  };
+  for (const Case& k : cases) {
+    std::string out;
+    Json_AppendString(out, k.text);
+    EXPECT_EQ(out, k.json) << k.what;
+    EXPECT_TRUE(ambervane::utf8_valid(out)) << k.what;
+    // The server counts the sent text in UTF-16 units as the client counts
+    // the buffer's line.
+    if (out.find('\\') == std::string::npos)
+      EXPECT_EQ(Utf16_Column(out.substr(1, out.size() - 2), int(out.size())), Utf16_Column(k.text, int(k.text.size())))
+          << k.what;
+  }
+  struct Column {
+    const char* what;
+    std::string line;
+    int byte_col, utf16;
+  };
+  const Column columns[] = {
+      {"a Latin-1 byte is one unit", "caf\xE9 x", 6, 6},
+      {"the column after it", "caf\xE9 x", 4, 4},
+      {"a lead byte before ASCII is one unit", "\xC3\x41", 2, 2},
+      {"an emoji cut short is one unit per byte", "\xF0\x9F!", 3, 3},
+      {"an emoji is two", "\xF0\x9F\x98\x80!", 5, 3},
+  };
+  for (const Column& k : columns) {
+    EXPECT_EQ(Utf16_Column(k.line, k.byte_col), k.utf16) << k.what;
+    EXPECT_EQ(Byte_Column(k.line, k.utf16), k.byte_col) << k.what;
+  }
+  // The whole message stays UTF-8, so a strict reader does not drop it.
+  Piped p;
+  client_did_open(p.c, "file:///w/a.cpp", "cpp", 1, "// caf\xE9\nint f();\n");
+  std::string out = p.written();
+  EXPECT_TRUE(ambervane::utf8_valid(out)) << out;
+  EXPECT_NE(out.find("\"text\":\"// caf" + fffd + "\\nint f();\\n\""), std::string::npos) << out;
+  size_t body = out.find("\r\n\r\n");
+  ASSERT_NE(body, std::string::npos);
+  EXPECT_EQ(out.substr(0, body), "Content-Length: " + std::to_string(out.size() - body - 4))
+      << "the length counts the replacement's three bytes";
 }
 
 TEST(LspUris, RoundTrip) {

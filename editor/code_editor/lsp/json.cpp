@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "base/utf8.h"
+
 namespace code_editor::lsp {
 
 using ambervane::Json5Kind;
@@ -52,6 +54,21 @@ void Json_AppendString(std::string& out, std::string_view text) {
   size_t run = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x80) {
+      // JSON text must be UTF-8, and a reader refuses the whole message over
+      // one stray byte. Each byte that starts no well-formed sequence becomes
+      // one U+FFFD: a single UTF-16 unit, as the columns sent beside the text
+      // count such a byte, so positions stay the same on both sides.
+      ambervane::Utf8_Decoded d = ambervane::utf8_decode(text, i);
+      if (d.cp != ambervane::Replacement_Character || d.width != 1) {
+        i += size_t(d.width) - 1;
+        continue;
+      }
+      out.append(text.data() + run, i - run);
+      run = i + 1;
+      ambervane::utf8_append(out, char32_t(ambervane::Replacement_Character));
+      continue;
+    }
     if (c >= 0x20 && c != '"' && c != '\\') continue;
     out.append(text.data() + run, i - run);
     run = i + 1;

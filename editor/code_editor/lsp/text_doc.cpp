@@ -3,17 +3,16 @@
 
 #include <algorithm>
 
+#include "base/utf8.h"
+
 namespace code_editor::lsp {
 
 namespace {
 
-int seqLength(unsigned char b) {
-  if (b < 0x80) return 1;
-  if ((b & 0xE0) == 0xC0) return 2;
-  if ((b & 0xF0) == 0xE0) return 3;
-  if ((b & 0xF8) == 0xF0) return 4;
-  return 1;  // a stray byte counts as one unit
-}
+// Bytes of the character at i. A byte that starts no well-formed sequence is
+// a character of its own (one unit), as the buffer counts it and as the server
+// reads it: the message text carries it as U+FFFD.
+int seqLength(std::string_view line, size_t i) { return ambervane::utf8_decode(line, i).width; }
 
 std::vector<std::string> splitLines(std::string_view text) {
   std::vector<std::string> out;
@@ -35,7 +34,7 @@ int Utf16_Column(std::string_view line, int byte_col) {
   int units = 0;
   size_t end = std::min(line.size(), size_t(std::max(byte_col, 0)));
   for (size_t i = 0; i < end;) {
-    int n = seqLength(static_cast<unsigned char>(line[i]));
+    int n = seqLength(line, i);
     units += n == 4 ? 2 : 1;
     i += size_t(n);
   }
@@ -46,7 +45,7 @@ int Byte_Column(std::string_view line, int utf16_col) {
   int units = 0;
   size_t i = 0;
   while (i < line.size() && units < utf16_col) {
-    int n = seqLength(static_cast<unsigned char>(line[i]));
+    int n = seqLength(line, i);
     units += n == 4 ? 2 : 1;
     i = std::min(line.size(), i + size_t(n));
   }
