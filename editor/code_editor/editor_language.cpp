@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "code_editor/editor_paint.h"
 #include "code_editor/lsp/popups.h"
@@ -55,13 +56,40 @@ void applyMoves(Editor& e) {
   e.lsp.jumped = false;
 }
 
-// Edits in document order from last to first, as one undo step.
-void applyEdits(Editor& e, const std::vector<lsp::Byte_Edit>& edits, int64_t group) {
+// Edits in document order from last to first, in one undo group. After each
+// one the carets and anchors of `follow` are moved so that they stay on the
+// same text: an import line added above puts them one line lower, a longer
+// name earlier on their line further right.
+void applyEdits(Editor& e, const std::vector<lsp::Byte_Edit>& edits, int64_t group, std::span<Cursor> follow = {}) {
   for (const lsp::Byte_Edit& ed : edits) {
     Pos a = buffer_clamp(e.buffer, pos(ed.start)), z = buffer_clamp(e.buffer, pos(ed.end));
     if (a != z) buffer_delete_range(e.buffer, a, z, group);
-    if (!ed.text.empty()) buffer_insert_text(e.buffer, a.line, a.col, ed.text, group);
+    Pos end = ed.text.empty() ? a : buffer_insert_text(e.buffer, a.line, a.col, ed.text, group);
+    lsp::Text_Change moved;
+    moved.start = bp(a);
+    moved.end = bp(z);
+    moved.new_end = bp(end);
+    for (Cursor& c : follow) {
+      c.caret = pos(lsp::Lsp_MapPosition(bp(c.caret), moved));
+      c.anchor = pos(lsp::Lsp_MapPosition(bp(c.anchor), moved));
+    }
   }
+}
+
+// The chosen code action's edits; the carets move with them and every
+// selection is dropped, since a selection's text may have been rewritten.
+void applyCodeAction(Editor& e) {
+  lsp::Lsp_Doc_View v = editor_language_view(e);
+  std::vector<lsp::Byte_Edit> edits;
+  if (lsp::Editor_Lsp_ApplyCodeAction(e.lsp, v, &edits)) {
+    for (Cursor& c : e.buffer.cursors) {
+      c.anchor = c.caret;
+      c.has_selection = c.has_goal = false;
+    }
+    applyEdits(e, edits, buffer_new_group(e.buffer), e.buffer.cursors);
+    editor_ensure_cursor_visible(e);
+  }
+  e.lsp.actions.open = false;
 }
 
 void acceptCompletion(Editor& e) {
@@ -87,14 +115,11 @@ void acceptCompletion(Editor& e) {
     Pos end = buffer_insert_text(e.buffer, a.line, a.col, plan.text, group);
     collapseTo(e, end, end);
   }
-  // Edits before the word shift the caret with them.
-  for (const lsp::Byte_Edit& ed : plan.before) {
-    Pos a0 = buffer_clamp(e.buffer, pos(ed.start)), z0 = buffer_clamp(e.buffer, pos(ed.end));
-    if (a0 != z0) buffer_delete_range(e.buffer, a0, z0, group);
-    if (!ed.text.empty()) buffer_insert_text(e.buffer, a0.line, a0.col, ed.text, group);
-  }
-  lsp::Lsp_Doc_View after = editor_language_view(e);
-  (void)after;
+  // Edits before the word move the caret, and a selected placeholder, with
+  // them; the snippet's stops follow through the change log.
+  applyEdits(e, plan.before, group, std::span<Cursor>(e.buffer.cursors).first(1));
+  if (!plan.before.empty()) editor_ensure_cursor_visible(e);
+  editor_language_view(e);
   if (plan.trigger_signature_help) lsp::Editor_Lsp_RequestSignatureHelp(e.lsp, editor_language_view(e));
 }
 
@@ -338,13 +363,7 @@ bool editor_language_key(Editor& e, Chord c) {
       case Key::Down:
         if (n) L.actions.selected = (L.actions.selected + 1) % n;
         return true;
-      case Key::Enter: {
-        lsp::Lsp_Doc_View v = editor_language_view(e);
-        std::vector<lsp::Byte_Edit> edits;
-        if (lsp::Editor_Lsp_ApplyCodeAction(L, v, &edits)) applyEdits(e, edits, buffer_new_group(e.buffer));
-        L.actions.open = false;
-        return true;
-      }
+      case Key::Enter: applyCodeAction(e); return true;
       case Key::Escape: L.actions.open = false; return true;
       default: break;
     }
@@ -527,10 +546,7 @@ bool editor_language_mouse_down(Editor& e, float x, float y, uint8_t button, uin
       int n = int(L.server.client.code_actions.size());
       if (left && !L.actions.waiting && hit.index >= 0 && hit.index < n) {
         L.actions.selected = hit.index;
-        lsp::Lsp_Doc_View v = editor_language_view(e);
-        std::vector<lsp::Byte_Edit> edits;
-        if (lsp::Editor_Lsp_ApplyCodeAction(L, v, &edits)) applyEdits(e, edits, buffer_new_group(e.buffer));
-        L.actions.open = false;
+        applyCodeAction(e);
       }
       return true;
     }

@@ -401,5 +401,133 @@ TEST(CodeStateJson, CodeActions) {
   for (const Case& k : applied) EXPECT_EQ(get(s.e, k.path), k.value) << k.what;
 }
 
+// A text edit in the server's JSON form.
+std::string textEdit(int l0, int c0, int l1, int c1, const std::string& json_text) {
+  return R"({"range":{"start":{"line":)" + std::to_string(l0) + R"(,"character":)" + std::to_string(c0) +
+         R"(},"end":{"line":)" + std::to_string(l1) + R"(,"character":)" + std::to_string(c1) + R"(}},"newText":)" +
+         json_text + "}";
+}
+
+TEST(CodeStateJson, AdditionalEditsBeforeTheWordKeepTheCaretOnItsText) {
+  const std::string import = textEdit(0, 0, 0, 0, R"("import \"core:fmt\"\n")");
+  struct Case {
+    const char* what;
+    std::string item;  // the completion item's JSON members after its label
+    std::string edits;
+    const char* text;
+    Pos caret, anchor;
+    const char* selected;
+  };
+  const Case cases[] = {
+      {"an import line added above puts the caret one line lower",
+       "",
+       import,
+       "import \"core:fmt\"\npackage demo\n\nmain :: proc() {\n\tvalue := 1\n\tprintln\n}\n",
+       {5, 8},
+       {5, 8},
+       ""},
+      {"a selected snippet placeholder moves with it",
+       R"(,"insertTextFormat":2,"insertText":"printf(${1:format})$0")",
+       import,
+       "import \"core:fmt\"\npackage demo\n\nmain :: proc() {\n\tvalue := 1\n\tprintf(format)\n}\n",
+       {5, 14},
+       {5, 8},
+       "format"},
+      {"an edit earlier on the caret's line shifts its column, the import its line",
+       "",
+       import + "," + textEdit(4, 0, 4, 1, R"("  ")"),
+       "import \"core:fmt\"\npackage demo\n\nmain :: proc() {\n\tvalue := 1\n  println\n}\n",
+       {5, 9},
+       {5, 9},
+       ""},
+      {"a line removed above puts the caret one line higher",
+       "",
+       textEdit(1, 0, 2, 0, R"("")"),
+       "package demo\nmain :: proc() {\n\tvalue := 1\n\tprintln\n}\n",
+       {3, 8},
+       {3, 8},
+       ""},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Scripted s(kSource);
+    setCursor(s.e, 0, {4, 1}, {4, 1}, false);
+    s.type("pr");
+    std::string label = k.item.empty() ? "println" : "printf";
+    s.answer(s.e.lsp.server.client.completion_id, R"({"isIncomplete":false,"items":[{"label":")" + label + "\"" +
+                                                      k.item + R"(,"additionalTextEdits":[)" + k.edits + "]}]}");
+    ASSERT_EQ(get(s.e, "completion.visible"), "true");
+    s.key("enter");
+    EXPECT_EQ(buffer_to_string(s.e.buffer), k.text);
+    ASSERT_EQ(s.e.buffer.cursors.size(), 1u);
+    EXPECT_EQ(s.e.buffer.cursors[0].caret, k.caret);
+    EXPECT_EQ(s.e.buffer.cursors[0].anchor, k.anchor);
+    EXPECT_EQ(get(s.e, "selected_text"), k.selected);
+  }
+  // Typing then goes where the caret is shown: into the placeholder.
+  Scripted s(kSource);
+  setCursor(s.e, 0, {4, 1}, {4, 1}, false);
+  s.type("pr");
+  s.answer(s.e.lsp.server.client.completion_id,
+           R"({"isIncomplete":false,"items":[{"label":"printf","insertTextFormat":2,)"
+           R"("insertText":"printf(${1:format}, ${2:args})$0","additionalTextEdits":[)" +
+               import + "]}]}");
+  s.key("enter");
+  s.type("7");
+  s.tick();
+  EXPECT_EQ(get(s.e, "current_line"), "\tprintf(7, args)");
+  s.key("tab");
+  EXPECT_EQ(get(s.e, "selected_text"), "args") << "the next stop moved with the text too";
+}
+
+TEST(CodeStateJson, CodeActionEditsMoveEveryCaretAndDropTheSelections) {
+  struct Case {
+    const char* what;
+    std::string edits;
+    Pos first, second;  // the carets after applying
+  };
+  // Before: the primary caret at the end of "\tvalue := 1", the second
+  // cursor selecting the "}" of the last line.
+  const Case cases[] = {
+      {"an import line above moves both one line lower",
+       textEdit(0, 0, 0, 0, R"("import \"core:fmt\"\n")"),
+       {4, 11},
+       {6, 1}},
+      {"a longer name before the caret shifts it on its line only",
+       textEdit(3, 1, 3, 6, R"("counter")"),
+       {3, 13},
+       {5, 1}},
+      {"a caret inside a replaced range goes to the end of the new text; one below by the lines removed",
+       textEdit(3, 7, 4, 1, R"("= 2")"),
+       {3, 10},
+       {4, 1}},
+      {"an edit after both carets moves neither", textEdit(6, 0, 6, 0, R"("// end\n")"), {3, 11}, {5, 1}},
+      {"a caret at an insertion point goes after the new text", textEdit(5, 1, 5, 1, R"("\n")"), {3, 11}, {6, 0}},
+      {"a line removed above moves both one line higher", textEdit(1, 0, 2, 0, R"("")"), {2, 11}, {4, 1}},
+      {"two edits: the later one is applied first",
+       textEdit(0, 0, 0, 0, R"("// x\n")") + "," + textEdit(3, 0, 3, 1, R"("  ")"),
+       {4, 12},
+       {6, 1}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Scripted s(kSource);
+    setCursor(s.e, 0, {3, 11}, {3, 11}, false);
+    setCursor(s.e, 1, {5, 0}, {5, 1}, true);
+    editor_language_action(s.e, Action::QuickFix);
+    s.answer(s.e.lsp.server.client.code_action_id,
+             R"([{"title":"Fix","edit":{"changes":{")" + s.uri() + R"(":[)" + k.edits + "]}}}]");
+    ASSERT_EQ(get(s.e, "code_actions.visible"), "true");
+    s.key("enter");
+    ASSERT_EQ(s.e.buffer.cursors.size(), 2u);
+    EXPECT_EQ(s.e.buffer.cursors[0].caret, k.first);
+    EXPECT_EQ(s.e.buffer.cursors[1].caret, k.second);
+    for (const Cursor& c : s.e.buffer.cursors) {
+      EXPECT_FALSE(c.has_selection) << "every selection is dropped";
+      EXPECT_EQ(c.anchor, c.caret);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace code_editor
