@@ -70,41 +70,6 @@ int64_t editor_text_rows(const Editor& e) {
 
 namespace {
 
-#include "code_editor/unicode_width_table.inc"
-
-template <size_t N>
-bool inRanges(const uint32_t (&r)[N][2], uint32_t cp) {
-  size_t lo = 0, hi = N;
-  while (lo < hi) {
-    size_t mid = (lo + hi) / 2;
-    if (cp < r[mid][0])
-      hi = mid;
-    else if (cp > r[mid][1])
-      lo = mid + 1;
-    else
-      return true;
-  }
-  return false;
-}
-
-}  // namespace
-
-// Cells of one code point on the monospaced grid: marks and zero-width
-// characters none, East Asian wide and fullwidth characters two.
-int codepoint_width(uint32_t cp) {
-  if (cp < 0x80) return 1;
-  if (inRanges(kNonspacingMarks, cp)) return 0;
-  if ((cp >= 0x0488 && cp <= 0x0489) || cp == 0x1ABE || (cp >= 0x20DD && cp <= 0x20E0) ||
-      (cp >= 0x20E2 && cp <= 0x20E4) || (cp >= 0xA670 && cp <= 0xA672))
-    return 0;
-  if (cp <= 0xFF) return cp <= 0x9F ? 0 : 1;
-  if (cp <= 0x10FF) return 1;
-  if (cp == 0x200B || cp == 0x200C || cp == 0x200D || cp == 0x2060 || cp == 0xFEFF) return 0;
-  return inRanges(kWideRanges, cp) ? 2 : 1;
-}
-
-namespace {
-
 // Decodes one character at i (an invalid byte is one character of width 1).
 uint32_t decodeAt(std::string_view s, size_t i, size_t* len) {
   int64_t n = utf8_step_forward(s, int64_t(i));

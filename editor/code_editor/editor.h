@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/cell_width.h"
 #include "code_editor/buffer.h"
 #include "code_editor/keymap.h"
 #include "code_editor/lsp/editor_lsp.h"
@@ -215,7 +216,7 @@ int64_t editor_text_rows(const Editor& e);
 int64_t editor_visual_col(const Editor& e, int64_t line, int64_t col);
 int64_t byte_col_at_visual(const Editor& e, int64_t line, int64_t visual);
 int64_t editor_max_visual_width(Editor& e);
-int codepoint_width(uint32_t cp);
+using ambervane::codepoint_width;
 
 // Runs one action at every cursor; false when the action does nothing here.
 bool editor_run_action(Editor& e, Action a);

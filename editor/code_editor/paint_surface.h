@@ -72,7 +72,8 @@ bool code_font_open(Code_Font& f, float pixels);
 void code_font_resize(Code_Font& f, float pixels);
 const Glyph& code_font_glyph(Code_Font& f, uint32_t cp);
 // Draws a UTF-8 text in cells of the font's advance (wide characters take
-// two); returns the pen's x after it.
+// two); returns the pen's x after it, text_cells(text) cells further right,
+// which is what the popups are sized by.
 float draw_text(Paint_Surface& s, Code_Font& f, float x, float y_top, std::string_view text, Color c);
 void draw_glyph(Paint_Surface& s, Code_Font& f, uint32_t cp, float x, float y_top, Color c);
 

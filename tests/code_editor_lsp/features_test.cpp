@@ -311,4 +311,53 @@ TEST(LspPopups, SidesTextAndDocumentation) {
   EXPECT_EQ(doc[5].text, "bold code") << "bold and backticks go, the rule is dropped";
 }
 
+TEST(LspPopups, WideCharactersWidenThePopupsByTheirCells) {
+  Popup_Metrics m{.char_width = 8,
+                  .line_height = 16,
+                  .text_left = 40,
+                  .text_right = 1240,
+                  .text_top = 0,
+                  .text_bottom = 480,
+                  .visible_cols = 150};
+  struct Case {
+    const char* what;
+    const char* text;
+    int cells;
+  };
+  const Case cases[] = {
+      {"ASCII, one cell each", "sets the speed", 14},
+      {"Japanese, two cells each", "\xE7\xA7\xBB\xE5\x8B\x95\xE9\x80\x9F\xE5\xBA\xA6(px/s)", 14},
+      {"an emoji takes two", "\xF0\x9F\x98\x80 ok", 5},
+      {"a combining mark takes none", "e\xCC\x81t\xC3\xA9", 3},
+      {"fullwidth forms take two", "\xEF\xBC\xA1\xEF\xBC\xA2", 4},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Editor_Lsp e;
+    e.server.lsp_enabled = true;
+    e.hover.visible = true;
+    e.server.client.hover_text = k.text;
+    Rect r;
+    std::vector<Doc_Line> lines;
+    ASSERT_TRUE(editor_hover_layout(e, m, 100, 200, &r, &lines));
+    EXPECT_EQ(r.w, float(k.cells + 1) * m.char_width + 8) << "the hover as wide as its text draws, and one cell";
+    e.hover.visible = false;
+
+    e.server.client.completion_items = {{.label = "speed", .documentation = k.text}};
+    e.completion.active = true;
+    e.completion.filtered = {0};
+    Popup_Layout l = editor_popup_layout(e, m, 100, 200, 100);
+    ASSERT_TRUE(l.completion_shown);
+    ASSERT_TRUE(editor_completion_doc_layout(e, m, l, &r, &lines));
+    EXPECT_EQ(r.w, float(k.cells + 1) * m.char_width + 8) << "the documentation panel likewise";
+    e.completion = {};
+
+    e.signature.active = true;
+    e.server.client.signatures = {{.label = k.text, .parameters = {}}};
+    l = editor_popup_layout(e, m, 100, 200, 100);
+    ASSERT_TRUE(l.signature_shown);
+    EXPECT_EQ(l.signature_rect.w, float(k.cells) * m.char_width + 8) << "the signature as wide as its widest line";
+  }
+}
+
 }  // namespace

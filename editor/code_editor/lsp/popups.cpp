@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "base/cell_width.h"
+
 namespace code_editor::lsp {
 
 namespace {
@@ -220,7 +222,7 @@ Popup_Layout editor_popup_layout(const Editor_Lsp& e, const Popup_Metrics& m, fl
     int cols = std::min(std::max(m.visible_cols - 2, 20), 100);
     l.signature_lines = wrap_code(text, cols);
     int widest = 0;
-    for (auto& s : l.signature_lines) widest = std::max(widest, codePoints(s));
+    for (auto& s : l.signature_lines) widest = std::max(widest, ambervane::text_cells(s));
     Side side = Popup_ChooseSide(m, caret_y, int(l.signature_lines.size()), true);
     float w = widest * m.char_width + 8;
     l.signature_rect = {std::min(caret_x, std::max(m.text_right - w, m.text_left)), side.y, w,
@@ -265,7 +267,7 @@ bool editor_completion_doc_layout(const Editor_Lsp& e, const Popup_Metrics& m, c
   *lines = completion_doc_lines(it.detail, it.documentation, it.doc_markdown, std::clamp(m.visible_cols - 2, 8, 56));
   if (lines->empty()) return false;
   int longest = 0;
-  for (auto& d : *lines) longest = std::max(longest, codePoints(d.text));
+  for (auto& d : *lines) longest = std::max(longest, ambervane::text_cells(d.text));
   float w = widthOf(m, longest + 1);
   Rect c = l.completion_rect;
   float x = c.x + c.w + 2, y = c.y;
@@ -288,7 +290,7 @@ bool editor_hover_layout(const Editor_Lsp& e, const Popup_Metrics& m, float cell
                                 std::clamp(m.visible_cols - 2, 8, 100));
   if (lines->empty()) return false;
   int longest = 0;
-  for (auto& d : *lines) longest = std::max(longest, codePoints(d.text));
+  for (auto& d : *lines) longest = std::max(longest, ambervane::text_cells(d.text));
   float w = widthOf(m, longest + 1);
   Side side = Popup_ChooseSide(m, cell_y, int(lines->size()), true);
   *r = {clampX(m, cell_x, w), side.y, w, side.rows * m.line_height + 8};
