@@ -143,9 +143,6 @@ struct Editor {
   float mouse_pos[2] = {0, 0};
   Drag_Mode drag_mode = Drag_Mode::None;
   Pos drag_origin;
-  int64_t last_click_time = 0;
-  int click_count = 0;
-  Pos last_click_pos;
   uint8_t held_mods = 0;
   std::string config_dir;
   Clipboard clipboard;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "code_editor/editor.h"
 #include "code_editor/editor_language.h"
@@ -15,8 +16,6 @@
 namespace code_editor {
 
 namespace {
-
-constexpr int64_t kDoubleClickNs = 400000000;
 
 uint8_t modsOf(uint16_t m) {
   uint8_t out = 0;
@@ -51,19 +50,23 @@ Pos hitText(const Editor& e, float x, float y) {
   return {line, byte_col_at_visual(e, line, visual)};
 }
 
+// The word at p, start and end; p alone where there is none to select (an
+// empty line), so that a double click there leaves just a caret.
+std::pair<Pos, Pos> wordRangeAt(const Buffer& b, Pos p) {
+  Cursor w;
+  w.caret = w.anchor = p;
+  cursor_select_word(b, w);
+  if (!w.has_selection) return {p, p};
+  return {std::min(w.anchor, w.caret), std::max(w.anchor, w.caret)};
+}
+
 void dragTo(Editor& e, Pos p) {
   Cursor& c = e.buffer.cursors.back();
   if (e.drag_mode == Drag_Mode::Text) {
     c.caret = p;
   } else if (e.drag_mode == Drag_Mode::Word) {
-    Cursor w;
-    w.caret = p;
-    cursor_select_word(e.buffer, w);
-    Pos ws = std::min(w.anchor, w.caret), we = std::max(w.anchor, w.caret);
-    Cursor o;
-    o.caret = e.drag_origin;
-    cursor_select_word(e.buffer, o);
-    Pos os = std::min(o.anchor, o.caret), oe = std::max(o.anchor, o.caret);
+    auto [ws, we] = wordRangeAt(e.buffer, p);
+    auto [os, oe] = wordRangeAt(e.buffer, e.drag_origin);
     if (p < os) {
       c.anchor = oe;
       c.caret = ws;
@@ -85,7 +88,7 @@ void dragTo(Editor& e, Pos p) {
       c.caret = lineEnd(z);
     }
   }
-  c.has_selection = true;
+  c.has_selection = c.anchor != c.caret;
 }
 
 // A press inside the single selection (both ends included).
@@ -132,7 +135,9 @@ void finishDragMove(Editor& e, Pos d, uint8_t mods) {
   editor_ensure_cursor_visible(e);
 }
 
-bool handleMouseDown(Editor& e, float x, float y, uint8_t button, uint8_t mods) {
+// `clicks` is SDL's count of the presses made in quick succession close
+// together (2 for a double click): presses far apart start again at 1.
+bool handleMouseDown(Editor& e, float x, float y, uint8_t button, uint8_t clicks, uint8_t mods) {
   e.mouse_pos[0] = x, e.mouse_pos[1] = y;
   if (e.menu_open) {
     Rect m = editor_context_menu_layout(e);
@@ -174,13 +179,6 @@ bool handleMouseDown(Editor& e, float x, float y, uint8_t button, uint8_t mods) 
   if (button != SDL_BUTTON_LEFT) return false;
   e.find.find_focused = false;
   Pos p = hitText(e, x, y);
-  int64_t now = now_ns();
-  if (now - e.last_click_time < kDoubleClickNs && p.line == e.last_click_pos.line)
-    e.click_count = e.click_count % 3 + 1;
-  else
-    e.click_count = 1;
-  e.last_click_time = now;
-  e.last_click_pos = p;
   Buffer& b = e.buffer;
   if (mods & Mod_Alt) {
     Cursor c;
@@ -190,7 +188,7 @@ bool handleMouseDown(Editor& e, float x, float y, uint8_t button, uint8_t mods) 
     e.drag_origin = p;
     return true;
   }
-  if ((mods & Mod_Shift) && e.click_count == 1) {
+  if ((mods & Mod_Shift) && clicks <= 1) {
     Cursor& c = b.cursors.front();
     if (!c.has_selection) c.anchor = c.caret;
     c.caret = p;
@@ -199,7 +197,7 @@ bool handleMouseDown(Editor& e, float x, float y, uint8_t button, uint8_t mods) 
     e.drag_mode = Drag_Mode::Text;
     return true;
   }
-  if (e.click_count == 1 && mods == 0 && pressInSelection(e, p)) {
+  if (clicks <= 1 && mods == 0 && pressInSelection(e, p)) {
     e.press_pending = true;
     e.press_point[0] = x, e.press_point[1] = y;
     e.press_pos = p;
@@ -209,7 +207,7 @@ bool handleMouseDown(Editor& e, float x, float y, uint8_t button, uint8_t mods) 
   c.caret = c.anchor = p;
   b.cursors.assign(1, c);
   e.drag_origin = p;
-  e.drag_mode = e.click_count == 2 ? Drag_Mode::Word : e.click_count == 3 ? Drag_Mode::Line : Drag_Mode::Text;
+  e.drag_mode = clicks == 2 ? Drag_Mode::Word : clicks >= 3 ? Drag_Mode::Line : Drag_Mode::Text;
   if (e.drag_mode != Drag_Mode::Text) dragTo(e, p);
   return true;
 }
@@ -318,7 +316,7 @@ bool editor_handle_event(Editor& e, const SDL_Event& ev) {
         return true;
       }
       if (editor_language_mouse_down(e, float(ev.button.x), float(ev.button.y), ev.button.button, mods)) return true;
-      bool taken = handleMouseDown(e, float(ev.button.x), float(ev.button.y), ev.button.button, mods);
+      bool taken = handleMouseDown(e, float(ev.button.x), float(ev.button.y), ev.button.button, ev.button.clicks, mods);
       editor_language_mouse_clicked(e, ev.button.button, mods);
       return taken;
     }

@@ -1,5 +1,6 @@
 // The mouse on the text area's scrollbars (layout, a press on the track,
-// dragging the thumb) and dragging a selection to another place (move,
+// dragging the thumb), single, double and triple clicks and the word drag
+// after a double click, and dragging a selection to another place (move,
 // copy with Ctrl, a click inside the selection without a move).
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -8,6 +9,10 @@
 #include "code_editor/editor_paint.h"
 
 namespace code_editor {
+
+// Positions in failure messages as line:column.
+void PrintTo(const Pos& p, std::ostream* os) { *os << p.line << ":" << p.col; }
+
 namespace {
 
 SDL_Event button(uint32_t type, float x, float y, int clicks = 1) {
@@ -78,6 +83,61 @@ TEST(Scrollbars, HiddenWhenEverythingFits) {
   Scrollbar_Layout L = editor_scrollbar_layout(e);
   EXPECT_FALSE(L.v_shown);
   EXPECT_FALSE(L.h_shown);
+}
+
+// A press and its release at one point; `clicks` as SDL counts them.
+void click(Editor& e, float x, float y, int clicks) {
+  editor_handle_event(e, button(SDL_MOUSEBUTTONDOWN, x, y, clicks));
+  editor_handle_event(e, button(SDL_MOUSEBUTTONUP, x, y, clicks));
+}
+
+TEST(Clicks, TheCountComesWithTheEvent) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int64_t, int>> presses;  // column on line 0, SDL's click count
+    Pos anchor, caret;
+  } cases[] = {
+      {"two quick single clicks apart only move the caret", {{2, 1}, {12, 1}}, {0, 12}, {0, 12}},
+      {"three of them as well", {{2, 1}, {12, 1}, {14, 1}}, {0, 14}, {0, 14}},
+      {"a double click selects the word", {{7, 1}, {7, 2}}, {0, 6}, {0, 10}},
+      {"a triple click selects the line", {{7, 1}, {7, 2}, {7, 3}}, {0, 0}, {0, 16}},
+      {"a fourth click keeps the line", {{7, 1}, {7, 2}, {7, 3}, {7, 4}}, {0, 0}, {0, 16}},
+  };
+  for (const Case& c : cases) {
+    Editor e = makeEditor("alpha beta gamma");
+    for (auto [col, clicks] : c.presses) click(e, colX(col), lineY(0), clicks);
+    ASSERT_EQ(e.buffer.cursors.size(), 1u) << c.what;
+    EXPECT_EQ(e.buffer.cursors[0].anchor, c.anchor) << c.what;
+    EXPECT_EQ(e.buffer.cursors[0].caret, c.caret) << c.what;
+    EXPECT_EQ(cursor_has_range(e.buffer.cursors[0]), c.anchor != c.caret) << c.what;
+  }
+}
+
+TEST(Clicks, ADoubleClickWithNoWordLeavesACaretWhereTheWordDragStarts) {
+  struct Case {
+    const char* what;
+    std::string text;
+    Pos press;                  // line and column clicked
+    Pos caret;                  // where the double click leaves the caret
+    Pos drag, anchor, dragged;  // then dragged to `drag`: the selection's ends
+  } cases[] = {
+      {"an empty line", "ab\n\ncd ef", {1, 0}, {1, 0}, {2, 4}, {1, 0}, {2, 5}},
+      {"an empty line, dragged up", "ab\n\ncd ef", {1, 0}, {1, 0}, {0, 1}, {1, 0}, {0, 0}},
+      {"below a final line break", "ab cd\n", {5, 0}, {1, 0}, {0, 4}, {1, 0}, {0, 3}},
+  };
+  for (const Case& c : cases) {
+    Editor e = makeEditor(c.text);
+    click(e, colX(c.press.col), lineY(c.press.line), 1);
+    editor_handle_event(e, button(SDL_MOUSEBUTTONDOWN, colX(c.press.col), lineY(c.press.line), 2));
+    ASSERT_EQ(e.buffer.cursors.size(), 1u) << c.what;
+    EXPECT_FALSE(cursor_has_range(e.buffer.cursors[0])) << c.what << ": nothing selected";
+    EXPECT_EQ(e.buffer.cursors[0].anchor, c.caret) << c.what;
+    EXPECT_EQ(e.buffer.cursors[0].caret, c.caret) << c.what;
+    editor_handle_event(e, motion(colX(c.drag.col), lineY(c.drag.line)));
+    editor_handle_event(e, button(SDL_MOUSEBUTTONUP, colX(c.drag.col), lineY(c.drag.line), 2));
+    EXPECT_EQ(e.buffer.cursors[0].anchor, c.anchor) << c.what << ": the drag keeps the click's place";
+    EXPECT_EQ(e.buffer.cursors[0].caret, c.dragged) << c.what;
+  }
 }
 
 TEST(DragMove, MovesCopiesOrClicks) {
