@@ -105,6 +105,29 @@ int64_t editor_visual_col(const Editor& e, int64_t line, int64_t col) {
   return v;
 }
 
+Visual_Col_Walk editor_visual_col_walk(const Editor& e, int64_t line) {
+  Visual_Col_Walk w;
+  w.editor = &e;
+  w.text = buffer_line(e.buffer, line);
+  return w;
+}
+
+int64_t editor_visual_col_next(Visual_Col_Walk& w, int64_t col) {
+  size_t end = size_t(std::clamp<int64_t>(col, 0, int64_t(w.text.size())));
+  // Inside or at the end of the last character walked: that character counts whole.
+  if (end > w.last && end <= w.at) return w.col;
+  if (end == w.last) return w.last_col;
+  if (end < w.last) w.at = w.last = 0, w.col = w.last_col = 0;
+  while (w.at < end) {
+    size_t len = 1;
+    w.last = w.at;
+    w.last_col = w.col;
+    w.col = advance(*w.editor, w.text, w.at, w.col, &len);
+    w.at += len;
+  }
+  return w.col;
+}
+
 int64_t byte_col_at_visual(const Editor& e, int64_t line, int64_t visual) {
   std::string_view s = buffer_line(e.buffer, line);
   int64_t v = 0;

@@ -211,6 +211,18 @@ int64_t editor_text_rows(const Editor& e);
 
 // Visual columns: tabs to the next stop, wide characters 2, combining marks 0.
 int64_t editor_visual_col(const Editor& e, int64_t line, int64_t col);
+// The same columns for byte columns asked in increasing order: each answer
+// goes on from where the last one stopped, so the highlights, selections and
+// carets of a row cost one walk over the line rather than one per column.
+// A column before the last character walked starts the walk again.
+struct Visual_Col_Walk {
+  const Editor* editor = nullptr;
+  std::string_view text;
+  size_t at = 0, last = 0;        // the byte after the last character walked, and its start
+  int64_t col = 0, last_col = 0;  // the visual columns at `at` and at `last`
+};
+Visual_Col_Walk editor_visual_col_walk(const Editor& e, int64_t line);
+int64_t editor_visual_col_next(Visual_Col_Walk& w, int64_t col);
 int64_t byte_col_at_visual(const Editor& e, int64_t line, int64_t visual);
 int64_t editor_max_visual_width(Editor& e);
 using ambervane::codepoint_width;

@@ -34,37 +34,63 @@ void drawRow(Editor& e, Paint_Surface& s, Code_Font* font, int64_t L, float y, c
   }
   surface_clip(s, int(gutter), int(editor_title_bar_height(e)), int(cw * float(e.visible_cols) + 1),
                int(lh * float(editor_text_rows(e))));
+  // Highlights, selections and carets are each walked in line order, so
+  // their columns come from one walk over the line, and the first that
+  // starts right of the clip ends its pass: nothing of it or of those after
+  // it would be painted.
+  auto beyondClip = [&](int64_t v) { return cellX(v) >= float(s.clip_x1); };
+  int64_t size = int64_t(line.size());
   if (e.find.find_open) {
     const auto& m = e.find.find_results;
     auto it = std::lower_bound(m.begin(), m.end(), L, [](const Find_Range& r, int64_t l) { return r.start.line < l; });
+    Visual_Col_Walk cols = editor_visual_col_walk(e, L);
     for (; it != m.end() && it->start.line == L; ++it) {
-      int64_t sv = editor_visual_col(e, L, std::min<int64_t>(it->start.col, int64_t(line.size())));
-      int64_t ev = editor_visual_col(e, L, std::min<int64_t>(it->end.col, int64_t(line.size())));
+      int64_t sv = editor_visual_col_next(cols, std::min<int64_t>(it->start.col, size));
+      if (beyondClip(sv)) break;
+      int64_t ev = editor_visual_col_next(cols, std::min<int64_t>(it->end.col, size));
       bool current = int64_t(it - m.begin()) == e.find.find_current;
       fill_rect(s, int(cellX(sv)), int(y), int(float(std::max<int64_t>(ev - sv, 1)) * cw), int(lh),
                 current ? t.find_current : t.find_match);
     }
   }
+  // The pieces of the selections on this row, in line order; all share one
+  // colour, so the order they are filled in changes nothing.
+  struct Piece {
+    int64_t from, to;
+    bool continues;
+    bool operator<(const Piece& o) const { return from < o.from; }
+  };
+  std::vector<Piece> pieces;
+  std::vector<int64_t> carets;
   for (const Cursor& c : b.cursors) {
+    if (c.caret.line == L) carets.push_back(c.caret.col);
     if (!cursor_has_range(c)) continue;
     Pos a = std::min(c.anchor, c.caret), z = std::max(c.anchor, c.caret);
     if (L < a.line || L > z.line) continue;
     int64_t from = L == a.line ? a.col : 0;
-    int64_t to = L == z.line ? std::min<int64_t>(z.col, int64_t(line.size())) : int64_t(line.size());
-    int64_t sv = editor_visual_col(e, L, from), ev = editor_visual_col(e, L, to);
-    int64_t w = ev - sv + (L != z.line ? 1 : 0);
+    int64_t to = L == z.line ? std::min<int64_t>(z.col, size) : size;
+    pieces.push_back({from, to, L != z.line});
+  }
+  std::sort(pieces.begin(), pieces.end());
+  Visual_Col_Walk cols = editor_visual_col_walk(e, L);
+  for (const Piece& p : pieces) {
+    int64_t sv = editor_visual_col_next(cols, p.from);
+    if (beyondClip(sv)) break;
+    int64_t ev = editor_visual_col_next(cols, p.to);
+    int64_t w = ev - sv + (p.continues ? 1 : 0);
     if (w > 0) fill_rect(s, int(cellX(sv)), int(y), int(float(w) * cw), int(lh), t.selection);
   }
   if (font) {
     float ty = y + (lh - font->height) / 2;
     int64_t right = e.scroll_col + e.visible_cols;
     bool stop = false;
+    cols = editor_visual_col_walk(e, L);
     for (const Token& tk : toks) {
       if (stop) break;
       if (tk.start > tk.end) continue;
       Color col = token_color(t, tk.kind);
       size_t i = size_t(tk.start), end = std::min(size_t(tk.end), line.size());
-      int64_t v = editor_visual_col(e, L, int64_t(i));
+      int64_t v = editor_visual_col_next(cols, int64_t(i));
       while (i < end) {
         uint8_t ch = uint8_t(line[i]);
         if (ch == '\t') {
@@ -96,9 +122,11 @@ void drawRow(Editor& e, Paint_Surface& s, Code_Font* font, int64_t L, float y, c
   }
   float gh = e.glyph_height > 0 ? e.glyph_height : lh;
   float h = std::min(lh, gh + 4);
-  for (const Cursor& c : b.cursors) {
-    if (c.caret.line != L) continue;
-    int64_t v = editor_visual_col(e, L, c.caret.col);
+  std::sort(carets.begin(), carets.end());
+  cols = editor_visual_col_walk(e, L);
+  for (int64_t col : carets) {
+    int64_t v = editor_visual_col_next(cols, col);
+    if (beyondClip(v)) break;
     fill_rect(s, int(cellX(v)), int(y + std::trunc((lh - h) / 2)), 2, int(h), t.cursor);
   }
   surface_unclip(s);

@@ -51,6 +51,47 @@ TEST(Editor, VisualColumnsExpandTabsWideCharactersAndMarks) {
   EXPECT_EQ(byte_col_at_visual(e, 0, 100), 9);
 }
 
+TEST(Editor, VisualColumnsWalkedInOrderMatchTheFullMeasure) {
+  struct Case {
+    const char* what;
+    std::string line;
+    int64_t tab_width;
+  } cases[] = {
+      {"tabs between letters", "a\tbc\t\td\te", 4},
+      {"tabs with a tab width of 0", "\ta\tb", 0},
+      {"wide characters and marks", "x\xE4\xB8\xAD\xE4\xB8\xADy\xCC\x81\xE2\x80\x8Bz\xF0\x9F\x98\x80", 4},
+      {"invalid bytes",
+       "a\xFF\xFE\x80"
+       "b\xC3",
+       4},
+      {"cut sequences", "\xE4\xB8\t\xF0\x9F\x98q\xE4", 3},
+      {"all of it", "\t\xE4\xB8\xAD,\xFF\ta\xCC\x81\xE4\xB8,\tz\xC3\xA9", 8},
+  };
+  std::mt19937 rng(11);
+  for (const Case& c : cases) {
+    Editor e;
+    editor_init(e);
+    e.tab_width = c.tab_width;
+    buffer_set_text(e.buffer, "first\n" + c.line);
+    int64_t n = int64_t(c.line.size());
+    // Every column in order, past the end and inside characters included.
+    Visual_Col_Walk w = editor_visual_col_walk(e, 1);
+    for (int64_t col = -1; col <= n + 2; ++col)
+      ASSERT_EQ(editor_visual_col_next(w, col), editor_visual_col(e, 1, col)) << c.what << ", column " << col;
+    // Columns in any order: repeats, steps back and jumps.
+    w = editor_visual_col_walk(e, 1);
+    for (int k = 0; k < 300; ++k) {
+      int64_t col = int64_t(rng() % uint32_t(n + 3)) - 1;
+      ASSERT_EQ(editor_visual_col_next(w, col), editor_visual_col(e, 1, col)) << c.what << ", column " << col;
+    }
+  }
+  Editor e;
+  editor_init(e);
+  buffer_set_text(e.buffer, "ab");
+  Visual_Col_Walk w = editor_visual_col_walk(e, 5);
+  EXPECT_EQ(editor_visual_col_next(w, 3), 0) << "a line outside the buffer is empty";
+}
+
 TEST(Editor, WidestLineFollowsEditsLikeAFullMeasure) {
   Editor e;
   editor_init(e);
