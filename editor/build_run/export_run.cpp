@@ -87,6 +87,7 @@ bool ExportRun_Stop(ExportRunState& r, const std::function<void(std::string)>& l
   }
   ExportRun_Close(r);
   r.jobs.clear();
+  r.waiting = false;
   return true;
 }
 

@@ -24,6 +24,7 @@ struct ExportJob {
 
 struct ExportRunState {
   std::vector<std::shared_ptr<ExportJob>> jobs;  // the first one runs
+  bool waiting = false;                          // queued behind a build of the player
   bool running = false;                          // a Run step's command runs
   pid_t pid = -1;                                // it leads its own process group
   int pipe = -1;                                 // read end: its standard output and error

@@ -74,11 +74,22 @@ Command advance(State& s) {
   return {};
 }
 
+void showOutput(State& s) {
+  s.layout.bottomPanelOpen = true;
+  s.layout.bottomTab = BottomTab::Output;
+}
+
+// The queued jobs' first steps. A build of the player writes to the Output
+// tab too, so while one runs the export waits for it on its ticks.
+Command begin(State& s) {
+  s.exporting.waiting = Play_BuildingPlayer(s.play);
+  return s.exporting.waiting ? tickLater() : advance(s);
+}
+
 }  // namespace
 
 Command ExportRun_Queue(State& s, ExportTargetSet targets) {
   ExportRunState& r = s.exporting;
-  s.output.clear();
   r.succeeded = r.failed = 0;
   bool needsEmscripten = false;
   for (int t = 0; t < kExportTargetCount; ++t) {
@@ -108,18 +119,29 @@ Command ExportRun_Queue(State& s, ExportTargetSet targets) {
     }
     r.jobs.push_back(std::move(job));
   }
+  // The Output tab is the export's from here on, unless a build of the
+  // player still writes to it: its lines then stay until the export begins.
+  if (r.jobs.empty() || !Play_BuildingPlayer(s.play))
+    s.output.clear();
+  else
+    logLine(s, LogLevel::Info, "Export: waiting for the player build to finish");
   if (needsEmscripten) {
     logLine(s, LogLevel::Info, "The web export needs Emscripten: installing it first (the export runs after)");
     Command install = orvel::cmd_msg(Msg_Make(Toolchain_Emscripten_Requested{}));
-    return r.jobs.empty() ? install : orvel::cmd_batch(install, advance(s));
+    return r.jobs.empty() ? install : orvel::cmd_batch(install, begin(s));
   }
-  s.layout.bottomPanelOpen = true;
-  s.layout.bottomTab = BottomTab::Output;
-  return r.jobs.empty() ? Command{} : advance(s);
+  showOutput(s);
+  return r.jobs.empty() ? Command{} : begin(s);
 }
 
 Command ExportRun_Tick(State& s) {
   ExportRunState& r = s.exporting;
+  if (r.waiting) {
+    if (Play_BuildingPlayer(s.play)) return tickLater();
+    s.output.clear();
+    showOutput(s);
+    return begin(s);
+  }
   if (!r.running) return {};
   drain(s, false);
   ExportPoll p = ExportRun_Poll(r);

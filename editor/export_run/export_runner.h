@@ -11,7 +11,9 @@ namespace ambervane_editor {
 
 // Plans every target of the set (lowest first) and queues the planned ones;
 // targets that fail planning are counted and logged. The project was saved
-// by the caller. Returns the command that performs the first steps.
+// by the caller. Returns the command that performs the first steps; while
+// the player is being built (its lines in the Output tab) the export waits
+// on its ticks and begins once that build has ended.
 Command ExportRun_Queue(State& s, ExportTargetSet targets);
 // One poll of the running command (the Export_Tick message).
 Command ExportRun_Tick(State& s);

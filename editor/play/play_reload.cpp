@@ -154,7 +154,8 @@ Command Play_ReloadTick(State& s) {
   HotReload& r = s.play.reload;
   switch (r.phase) {
     case ReloadPhase::Idle: {
-      if (!s.settings.hot_reload) return {};
+      // The rebuild's lines would land among an export's: it waits for it.
+      if (!s.settings.hot_reload || !s.exporting.jobs.empty()) return {};
       if (--r.countdown > 0) return {};
       r.countdown = 5;
       if (Project_ScriptFiles(s.project).empty()) return {};

@@ -50,6 +50,12 @@ std::string absoluteProject(const State& s) {
 
 bool hasScripts(const State& s) { return !Project_ScriptFiles(s.project).empty(); }
 
+// An export shows its own steps and its commands' lines in the Output tab, so
+// no build of the player starts while one runs.
+bool exporting(const State& s) { return !s.exporting.jobs.empty(); }
+
+constexpr const char* kExportRunning = "An export is running: play or build the scripts when it has finished";
+
 bool startChild(State& s, const std::vector<std::string>& argv, const std::string& dir, bool withInput) {
   ChildStart r = Child_Start(s.play.process, argv, dir, withInput);
   if (!r.ok) logLine(s, LogLevel::Error, fmt::format("Play: couldn't start {}: {}", argv[0], r.error));
@@ -230,6 +236,10 @@ Command Play_Start(State& s, std::string_view scene) {
     }
     case PlayState::Stopped: break;
   }
+  if (exporting(s)) {
+    logLine(s, LogLevel::Warning, kExportRunning);
+    return {};
+  }
   if (!s.session.demoInstead) {
     std::string problem = Project_Save(s.project, SaveOptions{.editVersion = s.editVersion});
     if (!problem.empty()) {
@@ -335,6 +345,10 @@ Command Play_BuildScripts(State& s) {
     logLine(s, LogLevel::Warning, "Stop the game first: it's using the player");
     return {};
   }
+  if (exporting(s)) {
+    logLine(s, LogLevel::Warning, kExportRunning);
+    return {};
+  }
   g_scriptsBuilt = true;
   if (hasScripts(s)) {
     Play_ClearOutput(s);
@@ -351,11 +365,12 @@ bool Play_ScriptsBuilt() { return g_scriptsBuilt; }
 
 bool Play_AutoBuildDue(const State& s) {
   return !g_scriptsBuilt && !s.scriptFiles.empty() && s.playState == PlayState::Stopped &&
-         s.play.output == OutputMode::None;
+         s.play.output == OutputMode::None && !exporting(s);
 }
 
 Command Play_AutoBuild(State& s) {
-  if (g_scriptsBuilt) return {};
+  // During an export the request waits: the frame asks again once it ended.
+  if (g_scriptsBuilt || exporting(s)) return {};
   g_scriptsBuilt = true;
   return Play_BuildScripts(s);
 }

@@ -15,7 +15,8 @@
 namespace ambervane_editor {
 
 // Play (empty scene) and Play Scene (the scene's name). Resumes a paused
-// game; does nothing while building or playing.
+// game; does nothing while building or playing, and refuses to build while
+// an export runs.
 Command Play_Start(State& s, std::string_view scene);
 // Pauses a playing game (over the live channel, else SIGSTOP).
 void Play_Pause(State& s);
@@ -29,11 +30,12 @@ Command Play_StartGame(State& s, const std::string& restore);
 // Closes the session's pipes and forgets it; the state becomes Stopped.
 void Play_EndSession(State& s);
 // The Build Scripts action: builds the player of a project with scripts and
-// reads its description, without playing.
+// reads its description, without playing. Like Play, it is refused while an
+// export runs.
 Command Play_BuildScripts(State& s);
 // The first build of a project's scripts, asked for by the frame while the
-// project has scripts, no build has been asked for since it opened and no
-// game is built or running; a second request does nothing.
+// project has scripts, no build has been asked for since it opened, no game
+// is built or running and no export runs; a second request does nothing.
 bool Play_AutoBuildDue(const State& s);
 Command Play_AutoBuild(State& s);
 // Another project opened: its scripts are built once more.

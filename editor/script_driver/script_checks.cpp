@@ -182,6 +182,22 @@ Outcome linesContain(const std::vector<LogLine>& lines, std::string_view text) {
   return {std::to_string(lines.size()) + " lines, none match", false};
 }
 
+Outcome linesLack(const std::vector<LogLine>& lines, std::string_view text) {
+  for (const LogLine& l : lines)
+    if (l.text.find(text) != std::string::npos) return Outcome{l.text, false};
+  return Outcome{"none", true};
+}
+
+// "N TEXT": N of the lines contain the text.
+Outcome linesCount(const std::vector<LogLine>& lines, std::string_view expected) {
+  std::vector<std::string> w = Check_Words(expected);
+  if (w.size() < 2) return Check_Fail("expected a count and a text");
+  const std::string text = Check_Join(w, 1);
+  size_t n = 0;
+  for (const LogLine& l : lines) n += l.text.find(text) != std::string::npos;
+  return Outcome{std::to_string(n), std::to_string(n) == w[0]};
+}
+
 // The system clipboard's text, as another program would paste it, with
 // each line break written \n so a script line can hold it.
 std::string clipboardText() {
@@ -615,15 +631,7 @@ const CheckRow kChecks[] = {
      }},
     {"console_lines", [](const CheckCtx& c) { return Check_Exact(c, std::to_string(c.s.log.size())); }},
     // "N TEXT": N console lines contain the text.
-    {"console_count",
-     [](const CheckCtx& c) {
-       std::vector<std::string> w = Check_Words(c.expected);
-       if (w.size() < 2) return Check_Fail("expected a count and a text");
-       const std::string text = Check_Join(w, 1);
-       size_t n = 0;
-       for (const LogLine& l : c.s.log) n += l.text.find(text) != std::string::npos;
-       return Outcome{std::to_string(n), std::to_string(n) == w[0]};
-     }},
+    {"console_count", [](const CheckCtx& c) { return linesCount(c.s.log, c.expected); }},
     {"context_menu", [](const CheckCtx& c) { return Check_Exact(c, Check_OpenClosed(c.s.contextMenu.open)); }},
     {"context_item", contextItem},
     {"clipboard_text", [](const CheckCtx& c) { return Check_Exact(c, clipboardText()); }},
@@ -639,12 +647,10 @@ const CheckRow kChecks[] = {
        return Outcome{same ? std::string(c.expected) : text, same};
      }},
     {"output_contains", [](const CheckCtx& c) { return linesContain(c.s.output, c.expected); }},
-    {"console_lacks",
-     [](const CheckCtx& c) {
-       for (const LogLine& l : c.s.log)
-         if (l.text.find(c.expected) != std::string::npos) return Outcome{l.text, false};
-       return Outcome{"none", true};
-     }},
+    {"output_lacks", [](const CheckCtx& c) { return linesLack(c.s.output, c.expected); }},
+    // "N TEXT": N lines of the Output tab contain the text.
+    {"output_count", [](const CheckCtx& c) { return linesCount(c.s.output, c.expected); }},
+    {"console_lacks", [](const CheckCtx& c) { return linesLack(c.s.log, c.expected); }},
 };
 
 }  // namespace

@@ -46,6 +46,13 @@ struct PlaySession {
   HotReload reload;
 };
 
+// Whether the player is being built or describes its scripts, for Play, a
+// scripts build or a hot reload: those write to the Output tab.
+inline bool Play_BuildingPlayer(const PlaySession& p) {
+  return p.output == OutputMode::Build || p.output == OutputMode::Describe || p.reload.phase == ReloadPhase::Building ||
+         p.reload.phase == ReloadPhase::Describing;
+}
+
 struct LiveNode {
   std::string id, name, type, parent;
   bool visible = false;

@@ -131,6 +131,11 @@ if(text MATCHES "# odin: fake")
   set(ENV{FAKE_ODIN_LOG} "${WORK}/project/odin-calls.txt")
   set(ENV{XDG_DATA_HOME} "${WORK}/data")
 endif()
+# "# odin-sleep: SECONDS" makes every run of the test compiler take that long,
+# so a script can act while a build runs.
+if(text MATCHES "# odin-sleep: ([0-9.]+)")
+  set(ENV{FAKE_ODIN_SLEEP} "${CMAKE_MATCH_1}")
+endif()
 set(failures 0)
 if(text MATCHES "# expect-failures: ([0-9]+)")
   set(failures ${CMAKE_MATCH_1})

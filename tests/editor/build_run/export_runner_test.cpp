@@ -10,6 +10,7 @@
 #include <chrono>
 #include <thread>
 
+#include "editor/play/play_session.h"
 #include "editor/store/export_cancel.h"
 #include "support/editor/core_fixture.h"
 
@@ -146,6 +147,86 @@ TEST(ExportRunner, CancelFromTheProjectSettingsStopsTheExport) {
   EXPECT_NE(::kill(-group, 0), 0) << "the command is gone";
   update(s, Msg_Make(Export_Cancel_Requested{}));
   EXPECT_EQ(lastLog(s), "Export cancelled") << "nothing runs: nothing more is said";
+}
+
+bool logHas(const State& s, const std::string& text) {
+  for (const LogLine& l : s.log)
+    if (l.text == text) return true;
+  return false;
+}
+
+// An export asked for while the player is being built (as a project's
+// scripts are once it opens) waits for that build: the build's lines stay
+// until it ends, each result is told on its own, and the Output tab then
+// holds the export's lines alone.
+TEST(ExportRunner, AnExportWaitsForThePlayerBuild) {
+  struct Case {
+    const char* what;
+    OutputMode child;
+    const char* script;
+    bool stopped;  // Stop ends the build while the export waits
+    ScriptCatalogStatus status;
+    const char* told;
+  } cases[] = {
+      {"a build that fails", OutputMode::Build, "sleep 0.3; echo 'x.odin(1:1) Error: late line'; exit 1", false,
+       ScriptCatalogStatus::Failed, "Building the player failed (exit code 1). See the Output tab"},
+      {"a description read", OutputMode::Describe, "sleep 0.3; echo '{\"scripts\": [{\"name\": \"Counter\"}]}'", false,
+       ScriptCatalogStatus::Ready, ""},
+      {"a build cut short", OutputMode::Build, "echo 'early line'; sleep 30", true, ScriptCatalogStatus::Unknown,
+       "Build cancelled"},
+  };
+  for (const Case& c : cases) {
+    State s = makeState();
+    ASSERT_TRUE(Child_Start(s.play.process, {"sh", "-c", c.script}, "", false).ok) << c.what;
+    s.play.output = c.child;
+    s.playState = PlayState::Building;
+    s.scriptCatalog.status = ScriptCatalogStatus::Building;
+    Play_OutputLine(s, LogLevel::Info, "$ odin build players");
+    queue(s, ExportTarget::Linux_x64, {run("Say", {"sh", "-c", "echo exporting"})});
+    Command first = ExportRun_Queue(s, 0);
+    EXPECT_NE(first.kind, orvel::Command_Kind::None) << c.what << ": the wait goes on ticks";
+    EXPECT_TRUE(s.exporting.waiting) << c.what;
+    EXPECT_FALSE(s.exporting.running) << c.what << ": no command of the export runs yet";
+    EXPECT_TRUE(outputHas(s, "$ odin build players")) << c.what << ": the build's lines stay";
+    EXPECT_TRUE(logHas(s, "Export: waiting for the player build to finish")) << c.what;
+    if (c.stopped) Play_Stop(s);
+    for (int i = 0; i < 500 && (!s.exporting.jobs.empty() || s.play.output != OutputMode::None); ++i) {
+      if (s.play.output != OutputMode::None) Play_OnTick(s);
+      update(s, Msg_Make(Export_Tick{}));
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(s.exporting.jobs.empty()) << c.what << ": the export ended";
+    std::vector<std::string> shown;
+    for (const LogLine& l : s.output) shown.push_back(l.text);
+    EXPECT_EQ(shown, (std::vector<std::string>{"[Linux x86_64] Say", "$ sh -c echo exporting", "exporting",
+                                               "Export finished: 1 succeeded, 0 failed"}))
+        << c.what << ": only the export's lines";
+    EXPECT_TRUE(logHas(s, "Exported Linux x86_64 to /out/Linux_x64")) << c.what;
+    if (*c.told) EXPECT_TRUE(logHas(s, c.told)) << c.what;
+    EXPECT_FALSE(logHas(s, "Player built")) << c.what;
+    EXPECT_EQ(s.scriptCatalog.status, c.status) << c.what;
+    EXPECT_FALSE(s.exporting.waiting) << c.what;
+  }
+}
+
+// Cancelling an export that waits for the player build drops it, and the
+// build goes on.
+TEST(ExportRunner, CancelWhileWaitingDropsTheExport) {
+  State s = makeState();
+  ASSERT_TRUE(Child_Start(s.play.process, {"sh", "-c", "sleep 30"}, "", false).ok);
+  s.play.output = OutputMode::Build;
+  s.playState = PlayState::Building;
+  queue(s, ExportTarget::Linux_x64, {run("Say", {"sh", "-c", "echo exporting"})});
+  ExportRun_Queue(s, 0);
+  ASSERT_TRUE(s.exporting.waiting);
+  Export_Cancel(s);
+  EXPECT_EQ(lastLog(s), "Export cancelled");
+  EXPECT_FALSE(s.exporting.waiting);
+  EXPECT_TRUE(s.exporting.jobs.empty());
+  Command after = update(s, Msg_Make(Export_Tick{}));
+  EXPECT_EQ(after.kind, orvel::Command_Kind::None) << "ticks stop";
+  EXPECT_EQ(s.playState, PlayState::Building) << "the build goes on";
+  Play_Stop(s);
 }
 
 TEST(ExportRunner, StartingWhileOneRunsWarnsAndNoTargetsOpensTheSettings) {

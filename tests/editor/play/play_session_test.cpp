@@ -238,6 +238,58 @@ TEST(PlaySession, TheScriptsBuildOnceAfterTheProjectOpens) {
   EXPECT_TRUE(Play_AutoBuildDue(s)) << "another project builds its scripts again";
 }
 
+// An export shows its own steps and its commands' lines in the Output tab:
+// while one runs, Play and Build Scripts are refused with a warning, a
+// changed script waits to be reloaded, and the automatic build waits to be
+// asked for until the export has ended.
+TEST(PlaySession, NoBuildOfThePlayerStartsWhileAnExportRuns) {
+  struct Case {
+    const char* what;
+    std::function<void(State&)> ask;
+    const char* warning;
+  } cases[] = {
+      {"Play", [](State& s) { Play_Start(s, ""); },
+       "An export is running: play or build the scripts when it has finished"},
+      {"Build Scripts", [](State& s) { Play_BuildScripts(s); },
+       "An export is running: play or build the scripts when it has finished"},
+      {"the automatic build", [](State& s) { update(s, Msg_Make(Scripts_Auto_Build{})); }, nullptr},
+      {"a hot reload",
+       [](State& s) {
+         s.settings.hot_reload = true;
+         s.play.reload.countdown = 1;
+         Play_ReloadTick(s);
+       },
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    State s = stateFor(makeProject("export-busy", true));
+    StopAtEnd stop{s};
+    Play_ProjectOpened();
+    Scripts_Refresh(s);
+    s.exporting.jobs.push_back(std::make_shared<ExportJob>());
+    s.output.push_back({LogLevel::Info, "[Linux x86_64] Build the game"});
+    EXPECT_FALSE(Play_AutoBuildDue(s)) << c.what;
+    size_t logged = s.log.size();
+    c.ask(s);
+    EXPECT_EQ(s.playState, PlayState::Stopped) << c.what;
+    EXPECT_EQ(s.play.output, OutputMode::None) << c.what;
+    EXPECT_EQ(s.play.reload.phase, ReloadPhase::Idle) << c.what;
+    ASSERT_EQ(s.output.size(), 1u) << c.what << ": the export's lines alone";
+    EXPECT_EQ(s.output[0].text, "[Linux x86_64] Build the game") << c.what;
+    if (c.warning) {
+      ASSERT_EQ(s.log.size(), logged + 1) << c.what;
+      EXPECT_EQ(s.log.back().text, c.warning) << c.what;
+      EXPECT_EQ(s.log.back().level, LogLevel::Warning) << c.what;
+    } else {
+      EXPECT_EQ(s.log.size(), logged) << c.what << ": it waits without a word";
+    }
+    EXPECT_FALSE(Play_ScriptsBuilt()) << c.what;
+    s.exporting.jobs.clear();
+    EXPECT_TRUE(Play_AutoBuildDue(s)) << c.what << ": the scripts are built once the export ended";
+    Play_ReloadAbort(s);
+  }
+}
+
 TEST(PlaySession, HotReloadRestartsTheGameWhereItWas) {
   fs::path project = makeProject("reload", true);
   State s = stateFor(project);
