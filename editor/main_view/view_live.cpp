@@ -121,6 +121,9 @@ View treeColumn(Ctx<Msg>* ctx, const State& s, float width) {
     o.fg = sel ? th.on_primary : n.visible ? th.fg : th.fg_muted;
     o.padding = {th.spacing_sm, 1};
     o.width = std::max(width - th.spacing_md, 40.0f);
+    // Left-aligned, so the three blanks per level indent the name by their
+    // whole width and the rows read as a tree.
+    o.text_align = Cross_Align::Start;
     std::string label = std::string(size_t(std::clamp<int64_t>(n.depth, 0, 64)) * 3, ' ') + n.name;
     rows.push_back(button(ctx, label, Msg_Make(Live_Selected{n.id}), o));
   }

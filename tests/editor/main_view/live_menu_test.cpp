@@ -1,12 +1,15 @@
-// The menu of a node in the Live tab's tree of the running game: its rows
-// by the game's state, the message each row sends, and nothing for an index
-// the tree does not hold.
+// The Live tab's tree of the running game: its rows indented by depth, and
+// the menu of a node: its rows by the game's state, the message each row
+// sends, and nothing for an index the tree does not hold.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
 #include "editor/main_view/view_live.h"
+#include "support/editor/core_fixture.h"
+#include "support/editor/editor_window.h"
 
 namespace {
 
@@ -77,6 +80,44 @@ TEST(LiveMenu, RowsSendTheLiveMessages) {
     Live_MenuItems(s, Ctx_Graph{GraphKind::Live_Node, 1, -1, {}}, items);
     ASSERT_GT(items.size(), c.row) << c.what;
     EXPECT_EQ(carried(items[c.row].msg), c.msg) << c.what;
+  }
+}
+
+// Every node has the same name, so where the name starts is where the row's
+// text ends less the width of the unindented name: each depth level moves it
+// by the whole width of its three blanks, not by half of it as a centred
+// label would.
+TEST(LiveTree, EachLevelIndentsTheNameByItsBlanks) {
+  test_support::Editor_Window w(1280, 800);
+  State s = core_test::makeState(1);
+  s.playState = PlayState::Playing;
+  s.play.output = OutputMode::Game;
+  s.live.connected = true;
+  s.layout.workspaceSize = {1280, 800};
+  // Depths 0, 1, 2, 1: the last node's parent was never sent.
+  s.live.nodes = {{"a", "Node", "Node2D", "", true, 0},
+                  {"b", "Node", "Node2D", "a", true, 1},
+                  {"c", "Node", "Node2D", "b", true, 2},
+                  {"d", "Node", "Node2D", "x", true, 1}};
+  w.build = [&] { return LivePanel(&w.ctx, s); };
+  w.frame();
+  std::map<std::string, orvel::Paint_Record> labels;  // by the drawn text
+  for (const orvel::Paint_Record& r : w.win.ops(orvel::Paint_Op::Text))
+    if (r.text.ends_with("Node") && r.text.find_first_not_of(' ') == r.text.size() - 4) labels[r.text] = r;
+  ASSERT_EQ(labels.size(), 3u) << "one text per depth";
+  const orvel::Paint_Record& root = labels.at("Node");
+  float rowLeft = w.rect_of("live-node-0").x;
+  for (size_t i = 0; i < s.live.nodes.size(); ++i) {
+    char key[32];
+    std::snprintf(key, sizeof key, "live-node-%zu", i);
+    EXPECT_FLOAT_EQ(w.rect_of(key).x, rowLeft) << "row " << i << " starts where the others do";
+  }
+  for (int depth = 1; depth <= 2; ++depth) {
+    const orvel::Paint_Record& r = labels.at(std::string(size_t(depth) * 3, ' ') + "Node");
+    float blanks = r.rect.w - root.rect.w;
+    ASSERT_GT(blanks, 0) << "depth " << depth << ": the blanks take room";
+    float nameX = r.rect.x + r.rect.w - root.rect.w, rootX = root.rect.x;
+    EXPECT_NEAR(nameX - rootX, blanks, 0.5f) << "depth " << depth << ": the name moves by the blanks' width";
   }
 }
 
