@@ -272,13 +272,18 @@ ExportPlan Export_Plan(const ExportInput& in, std::string* error) {
 
   const ExportTargetSettings& set = in.settings;
   std::string exeName = Export_Name(set, ExportField::Executable_Name, in.projectName);
+  // "." or ".." would make the executable's path the output folder or its parent.
+  bool folderName = exeName.empty() || exeName == "." || exeName == "..";
   if ((t == ExportTarget::Linux_x64 || t == ExportTarget::Linux_ARM64) &&
       exeName.find_first_of("/\\") != std::string::npos)
     return fail(fmt::format("The executable name '{}' can't contain a slash", exeName));
+  if ((t == ExportTarget::Linux_x64 || t == ExportTarget::Linux_ARM64) && folderName)
+    return fail(fmt::format("The executable name '{}' can't be empty, \".\" or \"..\"", exeName));
   if (isWindows(t) && exeName.find_first_of("/\\:") != std::string::npos)
     return fail(fmt::format("The executable name '{}' can't contain a slash or colon", exeName));
   if (isMac(t) && exeName.find_first_of("/\\:") != std::string::npos)
     return fail(fmt::format("The app name '{}' can't contain a slash or colon", exeName));
+  if (isMac(t) && folderName) return fail(fmt::format("The app name '{}' can't be empty, \".\" or \"..\"", exeName));
   if (isMac(t) && !prebuilt && !in.staticSDL)
     return fail(
         "macOS games need the engine's static SDL (its tools/build_sdl_static.sh): an app can't rely on Homebrew's");

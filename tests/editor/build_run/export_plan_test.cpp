@@ -73,6 +73,23 @@ TEST(ExportPlan, ChecksFailWithTheirSentence) {
        "No prebuilt macOS ARM64 player next to the editor (releases carry one for every platform)"},
       {"a slash in the Linux name", [](ExportInput& in) { in.settings.name = "a/b"; },
        "The executable name 'a/b' can't contain a slash"},
+      {"a Linux name that is the parent folder", [](ExportInput& in) { in.settings.name = ".."; },
+       "The executable name '..' can't be empty, \".\" or \"..\""},
+      {"a Linux name that is the output folder itself", [](ExportInput& in) { in.settings.name = " . "; },
+       "The executable name '.' can't be empty, \".\" or \"..\""},
+      {"no name and a project without one",
+       [](ExportInput& in) {
+         in.settings.name = "";
+         in.projectName = "";
+       },
+       "The executable name '' can't be empty, \".\" or \"..\""},
+      {"a macOS app name that is the parent folder",
+       [](ExportInput& in) {
+         in.target = ExportTarget::macOS_x64;
+         in.staticSDL = true;
+         in.settings.name = "..";
+       },
+       "The app name '..' can't be empty, \".\" or \"..\""},
       {"a colon in the Windows name",
        [](ExportInput& in) {
          in.target = ExportTarget::Windows_x64;
