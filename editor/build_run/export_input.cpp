@@ -73,9 +73,12 @@ std::string makeFolder(const std::string& rel) {
 
 std::vector<std::string> Export_ProjectFiles(const Project& project, std::vector<std::string>* refused) {
   std::vector<std::string> files;
+  // Names are listed cleaned ("assets//a.png" and "./assets/a.png" are
+  // "assets/a.png"): the name the data folder's copy and the pack get, and
+  // the key the game asks the pack for.
   auto add = [&](const std::string& path) {
     if (staysInside(path))
-      files.push_back(path);
+      files.push_back(ambervane::Path_Clean(path));
     else if (refused)
       refused->push_back(path);
   };
@@ -102,7 +105,7 @@ std::vector<std::string> Export_ProjectFiles(const Project& project, std::vector
   for (const AtlasDef& atlas : project.atlases)
     if (!atlas.data.image.empty()) add(atlas.data.image);
   std::set<std::string> assetPaths, taken;
-  for (const AssetDef& a : project.assets) assetPaths.insert(a.path);
+  for (const AssetDef& a : project.assets) assetPaths.insert(ambervane::Path_Clean(a.path));
   for (const AssetDef& a : project.assets) {
     if (a.kind != AssetKind::LDtk || !staysInside(a.path)) continue;
     std::string text;

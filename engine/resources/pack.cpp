@@ -162,6 +162,18 @@ bool Pack_Open() {
   return openPack(s);
 }
 
+namespace {
+
+// The one form of a name inside the pack, for the names the appender stores
+// and the keys the reader looks up alike: cleaned ("./a", "a//b" and
+// "x/../a/b" are "a" and "a/b"), "" for the pack's root.
+std::string packName(std::string_view relative) {
+  std::string clean = Path_Clean(relative);
+  return clean == "." ? std::string() : clean;
+}
+
+}  // namespace
+
 bool packKey(std::string_view path, std::string* key) {
   key->clear();
   if (path.empty()) return true;
@@ -172,8 +184,7 @@ bool packKey(std::string_view path, std::string* key) {
   } else if (path.front() == '/') {
     return false;
   }
-  while (path.size() >= 2 && path.substr(0, 2) == "./") path.remove_prefix(2);
-  key->assign(path);
+  *key = packName(path);
   return true;
 }
 
@@ -292,12 +303,15 @@ std::string Pack_Append(const std::string& executable, const std::string& root, 
     return true;
   };
   for (const std::string& name : names) {
-    if (replacements.count(name)) continue;
+    // Stored under the name the reader's key takes, so "assets//a.png" is
+    // found when the game asks for "assets/a.png".
+    std::string key = packName(name);
+    if (replacements.count(key)) continue;
     // Names are relative paths inside the root, and what they name is a
     // regular file: never a link (which could point anywhere), a folder or
     // a device.
-    std::string path = JoinPath(root, name);
-    int in = name.empty() || name.front() == '/' || name.size() > UINT32_MAX || !Path_IsInside(root, path)
+    std::string path = JoinPath(root, key);
+    int in = name.empty() || name.front() == '/' || key.size() > UINT32_MAX || !Path_IsInside(root, path)
                  ? -1
                  : open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     struct stat fst;
@@ -312,7 +326,7 @@ std::string Pack_Append(const std::string& executable, const std::string& root, 
       close(fd);
       return "can't write the pack";
     }
-    record(name, (uint64_t)fst.st_size);
+    record(key, (uint64_t)fst.st_size);
   }
   for (const auto& [name, bytes] : replacements)
     if (!add(name, bytes)) {

@@ -46,10 +46,12 @@ bool Pack_ReadEntry(std::string_view path, std::vector<uint8_t>* out);
 // the file on disk (a regular file within the engine's largest file limit).
 // False when neither gives it.
 bool Pack_ReadFile(const std::string& path, std::string* out);
-// The entry key for a path; false for paths that are never in the pack.
+// The entry key for a path: after a leading "<pack>" and its slashes, the
+// path cleaned ("./a//b" is "a/b"), the form the appender stores names in.
+// False for paths that are never in the pack.
 bool packKey(std::string_view path, std::string* key);
 // Appends a pack of root/name for each name (or its replacement) to the
-// executable. The empty text on success.
+// executable, each stored under its key. The empty text on success.
 std::string Pack_Append(const std::string& executable, const std::string& root, const std::vector<std::string>& names,
                         const std::map<std::string, std::string>& replacements);
 

@@ -42,6 +42,29 @@ TEST(ExportInput, TheFileListFollowsTheProjectAndRefusesPathsThatLeaveIt) {
   EXPECT_EQ(refused, (std::vector<std::string>{"/etc/shadow", "assets/../../outside.png"}));
 }
 
+// Asset paths the editor keeps as written ("assets//ship.png") are listed
+// cleaned: the data folder and the pack then hold the name the game asks for.
+TEST(ExportInput, TheFileListHoldsCleanedNames) {
+  test_support::Temp_Dir tmp{"export_input"};
+  std::string dir = tmp.str();
+  fs::create_directories(tmp.path / "levels/tiles");
+  test_support::write_file(dir + "/levels/tiles/set.png", "png");
+  test_support::write_file(dir + "/levels/world.ldtk", R"({"defs":{"tilesets":[{"relPath":"tiles/set.png"}]}})");
+  Project p;
+  p.folder = dir;
+  p.assets = {{"assets//ship.png", AssetKind::Image},
+              {"./assets/light.png", AssetKind::Image},
+              {"./shaders//glow.frag", AssetKind::Shader},
+              {"./levels/tiles/set.png", AssetKind::Image},
+              {"levels/./world.ldtk", AssetKind::LDtk}};
+  std::vector<std::string> refused;
+  EXPECT_EQ(Export_ProjectFiles(p, &refused),
+            (std::vector<std::string>{"assets/ship.png", "assets/light.png", "shaders/glow.frag",
+                                      "levels/tiles/set.png", "levels/world.ldtk", "shaders/glow.frag.shader"}))
+      << "the LDtk tileset is the image asset already listed";
+  EXPECT_TRUE(refused.empty());
+}
+
 TEST(ExportInput, BuildFoldersDifferForTheSameBaseNameAndStayForTheSameProject) {
   std::string a = Export_BuildFolderName("/home/u/one/game"), b = Export_BuildFolderName("/home/u/two/game");
   EXPECT_NE(a, b);

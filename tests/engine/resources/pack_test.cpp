@@ -289,6 +289,24 @@ TEST_F(PackTest, AppendRefusesLinksAndNamesLeavingTheFolder) {
         << c.what;
 }
 
+// Names not in clean form are stored as the key the game asks for, so the
+// writer and the reader agree on one name per file.
+TEST_F(PackTest, AppendStoresTheCleanedNameTheReaderLooksUp) {
+  write(dir / "root/assets/light.png", "LIGHT");
+  ASSERT_EQ(Pack_Append((dir / "game").string(), (dir / "root").string(),
+                        {"assets//a.png", "./assets/light.png", "./project.xml"}, {{"project.xml", "<project/>"}}),
+            "");
+  Pack_ResetForTest((dir / "game").string());
+  std::vector<std::string> names;
+  for (const auto& [name, e] : Pack_Entries()) names.push_back(name);
+  EXPECT_EQ(names, (std::vector<std::string>{"assets/a.png", "assets/light.png", "project.xml"}))
+      << "one project.xml, the replacement";
+  EXPECT_EQ(bytes_of(Pack_Bytes("<pack>/assets/a.png")), "PNGDATA");
+  EXPECT_EQ(bytes_of(Pack_Bytes("assets//a.png")), "PNGDATA");
+  EXPECT_EQ(bytes_of(Pack_Bytes("<pack>/assets/light.png")), "LIGHT");
+  EXPECT_EQ(bytes_of(Pack_Bytes("project.xml")), "<project/>");
+}
+
 TEST(PackKey, Forms) {
   struct {
     const char* what;
@@ -301,7 +319,10 @@ TEST(PackKey, Forms) {
       {"pack prefix alone", "<pack>/", true, ""},
       {"absolute", "/etc/passwd", false, ""},
       {"repeated dot-slash", "././a", true, "a"},
-      {"dot then double slash", ".//a", true, "/a"},
+      {"dot then double slash", ".//a", true, "a"},
+      {"a doubled slash inside", "assets//a.png", true, "assets/a.png"},
+      {"a dot part inside", "assets/./a.png", true, "assets/a.png"},
+      {"a part and its dot-dot", "x/../assets/a.png", true, "assets/a.png"},
       {"dot-dot stays", "../a", true, "../a"},
   };
   for (const auto& r : rows) {
