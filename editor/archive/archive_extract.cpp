@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 #include <random>
 
+#include "base/open_below.h"
 #include "editor/archive/archive_paths.h"
 #include "editor/archive/project_archive.h"
 #include "editor/archive/zip_format.h"
@@ -62,25 +63,11 @@ struct Writer {
   int folder(const std::string& rel, int& err) {
     if (dirFd >= 0 && rel == openRel) return dirFd;
     if (dirFd >= 0 && dirFd != rootFd) ::close(dirFd);
+    size_t failedEnd = 0;
     dirFd = -1;
-    int fd = rootFd;
-    size_t i = 0;
-    while (i < rel.size()) {
-      size_t j = rel.find('/', i);
-      if (j == std::string::npos) j = rel.size();
-      std::string part = rel.substr(i, j - i);
-      i = j + 1;
-      if (::mkdirat(fd, part.c_str(), 0777) != 0 && errno != EEXIST) {
-        err = errno;
-        if (fd != rootFd) ::close(fd);
-        return -1;
-      }
-      int next = ::openat(fd, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-      err = errno;
-      if (fd != rootFd) ::close(fd);
-      if (next < 0) return -1;
-      fd = next;
-    }
+    int fd = ambervane::Folder_OpenBelow(rootFd, rel, true, &failedEnd);
+    err = errno;
+    if (fd < 0) return -1;
     dirFd = fd;
     openRel = rel;
     return fd;

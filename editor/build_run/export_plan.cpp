@@ -425,6 +425,11 @@ ExportPlan Export_Plan(const ExportInput& in, std::string* error) {
       steps.push_back(std::move(s));
     }
   }
+  // A link a project ships inside the output tree (or, for an output folder
+  // inside the project, on the way to it) must not lead a write elsewhere.
+  std::string root = within(project, out) ? project : out;
+  for (ExportStep& s : steps)
+    if (s.kind != ExportStepKind::Run && within(out, ambervane::Path_Clean(s.path))) s.root = root;
   return plan;
 }
 

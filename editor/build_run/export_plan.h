@@ -93,6 +93,11 @@ struct ExportStep {
   std::string data;
   std::string source;
   std::vector<std::string> files;
+  // The folder below which the step's writes follow no link: a link there
+  // is refused, never written through (empty: below the folder it writes
+  // in). The plan sets the project folder when the output folder lies
+  // inside it, else the output folder.
+  std::string root;
 };
 
 struct ExportPlan {

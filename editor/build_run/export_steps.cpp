@@ -16,6 +16,7 @@
 #include <filesystem>
 
 #include "base/atomic_file.h"
+#include "base/open_below.h"
 #include "base/whole_file.h"
 #include "engine/core/join_path.h"
 #include "engine/resources/pack.h"
@@ -73,14 +74,169 @@ bool copyBytes(int in, int out, uint64_t size) {
   return true;
 }
 
-std::string writeFileStep(const ExportStep& s) {
-  if (std::string e = makeDirs(Export_ParentFolder(s.path)); !e.empty())
-    return fmt::format("couldn't write {}: {}", s.path, e);
-  std::string old;
-  if (ambervane::File_ReadWhole(s.path, old, s.data.size() + 1) && old == s.data) return {};
-  if (int e = ambervane::File_WriteAtomic(s.path, s.data); e != 0)
-    return fmt::format("couldn't write {}: {}", s.path, errnoText(e));
+// A descriptor closed when it goes.
+struct Fd {
+  int fd = -1;
+  Fd() = default;
+  explicit Fd(int f) : fd(f) {}
+  Fd(Fd&& o) noexcept : fd(o.fd) { o.fd = -1; }
+  Fd& operator=(Fd&& o) noexcept {
+    std::swap(fd, o.fd);
+    return *this;
+  }
+  ~Fd() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+// `path` below `base` (both cleaned, `path` inside `base`) as a relative path.
+std::string relativeTo(const std::string& base, const std::string& path) {
+  if (path == base) return {};
+  if (base == ".") return path;
+  return path.substr(base == "/" ? 1 : base.size() + 1);
+}
+
+// Why opening `rel` below `base` failed at the part ending at `end`; the
+// part is named unless it is the whole path, which the caller names.
+std::string belowError(const std::string& base, const std::string& rel, size_t end, int e, const char* whole) {
+  std::string part = ambervane::JoinPath(base, rel.substr(0, end));
+  bool last = end >= rel.size();
+  if (e == ELOOP) return last ? fmt::format("a link, not a {}", whole) : part + " is a link, not a folder";
+  if (e == ENOTDIR) return last ? std::string("not a folder") : part + " isn't a folder";
+  if (e == EINVAL) return "not a plain relative path";
+  return errnoText(e);
+}
+
+// Opens the folder `folder` the export writes into, making what is missing.
+// `root` (empty: the folder itself) and its parents are made as their path
+// says; below it every part must be a real folder, never a link, so nothing
+// a project ships in the output tree can lead a write elsewhere.
+Fd openOutputFolder(const std::string& root, const std::string& folder, std::string* error) {
+  std::string base = ambervane::Path_Clean(root.empty() ? folder : root), dir = ambervane::Path_Clean(folder);
+  if (!ambervane::Path_IsInside(base, dir)) {
+    *error = fmt::format("couldn't create {}: it lies outside the output folder {}", folder, base);
+    return Fd{};
+  }
+  if (std::string e = makeDirs(base); !e.empty()) {
+    *error = fmt::format("couldn't create {}: {}", base, e);
+    return Fd{};
+  }
+  Fd baseFd(::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (baseFd.fd < 0) {
+    *error = fmt::format("couldn't create {}: {}", base, errnoText(errno));
+    return Fd{};
+  }
+  std::string rel = relativeTo(base, dir);
+  size_t end = 0;
+  Fd fd(ambervane::Folder_OpenBelow(baseFd.fd, rel, true, &end));
+  if (fd.fd < 0) *error = fmt::format("couldn't create {}: {}", dir, belowError(base, rel, end, errno, "folder"));
+  return fd;
+}
+
+// The step's root for writes, or `fallback` (the folder it writes in).
+const std::string& rootOr(const ExportStep& s, const std::string& fallback) {
+  return s.root.empty() ? fallback : s.root;
+}
+
+// A file the project ships, open for reading: `rel` below `root` with no link
+// on the way or in its place (a project someone sent is not trusted to stay
+// in its folder otherwise), and a regular file.
+Fd openProjectFile(const std::string& root, const std::string& rel, struct stat* st, std::string* error) {
+  Fd rootFd(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (rootFd.fd < 0) {
+    *error = errnoText(errno);
+    return Fd{};
+  }
+  size_t end = 0;
+  Fd fd(ambervane::File_OpenBelow(rootFd.fd, rel, &end));
+  if (fd.fd < 0) {
+    *error = belowError(root, rel, end, errno, "file");
+    return Fd{};
+  }
+  if (::fstat(fd.fd, st) != 0 || !S_ISREG(st->st_mode)) {
+    *error = "not a regular file";
+    return Fd{};
+  }
+  return fd;
+}
+
+// A file of this machine (a library ldd names, the prebuilt player), open
+// for reading. Its links are followed: a system library's path is a soname
+// link to the versioned file. What opens must be a regular file.
+Fd openSystemFile(const std::string& path, struct stat* st, std::string* error) {
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (fd.fd < 0) {
+    *error = errnoText(errno);
+    return Fd{};
+  }
+  if (::fstat(fd.fd, st) != 0 || !S_ISREG(st->st_mode)) {
+    *error = "not a regular file";
+    return Fd{};
+  }
+  return fd;
+}
+
+// Makes `name` in the open folder `dir` with `mode`, its bytes written by
+// `fill` into a temporary file beside it that is renamed into place: a file
+// that stops half-way never stands under the final name, and a link at the
+// name is replaced, never written through. No flush to the device per file
+// (an export copies thousands).
+template <class Fill>
+std::string placeFile(int dir, const std::string& name, int mode, Fill fill) {
+  std::string part = name + ".part";
+  int out = ::openat(dir, part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (out < 0) return errnoText(errno);
+  int err = fill(out) ? 0 : (errno ? errno : EIO);
+  if (err == 0 && ::fchmod(out, mode_t(mode)) != 0) err = errno;
+  if (::close(out) != 0 && err == 0) err = errno;
+  if (err == 0 && ::renameat(dir, part.c_str(), dir, name.c_str()) != 0) err = errno;
+  if (err != 0) {
+    ::unlinkat(dir, part.c_str(), 0);
+    return errnoText(err);
+  }
   return {};
+}
+
+std::string copyInto(int in, const struct stat& st, int dir, const std::string& name, int mode) {
+  return placeFile(dir, name, mode, [&](int out) { return copyBytes(in, out, uint64_t(st.st_size)); });
+}
+
+// Copies a file of this machine to `to`, below the step's root.
+std::string copySystemFile(const ExportStep& s, const std::string& from, const std::string& to) {
+  std::string folder = Export_ParentFolder(to), e;
+  Fd dir = openOutputFolder(rootOr(s, folder), folder, &e);
+  if (dir.fd < 0) return e;
+  struct stat st {};
+  Fd in = openSystemFile(from, &st, &e);
+  if (in.fd >= 0) e = copyInto(in.fd, st, dir.fd, Export_BaseName(to), 0755);
+  return e.empty() ? e : fmt::format("couldn't copy {}: {}", from, e);
+}
+
+// Whether the file `name` in `dir` (never a link) holds exactly `data`.
+bool holds(int dir, const std::string& name, const std::string& data) {
+  Fd fd(::openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+  struct stat st {};
+  if (fd.fd < 0 || ::fstat(fd.fd, &st) != 0 || !S_ISREG(st.st_mode) || uint64_t(st.st_size) != data.size())
+    return false;
+  std::string old(data.size() + 1, '\0');
+  size_t have = 0;
+  while (have < old.size()) {
+    ssize_t n = ::read(fd.fd, old.data() + have, old.size() - have);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    have += size_t(n);
+  }
+  return have == data.size() && old.compare(0, have, data) == 0;
+}
+
+std::string writeFileStep(const ExportStep& s) {
+  std::string folder = Export_ParentFolder(s.path), e;
+  Fd dir = openOutputFolder(rootOr(s, folder), folder, &e);
+  if (dir.fd < 0) return e;
+  std::string name = Export_BaseName(s.path);
+  if (holds(dir.fd, name, s.data)) return {};
+  e = placeFile(dir.fd, name, 0644, [&](int out) { return writeAll(out, s.data.data(), s.data.size()); });
+  return e.empty() ? e : fmt::format("couldn't write {}: {}", s.path, e);
 }
 
 std::string copyProjectFiles(const ExportStep& s) {
@@ -90,55 +246,37 @@ std::string copyProjectFiles(const ExportStep& s) {
     // since a step is a plain record anyone could fill.
     if (!ambervane::Path_IsInside(s.source, from) || !ambervane::Path_IsInside(s.path, to))
       return fmt::format("couldn't copy {}: it lies outside the project folder", from);
+    // The source first: a file refused makes no folder in the output.
+    std::string source = ambervane::Path_Clean(s.source), e;
+    struct stat st {};
+    Fd in = openProjectFile(source, relativeTo(source, from), &st, &e);
+    if (in.fd < 0) return fmt::format("couldn't copy {}: {}", from, e);
     std::string folder = Export_ParentFolder(to);
-    if (std::string e = makeDirs(folder); !e.empty()) return fmt::format("couldn't create {}: {}", folder, e);
-    if (std::string e = Export_CopyFile(from, to); !e.empty()) return fmt::format("couldn't copy {}: {}", from, e);
+    Fd dir = openOutputFolder(rootOr(s, s.path), folder, &e);
+    if (dir.fd < 0) return e;
+    if (e = copyInto(in.fd, st, dir.fd, Export_BaseName(to), 0644); !e.empty())
+      return fmt::format("couldn't copy {}: {}", from, e);
   }
   return {};
 }
 
-std::string copyLibraries(const ExportStep& s, const std::string& captured, const ExportLineSink& line) {
-  std::vector<std::string> libs = Export_ParseLdd(captured);
-  if (libs.empty()) return "ldd found no SDL3 libraries in the game";
-  if (std::string e = makeDirs(s.path); !e.empty()) return fmt::format("couldn't create {}: {}", s.path, e);
+// The libraries ldd names are the machine's: their soname links are
+// followed, and each copy takes the library's own (soname) base name.
+std::string copyLibraries(const ExportStep& s, const std::vector<std::string>& libs, const ExportLineSink& line) {
+  std::string e;
+  Fd dir = openOutputFolder(rootOr(s, s.path), s.path, &e);
+  if (dir.fd < 0) return e;
   for (const std::string& lib : libs) {
-    if (std::string e = Export_CopyFile(lib, ambervane::JoinPath(s.path, Export_BaseName(lib)), 0755); !e.empty())
-      return fmt::format("couldn't copy {}: {}", lib, e);
+    struct stat st {};
+    Fd in = openSystemFile(lib, &st, &e);
+    if (in.fd >= 0) e = copyInto(in.fd, st, dir.fd, Export_BaseName(lib), 0755);
+    if (!e.empty()) return fmt::format("couldn't copy {}: {}", lib, e);
     if (line) line("  " + Export_BaseName(lib));
   }
   return {};
 }
 
 }  // namespace
-
-std::string Export_CopyFile(const std::string& from, const std::string& to, int mode) {
-  int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (in < 0) return errno == ELOOP ? std::string("a link, not a file") : errnoText(errno);
-  struct stat st {};
-  if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(in);
-    return "not a regular file";
-  }
-  // A copy that stops half-way never stands under the final name; no flush
-  // to the device per file (an export copies thousands).
-  std::string part = to + ".part";
-  int out = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (out < 0) {
-    int e = errno;
-    ::close(in);
-    return errnoText(e);
-  }
-  int err = copyBytes(in, out, uint64_t(st.st_size)) ? 0 : (errno ? errno : EIO);
-  ::close(in);
-  if (err == 0 && ::fchmod(out, mode_t(mode)) != 0) err = errno;
-  if (::close(out) != 0 && err == 0) err = errno;
-  if (err == 0 && ::rename(part.c_str(), to.c_str()) != 0) err = errno;
-  if (err != 0) {
-    ::unlink(part.c_str());
-    return errnoText(err);
-  }
-  return {};
-}
 
 std::string Export_RemoveAll(const std::string& path) {
   if (path.empty()) return {};
@@ -231,28 +369,27 @@ std::string Export_RunFileStep(const ExportStep& s, const std::string& captured,
     case K::Run: return "a command is not a file step";
     case K::Write_File: return writeFileStep(s);
     case K::Copy_Project_Files: return copyProjectFiles(s);
-    case K::Copy_Libraries: return copyLibraries(s, captured, line);
+    case K::Copy_Libraries: {
+      std::vector<std::string> libs = Export_ParseLdd(captured);
+      if (libs.empty()) return "ldd found no SDL3 libraries in the game";
+      return copyLibraries(s, libs, line);
+    }
     case K::Remove_Tree:
       if (s.path.find("/build/exports/") == std::string::npos) return fmt::format("refusing to delete {}", s.path);
       if (std::string e = Export_RemoveAll(s.path); !e.empty()) return fmt::format("couldn't delete {}: {}", s.path, e);
       return {};
-    case K::Make_Dir:
-      if (std::string e = makeDirs(s.path); !e.empty()) return fmt::format("couldn't create {}: {}", s.path, e);
-      return {};
-    case K::Copy_File:
-      if (std::string e = Export_CopyFile(s.source, s.path, 0755); !e.empty())
-        return fmt::format("couldn't copy {}: {}", s.source, e);
-      return {};
+    case K::Make_Dir: {
+      std::string e;
+      openOutputFolder(rootOr(s, s.path), s.path, &e);
+      return e;
+    }
+    case K::Copy_File: return copySystemFile(s, s.source, s.path);
     case K::Pack: {
       std::string e = ambervane::Pack_Append(s.path, s.source, s.files, {{"project.xml", s.data}});
       return e.empty() ? e : "the data pack: " + e;
     }
     case K::Hide_Console: return Export_SetWindowsSubsystem(s.path);
-    case K::Copy_Dlls:
-      for (const std::string& f : s.files)
-        if (std::string e = Export_CopyFile(f, ambervane::JoinPath(s.path, Export_BaseName(f)), 0755); !e.empty())
-          return fmt::format("couldn't copy {}: {}", f, e);
-      return {};
+    case K::Copy_Dlls: return copyLibraries(s, s.files, {});
     case K::Zip: {
       std::vector<ZipEntry> entries;
       std::string base = Export_BaseName(s.source);

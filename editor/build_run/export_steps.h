@@ -20,13 +20,13 @@ namespace ambervane_editor {
 using ExportLineSink = std::function<void(const std::string&)>;
 
 // Performs a step whose kind is not Run; `captured` is the collected output
-// of the last Run step with capture on. The empty text on success.
+// of the last Run step with capture on. The empty text on success. Files of
+// the project are read from below its folder and every write lands below the
+// step's root, with no link followed on the way on either side; the
+// libraries and the prebuilt player are the machine's files, whose links are
+// followed.
 std::string Export_RunFileStep(const ExportStep& step, const std::string& captured, const ExportLineSink& line);
 
-// Copies the regular file `from` to `to` through a temporary file beside it
-// renamed into place; `mode` is the copy's permission bits. A link, folder
-// or device as the source is refused. The empty text, or the reason.
-std::string Export_CopyFile(const std::string& from, const std::string& to, int mode = 0644);
 // Deletes a file or a folder tree, never following links (a link to a folder
 // goes as a link). A missing path is success.
 std::string Export_RemoveAll(const std::string& path);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/open_below.h"
 #include "engine/core/log.h"
 #include "engine/formats/file_read.h"
 
@@ -252,7 +253,8 @@ void Pack_ResetForTest(const std::string& path) {
 
 std::string Pack_Append(const std::string& executable, const std::string& root, const std::vector<std::string>& names,
                         const std::map<std::string, std::string>& replacements) {
-  int fd = open(executable.c_str(), O_WRONLY | O_CLOEXEC);
+  // A link in the executable's place is not appended to: it could point anywhere.
+  int fd = open(executable.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) return "can't open the executable to write to it";
   struct stat st;
   if (fstat(fd, &st) != 0) {
@@ -302,32 +304,37 @@ std::string Pack_Append(const std::string& executable, const std::string& root, 
     }
     return true;
   };
+  // Without the folder every name is unreadable, as it would be opened alone.
+  int rootFd = open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  auto fail = [&](std::string why) {
+    if (rootFd >= 0) close(rootFd);
+    close(fd);
+    return why;
+  };
   for (const std::string& name : names) {
     // Stored under the name the reader's key takes, so "assets//a.png" is
     // found when the game asks for "assets/a.png".
     std::string key = packName(name);
     if (replacements.count(key)) continue;
     // Names are relative paths inside the root, and what they name is a
-    // regular file: never a link (which could point anywhere), a folder or
-    // a device.
-    std::string path = JoinPath(root, key);
-    int in = name.empty() || name.front() == '/' || key.size() > UINT32_MAX || !Path_IsInside(root, path)
+    // regular file reached without a link anywhere on the way (a link could
+    // point anywhere): never a folder or a device either.
+    size_t failedEnd = 0;
+    int in = rootFd < 0 || name.empty() || name.front() == '/' || key.size() > UINT32_MAX ||
+                     !Path_IsInside(root, JoinPath(root, key))
                  ? -1
-                 : open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+                 : File_OpenBelow(rootFd, key, &failedEnd);
     struct stat fst;
     if (in < 0 || fstat(in, &fst) != 0 || !S_ISREG(fst.st_mode)) {
       if (in >= 0) close(in);
-      close(fd);
-      return "can't read " + name;
+      return fail("can't read " + name);
     }
     bool ok = addFile(in, (uint64_t)fst.st_size);
     close(in);
-    if (!ok) {
-      close(fd);
-      return "can't write the pack";
-    }
+    if (!ok) return fail("can't write the pack");
     record(key, (uint64_t)fst.st_size);
   }
+  if (rootFd >= 0) close(rootFd);
   for (const auto& [name, bytes] : replacements)
     if (!add(name, bytes)) {
       close(fd);

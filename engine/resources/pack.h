@@ -51,7 +51,8 @@ bool Pack_ReadFile(const std::string& path, std::string* out);
 // False for paths that are never in the pack.
 bool packKey(std::string_view path, std::string* key);
 // Appends a pack of root/name for each name (or its replacement) to the
-// executable, each stored under its key. The empty text on success.
+// executable, each stored under its key. A name is read from below root
+// with no link on the way or in its place. The empty text on success.
 std::string Pack_Append(const std::string& executable, const std::string& root, const std::vector<std::string>& names,
                         const std::map<std::string, std::string>& replacements);
 

@@ -109,6 +109,37 @@ TEST(ExportPlan, ChecksFailWithTheirSentence) {
   }
 }
 
+// Every file step writing into the output tree carries the folder below
+// which no link is followed: the project folder for an output folder inside
+// it (a shipped export/ link is on the way), else the output folder.
+TEST(ExportPlan, StepsWritingTheOutputTreeFollowNoLinkBelowTheirRoot) {
+  struct Case {
+    const char* what;
+    const char* outputFolder;
+    const char* root;
+  } cases[] = {
+      {"the default folder inside the project", "", "/home/u/games/hop"},
+      {"an absolute folder elsewhere", "/srv/out/hop/", "/srv/out/hop"},
+  };
+  for (const Case& c : cases) {
+    ExportInput in = linuxInput();
+    in.prebuiltPlayer.clear();
+    in.odin = "/usr/bin/odin";
+    in.settings.singleFile = false;
+    in.settings.archive = true;
+    in.settings.outputFolder = c.outputFolder;
+    std::string error;
+    ExportPlan plan = Export_Plan(in, &error);
+    ASSERT_EQ(error, "") << c.what;
+    int rooted = 0;
+    for (const ExportStep& s : plan.steps) {
+      EXPECT_EQ(s.root, s.kind == K::Run ? "" : c.root) << c.what << ": " << s.label;
+      rooted += !s.root.empty();
+    }
+    EXPECT_EQ(rooted, 4) << c.what << ": the output folder, data/, project.xml and lib/";
+  }
+}
+
 TEST(ExportPlan, AFolderBesideAssetsWhoseNameStartsWithAssetsIsAccepted) {
   ExportInput in = linuxInput();
   in.settings.outputFolder = "assets2";

@@ -83,6 +83,153 @@ TEST(ExportSteps, CopyProjectFilesRefusesALinkInThePlaceOfAFile) {
   EXPECT_NE(Export_RunFileStep(s, "", {}).find("lies outside the project folder"), std::string::npos);
 }
 
+// ldd names each system library by its soname, a link to the versioned
+// file: the copy follows it and stands in lib/ as a file under that name.
+TEST(ExportSteps, LibrariesAreCopiedThroughTheirSonameLinks) {
+  test_support::Temp_Dir tmp{"export_steps"};
+  fs::create_directories(tmp.path / "system");
+  write_file((tmp.path / "system/libSDL2-2.0.so.0.2600.5").string(), "ELF sdl");
+  fs::create_symlink("libSDL2-2.0.so.0.2600.5", tmp.path / "system/libSDL2-2.0.so.0");
+  std::string soname = (tmp.path / "system/libSDL2-2.0.so.0").string();
+  ExportStep s;
+  s.kind = ExportStepKind::Copy_Libraries;
+  s.path = (tmp.path / "out/lib").string();
+  s.root = (tmp.path / "out").string();
+  std::vector<std::string> lines;
+  EXPECT_EQ(Export_RunFileStep(s, "\tlibSDL2-2.0.so.0 => " + soname + " (0x00007f12)\n",
+                               [&](const std::string& l) { lines.push_back(l); }),
+            "");
+  fs::path copy = tmp.path / "out/lib/libSDL2-2.0.so.0";
+  EXPECT_FALSE(fs::is_symlink(copy));
+  EXPECT_EQ(read_file(copy.string()), "ELF sdl");
+  struct stat st {};
+  ASSERT_EQ(::stat(copy.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0755u);
+  EXPECT_EQ(lines, (std::vector<std::string>{"  libSDL2-2.0.so.0"}));
+  fs::create_directories(tmp.path / "system/folder.so");
+  EXPECT_EQ(Export_RunFileStep(s, "\tlibSDL2_x.so => " + (tmp.path / "system/folder.so").string() + "\n", {}),
+            "couldn't copy " + (tmp.path / "system/folder.so").string() + ": not a regular file");
+}
+
+// A project someone sent may link a folder of its own or of its shipped
+// output tree to one outside: nothing is read or written through such a
+// link, and the error names it.
+TEST(ExportSteps, LinksOnTheWayAreFollowedOnNeitherSide) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<const char*, const char*>> links;  // link (in the temp folder) -> target
+    ExportStepKind kind;
+    const char* path;  // below the temp folder; the root is "project" or "out"
+    const char* root;
+    std::vector<std::string> files;
+    const char* error;  // with "@" for the temp folder
+  } cases[] = {
+      {"a project folder linked outside",
+       {{"project/linked", "../outside"}},
+       ExportStepKind::Copy_Project_Files,
+       "out/data",
+       "out",
+       {"linked/id_rsa"},
+       "couldn't copy @/project/linked/id_rsa: @/project/linked is a link, not a folder"},
+      {"a shipped data/scenes linked outside",
+       {{"out/data/scenes", "../../victim"}},
+       ExportStepKind::Copy_Project_Files,
+       "out/data",
+       "out",
+       {"scenes/Menu.scene.xml"},
+       "couldn't create @/out/data/scenes: a link, not a folder"},
+      {"a shipped data/ linked outside",
+       {{"out/data", "../victim"}},
+       ExportStepKind::Copy_Project_Files,
+       "out/data",
+       "out",
+       {"scenes/Menu.scene.xml"},
+       "couldn't create @/out/data/scenes: @/out/data is a link, not a folder"},
+      {"project.xml into a linked data/",
+       {{"out/data", "../victim"}},
+       ExportStepKind::Write_File,
+       "out/data/project.xml",
+       "out",
+       {},
+       "couldn't create @/out/data: a link, not a folder"},
+      {"the libraries into a linked lib/",
+       {{"out/lib", "../victim"}},
+       ExportStepKind::Copy_Libraries,
+       "out/lib",
+       "out",
+       {},
+       "couldn't create @/out/lib: a link, not a folder"},
+      {"an output folder inside the project under a linked export/",
+       {{"project/export", "../victim"}},
+       ExportStepKind::Make_Dir,
+       "project/export/linux_x64",
+       "project",
+       {},
+       "couldn't create @/project/export/linux_x64: @/project/export is a link, not a folder"},
+  };
+  for (const Case& c : cases) {
+    test_support::Temp_Dir tmp{"export_steps"};
+    std::string at = tmp.str();
+    fs::create_directories(tmp.path / "project/scenes");
+    fs::create_directories(tmp.path / "out");
+    fs::create_directories(tmp.path / "outside");
+    fs::create_directories(tmp.path / "victim");
+    fs::create_directories(tmp.path / "system");
+    write_file(at + "/project/scenes/Menu.scene.xml", "<scene/>");
+    write_file(at + "/outside/id_rsa", "ssh-rsa PRIVATE");
+    write_file(at + "/system/libSDL2-2.0.so.0", "ELF");
+    for (const auto& [link, target] : c.links) {
+      fs::create_directories((tmp.path / link).parent_path());
+      fs::create_directory_symlink(target, tmp.path / link);
+    }
+    ExportStep s;
+    s.kind = c.kind;
+    s.path = at + "/" + c.path;
+    s.root = at + "/" + c.root;
+    s.source = at + "/project";
+    s.files = c.files;
+    s.data = "<project/>";
+    std::string error = c.error;
+    for (size_t i; (i = error.find('@')) != std::string::npos;) error.replace(i, 1, at);
+    EXPECT_EQ(Export_RunFileStep(s, "\tlibSDL2-2.0.so.0 => " + at + "/system/libSDL2-2.0.so.0 (0x1)\n", {}), error)
+        << c.what;
+    EXPECT_TRUE(fs::is_empty(tmp.path / "victim")) << c.what << ": nothing is written through the link";
+    EXPECT_FALSE(fs::exists(tmp.path / "out/data/linked")) << c.what << ": nothing is read through the link";
+  }
+}
+
+// The same steps work for a project without links, and a link standing in
+// a file's own place in the output tree is replaced, never written through.
+TEST(ExportSteps, ALinkInAFilesPlaceInTheOutputIsReplaced) {
+  test_support::Temp_Dir tmp{"export_steps"};
+  std::string at = tmp.str();
+  fs::create_directories(tmp.path / "project/scenes");
+  fs::create_directories(tmp.path / "out/data");
+  write_file(at + "/project/scenes/Menu.scene.xml", "<scene/>");
+  write_file(at + "/victim.txt", "keep");
+  fs::create_directories(tmp.path / "out/data/scenes");
+  fs::create_symlink("../../victim.txt", tmp.path / "out/data/project.xml");
+  fs::create_symlink("../../../victim.txt", tmp.path / "out/data/scenes/Menu.scene.xml");
+  ExportStep copy;
+  copy.kind = ExportStepKind::Copy_Project_Files;
+  copy.source = at + "/project";
+  copy.path = at + "/out/data";
+  copy.root = at + "/out";
+  copy.files = {"scenes/Menu.scene.xml"};
+  EXPECT_EQ(Export_RunFileStep(copy, "", {}), "");
+  EXPECT_FALSE(fs::is_symlink(tmp.path / "out/data/scenes/Menu.scene.xml"));
+  EXPECT_EQ(read_file(at + "/out/data/scenes/Menu.scene.xml"), "<scene/>");
+  ExportStep write;
+  write.kind = ExportStepKind::Write_File;
+  write.path = at + "/out/data/project.xml";
+  write.root = at + "/out";
+  write.data = "<project/>";
+  EXPECT_EQ(Export_RunFileStep(write, "", {}), "");
+  EXPECT_FALSE(fs::is_symlink(tmp.path / "out/data/project.xml"));
+  EXPECT_EQ(read_file(at + "/out/data/project.xml"), "<project/>");
+  EXPECT_EQ(read_file(at + "/victim.txt"), "keep");
+}
+
 TEST(ExportSteps, CopyFileMakesAnExecutableAndLeavesNoPartOnFailure) {
   test_support::Temp_Dir tmp{"export_steps"};
   write_file((tmp.path / "player").string(), "ELF");

@@ -289,6 +289,18 @@ TEST_F(PackTest, AppendRefusesLinksAndNamesLeavingTheFolder) {
         << c.what;
 }
 
+// A link anywhere on the way, not only in the file's own place, is refused:
+// a project folder linked to one outside must not get its files packed.
+TEST_F(PackTest, AppendRefusesAFileReachedThroughALinkedFolder) {
+  fs::create_directories(dir / "outside");
+  write(dir / "outside/id_rsa", "ssh-rsa PRIVATE");
+  fs::create_directory_symlink("../outside", dir / "root/linked");
+  uintmax_t before = fs::file_size(dir / "game");
+  EXPECT_EQ(Pack_Append((dir / "game").string(), (dir / "root").string(), {"linked/id_rsa"}, {}),
+            "can't read linked/id_rsa");
+  EXPECT_EQ(fs::file_size(dir / "game"), before) << "nothing of it is appended";
+}
+
 // Names not in clean form are stored as the key the game asks for, so the
 // writer and the reader agree on one name per file.
 TEST_F(PackTest, AppendStoresTheCleanedNameTheReaderLooksUp) {
