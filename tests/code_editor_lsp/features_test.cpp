@@ -311,6 +311,36 @@ TEST(LspPopups, SidesTextAndDocumentation) {
   EXPECT_EQ(doc[5].text, "bold code") << "bold and backticks go, the rule is dropped";
 }
 
+// At most 400 lines, the 400th "…" when more follow; trailing blank lines
+// don't count as more. A documentation of a million lines gives the same
+// first lines as one of 401.
+TEST(LspPopups, DocumentationKeepsItsFirst400Lines) {
+  auto lines = [](int n, std::string_view tail = {}) {
+    std::string doc;
+    for (int i = 0; i < n; ++i) doc += "line " + std::to_string(i) + "\n";
+    return doc + std::string(tail);
+  };
+  const std::string ellipsis = "\xE2\x80\xA6";
+  struct Case {
+    const char* what;
+    std::string doc;
+    size_t size;
+    bool cut;
+  } cases[] = {
+      {"400 lines stay whole", lines(400), 400, false},
+      {"399 lines and blank ones after", lines(399, "\n\n  \n\n"), 399, false},
+      {"401 lines are cut", lines(401), 400, true},
+      {"400 lines, blank lines, then text", lines(400, "\n\n\nlast\n"), 400, true},
+      {"a million lines", lines(1000000), 400, true},
+  };
+  for (const Case& c : cases) {
+    auto doc = completion_doc_lines({}, c.doc, false, 40);
+    ASSERT_EQ(doc.size(), c.size) << c.what;
+    EXPECT_EQ(doc[398].text, "line 398") << c.what;
+    EXPECT_EQ(doc.back().text, c.cut ? ellipsis : "line " + std::to_string(c.size - 1)) << c.what;
+  }
+}
+
 TEST(LspPopups, WideCharactersWidenThePopupsByTheirCells) {
   Popup_Metrics m{.char_width = 8,
                   .line_height = 16,

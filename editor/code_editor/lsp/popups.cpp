@@ -162,12 +162,18 @@ std::vector<std::string> wrap_code(std::string_view line, int columns) {
   return out;
 }
 
+constexpr size_t kDocMaxLines = 400;
+
 std::vector<Doc_Line> completion_doc_lines(std::string_view detail, std::string_view doc, bool markdown, int columns) {
   std::vector<Doc_Line> out;
   if (!detail.empty())
     for (std::string& p : wrap_code(detail, columns)) out.push_back({std::move(p), true});
   doc = trim(doc);
-  if (!doc.empty()) {
+  // Past 400 lines with a line of text last, the cut below keeps the first
+  // 400 whatever follows: a hover of megabytes is not wrapped to its end
+  // every frame.
+  auto enough = [&] { return out.size() > kDocMaxLines && !trim(out.back().text).empty(); };
+  if (!doc.empty() && !enough()) {
     if (!out.empty()) out.push_back({});
     bool code = false;
     size_t start = 0;
@@ -199,13 +205,13 @@ std::vector<Doc_Line> completion_doc_lines(std::string_view detail, std::string_
         }
         for (std::string& p : wrap_text(clean, columns)) out.push_back({std::move(p), false});
       }
-      if (nl == std::string_view::npos) break;
+      if (nl == std::string_view::npos || enough()) break;
       start = nl + 1;
     }
   }
   while (!out.empty() && trim(out.back().text).empty()) out.pop_back();
-  if (out.size() > 400) {
-    out.resize(400);
+  if (out.size() > kDocMaxLines) {
+    out.resize(kDocMaxLines);
     out.back() = {"\xE2\x80\xA6", false};
   }
   return out;
