@@ -261,7 +261,8 @@ std::string Project_Save(Project& p, const SaveOptions& o) {
   const std::string scenesDir = ambervane::JoinPath(p.folder, "scenes");
   std::error_code ec;
   fs::create_directories(scenesDir, ec);
-  if (ec && !fs::is_directory(scenesDir)) return fmt::format("Couldn't create {}: {}", scenesDir, ec.message());
+  if (std::error_code dirEc; ec && !fs::is_directory(scenesDir, dirEc))
+    return fmt::format("Couldn't create {}: {}", scenesDir, ec.message());
   // Scenes and components, then resource files, then project.xml, last of
   // what it names.
   if (std::string e = saveScenes(p, o); !e.empty()) return e;

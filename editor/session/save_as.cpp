@@ -105,7 +105,11 @@ std::string Project_SaveAs(Project& project, std::string_view name, std::string_
   for (const std::string& rel : files) {
     fs::path to = fs::path(ambervane::JoinPath(target, rel));
     std::error_code ec;
-    fs::create_directories(to.parent_path(), ec);
+    // A folder that can't be made is the cause to name (a read-only
+    // location), not the copy that fails after it.
+    if (fs::create_directories(to.parent_path(), ec); ec && !fs::is_directory(to.parent_path(), ec))
+      return failed(fmt::format("Save As: couldn't create {}: {}", to.parent_path().string(), ec.message()));
+    ec.clear();
     fs::copy_file(ambervane::JoinPath(src, rel), to, ec);
     if (ec) return failed(fmt::format("Save As: couldn't copy {}: {}", rel, ec.message()));
   }

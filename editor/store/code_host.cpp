@@ -116,7 +116,8 @@ std::string codeEditorOpen(const State& s, const std::string& abs, CodeHostTab**
   if (!code_editor::editor_load_file(tab->editor, abs)) return "Couldn't open " + abs;
   tab->mtime = CodeFile_Mtime(abs);
   std::string config = CodeHost_ConfigFolder(s);
-  bool themeFile = !config.empty() && std::filesystem::exists(std::filesystem::path(config) / "theme.json");
+  std::error_code themeEc;
+  bool themeFile = !config.empty() && std::filesystem::exists(std::filesystem::path(config) / "theme.json", themeEc);
   if (s.settings.theme == ThemeChoice::Light && !themeFile) {
     tab->editor.theme = code_editor::preset_theme(code_editor::Theme_Preset::Ayu_Light);
     tab->editor.theme_base = code_editor::Theme_Preset::Ayu_Light;

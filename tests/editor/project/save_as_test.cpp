@@ -77,6 +77,30 @@ TEST(NewProjectFolder, ChecksAndCreation) {
   ASSERT_EQ(folder, loc + "/Game");
   EXPECT_EQ(tree(folder), (std::set<std::string>{"project.xml", "scenes/Main.scene.xml"}));
   EXPECT_EQ(log.back().text, "Created 'Game' in " + folder);
+  // A name past the file system's limit is a problem said, not a crash.
+  log.clear();
+  EXPECT_EQ(Project_CreateNew(std::string(300, 'x'), loc, log), "");
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back().level, LogLevel::Error);
+  EXPECT_EQ(log.back().text.rfind("New project: couldn't create it: ", 0), 0u) << log.back().text;
+}
+
+// A location the copy can't make its folders in names that, not a missing
+// source file.
+TEST(SaveAs, AnUnwritableLocationIsNamed) {
+  if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+  test_support::Temp_Dir d("ambervane_ro");
+  const fs::path src = sourceProject(d.path, {});
+  ProjectLoadResult r = Project_Load(src.string());
+  ASSERT_EQ(r.error, "");
+  fs::create_directories(d.path / "ro");
+  fs::permissions(d.path / "ro", fs::perms::owner_read | fs::perms::owner_exec);
+  std::vector<LogLine> log;
+  EXPECT_EQ(Project_SaveAs(r.project, "Copy", (d.path / "ro").string(), {}, log), "");
+  fs::permissions(d.path / "ro", fs::perms::owner_all);
+  ASSERT_FALSE(log.empty());
+  EXPECT_NE(log.back().text.find("couldn't create"), std::string::npos) << log.back().text;
+  EXPECT_NE(log.back().text.find("Permission denied"), std::string::npos) << log.back().text;
 }
 
 TEST(SaveAs, CopiesOwnFilesAndUnsavedStateIntoANewFolder) {
