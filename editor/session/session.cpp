@@ -80,7 +80,7 @@ void switchProject(State& s, Project&& loaded) {
   // A bus name typed in the project being left is no text of this one's.
   s.mixer.rename = BusRename{};
   s.session.recentPending.clear();
-  s.session.unpackedPending.clear();
+  s.session.folderPending.clear();
   s.session.demoInstead = false;
   s.scriptCatalog = ScriptCatalog{};
   Play_ProjectOpened();
@@ -130,9 +130,9 @@ Command runPending(State& s, SessionAction a) {
       return orvel::cmd_open_folder_dialog<Msg>(openProjectChosen, ProjectArchive_FolderHolding(s.project.folder));
     case SessionAction::Open_Archive: return ProjectArchive_Open(s);
     case SessionAction::Open_Recent: openRecent(s); return {};
-    case SessionAction::Open_Unpacked: {
-      std::string folder = std::move(s.session.unpackedPending);
-      s.session.unpackedPending.clear();
+    case SessionAction::Open_Folder: {
+      std::string folder = std::move(s.session.folderPending);
+      s.session.folderPending.clear();
       if (!folder.empty()) Session_OpenProject(s, folder);
       return {};
     }
@@ -153,7 +153,7 @@ Command onConfirm(State& s, ConfirmChoice choice) {
     case ConfirmChoice::Cancel: break;
   }
   s.session.recentPending.clear();
-  s.session.unpackedPending.clear();
+  s.session.folderPending.clear();
   return {};
 }
 
@@ -183,9 +183,13 @@ void onCreated(State& s) {
     for (const std::string& w : r.warnings) logLine(s, LogLevel::Warning, w);
     return;
   }
-  // Unsaved script text stays in its code tab: the copy takes the scripts
-  // as they are on disk.
-  std::string target = Project_SaveAs(s.project, d.name, d.location, {}, lines);
+  // Unsaved script text goes into the copy, which opens next (closing the
+  // tabs): the copy is the project "with what's open now".
+  std::vector<OpenTabText> tabs;
+  for (const CodeTab& t : s.code.tabs)
+    if (CodeHost_PathDirty(t.path))
+      if (std::optional<std::string> text = CodeEditor_Text(t.path)) tabs.push_back({t.path, std::move(*text), true});
+  std::string target = Project_SaveAs(s.project, d.name, d.location, tabs, lines);
   flush(s, lines);
   if (target.empty()) return;
   d.open = false;
@@ -244,17 +248,19 @@ void Session_OpenProject(State& s, const std::string& folder) {
   for (const std::string& w : r.warnings) logLine(s, LogLevel::Warning, w);
 }
 
-Command Session_OpenUnpacked(State& s, const std::string& folder) {
-  s.session.unpackedPending = folder;
-  return Session_Request(s, SessionAction::Open_Unpacked);
+Command Session_RequestOpenFolder(State& s, const std::string& folder) {
+  s.session.folderPending = folder;
+  return Session_Request(s, SessionAction::Open_Folder);
 }
 
 Command Session_Update(State& s, const SessionFamily& m) {
   return Msg_Visit<Command>(m, overloaded{
                                    [&](const Confirm_Chosen& x) { return onConfirm(s, x.value); },
                                    [&](const Open_Project_Chosen& x) -> Command {
-                                     if (!x.cancelled && !x.path.empty()) Session_OpenProject(s, x.path);
-                                     return {};
+                                     // The dialog leaves the editor running: what
+                                     // was edited meanwhile is asked about too.
+                                     if (x.cancelled || x.path.empty()) return {};
+                                     return Session_RequestOpenFolder(s, x.path);
                                    },
                                    [&](const Recent_Project_Chosen& x) -> Command {
                                      if (x.value < 0 || x.value >= int64_t(s.recentProjects.paths.size())) return {};

@@ -33,9 +33,10 @@ void Session_OpenSaveAs(State& s);
 // and lists the project's script files again; problems go to the console.
 void Scripts_Refresh(State& s);
 
-// An archive was unpacked into the folder: opens it, asking first when the
-// open project has unsaved changes (edits made while unpacking included).
-Command Session_OpenUnpacked(State& s, const std::string& folder);
+// A project folder was chosen in the folder dialog, or an archive unpacked
+// into it: opens it, asking first when the open project has unsaved changes
+// (edits made while the dialog was open or the archive unpacked included).
+Command Session_RequestOpenFolder(State& s, const std::string& folder);
 
 // Saves the project; false (with the reason on the console) when it failed.
 bool Session_Save(State& s);

@@ -268,9 +268,9 @@ struct CodeTab {
   bool dirty = false;
 };
 
-// What the unsaved-changes prompt waits to do. Open_Unpacked opens the
-// folder an archive was just unpacked into.
-enum class SessionAction : int64_t { None, Quit, New_Project, Open_Project, Open_Archive, Open_Recent, Open_Unpacked };
+// What the unsaved-changes prompt waits to do. Open_Folder opens the
+// folder just chosen in the folder dialog or unpacked from an archive.
+enum class SessionAction : int64_t { None, Quit, New_Project, Open_Project, Open_Archive, Open_Recent, Open_Folder };
 
 // ---- one record per tool: what its views and its update keep ----
 
@@ -340,7 +340,7 @@ struct SessionState {
   bool demoInstead = false;
   bool confirmOpen = false;
   std::string recentPending;
-  std::string unpackedPending;
+  std::string folderPending;
   NewProjectDialog newProject;
 };
 

@@ -151,7 +151,7 @@ TEST(ArchiveUpdate, UnpackedProjectOpensBehindTheUnsavedChangesPrompt) {
     EXPECT_FALSE(s.archive.busy) << k.what;
     if (k.editWhileRunning) {
       EXPECT_TRUE(s.session.confirmOpen) << k.what;
-      EXPECT_EQ(s.session.pending, SessionAction::Open_Unpacked) << k.what;
+      EXPECT_EQ(s.session.pending, SessionAction::Open_Folder) << k.what;
       EXPECT_EQ(s.project.name, "Test") << k.what;
       core_test::send(s, Confirm_Chosen{k.answer});
       EXPECT_FALSE(s.session.confirmOpen) << k.what;
@@ -165,6 +165,6 @@ TEST(ArchiveUpdate, UnpackedProjectOpensBehindTheUnsavedChangesPrompt) {
     s.project.name = "Later";
     core_test::send(s, Confirm_Chosen{ConfirmChoice::Discard});
     EXPECT_EQ(s.project.name, "Later") << k.what;
-    EXPECT_TRUE(s.session.unpackedPending.empty()) << k.what;
+    EXPECT_TRUE(s.session.folderPending.empty()) << k.what;
   }
 }

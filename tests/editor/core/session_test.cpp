@@ -190,11 +190,32 @@ TEST(Session, OpeningAProjectSwitchesToIt) {
   EXPECT_TRUE(s.undoStack.empty());
 }
 
+// The folder dialog leaves the editor running: an edit made while it was
+// open is asked about before the chosen project replaces it.
+TEST(Session, EditsMadeWhileTheFolderDialogWasOpenAreAskedAbout) {
+  Temp_Dir t;
+  makeProject(t.path / "Other", "Other Game");
+  const std::string folder = (t.path / "Other").string();
+  for (ConfirmChoice answer : {ConfirmChoice::Cancel, ConfirmChoice::Discard}) {
+    State s = makeState();
+    s.recentProjects.filePath = (t.path / "recent_projects.txt").string();
+    act(s, Action::Open_Project);
+    EXPECT_FALSE(s.session.confirmOpen) << "nothing to ask before the dialog";
+    s.editVersion = 1;  // an edit while the dialog is open
+    send(s, Open_Project_Chosen{folder, false, {}});
+    EXPECT_TRUE(s.session.confirmOpen);
+    EXPECT_EQ(s.project.name, "Test") << "not replaced before the answer";
+    send(s, Confirm_Chosen{answer});
+    EXPECT_EQ(s.project.name, answer == ConfirmChoice::Cancel ? "Test" : "Other Game");
+    EXPECT_TRUE(s.session.folderPending.empty());
+  }
+}
+
 TEST(Session, AFolderThatDoesNotLoadLeavesTheProjectOpen) {
   Temp_Dir t;
   std::filesystem::create_directories(t.path / "Empty");
   State s = makeState();
-  s.editVersion = 2;
+  s.editVersion = s.savedVersion = 2;
   send(s, Open_Project_Chosen{(t.path / "Empty").string(), false, {}});
   EXPECT_EQ(s.project.name, "Test");
   EXPECT_EQ(s.editVersion, 2);
