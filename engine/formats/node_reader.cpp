@@ -34,19 +34,34 @@ struct Entry {
   bool nameList = false;  // counts against the file's list budget
 };
 
+// A float that is not a short plain decimal, by the full rule. Out of line,
+// so that a setter's common case keeps its number in a register instead of
+// in memory for the call.
+[[gnu::noinline]] void readFullF32(float& field, std::string_view v, double lo, double hi) {
+  float f;
+  if (Text_ParseF32(v, f)) field = Limit_F32(f, lo, hi);
+}
+
 // Reads one attribute text into one field by its form. `Second` selects the
-// y of a pair read from two attributes.
-template <AttrForm F, bool Second, class T>
+// y of a pair read from two attributes. `Bounded`: the field has limits
+// (most have none, and a number is then stored as read).
+template <AttrForm F, bool Second, bool Bounded, class T>
 [[gnu::always_inline]] inline void readForm(T& field, std::string_view v, double lo, double hi) {
-  if constexpr (F == AttrForm::F32) {
+  if constexpr (F == AttrForm::F32 || F == AttrForm::Vec2F32) {
+    float& target = [&]() -> float& {
+      if constexpr (F == AttrForm::F32)
+        return field;
+      else
+        return Second ? field.y : field.x;
+    }();
     float f;
-    if (Text_ParseF32Inline(v, f)) field = Limit_F32(f, lo, hi);
-  } else if constexpr (F == AttrForm::Vec2F32) {
-    float f;
-    if (Text_ParseF32Inline(v, f)) (Second ? field.y : field.x) = Limit_F32(f, lo, hi);
+    if (Text_ParseShortF32(v, f))
+      target = Bounded ? Limit_F32(f, lo, hi) : f;
+    else
+      readFullF32(target, v, lo, hi);
   } else if constexpr (F == AttrForm::Int) {
     int64_t i;
-    if (Text_ParseIntInline(v, i)) field = Limit_Int(i, lo, hi);
+    if (Text_ParseIntInline(v, i)) field = Bounded ? Limit_Int(i, lo, hi) : i;
   } else if constexpr (F == AttrForm::I32) {
     int64_t i;
     if (Text_ParseIntInline(v, i)) field = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(i)));
@@ -76,35 +91,36 @@ template <AttrForm F, bool Second, class T>
 
 // `Field` is the field's scene_node_set accessor: a member of the record, or
 // a member of its part (made on the first attribute that fills it).
-template <auto Field, AttrForm F, bool Second>
+template <auto Field, AttrForm F, bool Second, bool Bounded>
 void setTop(SceneNodeData& n, std::string_view v, const Entry& e) {
-  readForm<F, Second>(Field(n), v, e.lo, e.hi);
+  readForm<F, Second, Bounded>(Field(n), v, e.lo, e.hi);
 }
 
-template <auto Outer, auto Inner, AttrForm F, bool Second>
+template <auto Outer, auto Inner, AttrForm F, bool Second, bool Bounded>
 void setNested(SceneNodeData& n, std::string_view v, const Entry& e) {
   if (!Kinds_Has(e.kinds, n.kind)) return;
-  readForm<F, Second>(Outer(n).*Inner, v, e.lo, e.hi);
+  readForm<F, Second, Bounded>(Outer(n).*Inner, v, e.lo, e.hi);
 }
 
 constexpr bool generic(AttrForm f) { return f != AttrForm::None && f != AttrForm::Nested; }
+constexpr bool bounded(double lo, double hi) { return lo != kNoLo || hi != kNoHi; }
 
-template <auto Field, AttrForm F>
+template <auto Field, AttrForm F, bool Bounded>
 void addTop(std::vector<Entry>& t, std::string_view attr, std::string_view attr2, double lo, double hi) {
   if constexpr (generic(F)) {
     constexpr bool list = F == AttrForm::NameList;
-    t.push_back({attr, &setTop<Field, F, false>, lo, hi, KM_ALL, list});
-    if (!attr2.empty()) t.push_back({attr2, &setTop<Field, F, true>, lo, hi, KM_ALL, list});
+    t.push_back({attr, &setTop<Field, F, false, Bounded>, lo, hi, KM_ALL, list});
+    if (!attr2.empty()) t.push_back({attr2, &setTop<Field, F, true, Bounded>, lo, hi, KM_ALL, list});
   }
 }
 
-template <auto Outer, auto Inner, AttrForm F>
+template <auto Outer, auto Inner, AttrForm F, bool Bounded>
 void addNested(std::vector<Entry>& t, std::string_view attr, std::string_view attr2, double lo, double hi,
                KindMask kinds) {
   if constexpr (generic(F)) {
     constexpr bool list = F == AttrForm::NameList;
-    t.push_back({attr, &setNested<Outer, Inner, F, false>, lo, hi, kinds, list});
-    if (!attr2.empty()) t.push_back({attr2, &setNested<Outer, Inner, F, true>, lo, hi, kinds, list});
+    t.push_back({attr, &setNested<Outer, Inner, F, false, Bounded>, lo, hi, kinds, list});
+    if (!attr2.empty()) t.push_back({attr2, &setNested<Outer, Inner, F, true, Bounded>, lo, hi, kinds, list});
   }
 }
 
@@ -199,11 +215,12 @@ struct Table {
   }
 };
 
-#define AMBERVANE_REG_TOP_(field, Type, def, attr, attr2, form, lo, hi, kinds, wr) \
-  addTop<&scene_node_set::field, AttrForm::form>(t, attr, attr2, double(lo), double(hi));
-#define AMBERVANE_REG_IN_(OUTER, TYPE, field, Type, def, attr, attr2, form, lo, hi, kinds, wr)            \
-  addNested<&scene_node_set::OUTER, &TYPE::field, AttrForm::form>(t, attr, attr2, double(lo), double(hi), \
-                                                                  KindMask(kinds));
+#define AMBERVANE_REG_TOP_(field, Type, def, attr, attr2, form, lo, hi, kinds, wr)                            \
+  addTop<&scene_node_set::field, AttrForm::form, bounded(double(lo), double(hi))>(t, attr, attr2, double(lo), \
+                                                                                  double(hi));
+#define AMBERVANE_REG_IN_(OUTER, TYPE, field, Type, def, attr, attr2, form, lo, hi, kinds, wr)      \
+  addNested<&scene_node_set::OUTER, &TYPE::field, AttrForm::form, bounded(double(lo), double(hi))>( \
+      t, attr, attr2, double(lo), double(hi), KindMask(kinds));
 #define AMBERVANE_REG_AUDIO_(...) AMBERVANE_REG_IN_(audio, AudioSettings, __VA_ARGS__)
 #define AMBERVANE_REG_LIGHT_(...) AMBERVANE_REG_IN_(light, LightSettings, __VA_ARGS__)
 #define AMBERVANE_REG_NAV_(...) AMBERVANE_REG_IN_(nav, NavSettings, __VA_ARGS__)
