@@ -54,8 +54,14 @@ template <AttrForm F, bool Second, bool Bounded, class T>
       else
         return Second ? field.y : field.x;
     }();
+    // A value of the document may be read past its end (see XmlValue): the
+    // digits are read without an end test at each, and a number that does
+    // not stop exactly at the end takes the full rule.
     float f;
-    if (Text_ParseShortF32(v, f))
+    const char* const end = v.data() + v.size();
+    if (!v.empty() && v[0] != '+' &&
+        Text_ShortDecimalUntil(
+            v.data(), [](const char*) { return false; }, f) == end)
       target = Bounded ? Limit_F32(f, lo, hi) : f;
     else
       readFullF32(target, v, lo, hi);

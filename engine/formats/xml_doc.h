@@ -33,7 +33,10 @@ struct XmlElement {
 };
 
 // An attribute's value as found: absent (no data) or its text, which is
-// not NUL-terminated.
+// not NUL-terminated. The bytes after it may be read up to the end of the
+// document's text: a quick pass leaves the closing quote after a value it
+// took from the text, and the document's own copy ends in a NUL. So a scan
+// for a run of digits that started in the value stops inside the storage.
 struct XmlValue {
   const char* data = nullptr;
   size_t size = 0;

@@ -140,6 +140,45 @@ TEST(SceneDocument, NestingGivesDepthFirstParents) {
   EXPECT_EQ(got, (std::vector<std::pair<std::string, int64_t>>{{"A", -1}, {"A1", 0}, {"B", 0}, {"C", 0}}));
 }
 
+// Number attributes are read from the document's storage, whose bytes after
+// a value may be more digits: a value shortened by its references, or the
+// full way's copy with the next value right behind. Each reads as the float
+// rule reads its text alone, either way.
+TEST(NodeElement, NumbersReadAsTheirTextAlone) {
+  struct Case {
+    const char* what;
+    const char* written;  // as in the file
+    const char* value;    // as the reader sees it
+  } cases[] = {
+      {"plain", "12.5", "12.5"},
+      {"a reference, digits left behind it", "1&#50;3", "123"},
+      {"a reference ending the value", "0.5&#48;", "0.50"},
+      {"a point by reference", "7&#46;5", "7.5"},
+      {"a trailing point", "12.", "12."},
+      {"an exponent", "1e3", "1e3"},
+      {"a plus sign", "+5", "+5"},
+      {"more digits than the quick way takes", "123456789", "123456789"},
+      {"a sign alone", "-", "-"},
+      {"empty", "", ""},
+  };
+  for (const Case& c : cases) {
+    const std::string text = std::string("<scene formatVersion=\"13\"><node kind=\"Sprite\" name=\"a\" x=\"") +
+                             c.written + "\" y=\"" + c.written + "\" rotation=\"" + c.written + "\"/></scene>";
+    float expected = 0;
+    Text_ParseF32(c.value, expected);
+    for (bool quick : {true, false}) {
+      SceneData s;
+      ASSERT_EQ(quick ? SceneData_Parse(text, s) : SceneDocument_ParseFullWay(text, s, nullptr, false),
+                ProjectError::None)
+          << c.what;
+      ASSERT_EQ(s.nodes.size(), 1u) << c.what;
+      EXPECT_EQ(s.nodes[0].position.x, expected) << c.what << (quick ? " (quick way)" : " (full way)");
+      EXPECT_EQ(s.nodes[0].position.y, expected) << c.what << (quick ? " (quick way)" : " (full way)");
+      EXPECT_EQ(s.nodes[0].rotation, expected) << c.what << (quick ? " (quick way)" : " (full way)");
+    }
+  }
+}
+
 TEST(NodeElement, CommonAttributesAndChildren) {
   RunCases({
       {"custom kind with base", "kind=\"Enemy\" baseKind=\"CharacterMover\"", "",
