@@ -88,7 +88,7 @@ template <AttrForm F, bool Second, bool Bounded, class T>
       Text_ParseNameListInto(v, field);
     } else if constexpr (F == AttrForm::PointList) {
       field.clear();
-      Text_ParsePointList(v, field);
+      Text_ParsePointListFollowed(v, field);
     } else if constexpr (F == AttrForm::IntList) {
       field = Text_ParseIntList(v);
     }

@@ -213,8 +213,11 @@ std::vector<std::string> Text_ParseNameList(std::string_view s) {
 }
 
 // Fields split at white space as Text_ForEachField splits them, each "x,y"
-// at its first comma, in one pass over the text.
-bool Text_ParsePointList(std::string_view s, std::vector<Vec2>& out) {
+// at its first comma, in one pass over the text. `Followed`: the bytes after
+// the text may be read, and its short decimals are read without an end test
+// at each digit (one that runs past the end is read the general way).
+template <bool Followed>
+static bool parsePointList(std::string_view s, std::vector<Vec2>& out) {
   bool all = true;
   const size_t n = s.size();
   // Room for as many pairs as the text could hold (one comma and "0,0" with
@@ -243,9 +246,16 @@ bool Text_ParsePointList(std::string_view s, std::vector<Vec2>& out) {
     // field, so it reads as Text_ParseF32 reads that piece.
     // The two numbers are put together in registers: a point stored to
     // memory a half at a time and read back whole stalls the processor.
+    auto shortDecimal = [end](const char* q, float& v) {
+      if constexpr (Followed)
+        return Text_ShortDecimalUntil(
+            q, [](const char*) { return false; }, v);
+      else
+        return Text_ShortDecimal(q, end, v);
+    };
     float px, py;
-    if (const char* x = Text_ShortDecimal(p, end, px); x && x != end && *x == ',') {
-      if (const char* y = Text_ShortDecimal(x + 1, end, py); y && (y == end || asciiSpace(*y))) {
+    if (const char* x = shortDecimal(p, px); x && x < end && *x == ',') {
+      if (const char* y = shortDecimal(x + 1, py); y && (y == end || (y < end && asciiSpace(*y)))) {
         out.push_back(Vec2{px, py});
         p = y;
         continue;
@@ -269,6 +279,10 @@ bool Text_ParsePointList(std::string_view s, std::vector<Vec2>& out) {
   }
   return all;
 }
+
+bool Text_ParsePointList(std::string_view s, std::vector<Vec2>& out) { return parsePointList<false>(s, out); }
+
+bool Text_ParsePointListFollowed(std::string_view s, std::vector<Vec2>& out) { return parsePointList<true>(s, out); }
 
 std::vector<int64_t> Text_ParseIntList(std::string_view s) {
   std::vector<int64_t> out;

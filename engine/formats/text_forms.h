@@ -150,6 +150,10 @@ void Text_ParseNameListInto(std::string_view s, std::vector<std::string>& out);
 // Pairs "x,y" separated by white space; pairs that do not read are skipped.
 // Returns whether every pair read.
 bool Text_ParsePointList(std::string_view s, std::vector<Vec2>& out);
+// The same for a text whose bytes after it may be read up to one that no
+// number takes (a value of the compact document): its numbers are read
+// without an end test at each digit.
+bool Text_ParsePointListFollowed(std::string_view s, std::vector<Vec2>& out);
 // Integers separated by white space; pieces that do not read are skipped.
 std::vector<int64_t> Text_ParseIntList(std::string_view s);
 

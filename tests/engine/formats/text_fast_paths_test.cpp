@@ -316,16 +316,31 @@ TEST(TextFastPaths, PointListsReadAsBefore) {
     }
     texts.push_back(text);
   }
+  // The text alone, and as a document value with more of a number after it
+  // (a value shortened by its references leaves its old digits behind).
+  struct Way {
+    const char* what;
+    bool followed;
+    const char* after;
+  } ways[] = {{"alone", false, ""},
+              {"followed by a quote", true, "\""},
+              {"followed by digits", true, "5.25,7\""},
+              {"followed by digits and a space", true, "25 3,4\""}};
   for (const std::string& text : texts) {
-    // Into an empty list and after what a list already holds.
-    for (size_t before : {0, 3}) {
-      std::vector<Vec2> ref(before, Vec2{7, 8}), got(before, Vec2{7, 8});
-      bool refAll = ReferencePointList(text, ref);
-      bool gotAll = Text_ParsePointList(text, got);
-      ASSERT_EQ(gotAll, refAll) << '"' << text << '"';
-      ASSERT_EQ(got.size(), ref.size()) << '"' << text << '"';
-      for (size_t k = 0; k < got.size(); k++) {
-        ASSERT_TRUE(SameBits(got[k].x, ref[k].x) && SameBits(got[k].y, ref[k].y)) << '"' << text << "\" point " << k;
+    for (const Way& way : ways) {
+      const std::string storage = text + way.after;
+      const std::string_view value(storage.data(), text.size());
+      // Into an empty list and after what a list already holds.
+      for (size_t before : {0, 3}) {
+        std::vector<Vec2> ref(before, Vec2{7, 8}), got(before, Vec2{7, 8});
+        bool refAll = ReferencePointList(text, ref);
+        bool gotAll = way.followed ? Text_ParsePointListFollowed(value, got) : Text_ParsePointList(value, got);
+        ASSERT_EQ(gotAll, refAll) << '"' << text << "\" " << way.what;
+        ASSERT_EQ(got.size(), ref.size()) << '"' << text << "\" " << way.what;
+        for (size_t k = 0; k < got.size(); k++) {
+          ASSERT_TRUE(SameBits(got[k].x, ref[k].x) && SameBits(got[k].y, ref[k].y))
+              << '"' << text << "\" " << way.what << " point " << k;
+        }
       }
     }
   }
