@@ -59,9 +59,7 @@ template <AttrForm F, bool Second, bool Bounded, class T>
     // not stop exactly at the end takes the full rule.
     float f;
     const char* const end = v.data() + v.size();
-    if (!v.empty() && v[0] != '+' &&
-        Text_ShortDecimalUntil(
-            v.data(), [](const char*) { return false; }, f) == end)
+    if (!v.empty() && v[0] != '+' && Text_ShortDecimalFollowed(v.data(), f) == end)
       target = Bounded ? Limit_F32(f, lo, hi) : f;
     else
       readFullF32(target, v, lo, hi);

@@ -248,8 +248,7 @@ static bool parsePointList(std::string_view s, std::vector<Vec2>& out) {
     // memory a half at a time and read back whole stalls the processor.
     auto shortDecimal = [end](const char* q, float& v) {
       if constexpr (Followed)
-        return Text_ShortDecimalUntil(
-            q, [](const char*) { return false; }, v);
+        return Text_ShortDecimalFollowed(q, v);
       else
         return Text_ShortDecimal(q, end, v);
     };

@@ -91,19 +91,21 @@ inline const char* Text_ShortDecimal(const char* q, const char* e, F& out) {
       q, [e](const char* p) { return p == e; }, out);
 }
 
-// The whole text a short plain decimal (see above): the part of
-// Text_ParseF32 that is read inline. False says only that the text is not of
-// that form.
-[[gnu::always_inline]] inline bool Text_ParseShortF32(std::string_view s, float& out) {
-  const char* e = s.data() + s.size();
-  return !s.empty() && s[0] != '+' && Text_ShortDecimal(s.data(), e, out) == e;
+// The same for a text whose bytes after its end may be read up to one that
+// no number takes (a value of the compact document, see XmlValue): no end
+// test at each digit. The caller checks that the number stops at the end.
+template <class F>
+inline const char* Text_ShortDecimalFollowed(const char* q, F& out) {
+  return Text_ShortDecimalUntil(
+      q, [](const char*) { return false; }, out);
 }
 
 // Text_ParseF32 with the short plain decimals read inline: for readers that
 // take a number from most attributes.
 [[gnu::always_inline]] inline bool Text_ParseF32Inline(std::string_view s, float& out) {
   float v;
-  if (Text_ParseShortF32(s, v)) {
+  const char* e = s.data() + s.size();
+  if (!s.empty() && s[0] != '+' && Text_ShortDecimal(s.data(), e, v) == e) {
     out = v;
     return true;
   }
