@@ -44,7 +44,9 @@
 #include "editor/viewport/component_thumbnail.h"
 #include "editor/viewport/last_render.h"
 #include "editor/viewport/preview.h"
+#include "editor/viewport/viewport_math.h"
 #include "engine/records/enum_names.h"
+#include "orvel/render/renderer.h"
 #include "orvel/widget/widget_store.h"
 
 namespace ambervane_editor {
@@ -93,6 +95,28 @@ Outcome viewportHasColor(const CheckCtx& c) {
   const ViewportRender& r = Viewport_LastRender();
   size_t pixels = std::min(r.pixels.size() / 4, size_t(std::max(r.w, 0)) * size_t(std::max(r.h, 0)));
   return picturesColor(Check_Words(c.expected), std::span<const uint8_t>(r.pixels.data(), pixels * 4));
+}
+
+// "X Y COLOR DISTANCE true|false": the viewport's last render at the pixel
+// where the camera, as the rulers and gizmos place things, puts the scene
+// point X Y; a point outside the picture fails.
+Outcome viewportColorAt(const CheckCtx& c) {
+  std::vector<std::string> w = Check_Words(c.expected);
+  char* endX = nullptr;
+  char* endY = nullptr;
+  float x = w.size() >= 2 ? std::strtof(w[0].c_str(), &endX) : 0;
+  float y = w.size() >= 2 ? std::strtof(w[1].c_str(), &endY) : 0;
+  if (w.size() < 2 || endX == w[0].c_str() || *endX || endY == w[1].c_str() || *endY)
+    return Check_Fail("expected a scene point, a color, a distance and true or false");
+  const ViewportRender& r = Viewport_LastRender();
+  float scale = c.ctx && c.ctx->target ? std::max(c.ctx->target->scale, 1.0f) : 1.0f;
+  ambervane::Vec2 at = Viewport_WorldToLocal(c.s.viewport, {x, y});
+  float px = std::floor(at.x * scale), py = std::floor(at.y * scale);
+  size_t i = size_t(std::max(py, 0.0f)) * size_t(std::max(r.w, 0)) + size_t(std::max(px, 0.0f));
+  if (!(px >= 0 && py >= 0 && px < float(r.w) && py < float(r.h)) || (i + 1) * 4 > r.pixels.size())
+    return Check_Fail(fmt::format("{} {} lies outside the picture", w[0], w[1]));
+  return picturesColor(std::vector<std::string>(w.begin() + 2, w.end()),
+                       std::span<const uint8_t>(r.pixels.data() + i * 4, 4));
 }
 
 // "component|ldtk-browser|ldtk-inspector COLOR DISTANCE true|false": the
@@ -507,6 +531,7 @@ const CheckRow kChecks[] = {
     {"scene_lit", [](const CheckCtx& c) { return Check_Exact(c, Check_Bool(c.scene->settings.lighting)); }},
     {"render_path", [](const CheckCtx& c) { return Check_Exact(c, renderPath()); }},
     {"viewport_has_color", viewportHasColor},
+    {"viewport_color_at", viewportColorAt},
     {"thumbnail_has_color", thumbnailHasColor},
     {"preview", [](const CheckCtx& c) { return Check_Exact(c, previewKind(c.s)); }},
     {"viewport_unlit", [](const CheckCtx& c) { return Check_Exact(c, Check_Bool(c.s.viewport.unlit)); }},

@@ -98,6 +98,9 @@ TEST_F(ScriptChecksOnNode, SceneAndViewport) {
   Viewport_KeepLastRender(true);
   std::vector<uint8_t> pixels = {10, 20, 30, 255, 200, 100, 50, 255};
   Viewport_StoreLastRender(pixels, 2, 1);
+  s_.viewport.size = {2, 1};
+  s_.viewport.pan = {1, 0.5f};
+  s_.viewport.zoom = 1;
   expectChecks({
       {"a scene hashed as saved is clean", "scene_dirty false", true, "false"},
       {"the scene's lighting flag", "scene_lit true", true, "true"},
@@ -106,6 +109,12 @@ TEST_F(ScriptChecksOnNode, SceneAndViewport) {
       {"absent and expected absent", "viewport_has_color #ffffff 10 false", true, "false"},
       {"too few words", "viewport_has_color #ffffff 10", false, "expected a color, a distance and true or false"},
       {"an unreadable colour", "viewport_has_color nocolour 10 true", false, "not a color"},
+      {"the pixel under a scene point", "viewport_color_at 0.5 0.5 #0a141e 0 true", true, "true"},
+      {"the other pixel", "viewport_color_at 1.5 0.5 #0a141e 10 false", true, "false"},
+      {"a point beside the picture", "viewport_color_at 2.5 0.5 #0a141e 0 true", false,
+       "2.5 0.5 lies outside the picture"},
+      {"a point that is no number", "viewport_color_at left 0.5 #0a141e 0 true", false,
+       "expected a scene point, a color, a distance and true or false"},
       {"no picture before the first preview", "render_path none", true, "none"},
       {"no asset selected in the browser", "preview none", true, "none"},
   });
