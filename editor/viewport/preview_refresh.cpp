@@ -157,6 +157,10 @@ uint64_t Viewport_PreviewKeyOf(const State& state, uint64_t signature, int width
   Fnv f;
   f.pod(signature);
   f.pod(width), f.pod(height), f.pod(displayScale);
+  // The camera's centre lies at half the measured view size, which arrives a
+  // frame after the canvas changed size: without it the picture drawn on
+  // the resize frame would be kept, offset from the rulers and gizmos.
+  f.pod(v.size.x), f.pod(v.size.y);
   f.pod(v.pan.x), f.pod(v.pan.y), f.pod(v.zoom);
   f.pod(v.animate ? v.ticks : int64_t(-1));
   f.pod(bg.r), f.pod(bg.g), f.pod(bg.b), f.pod(bg.a);

@@ -6,6 +6,7 @@
 #include "editor/viewport/preview_refresh.h"
 
 #include "editor/viewport/last_render.h"
+#include "editor/viewport/viewport_math.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -90,22 +91,23 @@ TEST_F(RefreshTest, RendersOnlyWhenTheKeyChanges) {
       {"scene lighting", [](State& s) { s.project.scenes[0].settings.lighting = true; }, 3},
       {"pan", [](State& s) { s.viewport.pan.x += 1; }, 4},
       {"zoom", [](State& s) { s.viewport.zoom = 2; }, 5},
-      {"a move", [](State& s) { s.project.scenes[0].nodes[0].position.x += 1; }, 6},
-      {"z order", [](State& s) { s.project.scenes[0].nodes[0].zIndex = 3; }, 7},
+      {"the view size measured a frame after a resize", [](State& s) { s.viewport.size.y -= 20; }, 6},
+      {"a move", [](State& s) { s.project.scenes[0].nodes[0].position.x += 1; }, 7},
+      {"z order", [](State& s) { s.project.scenes[0].nodes[0].zIndex = 3; }, 8},
       {"a shader parameter",
        [](State& s) {
          s.project.scenes[0].nodes[0].shaderParamsMut() = {{"a", "1"}};
        },
-       8},
-      {"the project background", [](State& s) { s.project.background.r = 99; }, 9},
+       9},
+      {"the project background", [](State& s) { s.project.background.r = 99; }, 10},
       {"an asset's filter",
        [](State& s) {
          s.project.assets.push_back(AssetDef{"w.png", AssetKind::Image, ambervane::TextureFilter::Smooth, false});
        },
-       10},
-      {"animations on", [](State& s) { s.viewport.animate = true; }, 11},
-      {"a tick while animating", [](State& s) { ++s.viewport.ticks; }, 12},
-      {"idle again", [](State&) {}, 12},
+       11},
+      {"animations on", [](State& s) { s.viewport.animate = true; }, 12},
+      {"a tick while animating", [](State& s) { ++s.viewport.ticks; }, 13},
+      {"idle again", [](State&) {}, 13},
   };
   for (const Step& st : steps) {
     st.edit(state);
@@ -114,7 +116,7 @@ TEST_F(RefreshTest, RendersOnlyWhenTheKeyChanges) {
   }
   EXPECT_EQ(preview.rebuilds, 1) << "none of these rebuilds the scene";
   EXPECT_EQ(fake.loads, 1) << "same size: the pixels are updated in place";
-  EXPECT_EQ(fake.updates, 11);
+  EXPECT_EQ(fake.updates, 12);
 }
 
 TEST_F(RefreshTest, ARebuildAskedForByAnotherToolRenders) {
@@ -155,6 +157,24 @@ TEST_F(RefreshTest, ResizeLoadsANewImage) {
   frame({80, 48});
   EXPECT_EQ(fake.loads, 2);
   EXPECT_EQ(Viewport_Uploaded().size[0], 80);
+}
+
+// The canvas changes size a frame before the view size is measured: the
+// picture of that frame is drawn about the old centre, and must be drawn
+// again about the new one, where the rulers and gizmos put the nodes.
+TEST_F(RefreshTest, TheMeasuredViewSizeDrawsThePictureAgain) {
+  Viewport_KeepLastRender(true);
+  frame({64, 48});
+  frame({64, 96});
+  state.viewport.size = {64, 96};
+  frame({64, 96});
+  const ViewportRender& r = Viewport_LastRender();
+  ASSERT_EQ(r.w, 64);
+  ASSERT_EQ(r.h, 96);
+  ambervane::Vec2 at = Viewport_WorldToLocal(state.viewport, {10, 10});  // the sprite's centre
+  size_t i = ((size_t)at.y * 64 + (size_t)at.x) * 4;
+  EXPECT_EQ(r.pixels[i], 255) << "the sprite is where the overlays place it, at " << at.x << ", " << at.y;
+  Viewport_KeepLastRender(false);
 }
 
 TEST_F(RefreshTest, FailedRenderKeepsTheKeyAndRetries) {
