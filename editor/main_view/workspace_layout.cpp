@@ -10,6 +10,14 @@ namespace {
 
 float atLeastOr(float v, float lo) { return std::isnan(v) || v < lo ? lo : v; }
 
+// A pane's stored size in a split of that length, kept at its own minimum
+// and leaving the other pane its minimum beyond the divider; a length of 0
+// (before the first layout) leaves it as stored.
+float fitPane(float length, float stored, float ownMin, float otherMin) {
+  if (length <= 0) return stored;
+  return std::min(std::max(stored, ownMin), std::max(length - kDivider - otherMin, ownMin));
+}
+
 }  // namespace
 
 WorkspaceColumns Workspace_Columns(float w, float a, float b) {
@@ -25,9 +33,8 @@ WorkspaceColumns Workspace_Columns(float w, float a, float b) {
   return c;
 }
 
-float Workspace_BottomHeight(float h, float stored) {
-  if (h <= 0) return stored;
-  return std::min(std::max(stored, kBottomMin), std::max(h - kDivider - kViewportMin, kBottomMin));
-}
+float Workspace_BottomHeight(float h, float stored) { return fitPane(h, stored, kBottomMin, kViewportMin); }
+
+float Workspace_TreeHeight(float h, float stored) { return fitPane(h, stored, kTreeMin, kInspectorMin); }
 
 }  // namespace ambervane_editor

@@ -1,5 +1,6 @@
 // The workspace's layout arithmetic: how wide the side columns are for the
-// width the workspace gets, and how high the open bottom panel is.
+// width the workspace gets, and how high the open bottom panel and the
+// scene tree are.
 #pragma once
 
 namespace ambervane_editor {
@@ -25,5 +26,10 @@ WorkspaceColumns Workspace_Columns(float width, float storedLeft, float storedRi
 // The open bottom panel's height in a workspace of that height, keeping the
 // viewport at least 160 high and the panel at least 90.
 float Workspace_BottomHeight(float height, float stored);
+
+// The scene tree's height in a right column of that height, keeping the
+// inspector at least 160 high and the tree at least 120, so the divider is
+// drawn where it is grabbed. The stored height stays, for a taller window.
+float Workspace_TreeHeight(float height, float stored);
 
 }  // namespace ambervane_editor

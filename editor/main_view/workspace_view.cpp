@@ -75,10 +75,11 @@ View centreView(orvel::Ctx<Msg>* ctx, const State& s, float h) {
                Stack_Direction::Column, kDivider, kViewportMin, kBottomMin);
 }
 
-View rightColumnView(orvel::Ctx<Msg>* ctx, const State& s) {
+View rightColumnView(orvel::Ctx<Msg>* ctx, const State& s, float h) {
   using namespace orvel;
-  return split(ctx, sceneTreeView(s, ctx), inspectorView(s, ctx), s.layout.sceneTreeHeight, treeResized,
-               splitId("split-tree-inspector"), Stack_Direction::Column, kDivider, kTreeMin, kInspectorMin);
+  float tree = Workspace_TreeHeight(h, s.layout.sceneTreeHeight);
+  return split(ctx, sceneTreeView(s, ctx), inspectorView(s, ctx), tree, treeResized, splitId("split-tree-inspector"),
+               Stack_Direction::Column, kDivider, kTreeMin, kInspectorMin);
 }
 
 // The deferred workspace's data: the state it reads, by reference.
@@ -125,7 +126,7 @@ View workspaceView(orvel::Ctx<Msg>* ctx, const State& s, float w, float h) {
   const Vec2& stored = s.layout.workspaceSize;
   if (!(w == stored.x) || !(h == stored.y)) send(ctx, Msg_Make(Workspace_Measured{Vec2{w, h}}));
   WorkspaceColumns c = Workspace_Columns(w, s.layout.leftWidth, s.layout.rightWidth);
-  View centreRight = split(ctx, centreView(ctx, s, h), rightColumnView(ctx, s), c.centre, centerResized,
+  View centreRight = split(ctx, centreView(ctx, s, h), rightColumnView(ctx, s, h), c.centre, centerResized,
                            splitId("split-centre-right"), Stack_Direction::Row, kDivider, kCentreMin, kSideMin);
   return split(ctx, leftColumnView(ctx, s), centreRight, c.left, leftResized, splitId("split-left"),
                Stack_Direction::Row, kDivider, kSideMin, kCentreRightMin);

@@ -1,6 +1,7 @@
-// The main view's rules that need no window: the workspace arithmetic, the
-// menus' contents, the recent-project labels, the log window, the status
-// texts and the window title.
+// The main view's rules: the workspace arithmetic (and, in a whole window,
+// the tree/inspector divider of a column made shorter), the menus'
+// contents, the recent-project labels, the log window, the status texts and
+// the window title.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,6 +14,7 @@
 #include "editor/main_view/viewport_view.h"
 #include "editor/main_view/workspace_layout.h"
 #include "editor/main_view/workspace_view.h"
+#include "main_view_fixture.h"
 #include "orvel/core/temp_arena.h"
 #include "orvel/widgets/scroll.h"
 #include "support/editor/core_fixture.h"
@@ -53,6 +55,48 @@ TEST(WorkspaceLayout, BottomPanelHeightLeavesTheViewport160) {
       {"a stored height below 90 shows 90", 800, 40, 90},
   };
   for (const Case& c : cases) EXPECT_FLOAT_EQ(Workspace_BottomHeight(c.h, c.stored), c.want) << c.what;
+}
+
+TEST(WorkspaceLayout, SceneTreeHeightLeavesTheInspector160) {
+  struct Case {
+    const char* what;
+    float h, stored, want;
+  } cases[] = {
+      {"before the first layout: the stored height", 0, 654, 654},
+      {"room enough: the stored height", 820, 280, 280},
+      {"a column made shorter squeezes the tree to keep the inspector 160", 520, 654, 354},
+      {"never below 120", 200, 280, 120},
+      {"a stored height below 120 shows 120", 820, 40, 120},
+  };
+  for (const Case& c : cases) EXPECT_FLOAT_EQ(Workspace_TreeHeight(c.h, c.stored), c.want) << c.what;
+}
+
+// The divider dragged low in a tall window, then the window made shorter:
+// the inspector keeps its 160 and the divider answers a drag where it is
+// drawn; the stored height stays for a taller window until then.
+TEST(WorkspaceLayout, ATreeTooTallForTheColumnLeavesADividerThatDrags) {
+  main_view_test::Window w(1440, 600);
+  w.s.layout.sceneTreeHeight = 654;
+  w.frame();
+  w.frame();
+  orvel::Rect column = w.rect_of("split-tree-inspector");
+  ASSERT_GT(column.h, 400);
+  ASSERT_LT(column.h, 654);
+  EXPECT_FLOAT_EQ(w.s.layout.sceneTreeHeight, 654) << "the layout alone keeps the stored height";
+  float divider = column.y + column.h - 160 - 6 + 3;
+  w.input.mouse_pos[0] = column.x + column.w / 2;
+  w.input.mouse_pos[1] = divider;
+  w.frame();
+  w.input.mouse_pressed[0] = w.input.mouse_pressed_raw[0] = w.input.mouse_buttons[0] = true;
+  w.input.mouse_click_count[0] = 1;
+  w.frame();
+  w.input.mouse_pressed[0] = w.input.mouse_pressed_raw[0] = false;
+  w.input.mouse_pos[1] = divider - 100;
+  w.frame();
+  w.input.mouse_buttons[0] = false;
+  w.input.mouse_released[0] = true;
+  w.frame();
+  EXPECT_FLOAT_EQ(w.s.layout.sceneTreeHeight, column.h - 166 - 100) << "the drag moved the divider it grabbed";
 }
 
 TEST(WorkspaceLayout, ResizeMessagesKeepTheLowerLimits) {
