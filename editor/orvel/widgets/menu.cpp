@@ -361,9 +361,21 @@ std::vector<Rect> bar_titles(Ctx_Base* ctx, const Menu_Metrics& mm, std::span<co
   return titles;
 }
 
+// How far the wheel moves a card taller than the window, per step.
+const float CARD_WHEEL_STEP = 40;
+
+// How far a card taller than the window can be scrolled up: until its last
+// row is at the window's bottom edge.
+float bar_card_scroll_max(Ctx_Base* ctx, Menu_Size size) {
+  float W, H;
+  if (!window_logical_size(ctx, &W, &H)) return 0;
+  return std::max(0.0f, size.card_h - H);
+}
+
 // Where the card of the title cell tr goes: below the cell, where the
-// painter puts a below-placed overlay.
-Vec2 bar_card_pos(Ctx_Base* ctx, Rect tr, Menu_Size size) {
+// painter puts a below-placed overlay; a card taller than the window starts
+// at the window's top and is moved up by the distance it is scrolled.
+Vec2 bar_card_pos(Ctx_Base* ctx, Rect tr, Menu_Size size, float scroll_y) {
   Vec2 pos{tr.x, tr.y + tr.h};
   float W, H;
   if (window_logical_size(ctx, &W, &H)) {
@@ -373,6 +385,7 @@ Vec2 bar_card_pos(Ctx_Base* ctx, Rect tr, Menu_Size size) {
     pos.x = std::max(0.0f, pos.x);
     pos.y = std::max(0.0f, pos.y);
   }
+  pos.y -= std::clamp(scroll_y, 0.0f, bar_card_scroll_max(ctx, size));
   return pos;
 }
 
@@ -398,7 +411,8 @@ Rect menu_bar_item_rect(Ctx_Base* ctx, std::span<const Bar_Row_Menu> menus, Widg
   if (row < 0) return tr;
   std::span<const Menu_Row> items = menus[size_t(menu)].items;
   Menu_Size size = menu_measure(ctx, mm, items);
-  Vec2 pos = bar_card_pos(ctx, tr, size);
+  const Popup_Memory& pm = widget_memory<Popup_Memory>(it->second);
+  Vec2 pos = bar_card_pos(ctx, tr, size, pm.cursor_pos - 1 == menu ? pm.scroll_y : 0);
   return card_row_rect(ctx, mm, items, pos, size.card_w, row, sub);
 }
 
@@ -429,11 +443,26 @@ Menu_Result menu_bar_core(Ctx_Base* ctx, std::span<const Bar_Row_Menu> menus, Wi
   if (open >= 0 && store.modal_rect_prev.w > 0 && !rect_inside(bar, store.modal_rect_prev)) open = -1;
   // The key is left in place: only the popup menu uses up its keys.
   if (open >= 0 && key_pressed(ctx, Key::Escape)) open = -1;
+  int was_open = open;
 
-  // Titles under the pointer.
+  // Titles under the pointer. A card moved up over the titles (in a window
+  // shorter than the room below the bar) lies above them: the pointer on it
+  // is on its rows, not on a title.
   Vec2 m = mouse_of(ctx);
+  bool over_open_card = false;
+  if (open >= 0) {
+    std::span<const Menu_Row> items = menus[size_t(open)].items;
+    Menu_Size size = menu_measure(ctx, mm, items);
+    Vec2 pos = bar_card_pos(ctx, titles[size_t(open)], size, pm.scroll_y);
+    over_open_card = rect_contains(Rect{pos.x, pos.y, size.card_w, size.card_h}, m);
+    if (sub >= 0 && sub < int(items.size()) && !items[size_t(sub)].submenu.empty()) {
+      Menu_Size ss = menu_measure(ctx, mm, items[size_t(sub)].submenu);
+      Vec2 sp = place_sub(ctx, mm, items, pos, size.card_w, sub, ss);
+      over_open_card = over_open_card || rect_contains(Rect{sp.x, sp.y, ss.card_w, ss.card_h}, m);
+    }
+  }
   int over_title = -1;
-  if (rect_positive(bar))
+  if (rect_positive(bar) && !over_open_card)
     for (int i = 0; i < nm; i++)
       if (rect_contains(titles[size_t(i)], m)) over_title = i;
   if (over_title >= 0) {
@@ -460,10 +489,24 @@ Menu_Result menu_bar_core(Ctx_Base* ctx, std::span<const Bar_Row_Menu> menus, Wi
     std::span<const Menu_Row> items = menus[size_t(open)].items;
     Menu_Size size = menu_measure(ctx, mm, items);
     Rect tr = titles[size_t(open)];
-    Vec2 pos = bar_card_pos(ctx, tr, size);
+    bool fresh = open != was_open;
+    if (fresh) pm.scroll_y = 0;
+    // A card taller than the window scrolls under the wheel.
+    float scroll_max = bar_card_scroll_max(ctx, size);
+    Vec2 pos = bar_card_pos(ctx, tr, size, pm.scroll_y);
+    if (ctx->input && ctx->input->scroll[1] != 0 && scroll_max > 0 &&
+        rect_contains(Rect{pos.x, pos.y, size.card_w, size.card_h}, m)) {
+      pm.scroll_y -= ctx->input->scroll[1] * CARD_WHEEL_STEP;
+      pos = bar_card_pos(ctx, tr, size, pm.scroll_y);
+    }
+    pm.scroll_y = std::clamp(pm.scroll_y, 0.0f, scroll_max);
     Rect card_rect{pos.x, pos.y, size.card_w, size.card_h};
     bool over_card = rect_contains(card_rect, m);
     int hover_row = over_card ? row_at(mm, items, pos, size.card_w, m) : -1;
+    if (fresh) {
+      pm.opening_row = hover_row + 1;
+      pm.release_armed = false;
+    }
     if (sub >= int(items.size()) || (sub >= 0 && items[size_t(sub)].submenu.empty())) sub = -1;
     if (hover_row >= 0 && !items[size_t(hover_row)].separator) {
       const Menu_Row& r = items[size_t(hover_row)];
@@ -483,7 +526,14 @@ Menu_Result menu_bar_core(Ctx_Base* ctx, std::span<const Bar_Row_Menu> menus, Wi
       over_sub = rect_contains(sub_rect, m);
       if (over_sub) sub_row = row_at(mm, subitems, sp, ss.card_w, m);
     }
-    if (left_released(ctx)) {
+    // The release of the press that opened the menu does not activate the
+    // row it lands on (a card moved up over its title has one there): a
+    // release activates once a press started on a card, or the pointer
+    // reached another row than the one it opened on or a submenu's row.
+    bool pressed_on_card = (over_card || over_sub) && left_pressed(ctx);
+    if ((hover_row >= 0 && hover_row != pm.opening_row - 1) || (!fresh && (pressed_on_card || sub_row >= 0)))
+      pm.release_armed = true;
+    if (left_released(ctx) && pm.release_armed) {
       // A row with a set but empty submenu counts as disabled.
       if (over_sub && sub_row >= 0 && !subitems[size_t(sub_row)].separator && !subitems[size_t(sub_row)].dimmed()) {
         out.main = (open << 16) | sub;
@@ -505,7 +555,7 @@ Menu_Result menu_bar_core(Ctx_Base* ctx, std::span<const Bar_Row_Menu> menus, Wi
       popup_fade_step(store, pm, widget_now_ns());
       float op = popup_fade_opacity(pm.anim_t);
       int hl = hover_row >= 0 ? hover_row : sub;
-      card_view = overlay(tr, menu_card(ctx, mm, items, size, hl), Vec2{}, op, false, false);
+      card_view = pinned(pos, menu_card(ctx, mm, items, size, hl), op);
       has_card = true;
       if (sub >= 0) {
         sub_view = pinned(sp, menu_card(ctx, mm, subitems, ss, over_sub ? sub_row : -1), op);

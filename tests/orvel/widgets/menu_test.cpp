@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "orvel/render/renderer.h"
 #include "orvel/widgets/menu.h"
 #include "widget_rig.h"
 
@@ -446,6 +447,99 @@ TEST(MenuBar, PressBesideTheTitlesCloses) {
   r.press();
   b.frame(BAR);
   EXPECT_EQ(menu_bar_open_menu(&r.ctx, b.id, 2), -1);
+  orvel::temp_reset();
+}
+
+// A bar in a window of this height (400 wide): the menus place their cards
+// in it. The bare renderer measures every text as empty.
+struct Short_Bar : Bar {
+  Renderer renderer;
+  Window_Target target;
+  explicit Short_Bar(uint32_t h) {
+    target.fb_size[0] = 400;
+    target.fb_size[1] = h;
+    renderer.cur = &target;
+    r.ctx.renderer = &renderer;
+  }
+  Rect item(int menu, int row) { return menu_bar_item_rect(&r.ctx, bar_rows<Msg>(BAR), id, menu, row, -1); }
+};
+
+// File's card (189 high) does not fit below its title in a short window and
+// is moved up over it, so a row lies under the title: the click that opens
+// the menu only opens it, and a click on that row then activates the row.
+TEST(MenuBar, TheClickThatOpensACardOverItsTitleOnlyOpensIt) {
+  struct Case {
+    const char* what;
+    uint32_t h;
+    float card_y;
+  } cases[] = {
+      {"a card taller than the window, at its top", 120, 0},
+      {"a card moved up to end at the window's bottom", 210, 210 - 189},
+      {"a card below its title", 600, 34},
+  };
+  for (const Case& c : cases) {
+    Short_Bar b(c.h);
+    rig::Rig& r = b.r;
+    b.frame(BAR);
+    EXPECT_EQ(b.item(0, 0).y, c.card_y + 5) << c.what;
+    r.move(10, 30);
+    r.press();
+    EXPECT_TRUE(b.frame(BAR).empty()) << c.what;
+    r.release();
+    EXPECT_TRUE(b.frame(BAR).empty()) << c.what << ": the release of the opening press runs nothing";
+    EXPECT_EQ(menu_bar_open_menu(&r.ctx, b.id, 2), 0) << c.what << ": the menu stays open";
+    Rect cut = b.item(0, 0);
+    r.move(cut.x + cut.w / 2, cut.y + cut.h / 2);
+    b.frame(BAR);
+    r.press();
+    b.frame(BAR);
+    r.release();
+    auto m = b.frame(BAR);
+    ASSERT_EQ(m.size(), 1u) << c.what;
+    EXPECT_EQ(m[0].what, "cut") << c.what;
+    orvel::temp_reset();
+  }
+}
+
+// A card taller than the window scrolls under the wheel until its last row
+// shows, and the rows scrolled into view answer where they are drawn.
+TEST(MenuBar, ACardTallerThanTheWindowScrolls) {
+  Short_Bar b(100);
+  rig::Rig& r = b.r;
+  b.frame(BAR);
+  r.move(10, 10);
+  r.press();
+  b.frame(BAR);
+  r.release();
+  b.frame(BAR);
+  ASSERT_EQ(menu_bar_open_menu(&r.ctx, b.id, 2), 0);
+  // "Checked", the fourth row, starts at 5 + 34 + 9 + 34 = 82 and ends past the window.
+  EXPECT_EQ(b.item(0, 3).y, 82);
+  auto wheel = [&](float steps) {
+    r.move(100, 60);
+    r.input.scroll[1] = steps;
+    b.frame(BAR);
+  };
+  for (int step = 0; step < 3; step++) wheel(-1);
+  EXPECT_EQ(b.item(0, 0).y, 5 - (189 - 100)) << "scrolled until the card's foot meets the window's";
+  wheel(1);
+  Rect checked = b.item(0, 3);
+  EXPECT_EQ(checked.y, 82 - 89 + 40);
+  r.move(checked.x + checked.w / 2, checked.y + checked.h / 2);
+  b.frame(BAR);
+  r.press();
+  b.frame(BAR);
+  r.release();
+  auto m = b.frame(BAR);
+  ASSERT_EQ(m.size(), 1u);
+  EXPECT_EQ(m[0].what, "chk");
+  // Opened again, the card starts unscrolled.
+  r.move(10, 10);
+  r.press();
+  b.frame(BAR);
+  r.release();
+  b.frame(BAR);
+  EXPECT_EQ(b.item(0, 3).y, 82);
   orvel::temp_reset();
 }
 
