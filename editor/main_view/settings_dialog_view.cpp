@@ -24,6 +24,7 @@
 #include "orvel/widgets/select.h"
 #include "orvel/widgets/text_input.h"
 #include "orvel/widgets/tooltip_dialog_split.h"
+#include "orvel/widgets/widget_common.h"
 
 namespace ambervane_editor {
 
@@ -75,6 +76,20 @@ View numberSetting(Ctx<Msg>* ctx, const State& s, SettingsField field, std::stri
   o.decimals = decimals;
   return row({numberField(ctx, s, k, NumberTarget{field}, value, o), text(unit, th.fg_muted, th.font_sm)},
              th.spacing_xs, 0, 0, 0, Main_Align::Start, Cross_Align::Center);
+}
+
+// The content area's height: 380, lowered in a window too short for the
+// card so that the footer stays inside it (a dialog's card is cut to the
+// window's height less 16), but not below 160. Beside the content the card
+// holds its padding, the title, the tab strip and the footer (buttons of
+// the small font), two rules and five gaps.
+float contentHeight(Ctx<Msg>* ctx) {
+  const Theme& th = *ctx->theme;
+  float winW = 0, winH = 0;
+  if (!window_logical_size(ctx, &winW, &winH)) return 380;
+  float buttonH = line_height(ctx, th.font_sm, th.font_sm) + 2 * th.spacing_sm;
+  float others = 2 * th.spacing_lg + line_height(ctx, th.font_lg, th.font_lg) + 2 * buttonH + 2 + 5 * th.spacing_sm;
+  return std::clamp(winH - 16 - others, 160.f, 380.f);
 }
 
 // The content area's size this frame. Scroll areas get a fixed size: one
@@ -497,7 +512,7 @@ View settingsDialogView(const State& s, Ctx<Msg>* ctx) {
   const Theme& th = *ctx->theme;
   bool project = dlg.tab == SettingsTab::Project;
   float width = project && s.projectSettingsWork.tab != ProjectSettingsTab::General ? 760 : 640;
-  g_area = {width - 2 * th.spacing_lg, 380};
+  g_area = {width - 2 * th.spacing_lg, contentHeight(ctx)};
   View content;
   switch (dlg.tab) {
     case SettingsTab::Appearance: content = appearanceTab(s, ctx); break;
@@ -528,7 +543,7 @@ View settingsDialogView(const State& s, Ctx<Msg>* ctx) {
            button(ctx, "Save", Msg_Make(Settings_Applied{true}), save)},
           th.spacing_sm);
   View body = col({text("Settings", th.fg, th.font_lg), row(std::span<const View>(tabs), th.spacing_xs), rule(th),
-                   col({flex(content)}, 0, 0, 0, 380, Main_Align::Start, Cross_Align::Stretch), rule(th), footer},
+                   col({flex(content)}, 0, 0, 0, g_area.y, Main_Align::Start, Cross_Align::Stretch), rule(th), footer},
                   th.spacing_sm, 0, 0, 0, Main_Align::Start, Cross_Align::Stretch);
   return dialog(ctx, true, body, dismissed, id, 0, width, width);
 }

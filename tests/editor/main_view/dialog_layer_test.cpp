@@ -123,4 +123,34 @@ TEST(DialogLayer, DiscardPromptCancelsOnEscapeAndSendsTheDiscardForItsPath) {
       << "a path the snapshot does not list is refused before git runs";
 }
 
+// The Settings dialog's content area keeps its 380 pixels where the window
+// has room and shrinks (its tabs scroll) where it has not, down to 160, so
+// that the footer's buttons stay inside the window and answer a click.
+TEST(DialogLayer, SettingsButtonsStayInsideAShortWindow) {
+  struct Case {
+    uint32_t w, h;
+    bool full;  // the content area keeps 380 pixels
+  } cases[] = {{1280, 800, true}, {800, 560, true}, {640, 480, false}, {400, 340, false}};
+  for (const Case& c : cases) {
+    Window w(c.w, c.h);
+    core_test::act(w.s, Action::Open_Settings);
+    w.frame();
+    w.frame();
+    orvel::Rect area = w.rect_of("settings-appearance-scroll");
+    if (c.full) {
+      EXPECT_EQ(area.h, 380) << c.h;
+    } else {
+      EXPECT_LT(area.h, 380) << c.h;
+      EXPECT_GE(area.h, 160) << c.h;
+    }
+    for (const char* k : {"settings-cancel", "settings-apply", "settings-save"}) {
+      orvel::Rect r = w.rect_of(k);
+      EXPECT_GT(r.h, 20) << c.h << ": " << k;
+      EXPECT_LE(r.y + r.h, float(c.h) - 8) << c.h << ": " << k << " lies inside the card";
+    }
+    w.click(w.rect_of("settings-save"));
+    EXPECT_FALSE(w.s.settingsDialog.open) << c.h << ": Save closes the dialog";
+  }
+}
+
 }  // namespace
