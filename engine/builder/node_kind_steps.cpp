@@ -103,6 +103,7 @@ Node* buildSprite(const BuildFrame& f, const SceneNodeData& d) {
   slices.nineSlice = d.nineSlice();
   Sprite_SetSlices(s, std::move(slices));
   s->nineSize = d.nineSize();
+  s->node.tint = d.color();
   return &s->node;
 }
 

@@ -110,6 +110,27 @@ Xf transformOf(Strict& s, J o) {
   return x;
 }
 
+// A slot's setup colour: DragonBones multiplies each channel by a percentage
+// (aM, rM, gM, bM; 100 when absent) and then adds an offset (aO, rO, gO, bO;
+// 0 when absent). A node's colour can only multiply, so `offset` tells that
+// the offsets are lost.
+struct SlotColour {
+  Color tint = kWhite;
+  bool offset = false;
+};
+
+SlotColour slotColourOf(Strict& s, J slot) {
+  J c = s.obj(slot, "color");
+  auto times = [&](std::string_view key) {
+    const double percent = s.numOr(c, key, 100);
+    return (uint8_t)std::lround(std::isnan(percent) ? 255.0 : std::clamp(percent, 0.0, 100.0) * 255.0 / 100.0);
+  };
+  SlotColour out;
+  out.tint = {times("rM"), times("gM"), times("bM"), times("aM")};
+  for (std::string_view key : {"aO", "rO", "gO", "bO"}) out.offset = out.offset || s.numOr(c, key, 0) != 0;
+  return out;
+}
+
 struct Item {
   SceneNodeData data;
   int parent = -1;
@@ -338,6 +359,7 @@ DragonBonesResult DragonBones_Convert(std::string_view skeletonText, std::string
     int drawOrder = order++;
     std::string name = sk.str(slot, "name"), parent = sk.str(slot, "parent");
     std::optional<int64_t> di = sk.integer(slot, "displayIndex");
+    const SlotColour colour = slotColourOf(sk, slot);
     auto ss = skinSlots.find(name);
     if (ss == skinSlots.end()) return;
     std::vector<J> displays;
@@ -368,6 +390,7 @@ DragonBonesResult DragonBones_Convert(std::string_view skeletonText, std::string
       d.texture = std::string(atlasPath);
       d.regionMut() = region;
       d.zIndex = drawOrder;
+      d.colorMut() = colour.tint;
     } else if (type == "mesh") {
       std::vector<double> weights = sk.nums(disp, "weights");
       std::vector<double> vertices = sk.nums(disp, "vertices"), uvs = sk.nums(disp, "uvs");
@@ -431,7 +454,11 @@ DragonBonesResult DragonBones_Convert(std::string_view skeletonText, std::string
       }
     } else {
       res.warnings.push_back(fmt::format("slot {} shows a {} display: not converted", name, type));
+      return;
     }
+    if (type == "mesh" && colour.tint != kWhite)
+      res.warnings.push_back(fmt::format("slot {} colors a mesh: not converted", name));
+    if (colour.offset) res.warnings.push_back(fmt::format("slot {} has a color offset: not converted", name));
   });
 
   // Animations: bone translation, rotation and scale as Animator clips.

@@ -126,7 +126,7 @@ inline constexpr double kNoHi = std::numeric_limits<double>::infinity();
         AMBERVANE_KM(RichText) | AMBERVANE_KM(TouchButton),                                                        \
     NotDefault)                                                                                                    \
   X(fontSize, float, 24.0f, "fontSize", "", F32, kNoLo, kNoHi, AMBERVANE_KM(Label), Always)                        \
-  X(color, Color, kWhite, "color", "", Color, kNoLo, kNoHi, AMBERVANE_KM(Label), Always)                           \
+  X(color, Color, kWhite, "color", "", Color, kNoLo, kNoHi, AMBERVANE_KM(Label) | AMBERVANE_KM(Sprite), Always)     \
   X(centered, bool, true, "centered", "", Bool, kNoLo, kNoHi, AMBERVANE_KM(Label), NotDefault)                     \
   X(zoom, float, 1.0f, "zoom", "", F32, kNoLo, kNoHi, AMBERVANE_KM(Camera), NotDefault)                            \
   X(columns, int64_t, 1, "columns", "", Int, 1, kNoHi, AMBERVANE_KM(AnimatedSprite), Always)                       \

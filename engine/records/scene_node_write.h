@@ -121,7 +121,10 @@ inline constexpr AttrSlot COMMON[] = {kind,        name,      position, rotation
                                       processMode, blendMode, zIndex,   ySort,    groups, shader};
 
 inline constexpr None_ Node2D{};
-inline constexpr AttrSlot Sprite[] = {{texture, kAlways}, region, asepriteLayers, pivotSlice, nineSlice, nineSize};
+// A Sprite's colour tints it (an imported DragonBones slot's setup colour);
+// a white one is left out, as in files written before sprites had one.
+inline constexpr AttrSlot Sprite[] = {
+    {texture, kAlways}, region, asepriteLayers, pivotSlice, nineSlice, nineSize, {color, WritePolicy::NotDefault}};
 inline constexpr AttrSlot AnimatedSprite[] = {{texture, kAlways}, columns,      rows,           margin,    spacing,
                                               autoplay,           animationSet, asepriteLayers, pivotSlice};
 inline constexpr AttrSlot Camera[] = {zoom};

@@ -355,6 +355,11 @@ TEST(SceneWriter, FieldsAreLeftOutExactlyAtTheirDefaults) {
        " scaleY=\"0.5\""},
       {"text of a part", K::Sprite, [](NodeDef& n) { n.regionMut() = ""; }, [](NodeDef& n) { n.regionMut() = " "; },
        " region=\" \""},
+      {"a sprite's colour, white by default", K::Sprite, [](NodeDef& n) { n.colorMut() = ambervane::kWhite; },
+       [](NodeDef& n) {
+         n.colorMut() = {255, 255, 255, 77};
+       },
+       " color=\"#ffffff4d\""},
   };
   for (const Row& r : rows) {
     NodeDef a = NodeDef_Make("n", r.kind, -1), b = NodeDef_Make("n", r.kind, -1);

@@ -250,3 +250,73 @@ TEST(DragonBones, CurveFramesBecomeSampledKeys) {
     EXPECT_EQ(pos.keys[i].ease, EaseType::Linear) << rows[i].what;
   }
 }
+
+// A slot's setup colour multiplies its sprite (white times the percentages,
+// 100 when absent); what a node colour can't carry, offsets and the colour
+// of a mesh, is named in a warning.
+TEST(DragonBones, SlotColoursTintTheirSprites) {
+  struct Case {
+    const char* what;
+    std::string color;  // the slot's "color" member, or empty
+    std::string type;   // the display's type
+    Color tint;         // the node's colour
+    std::vector<std::string> warnings;
+  } cases[] = {
+      {"no colour: white", "", "image", kWhite, {}},
+      {"alpha 30 percent", R"({"aM": 30})", "image", {255, 255, 255, 77}, {}},
+      {"alpha 50 percent", R"({"aM": 50})", "image", {255, 255, 255, 128}, {}},
+      {"every channel", R"({"rM": 50, "gM": 0, "bM": 100, "aM": 100})", "image", {128, 0, 255, 255}, {}},
+      {"beyond 0 to 100 is kept to it", R"({"rM": 150, "aM": -20})", "image", {255, 255, 255, 0}, {}},
+      {"offsets of 0 are nothing", R"({"aO": 0, "rO": 0})", "image", kWhite, {}},
+      {"an offset is named",
+       R"({"aM": 30, "rO": 20})",
+       "image",
+       {255, 255, 255, 77},
+       {"slot s has a color offset: not converted"}},
+      {"a mesh keeps white and says so", R"({"aM": 30})", "mesh", kWhite, {"slot s colors a mesh: not converted"}},
+      {"a white mesh says nothing", R"({})", "mesh", kWhite, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string slot = R"({"name": "s")" + (c.color.empty() ? "" : R"(, "color": )" + c.color) + "}";
+    std::string ske = R"({"armature": [{"slot": [)" + slot + R"(], "skin": [{"slot": [{"name": "s", "display": [
+        {"name": "r", "type": ")" +
+                      c.type + R"("}]}]}]}]})";
+    DragonBonesResult r = DragonBones_Convert(ske, "{}", "a", "b");
+    ASSERT_TRUE(r.ok) << (r.warnings.empty() ? "" : r.warnings[0]);
+    ASSERT_EQ(r.scene.nodes.size(), 2u);
+    EXPECT_EQ(r.scene.nodes[1].color(), c.tint);
+    EXPECT_EQ(r.warnings, c.warnings);
+  }
+  EXPECT_FALSE(
+      DragonBones_Convert(R"({"armature": [{"slot": [{"name": "s", "color": {"aM": "30"}}]}]})", "{}", "a", "b").ok)
+      << "a colour read strictly like every other value";
+}
+
+// The two sample exports with setup colours: floor_board's circle at 30%
+// and bullet_01's slot b at 50% opacity; every other sprite stays white.
+TEST(DragonBonesSamples, SlotColoursOfTheExports) {
+  std::string dir = test::SamplePath("dragonbones");
+  AMBERVANE_NEED_ORACLE(std::filesystem::is_directory(dir), "the sample files (../shared/samples)");
+  struct Case {
+    const char* name;
+    const char* slot;
+    uint8_t alpha;
+  } cases[] = {{"floor_board", "circle", 77}, {"bullet_01", "b", 128}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string base = dir + "/" + c.name + "/" + c.name;
+    DragonBonesResult r = DragonBones_Convert(test_support::read_file(base + "_ske.json"),
+                                              test_support::read_file(base + "_tex.json"), "a.atlas.xml", "a.png");
+    ASSERT_TRUE(r.ok);
+    int coloured = 0;
+    for (const SceneNodeData& d : r.scene.nodes) {
+      if (d.kind != SceneNodeKind::Sprite) continue;
+      const Color want = d.name == c.slot ? Color{255, 255, 255, c.alpha} : kWhite;
+      EXPECT_EQ(d.color(), want) << d.name;
+      coloured += d.name == c.slot;
+    }
+    EXPECT_EQ(coloured, 1);
+    for (const std::string& w : r.warnings) EXPECT_EQ(w.find("color offset"), std::string::npos) << w;
+  }
+}

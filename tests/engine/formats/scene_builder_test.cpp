@@ -461,6 +461,20 @@ TEST(SceneBuilder, OnlySpritesWithSlicesHoldThem) {
   EXPECT_EQ(sliced->slices, nullptr);
 }
 
+// A sprite's colour tints it (an imported DragonBones slot's setup colour);
+// one without keeps the white tint every node starts with.
+TEST(SceneBuilder, SpritesTakeTheirColourAsTint) {
+  Built b("");
+  SceneData data;
+  data.nodes.push_back(Rec(SceneNodeKind::Sprite, "Plain"));
+  data.nodes.push_back(Rec(SceneNodeKind::Sprite, "Faded"));
+  data.nodes.back().colorMut() = {255, 128, 255, 77};
+  b.build(data);
+  ASSERT_EQ(b.nodes.size(), 2u);
+  EXPECT_EQ(b.nodes[0]->tint, kWhite);
+  EXPECT_EQ(b.nodes[1]->tint, (Color{255, 128, 255, 77}));
+}
+
 // Parent indices that aren't an earlier record leave the node at the top
 // level with a warning; nothing is indexed out of range.
 TEST(SceneBuilder, BadParentIndicesBuildTopLevel) {
