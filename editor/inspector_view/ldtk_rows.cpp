@@ -45,8 +45,11 @@ std::string_view shownOr(const std::string& value, std::string_view placeholder)
 }
 
 // A detail line: small, wrapped at the control width plus 82.
+View detailText(const KindSection& k, std::string_view text, orvel::Color color) {
+  return Inspector_Text(text, color, k.theme().font_xs, k.control + 82);
+}
 void detail(const KindSection& k, std::string_view text, orvel::Color color) {
-  k.rows.push_back(Inspector_Text(text, color, k.theme().font_xs, k.control + 82));
+  k.rows.push_back(detailText(k, text, color));
 }
 
 void heading(const KindSection& k, std::string_view text) {
@@ -167,7 +170,8 @@ void buildRows(const KindSection& k, const ambervane::LDtkProject& project) {
     detail(k, line.text, line.collision ? th.fg : th.fg_muted);
 }
 
-// Every entity instance of the placed levels; a click frames it.
+// Every entity instance of the placed levels, each a detail line wrapped
+// like the others so that all its fields can be read; a click frames it.
 void instanceRows(const KindSection& k, const ambervane::LDtkProject& project) {
   Ctx<Msg>* ctx = k.ctx;
   const ambervane::LDtkLevelSettings& t = k.n.ldtk();
@@ -190,19 +194,12 @@ void instanceRows(const KindSection& k, const ambervane::LDtkProject& project) {
     if (k.index >= 0 && size_t(k.index) < all.size()) world = all[size_t(k.index)];
   }
   for (size_t i = 0; i < lines.size(); ++i) {
-    Button_Options line;
-    line.id = widget_id_from_text(fmt::format("inspector-ldtk-entity-{}", i));
-    line.bg = th.bg;
-    line.padding = {1, 1};
-    line.fg = widget_hovered(ctx, line.id) ? th.primary : th.fg_muted;
-    line.font_size = th.font_xs;
-    line.text_align = Cross_Align::Start;
-    line.width = k.control + 82;
-    line.overflow = Text_Overflow::Ellipsis;
+    const Widget_ID id = widget_id_from_text(fmt::format("inspector-ldtk-entity-{}", i));
     const ambervane::Vec2 p = lines[i].position;
     const ambervane::Vec2 at{world.x.x * p.x + world.y.x * p.y + world.origin.x,
                              world.x.y * p.x + world.y.y * p.y + world.origin.y};
-    k.rows.push_back(button(ctx, lines[i].text, Msg_Make(LDtk_Entity_Framed{at}), line));
+    View text = detailText(k, lines[i].text, widget_hovered(ctx, id) ? th.primary : th.fg_muted);
+    k.rows.push_back(clickable_left(ctx, text, Msg_Make(LDtk_Entity_Framed{at}), id));
   }
 }
 

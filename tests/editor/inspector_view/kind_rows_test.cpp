@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <tuple>
 
 #include "editor/inspector_view/inspector_panel.h"
 #include "editor/inspector_view/kind_rows.h"
 #include "inspector_panel_fixture.h"
+#include "support/files.h"
+#include "support/oracle.h"
 
 namespace {
 
@@ -140,6 +143,38 @@ TEST(ComponentSection, RowsByWhatTheComponentIs) {
   for (const Msg& msg : f.sent)
     if (const auto* x = Msg_Get<Component_Opened>(msg)) opened = x->value == 1;
   EXPECT_TRUE(opened) << "Edit sends the component scene's index";
+}
+
+// An entity instance's line wraps like the other detail lines, so that all
+// of its fields can be read, and a click on any of it still frames the
+// instance. LDtk's own sample has one entity with fourteen fields.
+TEST(KindRows, LDtkInstanceLinesWrapAndFrame) {
+  AMBERVANE_NEED_ORACLE(test_support::samples_present(), "the sample files (../shared/samples)");
+  test_support::Temp_Dir d;
+  std::filesystem::create_directories(d.path / "levels");
+  std::filesystem::copy_file(test_support::samples_path("ldtk/Test_file_for_API_showing_all_features.ldtk"),
+                             d.path / "levels/api.ldtk");
+  Panel p(K::LDtkLevel);
+  p.s.project.folder = d.str();
+  p.s.project.assets.push_back({"levels/api.ldtk", AssetKind::LDtk});
+  p.s.ldtkInstancesShown = true;
+  ambervane::LDtkLevelSettings& t = p.node().ldtkMut();
+  t.file = "levels/api.ldtk";
+  t.level = "Everything";
+  t.spawnEntities = false;  // no entities section: the instances come sooner
+  p.two_frames();
+  ASSERT_TRUE(p.laid_out("inspector-ldtk-entity-0"));
+  EXPECT_TRUE(p.drew_part("EntityFieldsTest  (152, 312)  Integer=1 Float=1.5"));
+  for (const char* field : {"String_singleLine=", "ExternEnum=", "FilePath=", "Array_points=", "Array_multilines="})
+    EXPECT_TRUE(p.drew_part(field)) << "the line shows " << field;
+  const orvel::Rect many = p.rect_of("inspector-ldtk-entity-0"), two = p.rect_of("inspector-ldtk-entity-1");
+  EXPECT_GT(many.h, 2 * two.h) << "fourteen fields take several lines, two fields one";
+  p.sent.clear();
+  p.click({many.x, many.y + many.h - 4, many.w, 4});
+  bool framed = false;
+  for (const Msg& msg : p.sent)
+    if (const auto* x = Msg_Get<LDtk_Entity_Framed>(msg)) framed = x->value == ambervane::Vec2{152, 312};
+  EXPECT_TRUE(framed) << "a click on the line's last row frames the instance";
 }
 
 TEST(ScriptFields, ControlsFromTheCatalogOrTheStoredValues) {
