@@ -60,8 +60,11 @@ void drawRow(Editor& e, Paint_Surface& s, Code_Font* font, int64_t L, float y, c
     bool continues;
     bool operator<(const Piece& o) const { return from < o.from; }
   };
-  std::vector<Piece> pieces;
-  std::vector<int64_t> carets;
+  // Kept from row to row: painting runs every frame for every row shown.
+  thread_local std::vector<Piece> pieces;
+  thread_local std::vector<int64_t> carets;
+  pieces.clear();
+  carets.clear();
   for (const Cursor& c : b.cursors) {
     if (c.caret.line == L) carets.push_back(c.caret.col);
     if (!cursor_has_range(c)) continue;
