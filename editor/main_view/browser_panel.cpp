@@ -462,11 +462,16 @@ View browserView(const State& s, Ctx<Msg>* ctx) {
   return sized(ctx, data, browserBody);
 }
 
+// The Remove Asset dialog's widest card and its body's padding; the card
+// itself is padded by the framework's dialog (the 16-point spacing).
+constexpr float kRemoveCardWidth = 480;
+constexpr float kRemovePadding = 16;
+
 View removeAssetDialogView(const State& s, Ctx<Msg>* ctx) {
   const Theme& th = *ctx->theme;
   const AssetRemoveQuestion& q = s.browser.assetRemove;
   const Widget_ID id = widget_id_from_text("remove-asset-dialog");
-  if (!q.open) return dialog<Msg>(ctx, false, View_Spacer{}, nullptr, id, 0, 0, 480);
+  if (!q.open) return dialog<Msg>(ctx, false, View_Spacer{}, nullptr, id, 0, 0, kRemoveCardWidth);
   bool valid = q.index >= 0 && q.index < int64_t(s.project.assets.size());
   std::string path = valid ? s.project.assets[size_t(q.index)].path : std::string();
   std::string name = valid ? std::string(Asset_FileName(path)) : std::string();
@@ -488,14 +493,16 @@ View removeAssetDialogView(const State& s, Ctx<Msg>* ctx) {
        button(ctx, "Remove from Project", Msg_Make(Asset_Remove_Confirmed{false}),
               style("remove-asset-remove", th.primary, th.on_primary))},
       th.spacing_sm, 0, 0, 0, Main_Align::Start, Cross_Align::Center);
-  // The path as the project names it, so the user sees which file would go.
+  // The title and the path as the project names it (so the user sees which
+  // file would go) wrap inside the card: a long name would run past its edge.
+  const float wrap = kRemoveCardWidth - 2 * th.spacing_lg - 2 * kRemovePadding;
   View content =
-      col({text("Remove " + name + "?", th.fg, th.font_lg), text(path, th.fg_muted, th.font_sm, 440),
+      col({text("Remove " + name + "?", th.fg, th.font_lg, wrap), text(path, th.fg_muted, th.font_sm, wrap),
            text(usage, th.fg_muted, th.font_sm), text("Deleting the file can't be undone.", th.fg_muted, th.font_sm),
            View_Spacer{th.spacing_sm}, buttons},
-          4, 16, 0, 0, Main_Align::Start, Cross_Align::Stretch);
+          4, kRemovePadding, 0, 0, Main_Align::Start, Cross_Align::Stretch);
   DialogKeys keys(ctx, s, DialogLayer::Remove_Asset);
-  return dialog(ctx, true, content, keys.top() ? removeCancelled : nullptr, id, 0, 0, 480);
+  return dialog(ctx, true, content, keys.top() ? removeCancelled : nullptr, id, 0, 0, kRemoveCardWidth);
 }
 
 }  // namespace ambervane_editor

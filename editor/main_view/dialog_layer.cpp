@@ -180,7 +180,10 @@ View SavePrompt_View(const State& s, orvel::Ctx<Msg>* ctx) {
   if (s.session.confirmOpen) {
     std::string question =
         std::string("The project has unsaved changes. Save them before ") + SavePrompt_Doing(s) + "?";
-    content = unsavedPrompt(ctx, "save-prompt", "Save changes to " + s.project.name + "?", question, confirmChosen, 0);
+    // Wrapped as the other prompts are: a long project name would run past
+    // the card's edge.
+    content =
+        unsavedPrompt(ctx, "save-prompt", "Save changes to " + s.project.name + "?", question, confirmChosen, 400);
   }
   return layered(ctx, keys, s.session.confirmOpen, content, confirmCancelled, "save-prompt", "save-prompt-save", 0);
 }

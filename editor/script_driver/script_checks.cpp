@@ -38,6 +38,7 @@
 #include "editor/script_driver/script_commands.h"
 #include "editor/script_driver/script_driver.h"
 #include "editor/script_driver/script_input.h"
+#include "editor/script_driver/script_render.h"
 #include "editor/script_driver/script_scenes.h"
 #include "editor/timeline/state_machine_edit.h"
 #include "editor/timeline/timeline_edit.h"
@@ -46,6 +47,7 @@
 #include "editor/viewport/preview.h"
 #include "editor/viewport/viewport_math.h"
 #include "engine/records/enum_names.h"
+#include "orvel/paint/paint_log.h"
 #include "orvel/render/renderer.h"
 #include "orvel/widget/widget_store.h"
 
@@ -198,6 +200,38 @@ Outcome widgetInside(const CheckCtx& c) {
     return {"not both drawn", false};
   bool in = a.x >= b.x - 0.5f && a.y >= b.y - 0.5f && b.x + b.w + 0.5f >= a.x + a.w && b.y + b.h + 0.5f >= a.y + a.h;
   return {rectText(a) + " in " + rectText(b), in};
+}
+
+// Two rectangles alike to half a unit.
+bool sameRect(orvel::Rect a, orvel::Rect b) {
+  return std::fabs(a.x - b.x) < 0.5f && std::fabs(a.y - b.y) < 0.5f && std::fabs(a.w - b.w) < 0.5f &&
+         std::fabs(a.h - b.h) < 0.5f;
+}
+
+// "KEY true|false": whether every text painted over the card of the widget
+// KEY last frame (after the card's background, as a dialog paints what it
+// holds) ends inside the card.
+Outcome textsInside(const CheckCtx& c) {
+  std::vector<std::string> w = Check_Words(c.expected);
+  if (w.size() < 2) return Check_Fail("expected a widget key and true or false");
+  const orvel::Widget_State* st = c.ctx ? Script_WidgetState(*c.ctx, w[0]) : nullptr;
+  if (!st || !(st->last_rect.w > 0)) return Check_Fail(w[0] + " wasn't drawn");
+  const orvel::Rect card = st->last_rect;
+  const orvel::Paint_Log* log = Script_LastPaint();
+  if (!log) return Check_Fail("no frame was painted since painting began to be recorded");
+  bool over = false, in = true;
+  std::string past;
+  for (const orvel::Paint_Record& r : log->records) {
+    if (r.op == orvel::Paint_Op::Rect && sameRect(r.rect, card)) {
+      over = true;
+    } else if (over && r.op == orvel::Paint_Op::Text &&
+               (r.rect.x < card.x - 0.5f || r.rect.x + r.rect.w > card.x + card.w + 0.5f)) {
+      in = false;
+      past = fmt::format("; \"{}\" ends at {}", r.text, Check_Float(r.rect.x + r.rect.w));
+    }
+  }
+  if (!over) return Check_Fail("nothing was painted over " + w[0]);
+  return {std::string(Check_Bool(in)) + "; card " + rectText(card) + past, w[1] == Check_Bool(in)};
 }
 
 Outcome linesContain(const std::vector<LogLine>& lines, std::string_view text) {
@@ -562,6 +596,7 @@ const CheckRow kChecks[] = {
     {"typing", [](const CheckCtx& c) { return Check_Exact(c, Check_Bool(IsTyping(c.ctx))); }},
     {"widget_visible", widgetVisible},
     {"widget_inside", widgetInside},
+    {"texts_inside", textsInside},
     {"widget_bottom_near", widgetBottomNear},
     {"row_visible", rowVisible},
     // The viewport's node labels: "N placed, all drawn" or "N placed, some

@@ -4,6 +4,7 @@
 
 #include "base/atomic_file.h"
 #include "editor/script_driver/script_driver.h"
+#include "orvel/paint/paint_log.h"
 #include "orvel/render/offscreen.h"
 
 #define STB_IMAGE_WRITE_STATIC
@@ -21,7 +22,20 @@ void append(void* ctx, void* data, int size) {
   auto* out = static_cast<std::string*>(ctx);
   out->append(static_cast<const char*>(data), size_t(size));
 }
+
+// The frame being painted and the last one painted whole; recording costs
+// every frame a copy of its texts, so it starts only when a check asks.
+orvel::Paint_Log g_painting, g_painted;
+bool g_recording = false, g_paintedOne = false;
 }  // namespace
+
+const orvel::Paint_Log* Script_LastPaint() {
+  if (!g_recording) {
+    g_recording = true;
+    orvel::paint_log_install(&g_painting);
+  }
+  return g_paintedOne ? &g_painted : nullptr;
+}
 
 std::string Script_SavePng(const std::vector<uint8_t>& rgba, int32_t w, int32_t h, const std::string& path) {
   if (w <= 0 || h <= 0 || rgba.size() / 4 / size_t(w) < size_t(h)) return "no render yet";
@@ -32,6 +46,11 @@ std::string Script_SavePng(const std::vector<uint8_t>& rgba, int32_t w, int32_t 
 }
 
 void Script_FramePainted(orvel::Renderer* r) {
+  if (g_recording) {
+    std::swap(g_painting.records, g_painted.records);
+    g_painting.clear();
+    g_paintedOne = true;
+  }
   if (driver.windowShot.empty()) return;
   std::string line = std::move(driver.windowShotLine), path = std::move(driver.windowShot);
   driver.windowShot.clear();

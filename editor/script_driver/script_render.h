@@ -8,7 +8,8 @@
 
 namespace orvel {
 struct Renderer;
-}
+struct Paint_Log;
+}  // namespace orvel
 
 namespace ambervane_editor {
 
@@ -20,5 +21,10 @@ std::string Script_SavePng(const std::vector<uint8_t>& rgba, int32_t w, int32_t 
 // Called once a frame is painted: writes the window's frame as a PNG when
 // save_window_render asked for it, and reports that line.
 void Script_FramePainted(orvel::Renderer* r);
+
+// What the last painted frame drew, for checks that read where texts went.
+// Painting is recorded from the first call on, so that call (and any before
+// the frame after it is painted) has nothing yet: null.
+const orvel::Paint_Log* Script_LastPaint();
 
 }  // namespace ambervane_editor

@@ -123,6 +123,64 @@ TEST(DialogLayer, DiscardPromptCancelsOnEscapeAndSendsTheDiscardForItsPath) {
       << "a path the snapshot does not list is refused before git runs";
 }
 
+// The texts a dialog painted: those after its card's background, which the
+// dialog layer paints over everything else.
+std::vector<orvel::Paint_Record> dialogTexts(const Window& w, orvel::Rect card) {
+  std::vector<orvel::Paint_Record> out;
+  bool inCard = false;
+  for (const orvel::Paint_Record& r : w.win.log.records) {
+    if (r.op == orvel::Paint_Op::Rect && r.rect.x == card.x && r.rect.y == card.y && r.rect.w == card.w &&
+        r.rect.h == card.h)
+      inCard = true;
+    else if (inCard && r.op == orvel::Paint_Op::Text)
+      out.push_back(r);
+  }
+  return out;
+}
+
+// A long asset or project name wraps inside the Remove Asset dialog's card
+// and the unsaved-changes prompt's: every line they draw stays inside the
+// card's padding, and the title takes more than one line.
+TEST(DialogLayer, LongNamesWrapInsideTheCard) {
+  const std::string longName =
+      "a_ship_image_with_an_extraordinarily_long_file_name_for_the_browser_and_the_dialogs_alike.png";
+  struct Case {
+    const char* what;
+    const char* key;
+    uint32_t w, h;
+  } cases[] = {
+      {"Remove Asset", "remove-asset-dialog", 1440, 900},
+      {"Remove Asset, small window", "remove-asset-dialog", 640, 480},
+      {"the save prompt", "save-prompt", 1440, 900},
+      {"the save prompt, small window", "save-prompt", 640, 480},
+  };
+  for (const Case& c : cases) {
+    Window w(c.w, c.h);
+    if (std::string_view(c.key) == "save-prompt") {
+      w.s.project.name = "My very long project name " + longName;
+      w.s.session.confirmOpen = true;
+    } else {
+      w.s.project.assets.push_back({"assets/" + longName});
+      w.s.browser.assetRemove.open = true;
+      w.s.browser.assetRemove.index = 0;
+    }
+    w.frame();
+    w.frame();
+    orvel::Rect card = w.rect_of(c.key);
+    ASSERT_GT(card.w, 0) << c.what;
+    EXPECT_LE(card.w, 480) << c.what;
+    std::vector<orvel::Paint_Record> texts = dialogTexts(w, card);
+    ASSERT_FALSE(texts.empty()) << c.what;
+    int titleLines = 0;  // the title is the one text in the large size
+    for (const orvel::Paint_Record& t : texts) {
+      EXPECT_GE(t.rect.x, card.x + 16) << c.what << ": " << t.text;
+      EXPECT_LE(t.rect.x + t.rect.w, card.x + card.w - 16) << c.what << ": " << t.text;
+      titleLines += t.rect.h == w.ctx.theme->font_lg;
+    }
+    EXPECT_GE(titleLines, 2) << c.what << ": the title wraps";
+  }
+}
+
 // The Settings dialog's content area keeps its 380 pixels where the window
 // has room and shrinks (its tabs scroll) where it has not, down to 160, so
 // that the footer's buttons stay inside the window and answer a click.
