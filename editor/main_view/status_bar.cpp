@@ -55,6 +55,14 @@ View mutedText(const orvel::Theme& th, std::string_view text, orvel::Color color
   return t;
 }
 
+// A text holding a name: when the bar is too narrow for all its texts it
+// gives way, cut with an ellipsis, so that the right half stays whole.
+View nameText(const orvel::Theme& th, std::string_view text) {
+  View t = mutedText(th, text, th.fg_muted);
+  t.as<orvel::View_Text>()->overflow = orvel::Text_Overflow::Ellipsis;
+  return orvel::shrink(t);
+}
+
 Msg act(Action a) { return Msg_Make(Action_Msg{a}); }
 
 }  // namespace
@@ -151,11 +159,11 @@ View StatusBar_View(const State& s, orvel::Ctx<Msg>* ctx) {
   char game[64];
   std::snprintf(game, sizeof game, "%.0fx%.0f", double(s.project.gameSize.x), double(s.project.gameSize.y));
   std::vector<View> k = {
-      mutedText(th, "\uf0e8  " + s.project.name, th.fg_muted),
+      nameText(th, "\uf0e8  " + s.project.name),
       mutedText(th, modified ? "Modified" : "Saved", modified ? th.warning : th.fg_muted),
-      mutedText(th, "Scene: " + (sc ? sc->name : std::string()), th.fg_muted),
+      nameText(th, "Scene: " + (sc ? sc->name : std::string())),
       mutedText(th, std::to_string(sc ? sc->nodes.size() : 0) + " nodes", th.fg_muted),
-      mutedText(th, "Selection: " + StatusBar_Selection(s), th.fg_muted),
+      nameText(th, "Selection: " + StatusBar_Selection(s)),
       GitStatusButton(ctx, s),
       flex(View_Spacer{}),
       mutedText(th, fps, th.fg_muted),

@@ -234,6 +234,30 @@ Outcome textsInside(const CheckCtx& c) {
   return {std::string(Check_Bool(in)) + "; card " + rectText(card) + past, w[1] == Check_Bool(in)};
 }
 
+// "TEXT whole|cut|outside|missing": how the last frame painted the first
+// text that holds TEXT: whole inside the window, cut with an ellipsis,
+// running past the window's edge, or not at all.
+Outcome textShown(const CheckCtx& c) {
+  std::string_view e = ambervane::Text_Trim(c.expected);
+  size_t sp = e.find_last_of(' ');
+  if (sp == std::string_view::npos || !c.ctx) return Check_Fail("expected a text and whole, cut, outside or missing");
+  std::string_view part = ambervane::Text_Trim(e.substr(0, sp));
+  const orvel::Paint_Log* log = Script_LastPaint();
+  if (!log) return Check_Fail("no frame was painted since painting began to be recorded");
+  orvel::Vec2 window = Script_WindowSize(*c.ctx);
+  std::string v = "missing";
+  for (const orvel::Paint_Record& r : log->records) {
+    if (r.op != orvel::Paint_Op::Text || r.text.find(part) == std::string::npos) continue;
+    if (r.rect.x < -0.5f || r.rect.x + r.rect.w > window.x + 0.5f)
+      v = "outside";
+    else
+      v = r.text.ends_with("\u2026") ? "cut" : "whole";
+    v += fmt::format(" (\"{}\" from {} to {})", r.text, Check_Float(r.rect.x), Check_Float(r.rect.x + r.rect.w));
+    break;
+  }
+  return {v, v.substr(0, v.find(' ')) == e.substr(sp + 1)};
+}
+
 Outcome linesContain(const std::vector<LogLine>& lines, std::string_view text) {
   for (const LogLine& l : lines)
     if (l.text.find(text) != std::string::npos) return {"found", true};
@@ -597,6 +621,7 @@ const CheckRow kChecks[] = {
     {"widget_visible", widgetVisible},
     {"widget_inside", widgetInside},
     {"texts_inside", textsInside},
+    {"text_shown", textShown},
     {"widget_bottom_near", widgetBottomNear},
     {"row_visible", rowVisible},
     // The viewport's node labels: "N placed, all drawn" or "N placed, some

@@ -72,6 +72,13 @@ View flex(const View& child, float weight) {
   return f;
 }
 
+View shrink(const View& child) {
+  View_Flex f;
+  f.child = view_box(child);
+  f.shrink = true;
+  return f;
+}
+
 View clip(Vec2 size, const View& child) {
   View_Clip c;
   c.size = size;

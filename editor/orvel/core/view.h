@@ -191,6 +191,10 @@ struct View_Flex {
   float weight = 0;
   float min_main = 0;  // > 0: smallest main-axis size
   View* child = nullptr;
+  // Takes no share of the free space: the child keeps its own size while the
+  // stack has room and gives way, down to nothing, when the children overrun
+  // the stack (the weight is not used).
+  bool shrink = false;
 };
 
 struct View_Button {
@@ -510,6 +514,10 @@ inline View wrap_row(std::initializer_list<View> children, float spacing = 0, fl
                   radius);
 }
 View flex(const View& child, float weight = 1);
+// A child that keeps its own size while the stack has room and gives way
+// when the stack's children overrun it: of several, the largest gives way
+// first, and alike ones evenly. One given no room is not painted.
+View shrink(const View& child);
 View clip(Vec2 size, const View& child);
 View overlay(Rect anchor, const View& child, Vec2 offset = {}, float opacity = 0, bool no_shadow = false,
              bool pin = false);

@@ -171,6 +171,25 @@ void draw_image(Renderer* r, std::string_view key, bool keep_aspect, Rect rect) 
 
 namespace {
 
+// The largest main size the shrinking children may keep so that together
+// they give up `over`: the largest give way first, down to the size of the
+// next ones, and from there on evenly.
+float shrink_cap(const float* sizes, size_t n, float over) {
+  float* sorted = temp_array<float>(n);
+  std::copy(sizes, sizes + n, sorted);
+  std::sort(sorted, sorted + n);
+  float total = 0;
+  for (size_t i = 0; i < n; i++) total += sorted[i];
+  float keep = total - over, below = 0;
+  if (!(keep > 0)) return 0;
+  for (size_t i = 0; i < n; i++) {
+    float rest = float(n - i);
+    if (below + sorted[i] * rest >= keep) return (keep - below) / rest;
+    below += sorted[i];
+  }
+  return sorted[n - 1];
+}
+
 void paint_stack(Renderer* r, const View_Stack& s, Rect rect) {
   float x = rect.x, y = rect.y, w = rect.w, h = rect.h;
   if (s.shadow > 0) {
@@ -188,13 +207,22 @@ void paint_stack(Renderer* r, const View_Stack& s, Rect rect) {
   Vec2* sizes = temp_array<Vec2>(n);
   float* weights = temp_array<float>(n);
   bool* frozen = temp_array<bool>(n);
+  bool* shrinks = temp_array<bool>(n);
   float total_weight = 0, fixed = 0;
+  size_t shrinking = 0;
   for (size_t i = 0; i < n; i++) {
     const View& c = s.children[i];
     if (const View_Flex* f = c.as<View_Flex>()) {
+      sizes[i] = f->child ? view_size(r, f->child) : Vec2{};
+      if (f->shrink) {
+        // Sized like a fixed child, until the children overrun the stack.
+        shrinks[i] = true;
+        ++shrinking;
+        fixed += column ? sizes[i].y : sizes[i].x;
+        continue;
+      }
       weights[i] = f->weight;
       total_weight += f->weight;
-      sizes[i] = f->child ? view_size(r, f->child) : Vec2{};
     } else {
       sizes[i] = view_size(r, &c);
       if (column && s.cross_align == Cross_Align::Stretch && cross_ext > 0)
@@ -205,6 +233,16 @@ void paint_stack(Renderer* r, const View_Stack& s, Rect rect) {
   float gaps = n >= 2 ? sp * float(n - 1) : 0;
   float free_space = std::max(0.0f, main_ext - fixed - gaps);
   auto main_of = [&](size_t i) -> float& { return column ? sizes[i].y : sizes[i].x; };
+
+  // Children that overrun the stack: the shrinking ones give up the overrun.
+  if (shrinking > 0 && fixed + gaps > main_ext) {
+    float* own = temp_array<float>(shrinking);
+    for (size_t i = 0, k = 0; i < n; i++)
+      if (shrinks[i]) own[k++] = main_of(i);
+    float cap = shrink_cap(own, shrinking, fixed + gaps - main_ext);
+    for (size_t i = 0; i < n; i++)
+      if (shrinks[i]) main_of(i) = std::min(main_of(i), cap);
+  }
 
   if (total_weight > 0) {
     // Shares by weight; a flex whose share falls below its min_main is frozen
@@ -270,8 +308,10 @@ void paint_stack(Renderer* r, const View_Stack& s, Rect rect) {
     else if (s.cross_align == Cross_Align::Center)
       off = (cross_ext - cross) / 2;
     Rect cr = column ? Rect{px + off, py, cs.x, cs.y} : Rect{px, py + off, cs.x, cs.y};
-    render_view(r, &s.children[i], cr);
+    // A shrinking child given no room shows nothing (a text would otherwise
+    // take a zero width as unlimited).
     float adv = column ? cs.y : cs.x;
+    if (!shrinks[i] || adv > 0) render_view(r, &s.children[i], cr);
     if (i + 1 < n) adv += sp + extra;
     if (column)
       py += adv;

@@ -403,6 +403,61 @@ TEST(StatusBar, TitleMarksUnsavedChanges) {
   EXPECT_EQ(Session_Title(s), "Test* - Ambervane Editor");
 }
 
+// Long project, scene and node names give way in the status bar, cut with
+// an ellipsis, so that its right half (frame rate, tool, play state and game
+// size) stays whole inside the window; with room enough nothing is cut.
+TEST(StatusBar, LongNamesGiveWayToTheRightHalf) {
+  const std::string longer = "_With_An_Extremely_Long_Name_For_The_Status_Bar_Of_A_Narrow_Window";
+  struct Case {
+    const char* what;
+    uint32_t w;
+    bool longNames, cut;
+  } cases[] = {
+      {"long names at 1440", 1440, true, true},
+      {"long names at 1024", 1024, true, true},
+      {"short names at 1024", 1024, false, false},
+      {"long names at 3000", 3000, true, false},
+  };
+  for (const Case& c : cases) {
+    main_view_test::Window w(c.w, 700);
+    w.s.project.gameSize = {1280, 720};
+    if (c.longNames) {
+      w.s.project.name += longer;
+      w.s.project.scenes[0].name += longer;
+      w.s.project.scenes[0].nodes.mut()[0].name += longer;
+    }
+    w.s.primaryNode = 0;
+    w.frame();
+    w.frame();
+    // The bar's texts: those along the window's foot.
+    std::vector<orvel::Paint_Record> bar;
+    for (const orvel::Paint_Record& r : w.win.ops(orvel::Paint_Op::Text))
+      if (r.rect.y > 700 - 24) bar.push_back(r);
+    auto find = [&](std::string_view part) -> const orvel::Paint_Record* {
+      for (const orvel::Paint_Record& r : bar)
+        if (r.text.find(part) != std::string::npos) return &r;
+      return nullptr;
+    };
+    for (const char* right : {" fps \u00b7 viewport ", "Tool: Select", "Stopped", "1280x720"}) {
+      const orvel::Paint_Record* r = find(right);
+      ASSERT_NE(r, nullptr) << c.what << ": " << right;
+      EXPECT_EQ(r->text.find("\u2026"), std::string::npos) << c.what << ": " << r->text;
+      EXPECT_LE(r->rect.x + r->rect.w, float(c.w)) << c.what << ": " << right << " lies inside the window";
+    }
+    const orvel::Paint_Record* game = find("1280x720");
+    const orvel::Paint_Record* selection = find("Selection: ");
+    ASSERT_NE(selection, nullptr) << c.what;
+    EXPECT_LE(selection->rect.x + selection->rect.w, game->rect.x) << c.what << ": the texts don't overlap";
+    bool anyCut = false;
+    for (const char* left : {"\uf0e8  ", "Scene: ", "Selection: "}) {
+      const orvel::Paint_Record* r = find(left);
+      ASSERT_NE(r, nullptr) << c.what << ": " << left;
+      anyCut = anyCut || r->text.ends_with("\u2026");
+    }
+    EXPECT_EQ(anyCut, c.cut) << c.what;
+  }
+}
+
 TEST(FrameStats, CountsFramesOfTheLastFullSecond) {
   FrameStats f;
   FrameStats_Count(f, 1000);

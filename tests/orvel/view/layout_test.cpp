@@ -20,6 +20,12 @@ View flexv(const View& child, float weight, float min_main = 0) {
   return v;
 }
 
+// A box that measures w by h and fills the rectangle it is given: an empty
+// stack of that size with a background.
+View filling(float w, float h) {
+  return row(std::span<const View>{}, 0, 0, w, h, Main_Align::Start, Cross_Align::Start, {1, 1, 1, 1});
+}
+
 struct Stack_Case {
   const char* fault;  // what a failing row would catch
   Stack_Direction dir;
@@ -78,6 +84,47 @@ TEST(Layout, StackPlacementTable) {
          return std::vector<View>{box(50, 30), box(50, 20)};
        },
        {{10, 70, 50, 30}, {10, 100, 50, 20}}},
+      {"shrinking children keep their own size while the row has room",
+       Stack_Direction::Row,
+       Main_Align::Start,
+       {0, 0, 300, 10},
+       [] {
+         return std::vector<View>{box(100, 10), shrink(filling(50, 10)), flexv(box(0, 10), 1)};
+       },
+       {{0, 0, 100, 10}, {100, 0, 50, 10}, {150, 0, 150, 10}}},
+      {"of shrinking children the widest gives way first",
+       Stack_Direction::Row,
+       Main_Align::Start,
+       {0, 0, 200, 10},
+       [] {
+         return std::vector<View>{box(50, 10), shrink(filling(120, 10)), shrink(filling(60, 10))};
+       },
+       {{0, 0, 50, 10}, {50, 0, 90, 10}, {140, 0, 60, 10}}},
+      {"shrinking children give way evenly once alike, and a flex after them gets nothing",
+       Stack_Direction::Row,
+       Main_Align::Start,
+       {0, 0, 250, 10},
+       [] {
+         return std::vector<View>{shrink(filling(150, 10)), shrink(filling(100, 10)), flex(View_Spacer{}, 1),
+                                  box(50, 10)};
+       },
+       {{0, 0, 100, 10}, {100, 0, 100, 10}, {200, 0, 50, 10}}},
+      {"a shrinking column child gives way to the fixed ones",
+       Stack_Direction::Column,
+       Main_Align::Start,
+       {0, 0, 10, 100},
+       [] {
+         return std::vector<View>{shrink(filling(10, 80)), box(10, 60)};
+       },
+       {{0, 0, 10, 40}, {0, 40, 10, 60}}},
+      {"a shrinking child left no room is not painted",
+       Stack_Direction::Row,
+       Main_Align::Start,
+       {0, 0, 100, 10},
+       [] {
+         return std::vector<View>{box(100, 10), shrink(filling(50, 10))};
+       },
+       {{0, 0, 100, 10}}},
       {"children overflowing the stack are not shrunk",
        Stack_Direction::Row,
        Main_Align::Center,
