@@ -202,6 +202,21 @@ Outcome widgetInside(const CheckCtx& c) {
   return {rectText(a) + " in " + rectText(b), in};
 }
 
+// "LABEL true|false": whether the open context menu's row of that item (as
+// far as its card is scrolled) lies wholly inside the window.
+Outcome contextItemInside(const CheckCtx& c) {
+  std::string_view e = ambervane::Text_Trim(c.expected);
+  size_t sp = e.find_last_of(' ');
+  if (sp == std::string_view::npos) return Check_Fail("expected an item's label and true or false");
+  ContextRow r;
+  std::string error = Script_ContextRow(c.s, c.ctx, ambervane::Text_Trim(e.substr(0, sp)), &r);
+  if (!error.empty()) return Check_Fail(error);
+  float W = 0, H = 0;
+  orvel::window_logical_size(c.ctx, &W, &H);
+  bool in = r.row.x >= -0.5f && r.row.y >= -0.5f && r.row.x + r.row.w <= W + 0.5f && r.row.y + r.row.h <= H + 0.5f;
+  return {std::string(Check_Bool(in)) + "; row " + rectText(r.row), e.substr(sp + 1) == Check_Bool(in)};
+}
+
 // Two rectangles alike to half a unit.
 bool sameRect(orvel::Rect a, orvel::Rect b) {
   return std::fabs(a.x - b.x) < 0.5f && std::fabs(a.y - b.y) < 0.5f && std::fabs(a.w - b.w) < 0.5f &&
@@ -620,6 +635,7 @@ const CheckRow kChecks[] = {
     {"typing", [](const CheckCtx& c) { return Check_Exact(c, Check_Bool(IsTyping(c.ctx))); }},
     {"widget_visible", widgetVisible},
     {"widget_inside", widgetInside},
+    {"context_item_inside", contextItemInside},
     {"texts_inside", textsInside},
     {"text_shown", textShown},
     {"widget_bottom_near", widgetBottomNear},

@@ -519,21 +519,30 @@ bool printMenuRect(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
 // open context menu's item, as a user's pointer would (over the submenu's
 // row first when the item is in one).
 bool clickContextItem(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
-  if (!ctx || !s.contextMenu.open) return failed(l.line + ": no context menu is open");
+  ContextRow r;
+  std::string error = Script_ContextRow(s, ctx, l.argText, &r);
+  if (!error.empty()) return failed(l.line + ": " + error);
+  if (r.disabled) return failed(l.line + ": that item is disabled");
+  if (r.parent.w > 0) Script_PushNow(Script_Motion(centre(r.parent)));
+  pressRow(r.row);
+  return ok(l);
+}
+
+// wheel_context_menu STEPS: turns the wheel over the part of the open
+// context menu's card inside the window (negative steps move the card up).
+bool wheelContextMenu(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
+  if (!ctx || !s.contextMenu.open || l.args.empty()) return failed(l.line + ": no context menu is open");
   auto items = ContextMenu_Items(s);
-  std::vector<ScriptMenuItem> labels = Script_MenuItems(items);
-  int parent = -1, item = -1;
-  if (!menuItemFind(labels, l.argText, &parent, &item))
-    return failed(l.line + ": the menu has no such item (" + contextItemLabels(labels) + ")");
-  const orvel::Menu_Item<Msg>& chosen = parent < 0 ? items[size_t(item)] : items[size_t(parent)].submenu[size_t(item)];
-  if (chosen.disabled) return failed(l.line + ": that item is disabled");
   auto rows = orvel::menu_rows(items);
   Vec2 at{s.contextMenu.at.x, s.contextMenu.at.y};
-  Rect target = parent < 0 ? orvel::popup_menu_row_rect(ctx, rows, at, item)
-                           : orvel::popup_menu_row_rect(ctx, rows, at, item, parent);
-  if (!(target.w > 0)) return failed(l.line + ": the menu was not drawn last frame");
-  if (parent >= 0) Script_PushNow(Script_Motion(centre(orvel::popup_menu_row_rect(ctx, rows, at, parent))));
-  pressRow(target);
+  const orvel::Widget_ID id = orvel::widget_id_from_text(kContextMenuKey);
+  Rect first = orvel::popup_menu_row_rect(ctx, rows, at, 0, -1, id);
+  Rect last = orvel::popup_menu_row_rect(ctx, rows, at, int(rows.size()) - 1, -1, id);
+  float W = 0, H = 0;
+  if (!(first.w > 0) || !orvel::window_logical_size(ctx, &W, &H))
+    return failed(l.line + ": the menu was not drawn last frame");
+  float top = std::max(first.y, 0.0f), bottom = std::min(last.y + last.h, H);
+  wheel({first.x + first.w * 0.5f, (top + bottom) * 0.5f}, 0, float(atoi(l.args, 0, 1)));
   return ok(l);
 }
 
@@ -904,6 +913,25 @@ std::vector<ScriptMenuItem> Script_MenuItems(std::span<const orvel::Menu_Item<Ms
   return out;
 }
 
+std::string Script_ContextRow(const State& s, orvel::Ctx<Msg>* ctx, std::string_view path, ContextRow* out) {
+  if (!ctx || !s.contextMenu.open) return "no context menu is open";
+  auto items = ContextMenu_Items(s);
+  std::vector<ScriptMenuItem> labels = Script_MenuItems(items);
+  int parent = -1, item = -1;
+  if (!menuItemFind(labels, path, &parent, &item))
+    return "the menu has no such item (" + contextItemLabels(labels) + ")";
+  const orvel::Menu_Item<Msg>& chosen = parent < 0 ? items[size_t(item)] : items[size_t(parent)].submenu[size_t(item)];
+  out->disabled = chosen.disabled;
+  auto rows = orvel::menu_rows(items);
+  orvel::Vec2 at{s.contextMenu.at.x, s.contextMenu.at.y};
+  // Where the rows are as far as the card is scrolled.
+  const orvel::Widget_ID id = orvel::widget_id_from_text(kContextMenuKey);
+  out->row = orvel::popup_menu_row_rect(ctx, rows, at, item, parent, id);
+  out->parent = parent < 0 ? Rect{} : orvel::popup_menu_row_rect(ctx, rows, at, parent, -1, id);
+  if (!(out->row.w > 0)) return "the menu was not drawn last frame";
+  return {};
+}
+
 bool Script_RunCommand(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
   const std::string_view n = l.name;
   if (n == "click_widget" || n == "double_click_widget" || n == "right_click_widget") return widgetGesture(ctx, l);
@@ -912,6 +940,7 @@ bool Script_RunCommand(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l
   if (n == "click_offset") return clickOffset(ctx, l);
   if (n == "drag_offset") return dragOffset(ctx, l);
   if (n == "wheel_widget") return wheelWidget(ctx, l);
+  if (n == "wheel_context_menu") return wheelContextMenu(s, ctx, l);
   if (n == "print_rect") return printRect(ctx, l);
   if (n == "print_menu_rect") return printMenuRect(s, ctx, l);
   if (n == "scroll_by") return scrollBy(ctx, l);

@@ -33,4 +33,14 @@ bool Script_RunCommand(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l
 // Menu items (of the menu bar or a context menu) as the label lookup reads them.
 std::vector<ScriptMenuItem> Script_MenuItems(std::span<const orvel::Menu_Item<Msg>> items);
 
+// Where the open context menu laid out the item of `path` (Label or
+// Submenu/Label) last frame, as far as its card is scrolled: its row, its
+// submenu's parent row (empty when not in one) and whether it is disabled.
+// The empty text, or why there is no such row.
+struct ContextRow {
+  orvel::Rect row, parent;
+  bool disabled = false;
+};
+std::string Script_ContextRow(const State& s, orvel::Ctx<Msg>* ctx, std::string_view path, ContextRow* out);
+
 }  // namespace ambervane_editor

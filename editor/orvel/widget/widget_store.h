@@ -128,9 +128,10 @@ struct Popup_Memory {
   int64_t visible_start_ns = 0;
   int cursor_pos = 0, selection_anchor = 0;
   int marquee_row = 0;
-  // The menu bar's open card: how far a card taller than the window is
-  // scrolled up, the row under the pointer when it opened (+1, 0 = none)
-  // and whether a release on a row may now activate it.
+  // A menu's open card (the bar's or a context menu's): how far a card
+  // taller than the window is scrolled up; the bar's alone: the row under
+  // the pointer when it opened (+1, 0 = none) and whether a release on a row
+  // may now activate it.
   float scroll_y = 0;
   int opening_row = 0;
   bool release_armed = false;

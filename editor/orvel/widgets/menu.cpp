@@ -24,12 +24,44 @@ float text_w(Ctx_Base* ctx, std::string_view s, float size) {
 
 float row_height(const Menu_Metrics& mm, const Menu_Row& r) { return r.separator ? mm.sep_h : mm.row_h; }
 
-// Standard placement of a card of size (w, h) opened at p.
-Vec2 place_card(Ctx_Base* ctx, Vec2 p, float w, float h) {
+// How far the wheel moves a card taller than the window, per step.
+const float CARD_WHEEL_STEP = 40;
+
+// How far a card taller than the window can be scrolled up: until its last
+// row is at the window's bottom edge.
+float card_scroll_max(Ctx_Base* ctx, Menu_Size size) {
   float W, H;
-  if (!window_logical_size(ctx, &W, &H)) return p;
-  return popup_place(Rect{p.x, p.y, 0, 0}, Vec2{w, h}, Vec2{}, Overlay_Placement::Below, Vec2{W, H});
+  if (!window_logical_size(ctx, &W, &H)) return 0;
+  return std::max(0.0f, size.card_h - H);
 }
+
+// Where the card opened from `anchor` goes (a menu title's cell, or the point
+// a context menu opened at as an empty rectangle): below it, where the
+// painter puts a below-placed overlay, else above it, kept inside the window;
+// a card taller than the window starts at the window's top and is moved up
+// by the distance it is scrolled.
+Vec2 card_pos(Ctx_Base* ctx, Rect anchor, Menu_Size size, float scroll_y) {
+  Vec2 pos{anchor.x, anchor.y + anchor.h};
+  float W, H;
+  if (window_logical_size(ctx, &W, &H))
+    pos = popup_place(anchor, Vec2{size.card_w, size.card_h}, Vec2{}, Overlay_Placement::Below, Vec2{W, H});
+  pos.y -= std::clamp(scroll_y, 0.0f, card_scroll_max(ctx, size));
+  return pos;
+}
+
+// The card's position this frame: a card taller than the window scrolls
+// under the wheel while the pointer m is over it; scroll_y keeps how far.
+Vec2 card_scroll(Ctx_Base* ctx, float& scroll_y, Rect anchor, Menu_Size size, Vec2 m) {
+  float scroll_max = card_scroll_max(ctx, size);
+  Vec2 pos = card_pos(ctx, anchor, size, scroll_y);
+  if (ctx->input && ctx->input->scroll[1] != 0 && scroll_max > 0 &&
+      rect_contains(Rect{pos.x, pos.y, size.card_w, size.card_h}, m))
+    scroll_y -= ctx->input->scroll[1] * CARD_WHEEL_STEP;
+  scroll_y = std::clamp(scroll_y, 0.0f, scroll_max);
+  return card_pos(ctx, anchor, size, scroll_y);
+}
+
+Rect point_anchor(Vec2 at) { return Rect{at.x, at.y, 0, 0}; }
 
 Rect row_rect(const Menu_Metrics& mm, std::span<const Menu_Row> items, Vec2 pos, float w, int index) {
   if (index < 0 || size_t(index) >= items.size()) return {};
@@ -181,10 +213,14 @@ Rect card_row_rect(Ctx_Base* ctx, const Menu_Metrics& mm, std::span<const Menu_R
 
 }  // namespace
 
-Rect popup_menu_row_rect(Ctx_Base* ctx, std::span<const Menu_Row> items, Vec2 at, int index, int sub) {
+Rect popup_menu_row_rect(Ctx_Base* ctx, std::span<const Menu_Row> items, Vec2 at, int index, int sub, Widget_ID id) {
   Menu_Metrics mm = menu_metrics(*ctx->theme);
   Menu_Size size = menu_measure(ctx, mm, items);
-  Vec2 pos = place_card(ctx, at, size.card_w, size.card_h);
+  float scroll_y = 0;
+  if (id != 0)
+    if (auto it = ctx->widgets->states.find(id); it != ctx->widgets->states.end())
+      scroll_y = widget_memory<Popup_Memory>(it->second).scroll_y;
+  Vec2 pos = card_pos(ctx, point_anchor(at), size, scroll_y);
   return card_row_rect(ctx, mm, items, pos, size.card_w, index, sub);
 }
 
@@ -202,9 +238,13 @@ Menu_Result popup_menu_core(Ctx_Base* ctx, std::span<const Menu_Row> items, Vec2
     pm.anim_t = 0;
     pm.anim_prev_ns = 0;
     pm.anchor_pos = at;
+    pm.scroll_y = 0;
   }
   Menu_Size size = menu_measure(ctx, mm, items);
-  Vec2 pos = place_card(ctx, at, size.card_w, size.card_h);
+  // Placed as the menu bar places its cards, and scrolled as they are when
+  // taller than the window.
+  Vec2 m = mouse_of(ctx);
+  Vec2 pos = card_scroll(ctx, pm.scroll_y, point_anchor(at), size, m);
   Rect main_rect{pos.x, pos.y, size.card_w, size.card_h};
   int n = int(items.size());
   int hl = pm.cursor_pos - 1;
@@ -219,7 +259,6 @@ Menu_Result popup_menu_core(Ctx_Base* ctx, std::span<const Menu_Row> items, Vec2
   if (sub < 0 || sub_hl < 0 || sub_hl >= int(items[size_t(sub)].submenu.size())) sub_hl = -1;
 
   // Hover over the main card.
-  Vec2 m = mouse_of(ctx);
   bool over_main = rect_contains(main_rect, m);
   if (over_main) {
     int r = row_at(mm, items, pos, size.card_w, m);
@@ -361,34 +400,6 @@ std::vector<Rect> bar_titles(Ctx_Base* ctx, const Menu_Metrics& mm, std::span<co
   return titles;
 }
 
-// How far the wheel moves a card taller than the window, per step.
-const float CARD_WHEEL_STEP = 40;
-
-// How far a card taller than the window can be scrolled up: until its last
-// row is at the window's bottom edge.
-float bar_card_scroll_max(Ctx_Base* ctx, Menu_Size size) {
-  float W, H;
-  if (!window_logical_size(ctx, &W, &H)) return 0;
-  return std::max(0.0f, size.card_h - H);
-}
-
-// Where the card of the title cell tr goes: below the cell, where the
-// painter puts a below-placed overlay; a card taller than the window starts
-// at the window's top and is moved up by the distance it is scrolled.
-Vec2 bar_card_pos(Ctx_Base* ctx, Rect tr, Menu_Size size, float scroll_y) {
-  Vec2 pos{tr.x, tr.y + tr.h};
-  float W, H;
-  if (window_logical_size(ctx, &W, &H)) {
-    if (pos.y + size.card_h > H && tr.y - size.card_h >= 0) pos.y = tr.y - size.card_h;
-    if (pos.x + size.card_w > W) pos.x = W - size.card_w;
-    if (pos.y + size.card_h > H) pos.y = H - size.card_h;
-    pos.x = std::max(0.0f, pos.x);
-    pos.y = std::max(0.0f, pos.y);
-  }
-  pos.y -= std::clamp(scroll_y, 0.0f, bar_card_scroll_max(ctx, size));
-  return pos;
-}
-
 Popup_Memory* bar_memory(Ctx_Base* ctx, Widget_ID id) {
   auto it = ctx->widgets->states.find(id);
   return it == ctx->widgets->states.end() ? nullptr : &widget_memory<Popup_Memory>(it->second);
@@ -412,7 +423,7 @@ Rect menu_bar_item_rect(Ctx_Base* ctx, std::span<const Bar_Row_Menu> menus, Widg
   std::span<const Menu_Row> items = menus[size_t(menu)].items;
   Menu_Size size = menu_measure(ctx, mm, items);
   const Popup_Memory& pm = widget_memory<Popup_Memory>(it->second);
-  Vec2 pos = bar_card_pos(ctx, tr, size, pm.cursor_pos - 1 == menu ? pm.scroll_y : 0);
+  Vec2 pos = card_pos(ctx, tr, size, pm.cursor_pos - 1 == menu ? pm.scroll_y : 0);
   return card_row_rect(ctx, mm, items, pos, size.card_w, row, sub);
 }
 
@@ -453,7 +464,7 @@ Menu_Result menu_bar_core(Ctx_Base* ctx, std::span<const Bar_Row_Menu> menus, Wi
   if (open >= 0) {
     std::span<const Menu_Row> items = menus[size_t(open)].items;
     Menu_Size size = menu_measure(ctx, mm, items);
-    Vec2 pos = bar_card_pos(ctx, titles[size_t(open)], size, pm.scroll_y);
+    Vec2 pos = card_pos(ctx, titles[size_t(open)], size, pm.scroll_y);
     over_open_card = rect_contains(Rect{pos.x, pos.y, size.card_w, size.card_h}, m);
     if (sub >= 0 && sub < int(items.size()) && !items[size_t(sub)].submenu.empty()) {
       Menu_Size ss = menu_measure(ctx, mm, items[size_t(sub)].submenu);
@@ -491,15 +502,7 @@ Menu_Result menu_bar_core(Ctx_Base* ctx, std::span<const Bar_Row_Menu> menus, Wi
     Rect tr = titles[size_t(open)];
     bool fresh = open != was_open;
     if (fresh) pm.scroll_y = 0;
-    // A card taller than the window scrolls under the wheel.
-    float scroll_max = bar_card_scroll_max(ctx, size);
-    Vec2 pos = bar_card_pos(ctx, tr, size, pm.scroll_y);
-    if (ctx->input && ctx->input->scroll[1] != 0 && scroll_max > 0 &&
-        rect_contains(Rect{pos.x, pos.y, size.card_w, size.card_h}, m)) {
-      pm.scroll_y -= ctx->input->scroll[1] * CARD_WHEEL_STEP;
-      pos = bar_card_pos(ctx, tr, size, pm.scroll_y);
-    }
-    pm.scroll_y = std::clamp(pm.scroll_y, 0.0f, scroll_max);
+    Vec2 pos = card_scroll(ctx, pm.scroll_y, tr, size, m);
     Rect card_rect{pos.x, pos.y, size.card_w, size.card_h};
     bool over_card = rect_contains(card_rect, m);
     int hover_row = over_card ? row_at(mm, items, pos, size.card_w, m) : -1;

@@ -52,8 +52,10 @@ struct Menu_Size {
 Menu_Size menu_measure(Ctx_Base* ctx, const Menu_Metrics& mm, std::span<const Menu_Row> items);
 View menu_card(Ctx_Base* ctx, const Menu_Metrics& mm, std::span<const Menu_Row> items, Menu_Size size, int hover);
 // Screen rectangle of row `index` of the popup opened at `at`; with sub >= 0
-// of row `index` of item sub's submenu. Empty beyond the list.
-Rect popup_menu_row_rect(Ctx_Base* ctx, std::span<const Menu_Row> items, Vec2 at, int index, int sub = -1);
+// of row `index` of item sub's submenu. Empty beyond the list. With the
+// popup's identity, where the rows are as far as its card is scrolled.
+Rect popup_menu_row_rect(Ctx_Base* ctx, std::span<const Menu_Row> items, Vec2 at, int index, int sub = -1,
+                         Widget_ID id = 0);
 
 struct Menu_Result {
   View view;

@@ -543,4 +543,87 @@ TEST(MenuBar, ACardTallerThanTheWindowScrolls) {
   orvel::temp_reset();
 }
 
+// A context menu in a window of this height (400 wide), opened at `at`.
+struct Short_Pop {
+  rig::Rig r;
+  Renderer renderer;
+  Window_Target target;
+  Vec2 at;
+  Short_Pop(uint32_t h, Vec2 where) : at(where) {
+    target.fb_size[0] = 400;
+    target.fb_size[1] = h;
+    renderer.cur = &target;
+    r.ctx.renderer = &renderer;
+  }
+  std::vector<Msg> frame() {
+    r.begin();
+    popup_menu<Msg>(&r.ctx, ITEMS, at, Msg{"dismiss"}, MENU);
+    auto m = r.take();
+    r.end();
+    return m;
+  }
+  Rect item(int row) {
+    Rect out = popup_menu_row_rect(&r.ctx, menu_rows<Msg>(ITEMS), at, row, -1, MENU);
+    orvel::temp_reset();
+    return out;
+  }
+  void wheel(float steps) {
+    r.move(at.x + 10, 60);
+    r.input.scroll[1] = steps;
+    frame();
+  }
+};
+
+// A context menu's card taller than the window is placed at the window's
+// top and scrolls under the wheel as the menu bar's cards do, until its last
+// row shows; the rows scrolled into view answer where they are drawn, and a
+// menu opened anew starts unscrolled. A card that fits does not move.
+TEST(Menu, ACardTallerThanTheWindowScrollsAsTheBarsDo) {
+  Short_Pop p(100, {100, 50});
+  p.frame();
+  // "Checked", the fourth row, starts at 5 + 34 + 9 + 34 = 82 and ends past the window.
+  EXPECT_EQ(p.item(0).y, 5);
+  EXPECT_EQ(p.item(3).y, 82);
+  for (int step = 0; step < 3; step++) p.wheel(-1);
+  EXPECT_EQ(p.item(0).y, 5 - (189 - 100)) << "scrolled until the card's foot meets the window's";
+  p.wheel(1);
+  Rect checked = p.item(3);
+  EXPECT_EQ(checked.y, 82 - 89 + 40);
+  p.r.move(checked.x + checked.w / 2, checked.y + checked.h / 2);
+  p.frame();
+  p.r.release();
+  auto m = p.frame();
+  ASSERT_EQ(m.size(), 2u);
+  EXPECT_EQ(m[0].what, "chk");
+
+  // The bar's File menu holds the same rows: its card sits and scrolls alike.
+  Short_Bar b(100);
+  b.frame(BAR);
+  b.r.move(10, 10);
+  b.r.press();
+  b.frame(BAR);
+  b.r.release();
+  b.frame(BAR);
+  Short_Pop q(100, {0, 30});
+  q.frame();
+  EXPECT_EQ(q.item(3).y, b.item(0, 3).y) << "placed alike";
+  for (int step = 0; step < 3; step++) {
+    q.wheel(-1);
+    b.r.move(100, 60);
+    b.r.input.scroll[1] = -1;
+    b.frame(BAR);
+    EXPECT_EQ(q.item(3).y, b.item(0, 3).y) << "scrolled alike, step " << step;
+  }
+  // Opened at another point, the card starts unscrolled.
+  q.at = {120, 40};
+  q.frame();
+  EXPECT_EQ(q.item(3).y, 82);
+
+  Short_Pop tall(600, {100, 50});
+  tall.frame();
+  tall.wheel(-1);
+  EXPECT_EQ(tall.item(0).y, 55) << "a card that fits stays below its point";
+  orvel::temp_reset();
+}
+
 }  // namespace
