@@ -138,6 +138,16 @@ Command ExportRun_Tick(State& s) {
   ExportRunState& r = s.exporting;
   if (r.waiting) {
     if (Play_BuildingPlayer(s.play)) return tickLater();
+    if (s.scriptCatalog.status == ScriptCatalogStatus::Failed) {
+      // The build failed and its errors are in the Output tab, where its
+      // message sends the user: the export, which would build the same
+      // scripts, does not start and leaves them there.
+      r.waiting = false;
+      while (!r.jobs.empty())
+        failJob(s, "not started: the player build it waited for failed, and its lines stay in the Output tab");
+      showOutput(s);
+      return {};
+    }
     s.output.clear();
     showOutput(s);
     return begin(s);

@@ -5,7 +5,8 @@
 //  - Checks the shape of the arguments and, for a project's package, that
 //    DIR/main.odin is the generated entry file; a mismatch fails with exit 2.
 //  - A script of the project holding the text FAKE_ODIN_ERROR fails as the
-//    compiler does: "scripts/x.odin(L:C) Error: Syntax error", exit 1.
+//    compiler does: "scripts/x.odin(L:C) Error: Syntax error", exit 1 (after
+//    FAKE_ODIN_SLEEP seconds when that is set).
 //  - FAKE_ODIN_SLOW in a script (or FAKE_ODIN_SLEEP=SECONDS) makes it wait
 //    before writing, with a second process (the "linker") in its group, so a
 //    test can see that Stop ends both.
@@ -136,6 +137,7 @@ int main(int argc, char** argv) {
         ++col;
       }
     }
+    if (const char* s = std::getenv("FAKE_ODIN_SLEEP")) ::usleep(useconds_t(std::atof(s) * 1e6));
     std::printf("scripts/%s(%zu:%zu) Error: Syntax error\n", name.c_str(), line, col);
     std::fflush(stdout);
     return 1;

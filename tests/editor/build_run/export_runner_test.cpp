@@ -158,7 +158,8 @@ bool logHas(const State& s, const std::string& text) {
 // An export asked for while the player is being built (as a project's
 // scripts are once it opens) waits for that build: the build's lines stay
 // until it ends, each result is told on its own, and the Output tab then
-// holds the export's lines alone.
+// holds the export's lines alone. A build that fails ends the export
+// unstarted: its errors stay in the Output tab, where its message points.
 TEST(ExportRunner, AnExportWaitsForThePlayerBuild) {
   struct Case {
     const char* what;
@@ -167,13 +168,14 @@ TEST(ExportRunner, AnExportWaitsForThePlayerBuild) {
     bool stopped;  // Stop ends the build while the export waits
     ScriptCatalogStatus status;
     const char* told;
+    bool exported;
   } cases[] = {
       {"a build that fails", OutputMode::Build, "sleep 0.3; echo 'x.odin(1:1) Error: late line'; exit 1", false,
-       ScriptCatalogStatus::Failed, "Building the player failed (exit code 1). See the Output tab"},
+       ScriptCatalogStatus::Failed, "Building the player failed (exit code 1). See the Output tab", false},
       {"a description read", OutputMode::Describe, "sleep 0.3; echo '{\"scripts\": [{\"name\": \"Counter\"}]}'", false,
-       ScriptCatalogStatus::Ready, ""},
+       ScriptCatalogStatus::Ready, "", true},
       {"a build cut short", OutputMode::Build, "echo 'early line'; sleep 30", true, ScriptCatalogStatus::Unknown,
-       "Build cancelled"},
+       "Build cancelled", true},
   };
   for (const Case& c : cases) {
     State s = makeState();
@@ -198,10 +200,21 @@ TEST(ExportRunner, AnExportWaitsForThePlayerBuild) {
     ASSERT_TRUE(s.exporting.jobs.empty()) << c.what << ": the export ended";
     std::vector<std::string> shown;
     for (const LogLine& l : s.output) shown.push_back(l.text);
-    EXPECT_EQ(shown, (std::vector<std::string>{"[Linux x86_64] Say", "$ sh -c echo exporting", "exporting",
-                                               "Export finished: 1 succeeded, 0 failed"}))
-        << c.what << ": only the export's lines";
-    EXPECT_TRUE(logHas(s, "Exported Linux x86_64 to /out/Linux_x64")) << c.what;
+    if (c.exported) {
+      EXPECT_EQ(shown, (std::vector<std::string>{"[Linux x86_64] Say", "$ sh -c echo exporting", "exporting",
+                                                 "Export finished: 1 succeeded, 0 failed"}))
+          << c.what << ": only the export's lines";
+      EXPECT_TRUE(logHas(s, "Exported Linux x86_64 to /out/Linux_x64")) << c.what;
+    } else {
+      EXPECT_EQ(shown, (std::vector<std::string>{"$ odin build players", "x.odin(1:1) Error: late line"}))
+          << c.what << ": only the build's lines";
+      EXPECT_TRUE(logHas(s,
+                         "Export Linux x86_64: not started: the player build it waited for failed, and its "
+                         "lines stay in the Output tab"))
+          << c.what;
+      EXPECT_EQ(s.exporting.failed, 1) << c.what;
+      EXPECT_EQ(s.layout.bottomTab, BottomTab::Output) << c.what;
+    }
     if (*c.told) EXPECT_TRUE(logHas(s, c.told)) << c.what;
     EXPECT_FALSE(logHas(s, "Player built")) << c.what;
     EXPECT_EQ(s.scriptCatalog.status, c.status) << c.what;
