@@ -5,7 +5,8 @@
 //   update there (goal <= 1 ms)
 //   find in 10 MB (goal <= 3x grep -F / -P, <= 5x with -i)
 //   replace all of 10,000 matches and its undo (goal <= 200 ms)
-//   typing one key at 10,000 cursors (goal <= 50 ms)
+//   typing one key at 10,000 cursors (goal <= 50 ms), and at 10,000 cursors on
+//   one line of 72 KB (goal <= 50 ms)
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -141,5 +142,30 @@ int main() {
   }
   double key = bench_support::MedianMs(9, [&] { editor_type(m, "k"); });
   std::printf("typing one key at 10,000 cursors: %.2f ms (goal <= 50 ms)\n", key);
+
+  // One key at 10,000 cursors on one line: a generated table of 12,000
+  // numbers, a caret after each of its first 10,000 commas.
+  Editor w;
+  editor_init(w);
+  std::string table = "TABLE := [?]int{";
+  std::vector<int64_t> commas;
+  for (int i = 0; i < 12000; ++i) {
+    char number[8];
+    std::snprintf(number, sizeof number, "%04d", i % 10000);
+    if (i) {
+      if (commas.size() < 10000) commas.push_back(int64_t(table.size()) + 1);
+      table += ", ";
+    }
+    table += number;
+  }
+  buffer_set_text(w.buffer, "package game\n\n" + table + "}\n");
+  w.buffer.cursors.clear();
+  for (int64_t col : commas) {
+    Cursor c;
+    c.caret = c.anchor = {2, col};
+    w.buffer.cursors.push_back(c);
+  }
+  double longKey = bench_support::MedianMs(9, [&] { editor_type(w, "k"); });
+  std::printf("typing one key at 10,000 cursors on one 72 KB line: %.2f ms (goal <= 50 ms)\n", longKey);
   return 0;
 }

@@ -62,34 +62,53 @@ void pushUndo(Buffer& b, Edit e) {
   buffer_clear_redo(b);
 }
 
-// Caret entries of undo and redo: one per place that changed.
+// Caret entries of undo and redo: one per place that changed, and whether
+// their higher ends rise along the list.
 struct CaretEntry {
   Pos first, second;
 };
+struct Caret_Entries {
+  std::vector<CaretEntry> list;
+  bool ordered = true;
+};
+
+Pos highOf(const CaretEntry& e) { return std::max(e.first, e.second); }
 
 // One undo or redo step replaced `start` .. `endBefore` by `start` .. `caret`.
 // The entry of the place it changed (the first whose start is this one's or
 // whose caret stood where the changed range ended) now puts its caret at
 // `caret`; the other entries follow the change, `after` saying whether they lie
-// after it.
-void addCaret(std::vector<CaretEntry>& entries, Pos start, Pos endBefore, Pos caret, bool after) {
-  size_t hit = entries.size();
-  for (size_t k = 0; k < entries.size(); ++k) {
-    CaretEntry& e = entries[k];
-    if (hit == entries.size() && (e.first == start || e.second == endBefore)) {
+// after it. Entries wholly before `start` neither move nor are this place's;
+// in an ordered list they come first and are skipped, so that undo, which
+// meets a group's places in text order, looks at one entry per step.
+void addCaret(Buffer& b, Caret_Entries& entries, Pos start, Pos endBefore, Pos caret, bool after) {
+  std::vector<CaretEntry>& list = entries.list;
+  size_t from = 0;
+  if (entries.ordered)
+    from =
+        size_t(std::partition_point(list.begin(), list.end(), [&](const CaretEntry& e) { return highOf(e) < start; }) -
+               list.begin());
+  size_t hit = list.size();
+  for (size_t k = from; k < list.size(); ++k) {
+    CaretEntry& e = list[k];
+    if (hit == list.size() && (e.first == start || e.second == endBefore)) {
       hit = k;
       continue;
     }
     e.first = pos_follow_edit(e.first, start, endBefore, caret, after);
     e.second = pos_follow_edit(e.second, start, endBefore, caret, after);
   }
-  if (hit < entries.size())
-    entries[hit] = {start, caret};
+  b.work.caret_moves += int64_t(list.size() - from);
+  if (hit < list.size())
+    list[hit] = {start, caret};
   else
-    entries.push_back({start, caret});
+    list.push_back({start, caret});
+  for (size_t k = from > 0 ? from - 1 : 0; entries.ordered && k + 1 < list.size(); ++k)
+    entries.ordered = !(highOf(list[k + 1]) < highOf(list[k]));
 }
 
-void placeCarets(Buffer& b, const std::vector<CaretEntry>& entries, bool reverse) {
+void placeCarets(Buffer& b, const Caret_Entries& carets, bool reverse) {
+  const std::vector<CaretEntry>& entries = carets.list;
   if (entries.empty()) return;
   b.cursors.clear();
   for (size_t k = 0; k < entries.size(); ++k) {
@@ -139,6 +158,7 @@ void buffer_set_text(Buffer& b, std::string_view text) {
     if (p.find('\r') != std::string_view::npos) b.has_cr = true;
   }
   b.cursors.assign(1, Cursor{});
+  b.utf16_mark = {};
   b.changed_from = 0;
   b.splices.clear();
   b.splices_overflowed = true;
@@ -188,14 +208,18 @@ void buffer_clear_undo_history(Buffer& b) {
 
 // ---- change log ----
 
-int64_t utf16_column(std::string_view line, int64_t col) {
-  col = std::clamp<int64_t>(col, 0, int64_t(line.size()));
+namespace {
+
+// UTF-16 code units from byte `from` up to byte `to` of the line, `from`
+// being where a character starts. A character that runs past `to` counts one
+// unit per byte before `to`, as does a byte that starts no valid sequence.
+int64_t utf16Units(std::string_view line, size_t from, size_t to) {
   int64_t units = 0;
-  size_t i = 0;
-  while (i < size_t(col)) {
+  size_t i = from;
+  while (i < to) {
     uint32_t cp = 0;
     int n = decodeLength(line, i, &cp);
-    if (n == 0 || i + size_t(n) > size_t(col)) {
+    if (n == 0 || i + size_t(n) > to) {
       units += 1;
       i += 1;
     } else {
@@ -204,6 +228,44 @@ int64_t utf16_column(std::string_view line, int64_t col) {
     }
   }
   return units;
+}
+
+// The count up to a column depends only on the bytes before it, and a byte
+// that is no continuation byte is never stepped over, so a count can start at
+// any such byte. A change made without counting (no change log) that starts
+// before the mark drops it; one counted moves the mark to its start, and the
+// change then leaves the text before the mark as it was.
+void keepMarkBefore(Buffer& b, Pos start) {
+  if (start < Pos{b.utf16_mark.line, b.utf16_mark.col}) b.utf16_mark.line = -1;
+}
+
+// utf16_column of a buffer position for the change log. On the mark's line
+// the count starts at the last character start at or before both the mark and
+// the column, the mark's units less those from there to the mark: edits made
+// from the last cursor to the first (or undone from the first to the last)
+// then walk only the bytes between one position and the next.
+int64_t markedUtf16Column(Buffer& b, Pos p) {
+  std::string_view line = b.lines[size_t(p.line)];
+  size_t col = size_t(std::clamp<int64_t>(p.col, 0, int64_t(line.size())));
+  Buffer::Utf16_Mark& m = b.utf16_mark;
+  size_t from = 0;
+  int64_t base = 0;
+  if (m.line == p.line) {
+    from = std::min(col, size_t(m.col));
+    while (from > 0 && from < line.size() && (uint8_t(line[from]) & 0xC0) == 0x80) --from;
+    base = m.units - utf16Units(line, from, size_t(m.col));
+    b.work.utf16_bytes += m.col - int64_t(from);
+  }
+  int64_t units = base + utf16Units(line, from, col);
+  b.work.utf16_bytes += int64_t(col - from);
+  m = {p.line, int64_t(col), units};
+  return units;
+}
+
+}  // namespace
+
+int64_t utf16_column(std::string_view line, int64_t col) {
+  return utf16Units(line, 0, size_t(std::clamp<int64_t>(col, 0, int64_t(line.size()))));
 }
 
 void buffer_record_change(Buffer& b, const Buffer_Change& c) {
@@ -364,7 +426,11 @@ Pos buffer_raw_insert(Buffer& b, int64_t line, int64_t col, std::string_view tex
   Pos at = buffer_clamp(b, {line, col});
   b.version += 1;
   b.changed_from = std::min(b.changed_from, at.line);
-  int64_t u = b.track_changes ? utf16_column(b.lines[size_t(at.line)], at.col) : 0;
+  int64_t u = 0;
+  if (b.track_changes)
+    u = markedUtf16Column(b, at);
+  else
+    keepMarkBefore(b, at);
   std::vector<std::string_view> pieces = buffer_split_lines(text);
   for (std::string_view p : pieces)
     if (p.find('\r') != std::string_view::npos) b.has_cr = true;
@@ -425,8 +491,13 @@ std::string buffer_raw_delete(Buffer& b, int64_t l0, int64_t c0, int64_t l1, int
   b.changed_from = std::min(b.changed_from, a.line);
   int64_t ua = 0, uz = 0;
   if (b.track_changes) {
-    ua = utf16_column(b.lines[size_t(a.line)], a.col);
-    uz = utf16_column(b.lines[size_t(z.line)], z.col);
+    ua = markedUtf16Column(b, a);
+    Buffer::Utf16_Mark atStart = b.utf16_mark;
+    uz = markedUtf16Column(b, z);
+    // The text from `a` on goes: the mark stays at the start, which holds.
+    b.utf16_mark = atStart;
+  } else {
+    keepMarkBefore(b, a);
   }
   std::string removed = buffer_text_range(b, a, z);
   if (a.line == z.line) {
@@ -487,6 +558,14 @@ Pos highEnd(const Cursor& c) { return std::max(c.anchor, c.caret); }
 // at. Cursors not edited yet lie before the edits as a rule and are moved
 // only when an edit reaches one of them (a whole-line indent, overlapping
 // selections).
+//
+// Edited cursors that lie on one line before all others edited so far form a
+// run at the end of `edited` (from `runFrom`): an edit on that line before the
+// whole run moves each of them by the same number of columns, which the run
+// collects and each cursor takes with its lines, so that many cursors on one
+// line cost one step per edit rather than one per cursor. A run that an edit
+// reaches into, or that a cursor after it cannot join, keeps what it collected
+// and collects no more.
 struct Cursor_Walk {
   Cursor_Walk(Buffer& buffer, std::vector<size_t> sorted) : b(buffer), order(std::move(sorted)) {}
   Buffer& b;
@@ -495,15 +574,26 @@ struct Cursor_Walk {
   // Edited cursors in the order they were edited, and for each the cursor
   // placed lowest among it and those edited before it.
   std::vector<size_t> edited, lowest;
-  int64_t lines = 0;             // change in line count over all edits so far
-  std::vector<int64_t> seen;     // per cursor: `lines` when it was last brought up to date
-  std::vector<Pos> highestFrom;  // per order index: highest end of the cursors from there on
+  int64_t lines = 0;              // change in line count over all edits so far
+  std::vector<int64_t> seen;      // per cursor: `lines` when it was last brought up to date
+  std::vector<Pos> highestFrom;   // per order index: highest end of the cursors from there on
+  std::vector<int64_t> runCols;   // per run: columns collected
+  std::vector<int64_t> runOf;     // per cursor: its run, or -1
+  std::vector<int64_t> colsSeen;  // per cursor: its run's columns when it was last brought up to date
+  bool runOpen = false;           // the last run still collects
+  size_t runFrom = 0;             // index into `edited` of the open run's first cursor
+  Pos runLow;                     // lowest end of the open run's cursors
 
   void catchUp(size_t i) {
     int64_t d = lines - seen[i];
     b.cursors[i].caret.line += d;
     b.cursors[i].anchor.line += d;
     seen[i] = lines;
+    if (runOf[i] < 0) return;
+    int64_t c = runCols[size_t(runOf[i])] - colsSeen[i];
+    b.cursors[i].caret.col += c;
+    b.cursors[i].anchor.col += c;
+    colsSeen[i] = runCols[size_t(runOf[i])];
   }
 
   void noteHighest(size_t from) {
@@ -524,16 +614,28 @@ struct Cursor_Walk {
     Pos newEnd = r.kind == Edit_Kind::Insert ? r.end : r.start;
     if (oldEnd == newEnd) return;
     int64_t dl = newEnd.line - oldEnd.line;
-    for (size_t v = edited.size(); v-- > 0;) {
+    size_t v = edited.size();
+    if (runOpen && oldEnd.line == runLow.line && oldEnd <= runLow) {
+      // The run lies after the edit on its old end's line.
+      runCols.back() += newEnd.col - oldEnd.col;
+      runLow = {newEnd.line, newEnd.col + runLow.col - oldEnd.col};
+      v = runFrom;
+    } else if (runOpen && oldEnd.line < runLow.line) {
+      runLow.line += dl;
+    }
+    while (v-- > 0) {
       catchUp(lowest[v]);
       if (lowEnd(b.cursors[lowest[v]]).line > oldEnd.line) break;
+      if (runOpen && v >= runFrom) runOpen = false;
       catchUp(edited[v]);
       follow(b.cursors[edited[v]], start, oldEnd, newEnd, true);
       seen[edited[v]] = lines + dl;
+      b.work.cursor_moves += 1;
     }
     lines += dl;
     if (at + 1 < order.size() && start < highestFrom[at + 1]) {
       for (size_t k = at + 1; k < order.size(); ++k) follow(b.cursors[order[k]], start, oldEnd, newEnd, false);
+      b.work.cursor_moves += int64_t(order.size() - at - 1);
       noteHighest(at + 1);
     }
   }
@@ -547,6 +649,25 @@ struct Cursor_Walk {
     }
     edited.push_back(i);
     lowest.push_back(low);
+    joinRun(i);
+  }
+
+  // A cursor on one line joins the open run when it lies on the run's line
+  // before the run; otherwise it starts a run of its own.
+  void joinRun(size_t i) {
+    Pos lo = lowEnd(b.cursors[i]), hi = highEnd(b.cursors[i]);
+    if (lo.line != hi.line) {
+      runOpen = false;
+      return;
+    }
+    if (!runOpen || lo.line != runLow.line || runLow < hi) {
+      runCols.push_back(0);
+      runFrom = edited.size() - 1;
+      runOpen = true;
+    }
+    runOf[i] = int64_t(runCols.size()) - 1;
+    colsSeen[i] = runCols.back();
+    runLow = lo;
   }
 };
 
@@ -555,6 +676,8 @@ struct Cursor_Walk {
 void buffer_edit_each_cursor(Buffer& b, const std::function<void(Cursor&)>& edit_one) {
   Cursor_Walk w{b, buffer_sorted_cursor_indices(b)};
   w.seen.assign(b.cursors.size(), 0);
+  w.runOf.assign(b.cursors.size(), -1);
+  w.colsSeen.assign(b.cursors.size(), 0);
   w.highestFrom.resize(w.order.size());
   w.noteHighest(0);
   for (w.at = 0; w.at < w.order.size(); ++w.at) {
@@ -578,16 +701,16 @@ void replayGroup(Buffer& b, std::vector<Edit>& from, std::vector<Edit>& to, Edit
   b.typing_group = 0;
   if (from.empty()) return;
   int64_t g = from.back().group;
-  std::vector<CaretEntry> entries;
+  Caret_Entries entries;
   while (!from.empty() && (g == -1 || from.back().group == g)) {
     Edit r = std::move(from.back());
     from.pop_back();
     if (r.kind == reinsert) {
       Pos e = buffer_raw_insert(b, r.start.line, r.start.col, r.text);
-      addCaret(entries, r.start, r.start, e, redo);
+      addCaret(b, entries, r.start, r.start, e, redo);
     } else {
       buffer_raw_delete(b, r.start.line, r.start.col, r.end.line, r.end.col);
-      addCaret(entries, r.start, r.end, r.start, redo);
+      addCaret(b, entries, r.start, r.end, r.start, redo);
     }
     to.push_back(std::move(r));
     if (g == -1) break;

@@ -17,6 +17,9 @@
 //   Taking the log: call buffer_take_changes, which frees what the previous
 //   take returned, hands out the current records and the overflow flag, and
 //   marks them consumed; the records stay valid until the next recorded change.
+//   The UTF-16 columns are counted on from the previous change's column when
+//   that lies on the same line (`utf16_mark`), so a command at many cursors
+//   on one long line walks that line about twice, not once per cursor.
 //   `version` grows by one on every change of the text and every set.
 #pragma once
 
@@ -96,6 +99,18 @@ struct Buffer {
   std::vector<Buffer_Change> changes;
   bool changes_overflowed = false;
   bool changes_consumed = false;
+  // The UTF-16 column last counted for the change log: `units` code units
+  // before byte `col` of `line` (none when line is -1), the start of the last
+  // change, which left the text before it as it was.
+  struct Utf16_Mark {
+    int64_t line = -1, col = 0, units = 0;
+  } utf16_mark;
+  // Work the edits did, counted so that tests can bound it: bytes decoded for
+  // the change log's UTF-16 columns, cursors moved one at a time after an edit
+  // at several cursors, and undo or redo carets moved one at a time.
+  struct Edit_Work {
+    int64_t utf16_bytes = 0, cursor_moves = 0, caret_moves = 0;
+  } work;
   int64_t typing_group = 0;
   std::vector<Pos> typed_carets;
   uint8_t last_typed = 0;

@@ -2,6 +2,9 @@
 // commands, each one undo step at every cursor.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
+
 #include "code_editor/buffer.h"
 
 namespace code_editor {
@@ -260,6 +263,95 @@ TEST(Commands, EveryCursorEndsWhereItsOwnEditEndedAndUndoRestoresExactly) {
     EXPECT_EQ(buffer_to_string(b), plainOf(c.before)) << c.what << ": one more undo changes nothing";
     for (int k = 0; k < c.steps; ++k) buffer_redo(b);
     EXPECT_EQ(buffer_to_string(b), plainOf(c.after)) << c.what << ": redo";
+  }
+}
+
+// The generated table of a script: 12,000 four-digit numbers on one line
+// of about 72 KB, and a cursor at each of its first 10,000 commas, selecting
+// it or before or after it.
+struct Long_Line {
+  std::string line;
+  std::vector<int64_t> commas;
+};
+
+Long_Line longTable() {
+  Long_Line t;
+  t.line = "TABLE := [?]int{";
+  for (int i = 0; i < 12000; ++i) {
+    char number[8];
+    std::snprintf(number, sizeof number, "%04d", i % 10000);
+    if (i) {
+      if (t.commas.size() < 10000) t.commas.push_back(int64_t(t.line.size()));
+      t.line += ", ";
+    }
+    t.line += number;
+  }
+  t.line += "}";
+  return t;
+}
+
+TEST(Commands, TenThousandCursorsOnOneLongLineCostAboutWhatTheyChange) {
+  enum class At { Selection, Before, After };
+  struct Case {
+    const char* what;
+    At at;
+    void (*command)(Buffer&);
+    char removed;          // the byte each cursor's edit takes out, or 0
+    const char* inserted;  // the text each cursor's edit puts in
+  };
+  const Case cases[] = {
+      {"typing over every selected comma", At::Selection, [](Buffer& b) { buffer_type_text(b, ";"); }, ',', ";"},
+      {"typing a wide character before every comma", At::Before,
+       [](Buffer& b) { buffer_type_text(b, "\xF0\x9D\x84\x9E"); }, 0, "\xF0\x9D\x84\x9E"},
+      {"backspace after every comma", At::After, [](Buffer& b) { buffer_backspace(b, false); }, ',', ""},
+      {"delete forward before every comma", At::Before, [](Buffer& b) { buffer_delete_forward(b, false); }, ',', ""},
+      {"a new line before every comma", At::Before, [](Buffer& b) { buffer_newline(b); }, 0, "\n"},
+  };
+  const Long_Line table = longTable();
+  const std::string text = "package game\n\n" + table.line + "\n";
+  const int64_t size = int64_t(table.line.size());
+  for (const Case& c : cases) {
+    Buffer b = buffer_init();
+    b.track_changes = true;
+    buffer_set_text(b, text);
+    b.cursors.clear();
+    for (int64_t col : table.commas) {
+      Cursor k;
+      k.anchor = k.caret = {2, c.at == At::After ? col + 1 : col};
+      if (c.at == At::Selection) {
+        k.caret.col += 1;
+        k.has_selection = true;
+      }
+      b.cursors.push_back(k);
+    }
+    std::string expected = table.line;
+    for (size_t k = table.commas.size(); k-- > 0;)
+      expected.replace(size_t(table.commas[k]), c.removed ? 1 : 0, c.inserted);
+    c.command(b);
+    EXPECT_EQ(buffer_to_string(b), "package game\n\n" + expected + "\n") << c.what;
+    EXPECT_EQ(b.cursors.size(), 10000u) << c.what;
+    // Each cursor ends just after its own inserted text, or where its comma was.
+    int64_t shift = 0, width = int64_t(std::strlen(c.inserted)) - (c.removed ? 1 : 0);
+    bool placed = true;
+    for (size_t k = 0; k < table.commas.size(); ++k) {
+      Pos want{2, table.commas[k] + shift + int64_t(std::strlen(c.inserted))};
+      if (c.inserted[0] == '\n')
+        want = {3 + int64_t(k), 0};
+      else if (c.inserted[0] == 0 && c.at == At::After)
+        want.col = table.commas[k] + shift;
+      placed = placed && b.cursors[k].caret == want;
+      shift += width;
+    }
+    EXPECT_TRUE(placed) << c.what << ": carets";
+    EXPECT_LE(b.work.utf16_bytes, 3 * size)
+        << c.what << ": the line was walked a few times for its UTF-16 columns, not once per cursor";
+    EXPECT_LE(b.work.cursor_moves, 20000) << c.what << ": cursors on the line moved together";
+    b.work = {};
+    buffer_undo(b);
+    EXPECT_EQ(buffer_to_string(b), text) << c.what << ": one undo step undoes the keystroke";
+    EXPECT_EQ(b.cursors.size(), 10000u) << c.what << ": undo";
+    EXPECT_LE(b.work.utf16_bytes, 3 * size) << c.what << ": undo";
+    EXPECT_LE(b.work.caret_moves, 20000) << c.what << ": undo";
   }
 }
 

@@ -1,12 +1,17 @@
 // The editor record: display names, the gutter, visual columns, the widest
 // line kept through edits, scrolling the caret into view, and actions.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <functional>
 #include <random>
 
 #include "code_editor/editor.h"
 #include "code_editor/editor_language.h"
+#include "code_editor/lsp/supervisor.h"
 #include "code_editor/lsp/text_doc.h"
+#include "support/files.h"
+#include "support/oracle.h"
 
 namespace code_editor {
 namespace {
@@ -217,6 +222,128 @@ TEST(Editor, TheServerSeesTheSameLinesAsTheBufferAroundACrInsideALine) {
     lsp::Lsp_Doc_View v = editor_language_view(e);
     EXPECT_EQ(*v.lines, c.server) << c.what;
     EXPECT_EQ(serverLineEnds(lsp::Lines_Join(*v.lines)), int(e.buffer.lines.size()) - 1) << c.what;
+  }
+}
+
+// The document sync's changes for an edit at many cursors on lines of
+// non-ASCII, wide and invalid UTF-8, applied in UTF-16 positions to the text
+// the server was given, leave it equal to the buffer; past 1000 changes the
+// whole text goes instead.
+TEST(Editor, TheServerSeesTheBufferAfterAnEditAtManyCursorsOnOneLine) {
+  struct Case {
+    const char* what;
+    std::string piece;  // repeated to make each of two lines; a cursor at each of its commas
+    int repeats;
+    bool select;  // the cursor selects its comma, or stands before it
+    void (*command)(Editor&);
+    bool whole;  // so many changes that the whole text is sent
+  };
+  const Case cases[] = {
+      {"typing over commas after accented letters", "\xC3\xA9t\xC3\xA9, ", 40, true,
+       [](Editor& e) { editor_type(e, ";"); }, false},
+      {"typing a wide character after CJK and a surrogate pair", "\xE4\xB8\xAD\xF0\x9D\x84\x9E, ", 40, false,
+       [](Editor& e) { editor_type(e, "\xF0\x9F\x98\x80"); }, false},
+      {"deleting commas after invalid and cut-off sequences", "\xFF\xE2\x82, ", 40, true,
+       [](Editor& e) { editor_run_action(e, Action::Backspace); }, false},
+      {"a line break at each comma after tabs and wide characters", "\t\xEF\xBC\xA1, ", 40, false,
+       [](Editor& e) { editor_run_action(e, Action::Newline); }, false},
+      {"pasting two lines over each comma", "\xC3\xA9\xF0\x9D\x84\x9E, ", 40, true,
+       [](Editor& e) { editor_type(e, "\xC3\xA0\nb"); }, false},
+      {"typing over 1,200 commas sends the whole text", "\xC3\xA9, ", 600, true, [](Editor& e) { editor_type(e, ";"); },
+       true},
+  };
+  for (const Case& c : cases) {
+    std::string line;
+    for (int k = 0; k < c.repeats; ++k) line += c.piece;
+    Editor e;
+    editor_init(e);
+    buffer_set_text(e.buffer, "head\n" + line + "\n" + line + "\ntail");
+    e.lsp.server.lsp_enabled = true;
+    editor_language_view(e);
+    // As after didOpen: the server holds the text and changes collect.
+    e.lsp.sync.doc_open = true;
+    e.lsp.sync.full_resync = false;
+    lsp::Text_Doc server;
+    server.lines = e.buffer.lines;
+    e.buffer.cursors.clear();
+    for (int64_t l = 1; l <= 2; ++l)
+      for (size_t col = line.find(','); col != std::string::npos; col = line.find(',', col + 1)) {
+        Cursor k;
+        k.anchor = k.caret = {l, int64_t(col)};
+        if (c.select) {
+          k.caret.col += 1;
+          k.has_selection = true;
+        }
+        e.buffer.cursors.push_back(k);
+      }
+    for (int step = 0; step < 2; ++step) {
+      const char* when = step == 0 ? "edit" : "undo";
+      if (step == 0)
+        c.command(e);
+      else
+        editor_run_action(e, Action::Undo);
+      lsp::Lsp_Doc_View v = editor_language_view(e);
+      EXPECT_EQ(e.lsp.sync.full_resync, c.whole) << c.what << ": " << when;
+      if (e.lsp.sync.full_resync) {
+        server.lines = *v.lines;
+      } else {
+        for (const lsp::Incremental_Change& ch : e.lsp.sync.lsp_pending) server.apply_utf16(ch.range, ch.text);
+      }
+      EXPECT_EQ(server.lines, e.buffer.lines) << c.what << ": " << when;
+      e.lsp.sync.lsp_pending.clear();
+      e.lsp.sync.full_resync = false;
+    }
+    EXPECT_EQ(server.text(), "head\n" + line + "\n" + line + "\ntail") << c.what;
+  }
+}
+
+// Ticks the editor's language features, as the code tab does every frame,
+// until `done` holds (false after about 30 seconds).
+bool tickUntil(Editor& e, const std::function<bool()>& done) {
+  for (int k = 0; k < 10000; ++k) {
+    editor_language_tick(e);
+    if (done()) return true;
+    usleep(3000);
+  }
+  return false;
+}
+
+// clangd is given the edits at many cursors on a line of accented and wide
+// characters: ';' typed as ',' at each makes the array compile only where
+// every change landed at its place, and the undo brings the errors back;
+// 1,200 cursors go as the whole text.
+TEST(Editor, ClangdHoldsTheBufferAfterAnEditAtManyCursorsOnOneLine) {
+  std::string clangd = lsp::Code_FindOLS("clangd");
+  AMBERVANE_NEED_ORACLE(!clangd.empty(), "clangd");
+  for (int count : {300, 1200}) {
+    test_support::Temp_Dir tmp("code_editor_cursors");
+    test_support::write_file(tmp / "compile_flags.txt", "-std=c++17\n");
+    std::string line = "int table[] = {";
+    for (int k = 0; k < count; ++k) line += std::to_string(k) + " /* \xC3\xA9\xF0\x9D\x84\x9E\xE4\xB8\xAD */ ;";
+    line += "0};";
+    test_support::write_file(tmp / "a.cpp", "// \xF0\x9D\x84\x9E\n" + line + "\nint main() { return table[1]; }\n");
+    Editor e;
+    editor_init(e);
+    std::string log;
+    ASSERT_TRUE(lsp::Lsp_Attach(e.lsp.server, clangd, tmp.str(), &log)) << log;
+    ASSERT_TRUE(editor_load_file(e, tmp / "a.cpp"));
+    auto diagnostics = [&] { return e.lsp.server.client.diagnostics[e.lsp.sync.doc_key].size(); };
+    ASSERT_TRUE(tickUntil(e, [&] { return e.lsp.sync.doc_open && diagnostics() > 0; }))
+        << count << ": the ';' are errors";
+    e.buffer.cursors.clear();
+    for (size_t col = line.find(';'); col + 3 < line.size(); col = line.find(';', col + 1)) {
+      Cursor k;
+      k.anchor = {1, int64_t(col)};
+      k.caret = {1, int64_t(col) + 1};
+      k.has_selection = true;
+      e.buffer.cursors.push_back(k);
+    }
+    ASSERT_EQ(e.buffer.cursors.size(), size_t(count));
+    editor_type(e, ",");
+    EXPECT_TRUE(tickUntil(e, [&] { return diagnostics() == 0; })) << count << ": the array compiles";
+    editor_run_action(e, Action::Undo);
+    EXPECT_TRUE(tickUntil(e, [&] { return diagnostics() > 0; })) << count << ": the undo brings the ';' back";
+    lsp::Lsp_Stop(e.lsp.server);
   }
 }
 

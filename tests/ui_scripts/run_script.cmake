@@ -76,6 +76,34 @@ if(text MATCHES "# dialogue: ([0-9]+) ([^\n]+)")
   endforeach()
   file(APPEND ${file} "</dialogue>\n")
 endif()
+# "# long-line: N TARGET" writes TARGET in the project, a script whose third
+# line is a table of N four-digit numbers, "TABLE := [?]int{0000, 0001, ...}",
+# too long to spell out in a script line.
+if(text MATCHES "# long-line: ([0-9]+) ([^\n]+)")
+  set(count ${CMAKE_MATCH_1})
+  set(file ${WORK}/project/${CMAKE_MATCH_2})
+  get_filename_component(file_dir ${file} DIRECTORY)
+  file(MAKE_DIRECTORY ${file_dir})
+  file(WRITE ${file} "package game\n\nTABLE := [?]int{")
+  math(EXPR last "${count} - 1")
+  set(piece "")
+  foreach(i RANGE ${last})
+    math(EXPR padded "10000 + ${i} % 10000")
+    string(SUBSTRING "${padded}" 1 4 number)
+    if(i EQUAL 0)
+      set(piece "${number}")
+    else()
+      string(APPEND piece ", ${number}")
+    endif()
+    # A thousand numbers at a time, as the dialogue above is written by rows.
+    math(EXPR in_piece "${i} % 1000")
+    if(in_piece EQUAL 999 OR i EQUAL last)
+      file(APPEND ${file} "${piece}")
+      set(piece "")
+    endif()
+  endforeach()
+  file(APPEND ${file} "}\n")
+endif()
 # "# deep-scene: N NAME" writes scenes/NAME.scene.xml, a chain of N Node2D
 # nodes each inside the one before (D0 at the top, D<N-1> deepest), lists it
 # first in project.xml and makes it the start scene.
