@@ -209,6 +209,9 @@ struct Project {
   ambervane::SteamSettings steam;
   Achievements achievements;
   ambervane::PlayerSettings players{4, true, {}};
+  // Values project.xml held that its reader refused: the writer puts each
+  // text back in its place while its field holds what the reader gave it.
+  std::vector<RefusedText> refusedTexts;
 };
 
 // Releases everything the project owns and leaves an empty record (safe on
@@ -217,6 +220,9 @@ void Project_Destroy(Project& p);
 
 // The text of project.xml.
 std::string ProjectToXML(const Project& p);
+// The same, with `written` set to say which of the project's refused texts
+// it put back (one flag for each, in order).
+std::string ProjectToXML(const Project& p, std::vector<bool>& written);
 // True when some node needs shaders: a node shader, a GPU particle emitter or a screen effect.
 bool Project_NeedsShaders(const Project& p);
 

@@ -22,6 +22,7 @@
 #include "editor/project/modified_mark.h"
 #include "editor/project/node_ops.h"
 #include "editor/project/project_from_data.h"
+#include "editor/project/project_refused.h"
 #include "editor/project/scene_list.h"
 #include "editor/project/theme_file.h"
 #include "engine/formats/animation_set_reader.h"
@@ -344,12 +345,12 @@ ProjectLoadResult loadProject(const std::string& folder, uint64_t& nodesRead) {
   Project p = Project_FromData(data, folder);
   std::vector<std::string>& warnings = r.warnings;
   dropRepeatedAssets(p, warnings);
-  // project.xml is written by every save, which puts the defaults in place
-  // of what its reader refused: the user hears of each at open.
-  if (const std::vector<std::string> values = Refused_Describe(refused); !values.empty())
-    warnings.push_back(Refused_Warning(
-        "project.xml", values,
-        values.size() > 1 ? "the next save writes them in the file" : "the next save writes it in the file"));
+  // project.xml is written by every save: the record keeps the texts its
+  // reader refused, which the saves put back in their places until the user
+  // sets those values, and the user hears of each at open.
+  if (!refused.empty())
+    for (std::string& w : Project_RefusedWarnings(Project_KeepRefused(p, data, refused)))
+      warnings.push_back(std::move(w));
 
   // Export settings, from the folder on disk; a missing file is no problem.
   if (std::string ini;

@@ -15,6 +15,7 @@
 #include "editor/project/dialogue_files.h"
 #include "editor/project/export_settings.h"
 #include "editor/project/project_paths.h"
+#include "editor/project/project_refused.h"
 #include "editor/project/anim_writer.h"
 #include "editor/project/component_edit.h"
 #include "editor/project/assets_file.h"
@@ -268,7 +269,9 @@ std::string Project_Save(Project& p, const SaveOptions& o) {
   if (std::string e = saveScenes(p, o); !e.empty()) return e;
   if (std::string e = saveResources(p, o); !e.empty()) return e;
   const std::string projectFile = ambervane::JoinPath(p.folder, "project.xml");
-  if (int err = File_WriteIfChanged(projectFile, ProjectToXML(p))) return writeFailed(projectFile, err);
+  std::vector<bool> written;  // the refused texts the file keeps
+  if (int err = File_WriteIfChanged(projectFile, ProjectToXML(p, written))) return writeFailed(projectFile, err);
+  Project_ForgetReplacedTexts(p, written);
   // Stale scene files, now that project.xml no longer names them.
   deleteStaleScenes(p);
   deleteLeftComponents(p);

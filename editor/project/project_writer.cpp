@@ -1,6 +1,9 @@
 // Project file writer: project.xml from the editor's project record.
+#include <algorithm>
+
 #include "editor/project/project.h"
 #include "editor/project/project_paths.h"
+#include "editor/project/project_refused.h"
 #include "editor/project/xml_writer.h"
 
 namespace ambervane_editor {
@@ -18,8 +21,74 @@ void attrEnum(XmlWriter& w, std::string_view name, E v) {
   Xml_Attr(w, name, Enum_Name(v));
 }
 
-// One input binding: element name and attributes in the order the format gives.
-void writeBinding(XmlWriter& w, const ambervane::InputBinding& b) {
+// The project's refused texts as one write puts them back. A text goes in
+// place of its attribute while the field holds what the reader gave the
+// refused text (`inPlace`: its default, or false for a flag); each is
+// written once, by the first element at its place. It goes through the
+// writer's escaping like any other text.
+class Kept {
+ public:
+  explicit Kept(const std::vector<RefusedText>& texts) : texts_(texts), written_(texts.size()) {}
+  bool empty() const { return texts_.empty(); }
+  // Whether a text of `attribute` at `place` would be put back.
+  bool has(std::string_view place, std::string_view attribute, bool inPlace) const {
+    return inPlace && find(place, attribute) >= 0;
+  }
+  // Writes it when it would be; true when it was.
+  bool put(XmlWriter& w, std::string_view place, std::string_view attribute, bool inPlace) {
+    const int64_t i = inPlace ? find(place, attribute) : -1;
+    if (i < 0) return false;
+    Xml_Attr(w, attribute, texts_[static_cast<size_t>(i)].text);
+    written_[static_cast<size_t>(i)] = true;
+    return true;
+  }
+  // Whether whole elements the reader skipped go back at `place`.
+  bool hasSkipped(std::string_view place) const {
+    for (size_t i = 0; i < texts_.size(); ++i)
+      if (!written_[i] && !texts_[i].element.empty() && texts_[i].place == place) return true;
+    return false;
+  }
+  // Writes them, each with its refused attributes; an element's first
+  // attribute, or one it has already, starts the next element.
+  void putSkipped(XmlWriter& w, std::string_view place) {
+    std::vector<std::string_view> attributes;  // of the element being written
+    std::string_view element;
+    for (size_t i = 0; i < texts_.size(); ++i) {
+      const RefusedText& t = texts_[i];
+      if (written_[i] || t.element.empty() || t.place != place) continue;
+      const bool again = std::find(attributes.begin(), attributes.end(), t.attribute) != attributes.end();
+      if (!attributes.empty() && (t.element != element || again)) {
+        Xml_CloseEmpty(w);
+        attributes.clear();
+      }
+      if (attributes.empty()) {
+        Xml_Open(w, t.element);
+        element = t.element;
+      }
+      Xml_Attr(w, t.attribute, t.text);
+      attributes.push_back(t.attribute);
+      written_[i] = true;
+    }
+    if (!attributes.empty()) Xml_CloseEmpty(w);
+  }
+  std::vector<bool>& written() { return written_; }
+
+ private:
+  int64_t find(std::string_view place, std::string_view attribute) const {
+    for (size_t i = 0; i < texts_.size(); ++i) {
+      const RefusedText& t = texts_[i];
+      if (!written_[i] && t.element.empty() && t.attribute == attribute && t.place == place)
+        return static_cast<int64_t>(i);
+    }
+    return -1;
+  }
+  const std::vector<RefusedText>& texts_;
+  std::vector<bool> written_;
+};
+
+// One input binding: element name and attributes in the order the format
+// gives; `place` is the binding's (empty when nothing is kept).
+void writeBinding(XmlWriter& w, const ambervane::InputBinding& b, Kept& kept, std::string_view place) {
   if (const auto* k = std::get_if<ambervane::KeyBinding>(&b)) {
     Xml_Open(w, "key");
     attrEnum(w, "key", k->key);
@@ -29,25 +98,26 @@ void writeBinding(XmlWriter& w, const ambervane::InputBinding& b) {
   } else if (const auto* g = std::get_if<ambervane::GamepadButtonBinding>(&b)) {
     Xml_Open(w, "gamepad");
     attrEnum(w, "button", g->button);
-    if (g->device != -1) Xml_AttrInt(w, "device", g->device);
+    if (!kept.put(w, place, "device", g->device == -1) && g->device != -1) Xml_AttrInt(w, "device", g->device);
   } else {
     const auto& a = std::get<ambervane::GamepadAxisBinding>(b);
     Xml_Open(w, "axis");
     attrEnum(w, "axis", a.axis);
     Xml_AttrRaw(w, "direction", a.direction < 0 ? "-1" : "1");
-    if (a.device != -1) Xml_AttrInt(w, "device", a.device);
+    if (!kept.put(w, place, "device", a.device == -1) && a.device != -1) Xml_AttrInt(w, "device", a.device);
   }
   Xml_CloseEmpty(w);
 }
 
-void writeEffect(XmlWriter& w, const ambervane::AudioEffect& e) {
+void writeEffect(XmlWriter& w, const ambervane::AudioEffect& e, Kept& kept, std::string_view place) {
   using K = ambervane::AudioEffectKind;
   Xml_Open(w, "effect");
-  attrEnum(w, "kind", e.kind);
-  if (e.bypass) Xml_AttrBool(w, "bypass", true);
+  if (!kept.put(w, place, "kind", e.kind == K::LowPass)) attrEnum(w, "kind", e.kind);
+  if (!kept.put(w, place, "bypass", !e.bypass) && e.bypass) Xml_AttrBool(w, "bypass", true);
   const ambervane::AudioEffect& d = ambervane::AUDIO_EFFECT_DEFAULTS;
   auto f = [&](std::string_view name, float ambervane::AudioEffect::*setting) {
-    if (!(e.*setting == d.*setting)) Xml_AttrF32(w, name, e.*setting);
+    const bool atDefault = e.*setting == d.*setting;
+    if (!kept.put(w, place, name, atDefault) && !atDefault) Xml_AttrF32(w, name, e.*setting);
   };
   using E = ambervane::AudioEffect;
   switch (e.kind) {
@@ -70,47 +140,143 @@ void writeEffect(XmlWriter& w, const ambervane::AudioEffect& e) {
   Xml_CloseEmpty(w);
 }
 
-}  // namespace
-
-std::string ProjectToXML(const Project& p) {
-  XmlWriter w;
-  w.put(XML_DECLARATION);
+// The root's attributes.
+void writeRoot(XmlWriter& w, const Project& p, Kept& k) {
+  const ambervane::Color black{0, 0, 0, 255};
   Xml_Open(w, "project");
   Xml_AttrInt(w, "formatVersion", 13);
   Xml_Attr(w, "name", p.name);
-  Xml_AttrF32(w, "width", p.gameSize.x);
-  Xml_AttrF32(w, "height", p.gameSize.y);
-  attrEnum(w, "scaleMode", p.scaleMode);
-  if (p.renderer != ambervane::RenderBackend::Auto) attrEnum(w, "renderer", p.renderer);
-  if (p.textureFilter != ambervane::TextureFilter::Default) attrEnum(w, "textureFilter", p.textureFilter);
-  if (Project_NeedsShaders(p)) Xml_AttrBool(w, "shaders", true);
-  attrColor(w, "background", p.background);
+  if (!k.put(w, "", "width", p.gameSize.x == 1280)) Xml_AttrF32(w, "width", p.gameSize.x);
+  if (!k.put(w, "", "height", p.gameSize.y == 720)) Xml_AttrF32(w, "height", p.gameSize.y);
+  if (!k.put(w, "", "scaleMode", p.scaleMode == ambervane::ScaleMode::Letterbox)) attrEnum(w, "scaleMode", p.scaleMode);
+  if (const bool d = p.renderer == ambervane::RenderBackend::Auto; !k.put(w, "", "renderer", d) && !d)
+    attrEnum(w, "renderer", p.renderer);
+  if (const bool d = p.textureFilter == ambervane::TextureFilter::Default; !k.put(w, "", "textureFilter", d) && !d)
+    attrEnum(w, "textureFilter", p.textureFilter);
+  if (const bool shaders = Project_NeedsShaders(p); !k.put(w, "", "shaders", !shaders) && shaders)
+    Xml_AttrBool(w, "shaders", true);
+  if (!k.put(w, "", "background", p.background == black)) attrColor(w, "background", p.background);
   Xml_Attr(w, "startScene", p.startScene);
-  if (!(p.physics.pixelsPerMeter == 100)) Xml_AttrF32(w, "pixelsPerMeter", p.physics.pixelsPerMeter);
-  if (!(p.physics.gravity.x == 0)) Xml_AttrF32(w, "gravityX", p.physics.gravity.x);
-  if (!(p.physics.gravity.y == 980)) Xml_AttrF32(w, "gravityY", p.physics.gravity.y);
-  if (p.physics.debugDraw) Xml_AttrBool(w, "physicsDebug", true);
-  if (!p.physics.smoothing) Xml_AttrBool(w, "physicsSmoothing", false);
-  if (p.window.fullscreen) Xml_AttrBool(w, "fullscreen", true);
-  if (!p.window.vsync) Xml_AttrBool(w, "vsync", false);
-  if (p.window.highDPI) Xml_AttrBool(w, "highDPI", true);
-  if (p.audioOutput.frequency != 48000) Xml_AttrInt(w, "audioFrequency", p.audioOutput.frequency);
-  if (p.audioOutput.channels != 2) Xml_AttrInt(w, "audioChannels", p.audioOutput.channels);
+  const auto& ph = p.physics;
+  if (const bool d = ph.pixelsPerMeter == 100; !k.put(w, "", "pixelsPerMeter", d) && !d)
+    Xml_AttrF32(w, "pixelsPerMeter", ph.pixelsPerMeter);
+  if (const bool d = ph.gravity.x == 0; !k.put(w, "", "gravityX", d) && !d) Xml_AttrF32(w, "gravityX", ph.gravity.x);
+  if (const bool d = ph.gravity.y == 980; !k.put(w, "", "gravityY", d) && !d) Xml_AttrF32(w, "gravityY", ph.gravity.y);
+  // A flag whose text was refused reads as false.
+  if (!k.put(w, "", "physicsDebug", !ph.debugDraw) && ph.debugDraw) Xml_AttrBool(w, "physicsDebug", true);
+  if (!k.put(w, "", "physicsSmoothing", !ph.smoothing) && !ph.smoothing) Xml_AttrBool(w, "physicsSmoothing", false);
+  if (!k.put(w, "", "fullscreen", !p.window.fullscreen) && p.window.fullscreen) Xml_AttrBool(w, "fullscreen", true);
+  if (!k.put(w, "", "vsync", !p.window.vsync) && !p.window.vsync) Xml_AttrBool(w, "vsync", false);
+  if (!k.put(w, "", "highDPI", !p.window.highDPI) && p.window.highDPI) Xml_AttrBool(w, "highDPI", true);
+  const auto& out = p.audioOutput;
+  if (const bool d = out.frequency == 48000; !k.put(w, "", "audioFrequency", d) && !d)
+    Xml_AttrInt(w, "audioFrequency", out.frequency);
+  if (const bool d = out.channels == 2; !k.put(w, "", "audioChannels", d) && !d)
+    Xml_AttrInt(w, "audioChannels", out.channels);
   if (!p.locale.empty()) Xml_Attr(w, "locale", p.locale);
   if (!p.uiTheme.empty()) Xml_Attr(w, "uiTheme", p.uiTheme);
+  // The three transition attributes go together (transition always among them).
   const auto& t = p.transition;
-  const ambervane::Color black{0, 0, 0, 255};
-  if (t.kind != ambervane::TransitionKind::None || !(t.duration == 0.5f) || !(t.color == black)) {
-    attrEnum(w, "transition", t.kind);
-    if (!(t.duration == 0.5f)) Xml_AttrF32(w, "transitionTime", t.duration);
-    if (!(t.color == black)) attrColor(w, "transitionColor", t.color);
+  const bool noKind = t.kind == ambervane::TransitionKind::None, halfSecond = t.duration == 0.5f,
+             blackColour = t.color == black;
+  if (!noKind || !halfSecond || !blackColour || k.has("", "transition", noKind) ||
+      k.has("", "transitionTime", halfSecond) || k.has("", "transitionColor", blackColour)) {
+    if (!k.put(w, "", "transition", noKind)) attrEnum(w, "transition", t.kind);
+    if (!k.put(w, "", "transitionTime", halfSecond) && !halfSecond) Xml_AttrF32(w, "transitionTime", t.duration);
+    if (!k.put(w, "", "transitionColor", blackColour) && !blackColour) attrColor(w, "transitionColor", t.color);
   }
   if (!p.loadingScene.empty()) Xml_Attr(w, "loadingScene", p.loadingScene);
   if (!p.icon.empty()) Xml_Attr(w, "icon", p.icon);
-  if (p.steam.appId != 0) Xml_AttrUint(w, "steamAppId", p.steam.appId);
-  if (p.steam.cloudSaves) Xml_AttrBool(w, "steamCloud", true);
+  if (const bool d = p.steam.appId == 0; !k.put(w, "", "steamAppId", d) && !d)
+    Xml_AttrUint(w, "steamAppId", p.steam.appId);
+  if (!k.put(w, "", "steamCloud", !p.steam.cloudSaves) && p.steam.cloudSaves) Xml_AttrBool(w, "steamCloud", true);
   Xml_EndOpen(w);
+}
 
+void writeGrid(XmlWriter& w, const ambervane::GridSettings& g, Kept& k) {
+  struct Value {
+    const char* name;
+    int64_t value, def;
+  };
+  const Value values[] = {{"width", g.size[0], 32},
+                          {"height", g.size[1], 32},
+                          {"majorEvery", g.majorEvery, 4},
+                          {"opacity", g.opacity, 60},
+                          {"majorOpacity", g.majorOpacity, 90}};
+  bool any = false;
+  for (const Value& v : values) any = any || v.value != v.def || k.has("grid", v.name, v.value == v.def);
+  if (!any) return;
+  Xml_Open(w, "grid");
+  for (const Value& v : values)
+    if (!k.put(w, "grid", v.name, v.value == v.def) && v.value != v.def) Xml_AttrInt(w, v.name, v.value);
+  Xml_CloseEmpty(w);
+}
+
+void writeBuses(XmlWriter& w, const std::vector<BusDef>& buses, Kept& k) {
+  for (size_t i = 0; i < buses.size(); ++i) {
+    const auto& b = buses[i];
+    const std::string place = k.empty() ? std::string() : RefusedPlace_Bus(b.name);
+    const bool unit = b.volume == 1, centre = b.pan == 0;
+    // A first bus at its defaults is implied (readers start with "Master"),
+    // unless the file's texts go back on it.
+    if (i == 0 && unit && centre && !b.mute && b.effectCount == 0 && !k.has(place, "volume", unit) &&
+        !k.has(place, "pan", centre) && !k.has(place, "mute", !b.mute))
+      continue;
+    Xml_Open(w, "bus");
+    Xml_Attr(w, "name", b.name);
+    if (!k.put(w, place, "volume", unit) && !unit) Xml_AttrF32(w, "volume", b.volume);
+    if (!k.put(w, place, "pan", centre) && !centre) Xml_AttrF32(w, "pan", b.pan);
+    if (!k.put(w, place, "mute", !b.mute) && b.mute) Xml_AttrBool(w, "mute", true);
+    int64_t n = b.effectCount < 0 ? 0 : (b.effectCount > 8 ? 8 : b.effectCount);
+    if (n == 0) {
+      Xml_CloseEmpty(w);
+      continue;
+    }
+    Xml_EndOpen(w);
+    for (int64_t e = 0; e < n; ++e)
+      writeEffect(w, b.effects[static_cast<size_t>(e)], k, k.empty() ? std::string() : RefusedPlace_Effect(b, e));
+    Xml_Close(w, "bus");
+  }
+}
+
+void writePlayers(XmlWriter& w, const ambervane::PlayerSettings& pl, Kept& k) {
+  const bool four = pl.maxPlayers == 4;
+  if (four && pl.keyboard && pl.joinAction.empty() && !k.has("players", "max", four) &&
+      !k.has("players", "keyboard", !pl.keyboard))
+    return;
+  Xml_Open(w, "players");
+  if (!k.put(w, "players", "max", four) && !four) Xml_AttrInt(w, "max", pl.maxPlayers);
+  if (!k.put(w, "players", "keyboard", !pl.keyboard) && !pl.keyboard) Xml_AttrBool(w, "keyboard", false);
+  if (!pl.joinAction.empty()) Xml_Attr(w, "joinAction", pl.joinAction);
+  Xml_CloseEmpty(w);
+}
+
+void writeActions(XmlWriter& w, const std::vector<ActionDef>& actions, Kept& k) {
+  for (const auto& a : actions) {
+    const std::string place = k.empty() ? std::string() : RefusedPlace_Action(a.name);
+    Xml_Open(w, "action");
+    Xml_Attr(w, "name", a.name);
+    if (const bool d = a.deadzone == 0.5f; !k.put(w, place, "deadzone", d) && !d)
+      Xml_AttrF32(w, "deadzone", a.deadzone);
+    if (a.bindings.empty() && (k.empty() || !k.hasSkipped(RefusedPlace_BeforeBinding(a, 0)))) {
+      Xml_CloseEmpty(w);
+      continue;
+    }
+    Xml_EndOpen(w);
+    const auto n = static_cast<int64_t>(a.bindings.size());
+    for (int64_t i = 0; i <= n; ++i) {
+      if (!k.empty()) k.putSkipped(w, RefusedPlace_BeforeBinding(a, i));
+      if (i < n)
+        writeBinding(w, a.bindings[static_cast<size_t>(i)], k, k.empty() ? std::string() : RefusedPlace_Binding(a, i));
+    }
+    Xml_Close(w, "action");
+  }
+}
+
+std::string projectXML(const Project& p, Kept& k) {
+  XmlWriter w;
+  w.put(XML_DECLARATION);
+  writeRoot(w, p, k);
   for (const auto& s : p.scenes) {
     if (!s.component.empty()) continue;  // component scenes are listed as assets
     Xml_Open(w, "scene");
@@ -119,11 +285,13 @@ std::string ProjectToXML(const Project& p) {
     Xml_CloseEmpty(w);
   }
   for (const auto& a : p.assets) {
+    const std::string place = k.empty() ? std::string() : RefusedPlace_Asset(a.path);
     Xml_Open(w, "asset");
     Xml_Attr(w, "path", a.path);
     Xml_Attr(w, "kind", AssetKind_Name(a.kind));
-    if (a.filter != ambervane::TextureFilter::Default) attrEnum(w, "filter", a.filter);
-    if (a.msdf) Xml_AttrBool(w, "msdf", true);
+    if (const bool d = a.filter == ambervane::TextureFilter::Default; !k.put(w, place, "filter", d) && !d)
+      attrEnum(w, "filter", a.filter);
+    if (!k.put(w, place, "msdf", !a.msdf) && a.msdf) Xml_AttrBool(w, "msdf", true);
     Xml_CloseEmpty(w);
   }
   for (const auto& g : p.globals) {
@@ -142,64 +310,35 @@ std::string ProjectToXML(const Project& p) {
     }
     Xml_Close(w, "global");
   }
-  const auto& g = p.grid;
-  if (g.size[0] != 32 || g.size[1] != 32 || g.majorEvery != 4 || g.opacity != 60 || g.majorOpacity != 90) {
-    Xml_Open(w, "grid");
-    if (g.size[0] != 32) Xml_AttrInt(w, "width", g.size[0]);
-    if (g.size[1] != 32) Xml_AttrInt(w, "height", g.size[1]);
-    if (g.majorEvery != 4) Xml_AttrInt(w, "majorEvery", g.majorEvery);
-    if (g.opacity != 60) Xml_AttrInt(w, "opacity", g.opacity);
-    if (g.majorOpacity != 90) Xml_AttrInt(w, "majorOpacity", g.majorOpacity);
-    Xml_CloseEmpty(w);
-  }
-  for (size_t i = 0; i < p.buses.size(); ++i) {
-    const auto& b = p.buses[i];
-    // A first bus at its defaults is implied (readers start with "Master").
-    if (i == 0 && b.volume == 1 && b.pan == 0 && !b.mute && b.effectCount == 0) continue;
-    Xml_Open(w, "bus");
-    Xml_Attr(w, "name", b.name);
-    if (!(b.volume == 1)) Xml_AttrF32(w, "volume", b.volume);
-    if (!(b.pan == 0)) Xml_AttrF32(w, "pan", b.pan);
-    if (b.mute) Xml_AttrBool(w, "mute", true);
-    int64_t n = b.effectCount < 0 ? 0 : (b.effectCount > 8 ? 8 : b.effectCount);
-    if (n == 0) {
-      Xml_CloseEmpty(w);
-      continue;
-    }
-    Xml_EndOpen(w);
-    for (int64_t e = 0; e < n; ++e) writeEffect(w, b.effects[static_cast<size_t>(e)]);
-    Xml_Close(w, "bus");
-  }
-  const auto& pl = p.players;
-  if (pl.maxPlayers != 4 || !pl.keyboard || !pl.joinAction.empty()) {
-    Xml_Open(w, "players");
-    if (pl.maxPlayers != 4) Xml_AttrInt(w, "max", pl.maxPlayers);
-    if (!pl.keyboard) Xml_AttrBool(w, "keyboard", false);
-    if (!pl.joinAction.empty()) Xml_Attr(w, "joinAction", pl.joinAction);
-    Xml_CloseEmpty(w);
-  }
+  writeGrid(w, p.grid, k);
+  writeBuses(w, p.buses, k);
+  writePlayers(w, p.players, k);
   for (const auto& a : p.achievements) {
+    const std::string place = k.empty() ? std::string() : RefusedPlace_Achievement(a.name);
     Xml_Open(w, "achievement");
     Xml_Attr(w, "name", a.name);
     if (!a.title.empty()) Xml_Attr(w, "title", a.title);
     if (!a.description.empty()) Xml_Attr(w, "description", a.description);
-    if (a.hidden) Xml_AttrBool(w, "hidden", true);
+    if (!k.put(w, place, "hidden", !a.hidden) && a.hidden) Xml_AttrBool(w, "hidden", true);
     Xml_CloseEmpty(w);
   }
-  for (const auto& a : p.actions) {
-    Xml_Open(w, "action");
-    Xml_Attr(w, "name", a.name);
-    if (!(a.deadzone == 0.5f)) Xml_AttrF32(w, "deadzone", a.deadzone);
-    if (a.bindings.empty()) {
-      Xml_CloseEmpty(w);
-      continue;
-    }
-    Xml_EndOpen(w);
-    for (const auto& b : a.bindings) writeBinding(w, b);
-    Xml_Close(w, "action");
-  }
+  writeActions(w, p.actions, k);
   Xml_Close(w, "project");
   return Xml_Take(w);
+}
+
+}  // namespace
+
+std::string ProjectToXML(const Project& p) {
+  Kept kept(p.refusedTexts);
+  return projectXML(p, kept);
+}
+
+std::string ProjectToXML(const Project& p, std::vector<bool>& written) {
+  Kept kept(p.refusedTexts);
+  std::string text = projectXML(p, kept);
+  written = std::move(kept.written());
+  return text;
 }
 
 }  // namespace ambervane_editor

@@ -1,6 +1,6 @@
-// Resource files holding values the reader refused: what the record keeps
-// of them, the load warning that names them, and the save's rule that
-// leaves such a file alone until the user changes its record.
+// Files holding values the reader refused: what the record keeps of them,
+// the load warning that names them, and the save's rule that leaves a
+// resource file alone until the user changes its record.
 #pragma once
 
 #include <string>
@@ -21,6 +21,19 @@ struct RefusedOnRead {
   std::string fileText;
   std::string asRead;
   bool operator==(const RefusedOnRead&) const = default;
+};
+
+// A value of project.xml that its reader refused, kept by the project:
+// nearly every save writes that file (scene list, settings), so leaving it
+// alone is not enough. Each save writes the text in its place while the
+// value's field still holds what the reader put there (its default, false
+// for a flag); a save that writes the field's own value forgets the text.
+struct RefusedText {
+  std::string place;      // the element holding it, as project_refused.h names it; empty for the root
+  std::string element;    // the element's name when the reader skipped it whole (a binding naming no key)
+  std::string attribute;  // its name
+  std::string text;       // as the file holds it
+  bool operator==(const RefusedText&) const = default;
 };
 
 // Each refused value as RefusedValue_Describe gives it.

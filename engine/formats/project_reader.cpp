@@ -16,27 +16,37 @@ static bool is(pugi::xml_node e, const char* name) { return std::strcmp(e.name()
 
 static int64_t clampInt(int64_t v, int64_t lo, int64_t hi) { return std::clamp(v, lo, hi); }
 
-static void readBindings(pugi::xml_node action, InputActionData& a) {
-  for (pugi::xml_node b = action.first_child(); b; b = b.next_sibling()) {
-    if (b.type() != pugi::node_element) continue;
-    if (is(b, "key")) {
-      Key k;
-      if (Enum_FromName(b.attribute("key").value(), k) && k != Key::Unknown) a.bindings.emplace_back(KeyBinding{k});
-    } else if (is(b, "mouse")) {
-      MouseButton m;
-      if (Enum_FromName(b.attribute("button").value(), m)) a.bindings.emplace_back(MouseBinding{m});
-    } else if (is(b, "gamepad")) {
-      GamepadButton g;
-      if (Enum_FromName(b.attribute("button").value(), g))
-        a.bindings.emplace_back(GamepadButtonBinding{g, Xml_AttrInt(b, "device", -1)});
-    } else if (is(b, "axis")) {
-      GamepadAxis ax;
-      if (Enum_FromName(b.attribute("axis").value(), ax)) {
-        float dir = b.attribute("direction").value()[0] == '-' ? -1.0f : 1.0f;
-        a.bindings.emplace_back(GamepadAxisBinding{ax, dir, Xml_AttrInt(b, "device", -1)});
-      }
-    }
+// The binding a child element of an action stands for; false when it is none
+// the reader keeps (another element, or a name that is no key, button or axis).
+static bool readBinding(pugi::xml_node b, InputBinding& out) {
+  if (b.type() != pugi::node_element) return false;
+  if (is(b, "key")) {
+    Key k;
+    if (!Enum_FromName(b.attribute("key").value(), k) || k == Key::Unknown) return false;
+    out = KeyBinding{k};
+  } else if (is(b, "mouse")) {
+    MouseButton m;
+    if (!Enum_FromName(b.attribute("button").value(), m)) return false;
+    out = MouseBinding{m};
+  } else if (is(b, "gamepad")) {
+    GamepadButton g;
+    if (!Enum_FromName(b.attribute("button").value(), g)) return false;
+    out = GamepadButtonBinding{g, Xml_AttrInt(b, "device", -1)};
+  } else if (is(b, "axis")) {
+    GamepadAxis ax;
+    if (!Enum_FromName(b.attribute("axis").value(), ax)) return false;
+    float dir = b.attribute("direction").value()[0] == '-' ? -1.0f : 1.0f;
+    out = GamepadAxisBinding{ax, dir, Xml_AttrInt(b, "device", -1)};
+  } else {
+    return false;
   }
+  return true;
+}
+
+static void readBindings(pugi::xml_node action, InputActionData& a) {
+  InputBinding binding;
+  for (pugi::xml_node b = action.first_child(); b; b = b.next_sibling())
+    if (readBinding(b, binding)) a.bindings.push_back(binding);
 }
 
 static XmlValue at(pugi::xml_node e, const char* name) { return Xml_Terminated(Xml_Find(e, name)); }
@@ -47,21 +57,30 @@ static std::string placeOf(pugi::xml_node e) {
   return name ? fmt::format("{} \"{}\"", e.name(), name) : std::string(e.name());
 }
 
+// Each binding's place is the number of bindings the action kept before it;
+// one the reader skipped is marked so.
 static void noteRefusedBindings(pugi::xml_node action, const XmlRefusals& r) {
+  int64_t kept = 0;
+  InputBinding binding;
   for (pugi::xml_node b = action.first_child(); b; b = b.next_sibling()) {
     if (b.type() != pugi::node_element) continue;
+    XmlRefusals here = r;
+    here.place.element = b.name();
+    here.place.part = kept;
+    here.place.skipped = !readBinding(b, binding);
+    if (!here.place.skipped) ++kept;
     if (is(b, "key")) {
       Key k;
       XmlValue v = at(b, "key");
-      if (v && (!Enum_FromName(v.view(), k) || k == Key::Unknown)) r.note("key", v, "isn't a key");
+      if (v && (!Enum_FromName(v.view(), k) || k == Key::Unknown)) here.note("key", v, "isn't a key");
     } else if (is(b, "mouse")) {
-      r.enumeration<MouseButton>("button", at(b, "button"));
+      here.enumeration<MouseButton>("button", at(b, "button"));
     } else if (is(b, "gamepad")) {
-      r.enumeration<GamepadButton>("button", at(b, "button"));
-      r.integer("device", at(b, "device"));
+      here.enumeration<GamepadButton>("button", at(b, "button"));
+      here.integer("device", at(b, "device"));
     } else if (is(b, "axis")) {
-      r.enumeration<GamepadAxis>("axis", at(b, "axis"));
-      r.integer("device", at(b, "device"));
+      here.enumeration<GamepadAxis>("axis", at(b, "axis"));
+      here.integer("device", at(b, "device"));
     }
   }
 }
@@ -87,34 +106,42 @@ static void noteRefused(pugi::xml_node root, RefusedValues* list) {
   r.colour("transitionColor", at(root, "transitionColor"));
   r.integer("steamAppId", at(root, "steamAppId"));
   r.boolean("steamCloud", at(root, "steamCloud"));
+  // Each element's index among those of its name is its index in the list
+  // the reader puts it in.
+  int64_t assets = 0, buses = 0, actions = 0, achievements = 0;
   for (pugi::xml_node c = root.first_child(); c; c = c.next_sibling()) {
     if (c.type() != pugi::node_element) continue;
-    XmlRefusals here{list, placeOf(c)};
+    XmlRefusals here{list, placeOf(c), {c.name()}};
     if (is(c, "asset")) {
+      here.place.item = assets++;
       here.where = fmt::format("asset \"{}\"", c.attribute("path").value());
       here.enumeration<TextureFilter>("filter", at(c, "filter"));
       here.boolean("msdf", at(c, "msdf"));
     } else if (is(c, "grid")) {
       for (const char* n : {"width", "height", "majorEvery", "opacity", "majorOpacity"}) here.integer(n, at(c, n));
     } else if (is(c, "bus")) {
+      here.place.item = buses++;
       here.number("volume", at(c, "volume"));
       here.number("pan", at(c, "pan"));
       here.boolean("mute", at(c, "mute"));
+      int64_t effects = 0;
       for (pugi::xml_node ef = c.first_child(); ef; ef = ef.next_sibling()) {
         if (ef.type() != pugi::node_element || !is(ef, "effect")) continue;
-        const XmlRefusals effect{list, here.where + ", effect"};
+        const XmlRefusals effect{list, here.where + ", effect", {"effect", here.place.item, effects++}};
         effect.enumeration<AudioEffectKind>("kind", at(ef, "kind"));
         effect.boolean("bypass", at(ef, "bypass"));
         for (const char* n : {"cutoff", "resonance", "delay", "feedback", "roomSize", "damping", "mix"})
           effect.number(n, at(ef, n));
       }
     } else if (is(c, "action")) {
+      here.place.item = actions++;
       here.number("deadzone", at(c, "deadzone"));
       noteRefusedBindings(c, here);
     } else if (is(c, "players")) {
       here.integer("max", at(c, "max"));
       here.boolean("keyboard", at(c, "keyboard"));
     } else if (is(c, "achievement")) {
+      here.place.item = achievements++;
       here.boolean("hidden", at(c, "hidden"));
     }
   }

@@ -209,8 +209,9 @@ E Xml_AttrEnum(Node e, const char* name, E def) {
 struct XmlRefusals {
   RefusedValues* list = nullptr;
   std::string where;  // see RefusedValue
+  RefusedPlace place{};
   void note(std::string_view attribute, XmlValue v, std::string_view problem) const {
-    list->push_back({where, std::string(attribute), std::string(v.view()), std::string(problem)});
+    list->push_back({where, std::string(attribute), std::string(v.view()), std::string(problem), place});
   }
   void number(std::string_view attribute, XmlValue v) const {
     float f;

@@ -163,3 +163,37 @@ TEST(ProjectReader, NamesTheValuesItRefuses) {
   EXPECT_EQ(p.scaleMode, ScaleMode::Letterbox);
   EXPECT_EQ(p.background, kOpaqueBlack);
 }
+
+// Each refused value has its place, for a writer that puts the text back:
+// its element, that element's index among those of its name, and on an
+// effect or a binding its index in the bus or among the bindings the action
+// kept before it (a skipped binding is marked).
+TEST(ProjectReader, PlacesTheValuesItRefuses) {
+  ProjectData p;
+  RefusedValues got;
+  ParseProject(
+      "<project width=\"x\"><asset path=\"a\"/><asset path=\"b\" filter=\"blurry\"/><bus name=\"A\"/>"
+      "<bus name=\"B\"><effect/><effect mix=\"half\"/></bus><action name=\"jump\"><key key=\"Space\"/>"
+      "<key key=\"Spacebar\"/><gamepad button=\"South\" device=\"x\"/></action><grid width=\"w\"/>"
+      "<achievement name=\"a\"/><achievement name=\"b\" hidden=\"yes\"/></project>",
+      p, &got);
+  struct Row {
+    const char* attribute;
+    RefusedPlace place;
+  } rows[] = {
+      {"width", {}},
+      {"filter", {"asset", 1, -1, false}},
+      {"mix", {"effect", 1, 1, false}},
+      {"key", {"key", 0, 1, true}},
+      {"device", {"gamepad", 0, 1, false}},
+      {"width", {"grid", -1, -1, false}},
+      {"hidden", {"achievement", 1, -1, false}},
+  };
+  ASSERT_EQ(got.size(), std::size(rows));
+  for (size_t i = 0; i < got.size(); ++i) {
+    EXPECT_EQ(got[i].attribute, rows[i].attribute) << i;
+    EXPECT_EQ(got[i].place, rows[i].place) << got[i].attribute << " at " << i;
+  }
+  ASSERT_EQ(p.actions.size(), 1u);
+  EXPECT_EQ(p.actions[0].bindings.size(), 2u) << "the binding naming no key is skipped";
+}
