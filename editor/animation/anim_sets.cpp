@@ -151,6 +151,7 @@ int64_t Project_CreateAnimationSet(Project& p, std::string_view name, const Anim
     problem = fmt::format("Couldn't write {}: {}", path, std::strerror(err));
     return -1;
   }
+  DiskStamps_Note(p.disk, file);
   p.assets.push_back({path, AssetKind::Animation, ambervane::TextureFilter::Default, false});
   p.animationSets.push_back(std::move(set));
   problem.clear();

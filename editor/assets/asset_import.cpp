@@ -26,6 +26,7 @@
 #include "editor/project/data_resources.h"
 #include "editor/project/modified_mark.h"
 #include "editor/project/project_load.h"
+#include "editor/project/project_save.h"
 #include "editor/project/project_paths.h"
 #include "engine/core/join_path.h"
 
@@ -259,6 +260,8 @@ std::string loadOwnRecord(Project& p, AssetKind kind, const std::string& path) {
     }
     default: break;
   }
+  // A file imported over one the project had is the editor's own as read.
+  if (problem.empty()) Project_StampFile(p, path);
   return problem;
 }
 

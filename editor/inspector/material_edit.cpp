@@ -92,6 +92,7 @@ int64_t Project_CreateMaterial(Project& p, std::string& problem) {
     problem = "Couldn't write " + path + ": " + std::strerror(err);
     return -1;
   }
+  DiskStamps_Note(p.disk, file);
   p.assets.push_back({path, AssetKind::PhysicsMaterial, ambervane::TextureFilter::Default, false});
   MaterialDef m;
   m.path = path;

@@ -5,6 +5,7 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
+#include <fmt/format.h>
 
 #include <cstring>
 #include <string>
@@ -105,6 +106,7 @@ bool DialogLayer_IsOpen(const State& s, DialogLayer d) {
     case DialogLayer::New_Event: return s.newEvent.open;
     case DialogLayer::New_Data: return s.newData.open;
     case DialogLayer::Save_Prompt: return s.session.confirmOpen;
+    case DialogLayer::Disk_Prompt: return !s.session.diskChanged.empty();
     case DialogLayer::Component_Prompt: return s.componentClose.open;
     case DialogLayer::Code_Prompt: return s.code.closeDialog;
     case DialogLayer::About: return s.layout.aboutOpen;
@@ -186,6 +188,40 @@ View SavePrompt_View(const State& s, orvel::Ctx<Msg>* ctx) {
         unsavedPrompt(ctx, "save-prompt", "Save changes to " + s.project.name + "?", question, confirmChosen, 400);
   }
   return layered(ctx, keys, s.session.confirmOpen, content, confirmCancelled, "save-prompt", "save-prompt-save", 0);
+}
+
+namespace {
+
+Msg diskChosen(ConfirmChoice c) { return Msg_Make(Disk_Changed_Chosen{c}); }
+Msg diskCancelled() { return diskChosen(ConfirmChoice::Cancel); }
+
+}  // namespace
+
+View DiskPrompt_View(const State& s, orvel::Ctx<Msg>* ctx) {
+  using namespace orvel;
+  const Theme& th = *ctx->theme;
+  DialogKeys keys(ctx, s, DialogLayer::Disk_Prompt);
+  const std::vector<std::string>& files = s.session.diskChanged;
+  const bool open = !files.empty();
+  View content = View_Spacer{};
+  if (open) {
+    const char* it = files.size() == 1 ? "it" : "them";
+    std::string explain = fmt::format(
+        "Another program changed {0} since the editor last read or saved {0}. Overwrite writes the editor's "
+        "version over {0}; Cancel saves nothing and keeps your changes here.",
+        it);
+    // The unsaved-changes prompts' layout, with the safe answer focused.
+    View buttons = row({button(ctx, "Cancel", diskChosen(ConfirmChoice::Cancel),
+                               Dialog_ButtonStyle("disk-prompt-cancel", th.surface, th.fg, th.font_sm)),
+                        flex(View_Spacer{}),
+                        button(ctx, "Overwrite", diskChosen(ConfirmChoice::Save),
+                               Dialog_ButtonStyle("disk-prompt-overwrite", th.danger, th.on_primary))},
+                       th.spacing_sm, 0, 0, 0, Main_Align::Start, Cross_Align::Center);
+    content = col({text(th, DiskChanged_Names(files) + " changed on disk", th.fg, th.font_lg, 400),
+                   text(th, explain, th.fg_muted, th.font_sm, 400), View_Spacer{th.spacing_sm}, buttons},
+                  th.spacing_xs, th.spacing_lg, 0, 0, Main_Align::Start, Cross_Align::Stretch);
+  }
+  return layered(ctx, keys, open, content, diskCancelled, "disk-prompt", "disk-prompt-cancel", 0);
 }
 
 View ComponentPrompt_View(const State& s, orvel::Ctx<Msg>* ctx) {

@@ -27,6 +27,7 @@ enum class DialogLayer : int {
   New_Data,
   Project_Settings,
   Save_Prompt,
+  Disk_Prompt,
   Code_Prompt,
   Component_Prompt,
   About,
@@ -60,6 +61,9 @@ class DialogKeys {
 // "Save changes to <project>?" before quitting, creating or opening a
 // project with unsaved changes.
 orvel::View SavePrompt_View(const State& s, orvel::Ctx<Msg>* ctx);
+// "NAMES changed on disk" when a save would write over files another
+// program changed since the editor read or wrote them: Overwrite or Cancel.
+orvel::View DiskPrompt_View(const State& s, orvel::Ctx<Msg>* ctx);
 // What the prompt's question names for the pending request.
 const char* SavePrompt_Doing(const State& s);
 // "Save changes to <component path>?" when the tab of a modified component

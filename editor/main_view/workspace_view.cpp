@@ -184,6 +184,7 @@ View view(const State& s, orvel::Ctx<Msg>* ctx) {
               layered(s, ctx, DialogLayer::New_Data, NewData_DialogView),
               layered(s, ctx, DialogLayer::Project_Settings, projectSettingsDialogView),
               SavePrompt_View(s, ctx),
+              DiskPrompt_View(s, ctx),
               ComponentPrompt_View(s, ctx),
               CodePrompt_View(s, ctx),
               aboutDialogView(s, ctx),

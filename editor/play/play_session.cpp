@@ -241,9 +241,14 @@ Command Play_Start(State& s, std::string_view scene) {
     return {};
   }
   if (!s.session.demoInstead) {
-    std::string problem = Project_Save(s.project, SaveOptions{.editVersion = s.editVersion});
+    std::vector<std::string> changed;
+    std::string problem = Project_Save(s.project, SaveOptions{.editVersion = s.editVersion, .changedOnDisk = &changed});
     if (!problem.empty()) {
       logLine(s, LogLevel::Error, "Play: couldn't save the project: " + problem);
+      // Files another program changed on disk: their prompt asks whether
+      // to write the editor's version over them (the game is not started).
+      s.session.diskChanged = std::move(changed);
+      s.session.diskPending = SessionAction::None;
       return {};
     }
     s.savedVersion = s.editVersion;

@@ -91,8 +91,13 @@ std::string Project_WriteComponent(const Project& project, SceneDef& scene) {
   if (file.empty()) return fmt::format("Couldn't write {}: it is outside the project folder", scene.component);
   std::string text;
   uint64_t hash = SceneToXML_Hash(scene, text);
+  // Never over a file another program changed since the editor read or
+  // wrote it: the project's save asks about it.
+  if (SaveWrites(project.disk, SaveWriteMode::Check).changedOnDisk(file, [&] { return text; }))
+    return DiskChanged_Problem({scene.component});
   std::string problem = File_Save(file, text);
   if (!problem.empty()) return problem;
+  DiskStamps_Note(project.disk, file);
   Scene_MarkSavedAs(scene, hash);
   scene.savedFile = scene.component;
   return {};
@@ -230,6 +235,7 @@ ComponentRename Project_RenameComponent(Project& project, int64_t assetIndex, st
     }
     r.error = File_Save(newFile, bytes);
     if (!r.error.empty()) return r;
+    DiskStamps_Note(project.disk, newFile);
     if (std::find(left.begin(), left.end(), oldPath) == left.end()) left.push_back(oldPath);
   } else if (sceneAt >= 0) {
     SceneDef& s = project.scenes[size_t(sceneAt)];

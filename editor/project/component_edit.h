@@ -42,7 +42,9 @@ std::string ComponentPathFor(const Project& project, std::string_view wanted);
 std::string ComponentNameProblem(const Project& project, int64_t ownAsset, std::string_view name);
 
 // Writes the scene's text to its component file (atomically, folders made)
-// and marks the scene saved. Empty on success, else "Couldn't write ...".
+// and marks the scene saved. Empty on success, else "Couldn't write ...",
+// or the problem of a file another program changed on disk since the
+// editor last read or wrote it (then nothing is written).
 std::string Project_WriteComponent(const Project& project, SceneDef& scene);
 
 struct ComponentResult {

@@ -131,12 +131,15 @@ int64_t Project_CreateData(Project& project, std::string_view name, std::string_
     problem = fmt::format("Couldn't write {}: {}", path, std::strerror(err));
     return -1;
   }
+  DiskStamps_Note(project.disk, file);
   project.assets.push_back({path, AssetKind::Data, ambervane::TextureFilter::Default, false});
   project.data.push_back({path, std::string(type), {}, {}});
   return static_cast<int64_t>(project.data.size()) - 1;
 }
 
-std::string Project_SaveData(const Project& project, std::vector<std::string>* notes) {
+std::string Project_SaveData(const Project& project, std::vector<std::string>* notes, SaveWrites* writes) {
+  SaveWrites plain;
+  SaveWrites& w = writes ? *writes : plain;
   for (const DataDef& d : project.data) {
     if (!d.notSaved.empty()) {
       if (notes) notes->push_back(fmt::format("{} was not saved: {}", d.path, d.notSaved));
@@ -147,10 +150,12 @@ std::string Project_SaveData(const Project& project, std::vector<std::string>* n
       if (notes) notes->push_back(fmt::format("{} was not saved: it is outside the project folder", d.path));
       continue;
     }
-    Props sorted = d.values;
-    std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
-    if (int err = File_WriteIfChanged(file, ambervane::FormatDataResource(d.type, sorted)))
-      return fmt::format("Couldn't write {}: {}", d.path, std::strerror(err));
+    auto text = [&] {
+      Props sorted = d.values;
+      std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+      return ambervane::FormatDataResource(d.type, sorted);
+    };
+    if (int err = w.put(file, d.path, text)) return fmt::format("Couldn't write {}: {}", d.path, std::strerror(err));
   }
   return {};
 }

@@ -35,7 +35,8 @@ int64_t Project_CreateData(Project& project, std::string_view name, std::string_
 // Writes every resource whose text (values sorted by name) differs from its
 // file. Records marked not to be saved are skipped with a line in `notes`.
 // Returns the first write failure, empty when none.
-std::string Project_SaveData(const Project& project, std::vector<std::string>* notes);
+// Through `writes` when given (the project save's pass), else written.
+std::string Project_SaveData(const Project& project, std::vector<std::string>* notes, SaveWrites* writes = nullptr);
 
 // The write step every resource and generated file shares: reads the file and
 // writes `text` atomically only when the bytes differ (a missing or unreadable

@@ -37,7 +37,9 @@ std::string Project_LoadDialogue(const std::string& folder, const std::string& p
   return {};
 }
 
-std::string Project_SaveDialogues(const Project& p, std::vector<std::string>* notes) {
+std::string Project_SaveDialogues(const Project& p, std::vector<std::string>* notes, SaveWrites* writes) {
+  SaveWrites plain;
+  SaveWrites& w = writes ? *writes : plain;
   for (const DialogueDef& d : p.dialogues) {
     if (!d.notLoaded.empty()) {
       // Its file holds what the user had; the empty record must not replace it.
@@ -49,7 +51,7 @@ std::string Project_SaveDialogues(const Project& p, std::vector<std::string>* no
       if (notes) notes->push_back(fmt::format("{} was not saved: it is outside the project folder", d.path));
       continue;
     }
-    if (int err = File_WriteIfChanged(file, ambervane::FormatDialogue(d.data)))
+    if (int err = w.put(file, d.path, [&] { return ambervane::FormatDialogue(d.data); }))
       return fmt::format("Couldn't write {}: {}", d.path, std::strerror(err));
   }
   return {};
@@ -76,6 +78,7 @@ DialogueAdded dialogueAdd(Project& p, const std::string& path, ambervane::Dialog
     r.problem = fmt::format("Couldn't write {}: {}", path, std::strerror(err));
     return r;
   }
+  DiskStamps_Note(p.disk, file);
   AssetDef a;
   a.path = path;
   a.kind = AssetKind::Dialogue;

@@ -28,7 +28,9 @@ std::string Project_LoadDialogue(const std::string& folder, const std::string& p
 // stops at the first write that fails with "Couldn't write PATH: REASON".
 // Entries that failed to load, or whose path leads out of the project, are
 // skipped (with a note when `notes` is given).
-std::string Project_SaveDialogues(const Project& p, std::vector<std::string>* notes = nullptr);
+// Through `writes` when given (the project save's pass), else written.
+std::string Project_SaveDialogues(const Project& p, std::vector<std::string>* notes = nullptr,
+                                  SaveWrites* writes = nullptr);
 
 // Index of the first dialogue whose path equals `path` byte for byte, or -1.
 int64_t Project_FindDialogue(const Project& p, std::string_view path);

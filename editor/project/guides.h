@@ -17,7 +17,8 @@ void Guides_Load(Project& project);
 // The file's text.
 std::string Guides_Text(const Project& project);
 // Writes the file when some scene has guides or it exists, and its bytes
-// differ. Returns "Couldn't write %s: %v" on failure, else empty.
-std::string Guides_Save(const Project& project);
+// differ, through `writes` when given (the project save's pass). Returns
+// "Couldn't write %s: %v" on failure, else empty.
+std::string Guides_Save(const Project& project, SaveWrites* writes = nullptr);
 
 }  // namespace ambervane_editor

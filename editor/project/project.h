@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/project/disk_stamps.h"
 #include "editor/project/records.h"
 #include "editor/project/scene_def.h"
 #include "engine/dialogue/dialogue_data.h"
@@ -212,6 +213,10 @@ struct Project {
   // Values project.xml held that its reader refused: the writer puts each
   // text back in its place while its field holds what the reader gave it.
   std::vector<RefusedText> refusedTexts;
+  // The files as the editor last read or wrote them, so a save notices the
+  // ones another program changed since. What the disk held, not part of
+  // the project's value: kept up to date by saves of a const project too.
+  mutable DiskStamps disk;
 };
 
 // Releases everything the project owns and leaves an empty record (safe on

@@ -23,6 +23,7 @@
 #include "editor/project/node_ops.h"
 #include "editor/project/project_from_data.h"
 #include "editor/project/project_refused.h"
+#include "editor/project/project_save.h"
 #include "editor/project/scene_list.h"
 #include "editor/project/theme_file.h"
 #include "engine/formats/animation_set_reader.h"
@@ -509,6 +510,9 @@ ProjectLoadResult loadProject(const std::string& folder, uint64_t& nodesRead) {
   });
   // Viewport guides, now that the component scenes are in the list.
   Guides_Load(p);
+  // What was read is the editor's own: a save writes over these files only
+  // while no other program has changed them.
+  Project_StampFiles(p);
   r.project = std::move(p);
   nodesRead = budget.nodes.load();
   return r;

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <optional>
 
 #include "base/atomic_file.h"
 #include "base/case_fold.h"
@@ -67,7 +69,7 @@ struct SceneTarget {
   bool overLink = false;
 };
 
-SceneTarget sceneTarget(const Project& p, const std::string& rel) {
+SceneTarget fileTarget(const Project& p, const std::string& rel) {
   if (std::string file = JoinPath_Inside(p.folder, rel); !file.empty()) return {std::move(file), false};
   const fs::path relPath(rel);
   const std::string folder = JoinPath_Inside(p.folder, relPath.parent_path().string());
@@ -76,6 +78,12 @@ SceneTarget sceneTarget(const Project& p, const std::string& rel) {
   struct stat st {};
   if (::lstat(file.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return {};
   return {std::move(file), true};
+}
+
+// A component is written only inside the folder.
+SceneTarget sceneTarget(const Project& p, const SceneDef& s) {
+  const std::string rel = Scene_FilePath(s);
+  return s.component.empty() ? fileTarget(p, rel) : SceneTarget{JoinPath_Inside(p.folder, rel), false};
 }
 
 // Every scene's file is checked before the first one is written, so a
@@ -94,15 +102,17 @@ std::string sceneTargets(const Project& p, std::vector<SceneTarget>& targets) {
     if (s.component.empty())
       if (std::string taken = check.problem(s.name); !taken.empty())
         return fmt::format("Couldn't save the scene {}: {}", s.name, taken);
-    targets[i] = s.component.empty() ? sceneTarget(p, rel) : SceneTarget{JoinPath_Inside(p.folder, rel), false};
+    targets[i] = sceneTarget(p, s);
     if (targets[i].file.empty() && s.component.empty())
       return fmt::format("Couldn't save the scene {}: its file {} would be outside the project folder", s.name, rel);
   }
   return {};
 }
 
-std::string saveScenes(Project& p, const SaveOptions& o) {
-  std::vector<SceneTarget> targets;
+// Where each scene goes in this save: an empty target for a scene that is
+// skipped (kept from saving, outside the folder, or clean with its own file
+// in place). A problem when some scene can't be saved: then nothing is.
+std::string scenesToWrite(Project& p, const SaveOptions& o, std::vector<SceneTarget>& targets) {
   if (std::string problem = sceneTargets(p, targets); !problem.empty()) return problem;
   // A scene nested deeper than its readers take would save and then fail to
   // open, the whole project with it: nothing is written.
@@ -112,15 +122,14 @@ std::string saveScenes(Project& p, const SaveOptions& o) {
       return fmt::format("Couldn't save {}: its nodes nest {} deep, more than the {} a scene file holds",
                          Scene_FilePath(s), deepest, ambervane::kSceneMaxNodeDepth);
   }
-  std::string text;
   for (size_t i = 0; i < p.scenes.size(); ++i) {
-    SceneDef& s = p.scenes[i];
+    const SceneDef& s = p.scenes[i];
+    SceneTarget& t = targets[i];
     std::string rel = Scene_FilePath(s);
     if (!s.notSaved.empty()) {
       if (o.notes) o.notes->push_back(fmt::format("{} was not saved: {}", rel, s.notSaved));
       continue;
     }
-    const SceneTarget& t = targets[i];
     if (t.file.empty()) {
       if (o.notes) o.notes->push_back(fmt::format("{} was not saved: it is outside the project folder", rel));
       continue;
@@ -130,11 +139,41 @@ std::string saveScenes(Project& p, const SaveOptions& o) {
     // two trade places) must be written.
     if (o.editVersion >= 0 && !t.overLink && s.savedFile == rel && fileExists(t.file) &&
         !Scene_IsDirty(p, static_cast<int64_t>(i), o.editVersion))
-      continue;
+      t = SceneTarget{};
+  }
+  return {};
+}
+
+// The scenes' files without writing them: checked, or stamped (every file
+// a scene is saved to, whether it can be saved now or not).
+std::string lookAtScenes(Project& p, const SaveOptions& o, SaveWrites& w) {
+  if (w.mode() == SaveWriteMode::Stamp) {
+    for (const SceneDef& s : p.scenes)
+      if (std::string file = sceneTarget(p, s).file; s.notSaved.empty() && !file.empty()) w.wrote(file);
+    return {};
+  }
+  std::vector<SceneTarget> targets;
+  if (std::string problem = scenesToWrite(p, o, targets); !problem.empty()) return problem;
+  for (size_t i = 0; i < p.scenes.size(); ++i)
+    if (!targets[i].file.empty())
+      w.put(targets[i].file, Scene_FilePath(p.scenes[i]), [&] { return SceneToXML(p.scenes[i]); });
+  return {};
+}
+
+std::string saveScenes(Project& p, const SaveOptions& o, SaveWrites& w) {
+  std::vector<SceneTarget> targets;
+  if (std::string problem = scenesToWrite(p, o, targets); !problem.empty()) return problem;
+  std::string text;
+  for (size_t i = 0; i < p.scenes.size(); ++i) {
+    SceneDef& s = p.scenes[i];
+    const SceneTarget& t = targets[i];
+    if (t.file.empty()) continue;
+    std::string rel = Scene_FilePath(s);
     text.clear();
     uint64_t hash = SceneToXML_Hash(s, text);
     if (int err = t.overLink ? ambervane::File_WriteAtomicOverLink(t.file, text) : File_WriteIfChanged(t.file, text))
       return writeFailed(t.file, err);
+    w.wrote(t.file);
     // The project's own from now on, even if this save fails later on.
     if (s.component.empty() && std::find(p.sceneFiles.begin(), p.sceneFiles.end(), rel) == p.sceneFiles.end())
       p.sceneFiles.push_back(rel);
@@ -147,11 +186,11 @@ std::string saveScenes(Project& p, const SaveOptions& o) {
   return {};
 }
 
-std::string saveResources(const Project& p, const SaveOptions& o) {
-  if (std::string problem = Project_SaveData(p, o.notes); !problem.empty()) return problem;
+std::string saveResources(const Project& p, const SaveOptions& o, SaveWrites& w) {
+  if (std::string problem = Project_SaveData(p, o.notes, &w); !problem.empty()) return problem;
   // A file holding values its reader refused keeps them while its record
   // still writes what was read from it.
-  auto save = [&](const std::string& rel, const std::string& notSaved, const std::string& text,
+  auto save = [&](const std::string& rel, const std::string& notSaved, const std::function<std::string()>& make,
                   const RefusedOnRead& refused) -> std::string {
     if (!notSaved.empty()) {
       if (o.notes) o.notes->push_back(fmt::format("{} was not saved: {}", rel, notSaved));
@@ -162,31 +201,44 @@ std::string saveResources(const Project& p, const SaveOptions& o) {
       if (o.notes) o.notes->push_back(fmt::format("{} was not saved: it is outside the project folder", rel));
       return {};
     }
-    if (Refused_KeepsFile(refused, text, file)) {
+    std::optional<std::string> text;
+    auto textOnce = [&]() -> std::string {
+      if (!text) text = make();
+      return *text;
+    };
+    if (!refused.values.empty() && Refused_KeepsFile(refused, textOnce(), file)) {
       if (o.notes) o.notes->push_back(fmt::format("{} was not saved: {}", rel, kRefusedNotSaved));
       return {};
     }
-    if (int err = File_WriteIfChanged(file, text)) return writeFailed(rel, err);
+    if (int err = w.put(file, rel, textOnce)) return writeFailed(rel, err);
     return {};
   };
   for (const AnimationSetDef& a : p.animationSets)
-    if (std::string e = save(a.path, a.notSaved, AnimationSetToXML(a), a.refused); !e.empty()) return e;
-  if (std::string e = Project_SaveDialogues(p, o.notes); !e.empty()) return e;
+    if (std::string e = save(
+            a.path, a.notSaved, [&] { return AnimationSetToXML(a); }, a.refused);
+        !e.empty())
+      return e;
+  if (std::string e = Project_SaveDialogues(p, o.notes, &w); !e.empty()) return e;
   // A theme whose file failed to load holds defaults, not the file: it is
   // left alone until the user edits it.
   for (const ThemeDef& t : p.themes)
-    if (std::string e = save(t.path, t.notLoaded, ThemeDef_ToXML(t), t.refused); !e.empty()) return e;
+    if (std::string e = save(
+            t.path, t.notLoaded, [&] { return ThemeDef_ToXML(t); }, t.refused);
+        !e.empty())
+      return e;
   for (const MaterialDef& m : p.materials)
-    if (std::string e = save(m.path, m.notSaved, MaterialDef_ToText(m), m.refused); !e.empty()) return e;
-  return Guides_Save(p);
+    if (std::string e = save(
+            m.path, m.notSaved, [&] { return MaterialDef_ToText(m); }, m.refused);
+        !e.empty())
+      return e;
+  return Guides_Save(p, &w);
 }
 
 // Only files the project listed and no longer has, and only scene files in
 // the scenes folder, never one that is a kept scene's file under another
-// name (a letter case the file system ignores, a link to it); a failed
-// deletion is ignored.
-void deleteStaleScenes(Project& p) {
-  std::vector<std::string> kept;
+// name (a letter case the file system ignores, a link to it).
+std::vector<std::string> staleScenes(const Project& p) {
+  std::vector<std::string> kept, stale;
   for (const SceneDef& s : p.scenes)
     if (s.component.empty()) kept.push_back(Scene_FilePath(s));
   auto keptAs = [&](const std::string& file) {
@@ -199,8 +251,18 @@ void deleteStaleScenes(Project& p) {
     std::string file = JoinPath_Inside(p.folder, rel);
     struct stat st {};
     if (file.empty() || ::lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || keptAs(file)) continue;
-    (void)::unlink(file.c_str());
+    stale.push_back(rel);
   }
+  return stale;
+}
+
+// The stale scene files go (a failed deletion is ignored) and sceneFiles
+// keeps the scenes' own.
+void deleteStaleScenes(Project& p) {
+  for (const std::string& rel : staleScenes(p)) (void)::unlink(JoinPath_Inside(p.folder, rel).c_str());
+  std::vector<std::string> kept;
+  for (const SceneDef& s : p.scenes)
+    if (s.component.empty()) kept.push_back(Scene_FilePath(s));
   p.sceneFiles = std::move(kept);
 }
 
@@ -229,7 +291,7 @@ void deleteLeftComponents(Project& p) {
 
 // export.ini when there is something to say or the file exists already
 // (settings returned to their defaults leave an empty file, not stale ones).
-std::string saveExportSettings(const Project& p, const SaveOptions& o) {
+std::string saveExportSettings(const Project& p, const SaveOptions& o, SaveWrites& w) {
   const std::string file = ambervane::JoinPath(p.folder, "export.ini");
   if (!p.exportsNotSaved.empty() && p.exports == p.exportsAsLoaded) {
     if (o.notes) o.notes->push_back(fmt::format("export.ini was not saved: {}", p.exportsNotSaved));
@@ -238,8 +300,28 @@ std::string saveExportSettings(const Project& p, const SaveOptions& o) {
   std::string text = ExportSettings_ToINI(p.exports);
   struct stat st {};
   if (text.empty() && ::lstat(file.c_str(), &st) != 0) return {};
-  if (int err = File_WriteIfChanged(file, text)) return writeFailed(file, err);
+  if (int err = w.put(file, "export.ini", [&] { return text; })) return writeFailed(file, err);
   return {};
+}
+
+std::string projectFile(const Project& p) { return ambervane::JoinPath(p.folder, "project.xml"); }
+
+// Every file the save writes, in its order, looked at without writing:
+// checked against the disk or stamped. Notes are the writing pass's.
+void lookAtFiles(Project& p, const SaveOptions& o, SaveWrites& w) {
+  SaveOptions quiet = o;
+  quiet.notes = nullptr;
+  // A save that stops before writing (a scene that can't be saved, a
+  // resource refused) has nothing to check past that.
+  if (!lookAtScenes(p, quiet, w).empty() || !saveResources(p, quiet, w).empty()) return;
+  w.put(projectFile(p), "project.xml", [&] { return ProjectToXML(p); });
+  // A stale scene file is deleted: one that changed on disk since counts
+  // like a file written over.
+  if (w.mode() == SaveWriteMode::Check)
+    for (const std::string& rel : staleScenes(p)) w.removes(JoinPath_Inside(p.folder, rel), rel);
+  // The generated assets file is the editor's own, made from the project:
+  // it is written over whatever is there.
+  saveExportSettings(p, quiet, w);
 }
 
 }  // namespace
@@ -257,7 +339,34 @@ void Project_OwnSceneFiles(Project& p) {
   }
 }
 
+std::vector<std::string> Project_ChangedOnDisk(Project& p, const SaveOptions& o) {
+  if (p.disk.folder != p.folder) return {};
+  SaveWrites check(p.disk, SaveWriteMode::Check);
+  lookAtFiles(p, o, check);
+  return check.changed();
+}
+
+void Project_StampFiles(Project& p) {
+  p.disk = DiskStamps{p.folder, {}};
+  SaveWrites stamp(p.disk, SaveWriteMode::Stamp);
+  lookAtFiles(p, {}, stamp);
+}
+
+void Project_StampFile(const Project& p, const std::string& path) {
+  if (std::string file = JoinPath_Inside(p.folder, path); !file.empty()) DiskStamps_Note(p.disk, file);
+}
+
 std::string Project_Save(Project& p, const SaveOptions& o) {
+  // Stamps of another folder say nothing of this one's files.
+  if (p.disk.folder != p.folder) p.disk = DiskStamps{p.folder, {}};
+  if (!o.overwriteChanged) {
+    if (std::vector<std::string> changed = Project_ChangedOnDisk(p, o); !changed.empty()) {
+      std::string problem = DiskChanged_Problem(changed);
+      if (o.changedOnDisk) *o.changedOnDisk = std::move(changed);
+      return problem;
+    }
+  }
+  SaveWrites w(p.disk, SaveWriteMode::Write);
   // The scenes folder.
   const std::string scenesDir = ambervane::JoinPath(p.folder, "scenes");
   std::error_code ec;
@@ -266,11 +375,12 @@ std::string Project_Save(Project& p, const SaveOptions& o) {
     return fmt::format("Couldn't create {}: {}", scenesDir, ec.message());
   // Scenes and components, then resource files, then project.xml, last of
   // what it names.
-  if (std::string e = saveScenes(p, o); !e.empty()) return e;
-  if (std::string e = saveResources(p, o); !e.empty()) return e;
-  const std::string projectFile = ambervane::JoinPath(p.folder, "project.xml");
+  if (std::string e = saveScenes(p, o, w); !e.empty()) return e;
+  if (std::string e = saveResources(p, o, w); !e.empty()) return e;
+  const std::string projectPath = projectFile(p);
   std::vector<bool> written;  // the refused texts the file keeps
-  if (int err = File_WriteIfChanged(projectFile, ProjectToXML(p, written))) return writeFailed(projectFile, err);
+  if (int err = w.put(projectPath, "project.xml", [&] { return ProjectToXML(p, written); }))
+    return writeFailed(projectPath, err);
   Project_ForgetReplacedTexts(p, written);
   // Stale scene files, now that project.xml no longer names them.
   deleteStaleScenes(p);
@@ -278,7 +388,7 @@ std::string Project_Save(Project& p, const SaveOptions& o) {
   // The generated assets file (by its own rules).
   if (std::string e = Scripts_WriteAssetsFile(p); !e.empty()) return e;
   // Export settings.
-  return saveExportSettings(p, o);
+  return saveExportSettings(p, o, w);
 }
 
 }  // namespace ambervane_editor

@@ -148,6 +148,7 @@ int64_t Project_CreateTheme(Project& p, std::string_view base, std::string& prob
     problem = fmt::format("Couldn't write {}: {}", path, std::strerror(err));
     return -1;
   }
+  DiskStamps_Note(p.disk, file);
   p.assets.push_back({path, AssetKind::Theme, ambervane::TextureFilter::Default, false});
   p.themes.push_back(std::move(t));
   return int64_t(p.themes.size()) - 1;

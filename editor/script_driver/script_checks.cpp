@@ -629,6 +629,9 @@ const CheckRow kChecks[] = {
     {"assets", [](const CheckCtx& c) { return Check_Exact(c, std::to_string(c.s.project.assets.size())); }},
     {"about_dialog", [](const CheckCtx& c) { return Check_Exact(c, Check_OpenClosed(c.s.layout.aboutOpen)); }},
     {"confirm_dialog", [](const CheckCtx& c) { return Check_Exact(c, Check_OpenClosed(c.s.session.confirmOpen)); }},
+    // The prompt about files changed on disk under the save.
+    {"disk_dialog",
+     [](const CheckCtx& c) { return Check_Exact(c, Check_OpenClosed(!c.s.session.diskChanged.empty())); }},
     {"add_dialog", [](const CheckCtx& c) { return Check_Exact(c, Check_OpenClosed(c.s.addNode.open)); }},
     {"new_project_dialog",
      [](const CheckCtx& c) { return Check_Exact(c, Check_OpenClosed(c.s.session.newProject.open)); }},

@@ -12,6 +12,7 @@
 #include "editor/project/assets_file.h"
 #include "editor/project/component_edit.h"
 #include "editor/project/modified_mark.h"
+#include "editor/project/project_save.h"
 #include "editor/project/project_load.h"
 #include "editor/project/node_list.h"
 #include "editor/project/node_ops.h"
@@ -70,6 +71,7 @@ void closeChosen(State& s, ConfirmChoice choice) {
       return;
     }
     scene.nodes = std::move(loaded.nodes);
+    Project_StampFile(s.project, scene.component);
     Scene_MarkSaved(scene);
     History_DropScene(s, i);
     if (i == s.currentScene) {

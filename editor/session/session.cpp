@@ -147,10 +147,83 @@ Command onConfirm(State& s, ConfirmChoice choice) {
   s.session.pending = SessionAction::None;
   switch (choice) {
     case ConfirmChoice::Save:
-      if (!Session_Save(s)) break;
-      return runPending(s, a);
+      if (Session_Save(s)) return runPending(s, a);
+      // Files changed on disk: the request waits behind their prompt.
+      if (!s.session.diskChanged.empty()) {
+        s.session.diskPending = a;
+        return {};
+      }
+      break;
     case ConfirmChoice::Discard: return runPending(s, a);
     case ConfirmChoice::Cancel: break;
+  }
+  s.session.recentPending.clear();
+  s.session.folderPending.clear();
+  return {};
+}
+
+// The save stopped for files another program changed on disk: one console
+// line names them and their prompt opens, with no request waiting yet.
+void askAboutChanged(State& s, std::vector<std::string> changed) {
+  logLine(s, LogLevel::Error, "Save failed: " + DiskChanged_Problem(changed));
+  s.session.diskChanged = std::move(changed);
+  s.session.diskPending = SessionAction::None;
+}
+
+// Saves the project and the script tabs. Unless `overwrite`, a file changed
+// on disk since the editor last read or wrote it stops the save before
+// anything is written (the script tabs included) and is asked about.
+bool saveSession(State& s, bool overwrite) {
+  if (s.session.demoInstead) {
+    logLine(s, LogLevel::Info,
+            "The demo project shown in place of one that couldn't be opened isn't saved over: choose where to save a "
+            "copy");
+    Session_OpenSaveAs(s);
+    return false;
+  }
+  SaveOptions options;
+  options.editVersion = s.editVersion;
+  if (!overwrite)
+    if (std::vector<std::string> changed = Project_ChangedOnDisk(s.project, options); !changed.empty()) {
+      askAboutChanged(s, std::move(changed));
+      return false;
+    }
+  // Scripts first: a script that can't be written stops the save.
+  if (!CodeTabs_SaveAll(s)) return false;
+  std::vector<std::string> notes, changed;
+  options.notes = &notes;
+  options.overwriteChanged = overwrite;
+  options.changedOnDisk = &changed;
+  std::string problem = Project_Save(s.project, options);
+  for (const std::string& n : notes) logLine(s, LogLevel::Warning, n);
+  if (!changed.empty()) {
+    askAboutChanged(s, std::move(changed));
+    return false;
+  }
+  if (!problem.empty()) {
+    logLine(s, LogLevel::Error, "Save failed: " + problem);
+    return false;
+  }
+  s.savedVersion = s.editVersion;
+  s.changedOutsideHistory = false;
+  s.git.refreshWanted = true;
+  logLine(s, LogLevel::Info, "Saved to " + s.project.folder);
+  return true;
+}
+
+// The answer to the prompt about files changed on disk: Save writes the
+// editor's version over them and goes on with the request that waited;
+// Cancel saves nothing and keeps the edits.
+Command onDiskChosen(State& s, ConfirmChoice choice) {
+  if (s.session.diskChanged.empty()) return {};
+  SessionAction a = s.session.diskPending;
+  s.session.diskChanged.clear();
+  s.session.diskPending = SessionAction::None;
+  if (choice == ConfirmChoice::Save && saveSession(s, true)) {
+    if (a != SessionAction::None) return runPending(s, a);
+    // What the Save action does after a save.
+    Shaders_Compile(s);
+    return FontMSDF_MakeAll(s);
   }
   s.session.recentPending.clear();
   s.session.folderPending.clear();
@@ -256,6 +329,7 @@ Command Session_RequestOpenFolder(State& s, const std::string& folder) {
 Command Session_Update(State& s, const SessionFamily& m) {
   return Msg_Visit<Command>(m, overloaded{
                                    [&](const Confirm_Chosen& x) { return onConfirm(s, x.value); },
+                                   [&](const Disk_Changed_Chosen& x) { return onDiskChosen(s, x.value); },
                                    [&](const Open_Project_Chosen& x) -> Command {
                                      // The dialog leaves the editor running: what
                                      // was edited meanwhile is asked about too.
@@ -299,32 +373,7 @@ Command Session_Update(State& s, const SessionFamily& m) {
                                });
 }
 
-bool Session_Save(State& s) {
-  if (s.session.demoInstead) {
-    logLine(s, LogLevel::Info,
-            "The demo project shown in place of one that couldn't be opened isn't saved over: choose where to save a "
-            "copy");
-    Session_OpenSaveAs(s);
-    return false;
-  }
-  // Scripts first: a script that can't be written stops the save.
-  if (!CodeTabs_SaveAll(s)) return false;
-  std::vector<std::string> notes;
-  SaveOptions options;
-  options.editVersion = s.editVersion;
-  options.notes = &notes;
-  std::string problem = Project_Save(s.project, options);
-  for (const std::string& n : notes) logLine(s, LogLevel::Warning, n);
-  if (!problem.empty()) {
-    logLine(s, LogLevel::Error, "Save failed: " + problem);
-    return false;
-  }
-  s.savedVersion = s.editVersion;
-  s.changedOutsideHistory = false;
-  s.git.refreshWanted = true;
-  logLine(s, LogLevel::Info, "Saved to " + s.project.folder);
-  return true;
-}
+bool Session_Save(State& s) { return saveSession(s, false); }
 
 Command Session_Play(State& s, std::string_view scene) {
   Command atlases;

@@ -69,7 +69,8 @@
   X(66, Session, New_Project_Cancelled, DEF)                                                                           \
   X(67, Session, Open_Project_Chosen, DEF, F(std::string, path) F(bool, cancelled) F(std::vector<std::string>, paths)) \
   X(68, Session, Recent_Project_Chosen, DEF, F(int64_t, value))                                                        \
-  X(69, Session, Recent_Projects_Cleared, DEF)
+  X(69, Session, Recent_Projects_Cleared, DEF)                                                                         \
+  X(376, Session, Disk_Changed_Chosen, DEF, F(ConfirmChoice, value))
 
 #define AMBERVANE_MSGS_ProjectArchive(X)                                                                \
   X(70, ProjectArchive, Project_Archive_Path_Chosen, DEF,                                               \

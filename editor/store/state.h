@@ -339,6 +339,11 @@ struct SessionState {
   // asks where to put a copy instead.
   bool demoInstead = false;
   bool confirmOpen = false;
+  // A save stopped by files another program changed on disk since the
+  // editor last read or wrote them: the prompt naming them is open while
+  // this holds them, with the request that waits for the save.
+  std::vector<std::string> diskChanged;
+  SessionAction diskPending = SessionAction::None;
   std::string recentPending;
   std::string folderPending;
   NewProjectDialog newProject;

@@ -35,11 +35,12 @@ TEST(MsgTable, TagsAndNamesRoundTrip) {
       {"font atlas made", 372, "Font_MSDF_Made"},
       {"scripts described", 373, "Scripts_Described"},
       {"game input", 374, "Viewport_Game_Input_Toggled"},
-      {"last tag", 375, "Plugins_Trust_Granted"},
+      {"plugins trusted", 375, "Plugins_Trust_Granted"},
+      {"last tag", 376, "Disk_Changed_Chosen"},
   };
   for (const auto& c : cases) EXPECT_EQ(Msg_TagName(c.tag), c.name) << c.what;
   EXPECT_EQ(Msg_TagName(0), "");
-  EXPECT_EQ(Msg_TagName(376), "");
+  EXPECT_EQ(Msg_TagName(377), "");
   EXPECT_EQ(Msg_TagFromName("No_Such_Message"), 0);
 }
 

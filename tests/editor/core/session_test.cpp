@@ -260,3 +260,54 @@ TEST(Session, RecentProjects) {
   EXPECT_TRUE(s.recentProjects.paths.empty());
   EXPECT_EQ(readFile(t.path / "recent_projects.txt").find(kept), std::string::npos);
 }
+
+TEST(Session, FilesChangedOnDiskAreAskedAboutBeforeTheSave) {
+  // Another program changed the scene's file since the editor saved it.
+  Temp_Dir t;
+  State s = makeState(1);
+  s.project.folder = (t.path / "Game").string();
+  ASSERT_TRUE(Session_Save(s));
+  const std::filesystem::path scene = t.path / "Game/scenes/A.scene.xml";
+  const std::string theirs = "<scene name=\"A\">theirs</scene>\n";
+  writeFile(scene, theirs);
+  s.project.scenes[0].nodes.mut()[0].kind = K::Sprite;
+  s.editVersion++;
+  const std::string line = "Save failed: scenes/A.scene.xml changed on disk since the editor last read or saved it";
+  const std::vector<std::string> named = {"scenes/A.scene.xml"};
+
+  // Save: the prompt names the file, one console line too; nothing written.
+  EXPECT_EQ(act(s, Action::Save_Project).kind, orvel::Command_Kind::None);
+  EXPECT_EQ(s.session.diskChanged, named);
+  EXPECT_EQ(s.session.diskPending, SessionAction::None);
+  EXPECT_TRUE(logged(s, LogLevel::Error, line));
+  EXPECT_EQ(readFile(scene), theirs);
+  EXPECT_TRUE(State_Modified(s));
+  send(s, Disk_Changed_Chosen{ConfirmChoice::Cancel});
+  EXPECT_TRUE(s.session.diskChanged.empty());
+
+  // Quit, Save: the quit waits behind the prompt; Cancel keeps the editor
+  // open with the edits, and the file as the other program left it.
+  struct Case {
+    const char* what;
+    ConfirmChoice answer;
+    bool quits;
+  } cases[] = {
+      {"cancel", ConfirmChoice::Cancel, false},
+      {"overwrite", ConfirmChoice::Save, true},
+  };
+  for (const Case& c : cases) {
+    act(s, Action::Quit);
+    ASSERT_TRUE(s.session.confirmOpen) << c.what;
+    EXPECT_EQ(send(s, Confirm_Chosen{ConfirmChoice::Save}).kind, orvel::Command_Kind::None) << c.what;
+    EXPECT_FALSE(s.session.confirmOpen) << c.what;
+    EXPECT_EQ(s.session.diskChanged, named) << c.what;
+    EXPECT_EQ(s.session.diskPending, SessionAction::Quit) << c.what;
+    EXPECT_EQ(readFile(scene), theirs) << c.what;
+    Command answered = send(s, Disk_Changed_Chosen{c.answer});
+    EXPECT_TRUE(s.session.diskChanged.empty()) << c.what;
+    EXPECT_EQ(answered.kind == orvel::Command_Kind::Quit, c.quits) << c.what;
+    EXPECT_EQ(State_Modified(s), !c.quits) << c.what;
+    EXPECT_EQ(readFile(scene) == theirs, !c.quits) << c.what;
+  }
+  EXPECT_NE(readFile(scene).find("Sprite"), std::string::npos);
+}
