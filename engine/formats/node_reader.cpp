@@ -437,7 +437,11 @@ void NodeReader::readNode(XmlNode e, SceneNodeData& n) {
       overBudget = true;
       return;
     }
-    for (uint32_t k = slot.first; k < slot.last; k++) entries[k].fn(n, v, entries[k]);
+    // A name that fills several fields mostly fills some for other kinds
+    // only (width and height: a shape's size, a control's size): those are
+    // passed over here rather than called to find out.
+    for (uint32_t k = slot.first; k < slot.last; k++)
+      if (Kinds_Has(entries[k].kinds, n.kind)) entries[k].fn(n, v, entries[k]);
   };
   // The default the kind gives before the attributes are read.
   auto touchDefaults = [&] {
