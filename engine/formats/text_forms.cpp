@@ -183,7 +183,7 @@ void Text_ParseNameListInto(std::string_view s, std::vector<std::string>& out) {
     std::string_view piece = trimPiece(s.substr(i, c == std::string_view::npos ? std::string_view::npos : c - i));
     if (!piece.empty()) {
       if (used < out.size()) {
-        out[used].assign(piece);
+        Text_AssignInPlace(out[used], piece);
       } else {
         // A full list makes room for every piece left at once (at most one
         // more than the commas left) rather than growing piece by piece;
