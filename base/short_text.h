@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 namespace ambervane {
@@ -53,6 +54,20 @@ static_assert(std::endian::native == std::endian::little);
   if (a.size() != b.size()) return false;
   return a.size() <= 16 ? Text_SameBytes(a.data(), b.data(), a.size()) : a == b;
 }
+
+// Sets `s` to the n bytes at p, which lie outside it. A text reused from an
+// earlier read mostly has the room already: then the bytes are appended to
+// the emptied text, without the general assign's handling of a text that
+// overlaps its own storage or must grow (a call of its own for every text).
+[[gnu::always_inline]] inline void Text_AssignInPlace(std::string& s, const char* p, size_t n) {
+  if (n > s.capacity()) [[unlikely]] {
+    s.assign(p, n);
+    return;
+  }
+  s.clear();
+  s.append(p, n);
+}
+inline void Text_AssignInPlace(std::string& s, std::string_view v) { Text_AssignInPlace(s, v.data(), v.size()); }
 
 // How many bytes of `s` are `c`: a word at a time, with no byte read
 // outside `s` and no call per match (separators of a list are dense).

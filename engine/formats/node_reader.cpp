@@ -71,7 +71,7 @@ template <AttrForm F, bool Second, bool Bounded, class T>
     if (Text_ParseIntInline(v, i)) field = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(i)));
   } else {
     if constexpr (F == AttrForm::Text) {
-      field.assign(v.data(), v.size());
+      Text_AssignInPlace(field, v);
     } else if constexpr (F == AttrForm::Bool) {
       field = Text_ParseBool(v);
     } else if constexpr (F == AttrForm::Color) {
@@ -285,8 +285,8 @@ void readProps(XmlNode e, std::vector<ScriptPropData>& props) {
     if (used == props.size()) props.emplace_back();
     ScriptPropData& d = props[used++];
     const auto [name, value] = Xml_FindAll(p, {"name", "value"});
-    d.name.assign(name.data, name.size);
-    d.value.assign(value.data, value.size);
+    Text_AssignInPlace(d.name, name.data, name.size);
+    Text_AssignInPlace(d.value, value.data, value.size);
   }
   props.resize(used);
 }
@@ -437,7 +437,11 @@ void NodeReader::readNode(XmlNode e, SceneNodeData& n) {
       overBudget = true;
       return;
     }
-    for (uint32_t k = slot.first; k < slot.last; k++) entries[k].fn(n, v, entries[k]);
+    // A name that fills several fields mostly fills some for other kinds
+    // only (width and height: a shape's size, a control's size): those are
+    // passed over here rather than called to find out.
+    for (uint32_t k = slot.first; k < slot.last; k++)
+      if (Kinds_Has(entries[k].kinds, n.kind)) entries[k].fn(n, v, entries[k]);
   };
   // The default the kind gives before the attributes are read.
   auto touchDefaults = [&] {
@@ -542,9 +546,9 @@ void NodeReader::readNode(XmlNode e, SceneNodeData& n) {
     touchDefaults();
   }
   if (nameAttr)
-    n.name.assign(nameAttr.data, nameAttr.size);
+    Text_AssignInPlace(n.name, nameAttr.data, nameAttr.size);
   else
-    n.name.assign(Enum_Name(n.kind));
+    Text_AssignInPlace(n.name, Enum_Name(n.kind));
   for (const auto& [index, a] : pending_) {
     read(table.slots[index], a);
     if (overBudget) return;
@@ -563,7 +567,7 @@ void NodeReader::readChildElement(XmlNode c, SceneNodeData& n) {
       } else if (c.is("script")) {
         const XmlValue scriptName = c.find("name");
         if (n.script().empty()) {
-          n.scriptMut().assign(scriptName.data, scriptName.size);
+          Text_AssignInPlace(n.scriptMut(), scriptName.data, scriptName.size);
           readProps(c, n.propsMut());
         } else {
           NodeScriptData more;

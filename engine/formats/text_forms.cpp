@@ -126,20 +126,17 @@ bool ParseColor(std::string_view s, Color& out) {
   out = Color{0, 0, 0, 0};
   if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return false;
   // All digits first, one test at the end: a byte that is no digit sets the
-  // high bit.
-  uint32_t v = 0;
+  // high bit. A channel at a time, without a loop over the length.
   unsigned bad = 0;
-  for (size_t i = 1; i < s.size(); i++) {
-    unsigned d = kHexDigit[static_cast<unsigned char>(s[i])];
-    bad |= d;
-    v = v * 16 + (d & 15);
-  }
+  auto channel = [&](size_t i) {
+    const unsigned hi = kHexDigit[static_cast<unsigned char>(s[i])],
+                   lo = kHexDigit[static_cast<unsigned char>(s[i + 1])];
+    bad |= hi | lo;
+    return static_cast<uint8_t>((hi & 15) << 4 | (lo & 15));
+  };
+  const Color c{channel(1), channel(3), channel(5), s.size() == 9 ? channel(7) : uint8_t{255}};
   if (bad & 0x80) return false;
-  if (s.size() == 7) {
-    out = Color{uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v), 255};
-  } else {
-    out = Color{uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)};
-  }
+  out = c;
   return true;
 }
 
@@ -186,7 +183,7 @@ void Text_ParseNameListInto(std::string_view s, std::vector<std::string>& out) {
     std::string_view piece = trimPiece(s.substr(i, c == std::string_view::npos ? std::string_view::npos : c - i));
     if (!piece.empty()) {
       if (used < out.size()) {
-        out[used].assign(piece);
+        Text_AssignInPlace(out[used], piece);
       } else {
         // A full list makes room for every piece left at once (at most one
         // more than the commas left) rather than growing piece by piece;
@@ -256,7 +253,8 @@ static bool parsePointList(std::string_view s, std::vector<Vec2>& out) {
     if (const char* x = shortDecimal(p, px); x && x < end && *x == ',') {
       if (const char* y = shortDecimal(x + 1, py); y && (y == end || (y < end && asciiSpace(*y)))) {
         out.push_back(Vec2{px, py});
-        p = y;
+        // The space after it (if any) is passed over here.
+        p = y == end ? y : y + 1;
         continue;
       }
     }

@@ -580,11 +580,14 @@ TEST(TextFastPaths, NameListsReadAsBefore) {
   texts.push_back(std::string(100, 'a') + std::string(70, ',') + "b");
   for (const std::string& text : texts) {
     const std::vector<std::string> want = reference(text);
-    for (size_t before : {0, 1, 3, 80}) {
-      std::vector<std::string> got(before, "from before");
-      if (before == 1) got.reserve(40);
-      Text_ParseNameListInto(text, got);
-      ASSERT_EQ(got, want) << '"' << text << "\" into " << before;
-    }
+    // Names from before that are short, and long enough to take any name of
+    // the alphabet in the storage they have.
+    for (const std::string filler : {"from before", "a name from before, long enough for all"})
+      for (size_t before : {0, 1, 3, 80}) {
+        std::vector<std::string> got(before, filler);
+        if (before == 1) got.reserve(40);
+        Text_ParseNameListInto(text, got);
+        ASSERT_EQ(got, want) << '"' << text << "\" into " << before << " of \"" << filler << '"';
+      }
   }
 }
