@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "editor/project/file_save.h"
 #include "editor/project/project.h"
 
 namespace ambervane_editor {
@@ -33,14 +34,20 @@ std::string Project_LoadData(const std::string& folder, const std::string& path,
 // record's index (-1 on failure) and sets `problem`.
 int64_t Project_CreateData(Project& project, std::string_view name, std::string_view type, std::string& problem);
 // Writes every resource whose text (values sorted by name) differs from its
-// file. Records marked not to be saved are skipped with a line in `notes`.
-// Returns the first write failure, empty when none.
-std::string Project_SaveData(const Project& project, std::vector<std::string>* notes);
+// file, into `batch` when given (the save commits it). Records marked not to
+// be saved are skipped with a line in `notes`. Returns the first write
+// failure, empty when none.
+std::string Project_SaveData(const Project& project, std::vector<std::string>* notes, SaveBatch* batch = nullptr);
 
 // The write step every resource and generated file shares: reads the file and
 // writes `text` atomically only when the bytes differ (a missing or unreadable
 // file is written). Makes missing folders. Returns the errno of a failed
 // write (0 otherwise) and sets `wrote`.
 int File_WriteIfChanged(const std::string& path, std::string_view text, bool* wrote = nullptr);
+// The same step inside a save: a file that differs goes into `batch` and
+// replaces its target when the save commits the batch; `file.placed` runs
+// once the file holds `text` (at once when it already did). Without a batch
+// the file is replaced at once.
+int File_WriteIfChanged(const std::string& path, std::string_view text, SaveBatch* batch, SaveBatchFile file);
 
 }  // namespace ambervane_editor

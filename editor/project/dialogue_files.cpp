@@ -37,7 +37,7 @@ std::string Project_LoadDialogue(const std::string& folder, const std::string& p
   return {};
 }
 
-std::string Project_SaveDialogues(const Project& p, std::vector<std::string>* notes) {
+std::string Project_SaveDialogues(const Project& p, std::vector<std::string>* notes, SaveBatch* batch) {
   for (const DialogueDef& d : p.dialogues) {
     if (!d.notLoaded.empty()) {
       // Its file holds what the user had; the empty record must not replace it.
@@ -49,7 +49,7 @@ std::string Project_SaveDialogues(const Project& p, std::vector<std::string>* no
       if (notes) notes->push_back(fmt::format("{} was not saved: it is outside the project folder", d.path));
       continue;
     }
-    if (int err = File_WriteIfChanged(file, ambervane::FormatDialogue(d.data)))
+    if (int err = File_WriteIfChanged(file, ambervane::FormatDialogue(d.data), batch, {.shown = d.path}))
       return fmt::format("Couldn't write {}: {}", d.path, std::strerror(err));
   }
   return {};

@@ -16,6 +16,8 @@ struct Game;
 
 namespace ambervane_editor {
 
+struct SaveBatch;
+
 inline constexpr std::string_view kDialogueFolder = "dialogues";
 inline constexpr std::string_view kDialogueSuffix = ".dialogue.xml";
 
@@ -24,11 +26,13 @@ inline constexpr std::string_view kDialogueSuffix = ".dialogue.xml";
 // definition that failed keeps empty data and says why in `notLoaded`.
 std::string Project_LoadDialogue(const std::string& folder, const std::string& path, DialogueDef& out);
 
-// Writes each dialogue whose text differs from its file, in list order;
-// stops at the first write that fails with "Couldn't write PATH: REASON".
-// Entries that failed to load, or whose path leads out of the project, are
-// skipped (with a note when `notes` is given).
-std::string Project_SaveDialogues(const Project& p, std::vector<std::string>* notes = nullptr);
+// Writes each dialogue whose text differs from its file, in list order
+// (into `batch` when given: the save commits it); stops at the first write
+// that fails with "Couldn't write PATH: REASON". Entries that failed to
+// load, or whose path leads out of the project, are skipped (with a note
+// when `notes` is given).
+std::string Project_SaveDialogues(const Project& p, std::vector<std::string>* notes = nullptr,
+                                  SaveBatch* batch = nullptr);
 
 // Index of the first dialogue whose path equals `path` byte for byte, or -1.
 int64_t Project_FindDialogue(const Project& p, std::string_view path);

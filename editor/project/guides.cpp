@@ -113,13 +113,13 @@ std::string Guides_Text(const Project& p) {
   return s;
 }
 
-std::string Guides_Save(const Project& p) {
+std::string Guides_Save(const Project& p, SaveBatch* batch) {
   bool any = false;
   for (const SceneDef& s : p.scenes) any = any || !s.guides.empty();
   const std::string file = guidesPath(p);
   struct stat st {};
   if (!any && ::lstat(file.c_str(), &st) != 0) return {};
-  if (int err = File_WriteIfChanged(file, Guides_Text(p)))
+  if (int err = File_WriteIfChanged(file, Guides_Text(p), batch, {.shown = file}))
     return fmt::format("Couldn't write {}: {}", file, std::strerror(err));
   return {};
 }

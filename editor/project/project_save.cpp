@@ -100,7 +100,7 @@ std::string sceneTargets(const Project& p, std::vector<SceneTarget>& targets) {
   return {};
 }
 
-std::string saveScenes(Project& p, const SaveOptions& o) {
+std::string saveScenes(Project& p, const SaveOptions& o, SaveBatch& batch) {
   std::vector<SceneTarget> targets;
   if (std::string problem = sceneTargets(p, targets); !problem.empty()) return problem;
   // A scene nested deeper than its readers take would save and then fail to
@@ -132,22 +132,27 @@ std::string saveScenes(Project& p, const SaveOptions& o) {
       continue;
     text.clear();
     uint64_t hash = SceneToXML_Hash(s, text);
-    if (int err = t.overLink ? ambervane::File_WriteAtomicOverLink(t.file, text) : File_WriteIfChanged(t.file, text))
+    // Marked saved once its file is in place, when the batch is committed.
+    auto placed = [&p, &o, i, rel, hash] {
+      SceneDef& scene = p.scenes[i];
+      // The project's own from now on, even if this save fails later on.
+      if (scene.component.empty() && std::find(p.sceneFiles.begin(), p.sceneFiles.end(), rel) == p.sceneFiles.end())
+        p.sceneFiles.push_back(rel);
+      Scene_MarkSavedAs(scene, hash);
+      scene.savedFile = rel;
+      scene.dirtyKnown = o.editVersion >= 0;
+      scene.dirty = false;
+      scene.dirtyVersion = o.editVersion;
+    };
+    if (int err = t.overLink ? SaveBatch_WriteOverLink(batch, t.file, text, {.shown = t.file, .placed = placed})
+                             : File_WriteIfChanged(t.file, text, &batch, {.shown = t.file, .placed = placed}))
       return writeFailed(t.file, err);
-    // The project's own from now on, even if this save fails later on.
-    if (s.component.empty() && std::find(p.sceneFiles.begin(), p.sceneFiles.end(), rel) == p.sceneFiles.end())
-      p.sceneFiles.push_back(rel);
-    Scene_MarkSavedAs(s, hash);
-    s.savedFile = rel;
-    s.dirtyKnown = o.editVersion >= 0;
-    s.dirty = false;
-    s.dirtyVersion = o.editVersion;
   }
   return {};
 }
 
-std::string saveResources(const Project& p, const SaveOptions& o) {
-  if (std::string problem = Project_SaveData(p, o.notes); !problem.empty()) return problem;
+std::string saveResources(const Project& p, const SaveOptions& o, SaveBatch& batch) {
+  if (std::string problem = Project_SaveData(p, o.notes, &batch); !problem.empty()) return problem;
   // A file holding values its reader refused keeps them while its record
   // still writes what was read from it.
   auto save = [&](const std::string& rel, const std::string& notSaved, const std::string& text,
@@ -165,19 +170,19 @@ std::string saveResources(const Project& p, const SaveOptions& o) {
       if (o.notes) o.notes->push_back(fmt::format("{} was not saved: {}", rel, kRefusedNotSaved));
       return {};
     }
-    if (int err = File_WriteIfChanged(file, text)) return writeFailed(rel, err);
+    if (int err = File_WriteIfChanged(file, text, &batch, {.shown = rel})) return writeFailed(rel, err);
     return {};
   };
   for (const AnimationSetDef& a : p.animationSets)
     if (std::string e = save(a.path, a.notSaved, AnimationSetToXML(a), a.refused); !e.empty()) return e;
-  if (std::string e = Project_SaveDialogues(p, o.notes); !e.empty()) return e;
+  if (std::string e = Project_SaveDialogues(p, o.notes, &batch); !e.empty()) return e;
   // A theme whose file failed to load holds defaults, not the file: it is
   // left alone until the user edits it.
   for (const ThemeDef& t : p.themes)
     if (std::string e = save(t.path, t.notLoaded, ThemeDef_ToXML(t), t.refused); !e.empty()) return e;
   for (const MaterialDef& m : p.materials)
     if (std::string e = save(m.path, m.notSaved, MaterialDef_ToText(m), m.refused); !e.empty()) return e;
-  return Guides_Save(p);
+  return Guides_Save(p, &batch);
 }
 
 // Only files the project listed and no longer has, and only scene files in
@@ -264,9 +269,18 @@ std::string Project_Save(Project& p, const SaveOptions& o) {
   if (std::error_code dirEc; ec && !fs::is_directory(scenesDir, dirEc))
     return fmt::format("Couldn't create {}: {}", scenesDir, ec.message());
   // Scenes and components, then resource files, then project.xml, last of
-  // what it names.
-  if (std::string e = saveScenes(p, o); !e.empty()) return e;
-  if (std::string e = saveResources(p, o); !e.empty()) return e;
+  // what it names. The scenes and resources are written into one batch and
+  // replace their files together before project.xml: the disk is waited
+  // for a few times, not twice per file. A write that fails stops the save
+  // with the files before it in place, as when each replaced its own at once.
+  {
+    SaveBatch batch;
+    std::string e = saveScenes(p, o, batch);
+    if (e.empty()) e = saveResources(p, o, batch);
+    // A file that fails at the commit comes before the one that failed here.
+    if (std::string c = SaveBatch_Commit(batch); !c.empty()) e = std::move(c);
+    if (!e.empty()) return e;
+  }
   const std::string projectFile = ambervane::JoinPath(p.folder, "project.xml");
   if (int err = File_WriteIfChanged(projectFile, ProjectToXML(p))) return writeFailed(projectFile, err);
   // Stale scene files, now that project.xml no longer names them.
