@@ -1,5 +1,5 @@
 // Atomic whole-file replacement: temporary file in the same folder, fsync,
-// rename, fsync of the folder.
+// rename, fsync of the folder; one file at a time or many in a batch.
 #include "base/atomic_file.h"
 
 #include <fcntl.h>
@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 
 namespace ambervane {
 
@@ -97,38 +98,52 @@ int AtomicFile_Commit(const AtomicFile& f, int err) {
 
 namespace {
 
-// Writes, flushes and closes the prepared temporary file. Returns 0 or an
-// errno value; the temporary file stays for the caller to commit or remove.
-int writeTemp(const AtomicFile& f, std::string_view bytes) {
-  int fd = ::open(f.temp.c_str(), ATOMIC_FILE_OPEN_FLAGS, ATOMIC_FILE_MODE);
+// Creates the prepared temporary file and writes the bytes into it. Returns
+// 0 with the file open in `fd`, or an errno value with nothing open (the
+// temporary file stays for the caller to commit or remove).
+int openTemp(const AtomicFile& f, std::string_view bytes, int& fd) {
+  fd = ::open(f.temp.c_str(), ATOMIC_FILE_OPEN_FLAGS, ATOMIC_FILE_MODE);
   if (fd < 0) return errno;
   AtomicFile_KeepMode(f, fd);
-  int err = 0;
   const char* p = bytes.data();
   size_t left = bytes.size();
   while (left > 0) {
     ssize_t n = ::write(fd, p, left);
     if (n < 0) {
       if (errno == EINTR) continue;
-      err = errno;
-      break;
+      int err = errno;
+      ::close(fd);
+      fd = -1;
+      return err;
     }
     p += n;
     left -= static_cast<size_t>(n);
   }
-  if (err == 0) AtomicFile_NoteStep(f, AtomicStep::Write);
-  if (err == 0) {
-    if (::fsync(fd) != 0)
-      err = errno;
-    else
-      AtomicFile_NoteStep(f, AtomicStep::Sync_File);
-  }
+  AtomicFile_NoteStep(f, AtomicStep::Write);
+  return 0;
+}
+
+// Flushes and closes the open temporary file. Returns 0 or an errno value.
+int flushTemp(const AtomicFile& f, int fd) {
+  int err = 0;
+  if (::fsync(fd) != 0)
+    err = errno;
+  else
+    AtomicFile_NoteStep(f, AtomicStep::Sync_File);
   if (::close(fd) != 0) {
     if (err == 0) err = errno;
   } else if (err == 0) {
     AtomicFile_NoteStep(f, AtomicStep::Close);
   }
   return err;
+}
+
+// Writes, flushes and closes the prepared temporary file. Returns 0 or an
+// errno value; the temporary file stays for the caller to commit or remove.
+int writeTemp(const AtomicFile& f, std::string_view bytes) {
+  int fd = -1;
+  if (int err = openTemp(f, bytes, fd)) return err;
+  return flushTemp(f, fd);
 }
 
 }  // namespace
@@ -181,6 +196,160 @@ int File_WriteAtomicPair(const std::string& firstPath, std::string_view first, c
   int err2 = syncFolder(b.target);
   if (err2 == 0) AtomicFile_NoteStep(b, AtomicStep::Sync_Folder);
   return err ? err : err2;
+}
+
+// A batch waits for the disk a few times for all its files instead of twice
+// for each. A small one keeps its temporary files open, starts each one's
+// write-back as soon as it is written and flushes them one by one at the
+// commit, the later flushes finding their blocks already there: the save of
+// a scene or two waits for its own files only, whatever else is being
+// written to the disk. A large one closes each file once written and at the
+// commit flushes each file system it wrote to as a whole, one write-back in
+// which the disk takes neighbouring files in one go: ten thousand files
+// flushed one by one, even started early, take twice as long on a slow disk.
+// The renames follow in order, and each folder is flushed once after the
+// last of them.
+namespace {
+
+// Flushes and closes the batch's open files, keeping each one's error.
+void flushOpen(AtomicBatch& b) {
+  for (AtomicBatchFile& e : b.files) {
+    if (e.fd < 0) continue;
+    e.err = flushTemp(e.file, e.fd);
+    e.fd = -1;
+  }
+}
+
+void closeTemp(AtomicBatchFile& e) {
+  if (::close(e.fd) != 0)
+    e.err = errno;
+  else
+    AtomicFile_NoteStep(e.file, AtomicStep::Close);
+  e.fd = -1;
+}
+
+// Each file system the batch writes to is held open by a folder on it from
+// before its first temporary file was made, so that the flush of the whole
+// file system reports every failed write-back since then.
+int holdFileSystem(AtomicBatch& b, const std::string& target) {
+  std::string dir = folderOf(target);
+  if (dir.empty()) dir = ".";
+  struct stat st {};
+  if (::stat(dir.c_str(), &st) != 0) return errno;
+  for (const AtomicBatchFileSystem& fs : b.fileSystems)
+    if (fs.device == st.st_dev) return 0;
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  b.fileSystems.push_back({st.st_dev, fd});
+  return 0;
+}
+
+// Flushes the file systems whole (syncfs reports a write-back that failed
+// since the folder was opened, on Linux 5.8 and later). When one reports a
+// failure, each file is flushed on its own to learn whether it was one of
+// them: another program's file on that file system fails nothing here.
+void flushFileSystems(AtomicBatch& b) {
+  int err = 0;
+  for (const AtomicBatchFileSystem& fs : b.fileSystems)
+    if (::syncfs(fs.fd) != 0) err = errno;
+  for (AtomicBatchFile& e : b.files) {
+    if (e.err != 0) continue;
+    if (err != 0) {
+      int fd = ::open(e.file.temp.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0) {
+        e.err = errno;
+        continue;
+      }
+      if (::fsync(fd) != 0) e.err = errno;
+      ::close(fd);
+      if (e.err != 0) continue;
+    }
+    AtomicFile_NoteStep(e.file, AtomicStep::Sync_File);
+  }
+}
+
+int batchWrite(AtomicBatch& b, const std::string& path, std::string_view bytes, bool throughLink) {
+  AtomicBatchFile e;
+  if (int err = prepare(path, e.file, throughLink)) return err;
+  if (int err = holdFileSystem(b, e.file.target)) return err;
+  if (int err = openTemp(e.file, bytes, e.fd)) {
+    (void)::unlink(e.file.temp.c_str());
+    return err;
+  }
+  b.files.push_back(std::move(e));
+  if (b.wholeFileSystems) {
+    closeTemp(b.files.back());
+  } else if (b.files.size() > kAtomicBatchOwnFlushes) {
+    // From now on the commit flushes the file systems whole.
+    for (AtomicBatchFile& open : b.files) closeTemp(open);
+    b.wholeFileSystems = true;
+  } else {
+    // Only a start: the flush at the commit waits for it and reports its errors.
+    (void)::sync_file_range(b.files.back().fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+  }
+  return 0;
+}
+
+}  // namespace
+
+AtomicBatch::~AtomicBatch() { AtomicBatch_Discard(*this); }
+
+int AtomicBatch_Write(AtomicBatch& b, const std::string& path, std::string_view bytes) {
+  return batchWrite(b, path, bytes, true);
+}
+
+int AtomicBatch_WriteOverLink(AtomicBatch& b, const std::string& path, std::string_view bytes) {
+  return batchWrite(b, path, bytes, false);
+}
+
+int AtomicBatch_Commit(AtomicBatch& b, size_t& placed) {
+  if (b.wholeFileSystems)
+    flushFileSystems(b);
+  else
+    flushOpen(b);
+  // Renames in order up to the first file that failed: a flush error, the
+  // fault hook standing for one, or the rename itself.
+  int err = 0;
+  size_t renamed = 0;
+  for (; renamed < b.files.size(); ++renamed) {
+    const AtomicFile& f = b.files[renamed].file;
+    err = b.files[renamed].err;
+    if (err == 0)
+      if (AtomicFile_FaultHook hook = faultHook.load()) err = hook(f.target, faultUser.load());
+    if (err == 0 && ::rename(f.temp.c_str(), f.target.c_str()) != 0) err = errno;
+    if (err != 0) break;
+    AtomicFile_NoteStep(f, AtomicStep::Rename);
+  }
+  // Each folder once, in the order the files came; a folder that cannot be
+  // flushed fails its first file, and the files are placed up to it.
+  placed = renamed;
+  std::set<std::string> folders;
+  for (size_t i = 0; i < renamed; ++i) {
+    const AtomicFile& f = b.files[i].file;
+    if (!folders.insert(folderOf(f.target)).second) continue;
+    if (int e = syncFolder(f.target); e != 0) {
+      if (i < placed) {
+        placed = i;
+        err = e;
+      }
+    } else {
+      AtomicFile_NoteStep(f, AtomicStep::Sync_Folder);
+    }
+  }
+  b.files.erase(b.files.begin(), b.files.begin() + static_cast<std::ptrdiff_t>(renamed));
+  AtomicBatch_Discard(b);
+  return err;
+}
+
+void AtomicBatch_Discard(AtomicBatch& b) {
+  for (AtomicBatchFile& e : b.files) {
+    if (e.fd >= 0) ::close(e.fd);
+    (void)::unlink(e.file.temp.c_str());
+  }
+  b.files.clear();
+  for (const AtomicBatchFileSystem& fs : b.fileSystems) ::close(fs.fd);
+  b.fileSystems.clear();
+  b.wholeFileSystems = false;
 }
 
 void AtomicFile_SetFaultHook(AtomicFile_FaultHook hook, void* user) {

@@ -18,6 +18,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ambervane {
 
@@ -57,6 +58,54 @@ int File_WriteAtomicOverLink(const std::string& path, std::string_view bytes);
 int File_WriteAtomicPair(const std::string& firstPath, std::string_view first, const std::string& secondPath,
                          std::string_view second);
 
+// Many files replaced in one go, each as File_WriteAtomic replaces it (after
+// a crash a target holds its old bytes or all of its new ones), for a few
+// flushes in all instead of two per file. AtomicBatch_Write writes a file's
+// temporary file; AtomicBatch_Commit flushes them all, renames them over
+// their targets in the order they were written and then flushes each folder
+// once. A file whose write failed is not in the batch; the ones before it
+// still are.
+struct AtomicBatchFile {
+  AtomicFile file;
+  int fd = -1;  // open until flushed, in a batch of a few files
+  int err = 0;  // its write-back's error, once known
+};
+struct AtomicBatchFileSystem {
+  dev_t device = 0;
+  int fd = -1;  // a folder on it
+};
+struct AtomicBatch {
+  std::vector<AtomicBatchFile> files;  // in the order written
+  std::vector<AtomicBatchFileSystem> fileSystems;
+  bool wholeFileSystems = false;  // past kAtomicBatchOwnFlushes files
+  AtomicBatch() = default;
+  AtomicBatch(const AtomicBatch&) = delete;
+  AtomicBatch& operator=(const AtomicBatch&) = delete;
+  ~AtomicBatch();  // temporary files never committed are removed
+};
+
+// Up to this many files the commit flushes each one itself, so a small
+// save waits only for its own files; past it, the files are closed as they
+// are written and the commit flushes each file system written to as a
+// whole, which writes many small files back much faster than one by one.
+inline constexpr size_t kAtomicBatchOwnFlushes = 64;
+
+// Adds `path` with `bytes` to the batch. Returns 0, or an errno value when
+// the target is refused (as by AtomicFile_Prepare) or the temporary file
+// cannot be written; then nothing of it stays.
+int AtomicBatch_Write(AtomicBatch& b, const std::string& path, std::string_view bytes);
+// The same, replacing a symbolic link at `path` as File_WriteAtomicOverLink does.
+int AtomicBatch_WriteOverLink(AtomicBatch& b, const std::string& path, std::string_view bytes);
+// Flushes every file, then renames them in order and flushes their folders.
+// Returns 0 or the first errno value; `placed` is the number of files, from
+// the first, that replaced their targets for good. On a failure the file
+// at `placed` is the one that failed: it and every later one keep their old
+// files (only a failed flush of a folder, after every rename, can leave
+// later files renamed). The batch is empty afterwards.
+int AtomicBatch_Commit(AtomicBatch& b, size_t& placed);
+// Removes every temporary file not committed; the batch is empty afterwards.
+void AtomicBatch_Discard(AtomicBatch& b);
+
 // A test seam: when set, every atomic write asks the hook before it renames;
 // a non-zero result fails the write with that errno value (ENOSPC to stand
 // for a full disk) as if the flush had failed. Not for production use.
@@ -66,8 +115,10 @@ void AtomicFile_SetFaultHook(AtomicFile_FaultHook hook, void* user);
 // A test seam that sees the steps of every atomic write in the order they
 // ran: the bytes written, the temporary file flushed and closed, the rename
 // over the target, the folder flushed. A step is reported once it
-// succeeded. A caller that writes the temporary file itself reports its own
-// steps with AtomicFile_NoteStep; AtomicFile_Commit reports the last two.
+// succeeded; a batch reports the flush of a folder once, with the first
+// file renamed into it. A caller that writes the temporary file itself
+// reports its own steps with AtomicFile_NoteStep; AtomicFile_Commit reports
+// the last two.
 enum class AtomicStep : uint8_t { Write, Sync_File, Close, Rename, Sync_Folder };
 using AtomicFile_StepHook = void (*)(AtomicStep step, const std::string& target, void* user);
 void AtomicFile_SetStepHook(AtomicFile_StepHook hook, void* user);

@@ -2,8 +2,11 @@
 // Prints the time Project_Load takes (read, parse, convert, hash every
 // scene) beside a bare pugixml parse of the same files, the time an
 // unchanged project takes to save (known clean, and compared byte for byte),
-// and, when a display is there, the editor program's time from its start to
-// the first drawn frame with that project open.
+// the time of a save that rewrites 10,000 resource files, and, when a
+// display is there, the editor program's time from its start to the first
+// drawn frame with that project open. `--rewrite` measures only the save of
+// 10,000 files.
+#include <fcntl.h>
 #include <pugixml.hpp>
 #include <unistd.h>
 
@@ -53,7 +56,71 @@ static Project makeProject(const std::string& folder, int scenes, int nodes) {
 constexpr int kScenes = 1000;
 constexpr int kNodes = 200;
 
-int main() {
+// The first save after another tool wrote the resource files, valid but not
+// in the editor's own form: 5,000 data resources and 5,000 animation sets,
+// each rewritten once (every file flushed and replaced). Returns the time
+// of each round's save, or nothing when a load or save fails.
+constexpr int kRewritten = 5000;
+
+static std::vector<double> saveRewriting(const fs::path& dir, int rounds) {
+  auto rel = [](const char* folder, char letter, int i, const char* ext) {
+    char name[64];
+    std::snprintf(name, sizeof name, "%s/%c%05d%s", folder, letter, i, ext);
+    return std::string(name);
+  };
+  {
+    ProjectLoadResult r = Project_Load(dir.string());
+    if (!r.error.empty()) return {};
+    for (int i = 0; i < kRewritten; ++i) {
+      r.project.assets.push_back({rel("big_data", 'd', i, ".data.json"), AssetKind::Data});
+      r.project.assets.push_back({rel("big_anim", 'a', i, ".anim.xml"), AssetKind::Animation});
+    }
+    if (!Project_Save(r.project).empty()) return {};
+  }
+  fs::create_directories(dir / "big_data");
+  fs::create_directories(dir / "big_anim");
+  std::vector<double> times;
+  for (int round = 0; round < rounds; ++round) {
+    for (int i = 0; i < kRewritten; ++i) {
+      std::ofstream(dir / rel("big_data", 'd', i, ".data.json"), std::ios::binary)
+          << "{\n\t\"formatVersion\": 1,\n\t\"type\": \"Enemy\",\n\t\"values\": {\"hp\": " << i << "}\n}\n";
+      std::ofstream(dir / rel("big_anim", 'a', i, ".anim.xml"), std::ios::binary)
+          << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<animations formatVersion=\"13\" texture=\"art/tile0.png\" "
+             "columns=\"1\" rows=\"1\">\n\t<animation name=\"a\" fps=\"12\"/>\n</animations>\n";
+    }
+    // The files written above are not the save's to flush.
+    if (int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); fd >= 0) {
+      ::syncfs(fd);
+      ::close(fd);
+    }
+    ProjectLoadResult r = Project_Load(dir.string());
+    const size_t want = kRewritten;
+    if (!r.error.empty() || r.project.data.size() != want || r.project.animationSets.size() != want) return {};
+    auto a = Clock::now();
+    if (!Project_Save(r.project).empty()) return {};
+    times.push_back(ms(a));
+  }
+  return times;
+}
+
+// The common save: one scene edited, known by the edit version, so that
+// only its file is written (project.xml compared and left). Returns each
+// round's time, or nothing on a failure.
+static std::vector<double> saveOneScene(const fs::path& dir, int rounds) {
+  ProjectLoadResult r = Project_Load(dir.string());
+  if (!r.error.empty() || !Project_Save(r.project, {.editVersion = 0}).empty()) return {};
+  std::vector<double> times;
+  for (int round = 1; round <= rounds; ++round) {
+    r.project.scenes[0].nodes[0].position.x += 1;
+    auto a = Clock::now();
+    if (!Project_Save(r.project, {.editVersion = round}).empty()) return {};
+    times.push_back(ms(a));
+  }
+  return times;
+}
+
+int main(int argc, char** argv) {
+  const bool rewriteOnly = argc == 2 && std::string(argv[1]) == "--rewrite";
   const fs::path dir = fs::temp_directory_path() / ("ambervane_bench_open_" + std::to_string(::getpid()));
   fs::remove_all(dir);
   {
@@ -69,6 +136,28 @@ int main() {
   std::printf("project: %d scenes x %d nodes, %zu bytes of files; %u CPUs to run on\n", kScenes, kNodes, bytes,
               ambervane::Cpu_Available());
 
+  auto best = [](std::vector<double> v) { return *std::min_element(v.begin(), v.end()); };
+  auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  auto rewriting = [&] {
+    if (std::vector<double> t = saveOneScene(dir, 9); !t.empty())
+      std::printf("save of one edited scene:       %9.1f ms %9.1f ms\n", median(t), best(t));
+    std::vector<double> t = saveRewriting(dir, 3);
+    if (t.empty()) {
+      std::printf("save rewriting %d files: FAILED\n", 2 * kRewritten);
+      return false;
+    }
+    std::printf("save rewriting %d files:     %9.1f ms %9.1f ms (target < 2000 ms)\n", 2 * kRewritten, median(t),
+                best(t));
+    return true;
+  };
+  if (rewriteOnly) {
+    const bool ok = rewriting();
+    fs::remove_all(dir);
+    return ok ? 0 : 1;
+  }
   std::vector<double> load, bare, saveClean, saveCompare;
   for (int round = 0; round < 5; ++round) {
     auto a = Clock::now();
@@ -99,11 +188,6 @@ int main() {
       return 1;
     }
   }
-  auto best = [](std::vector<double> v) { return *std::min_element(v.begin(), v.end()); };
-  auto median = [](std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-  };
   std::printf("                                    median      best\n");
   std::printf("Project_Load:                   %9.1f ms %9.1f ms (target < 1000 ms)\n", median(load), best(load));
   std::printf("bare pugixml read+parse:        %9.1f ms %9.1f ms\n", median(bare), best(bare));
@@ -124,6 +208,7 @@ int main() {
   std::printf("files written by unchanged saves: %s\n", newest() == before ? "none" : "SOME (fault)");
   std::printf("editor start to first frame:    %s (target < 1000 ms)\n",
               bench_support::EditorFirstFrame(dir.string()).c_str());
+  if (!rewriting()) return 1;
   if (std::getenv("AMBERVANE_BENCH_KEEP"))
     std::printf("project kept in %s\n", dir.c_str());
   else

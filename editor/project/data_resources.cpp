@@ -100,15 +100,36 @@ std::string Project_LoadData(const std::string& folder, const std::string& path,
   return {};
 }
 
-int File_WriteIfChanged(const std::string& path, std::string_view text, bool* wrote) {
-  if (wrote) *wrote = false;
+namespace {
+
+// True when the file holds exactly `text`; otherwise its folder is made for
+// the write that follows (a failure shows in that write).
+bool holdsOrFolderMade(const std::string& path, std::string_view text) {
   std::string have;
-  if (ambervane::File_ReadWhole(path, have, ambervane::kMaxSceneFileBytes) && have == text) return 0;
+  if (ambervane::File_ReadWhole(path, have, ambervane::kMaxSceneFileBytes) && have == text) return true;
   std::error_code ec;
   fs::path parent = fs::path(path).parent_path();
-  if (!parent.empty()) fs::create_directories(parent, ec);  // a failure shows in the write
+  if (!parent.empty()) fs::create_directories(parent, ec);
+  return false;
+}
+
+}  // namespace
+
+int File_WriteIfChanged(const std::string& path, std::string_view text, bool* wrote) {
+  if (wrote) *wrote = false;
+  if (holdsOrFolderMade(path, text)) return 0;
   if (int err = ambervane::File_WriteAtomic(path, text)) return err;
   if (wrote) *wrote = true;
+  return 0;
+}
+
+int File_WriteIfChanged(const std::string& path, std::string_view text, SaveBatch* batch, SaveBatchFile file) {
+  if (!batch) {
+    if (int err = File_WriteIfChanged(path, text)) return err;
+  } else if (!holdsOrFolderMade(path, text)) {
+    return SaveBatch_Write(*batch, path, text, std::move(file));
+  }
+  if (file.placed) file.placed();
   return 0;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "editor/project/file_save.h"
 #include "editor/project/project.h"
 
 namespace ambervane_editor {
@@ -43,5 +44,10 @@ std::string Project_SaveData(const Project& project, std::vector<std::string>* n
 // file is written). Makes missing folders. Returns the errno of a failed
 // write (0 otherwise) and sets `wrote`.
 int File_WriteIfChanged(const std::string& path, std::string_view text, bool* wrote = nullptr);
+// The same step inside a save: a file that differs goes into `batch` and
+// replaces its target when the save commits the batch; `file.placed` runs
+// once the file holds `text` (at once when it already did). Without a batch
+// the file is replaced at once.
+int File_WriteIfChanged(const std::string& path, std::string_view text, SaveBatch* batch, SaveBatchFile file);
 
 }  // namespace ambervane_editor

@@ -28,6 +28,7 @@ void DiskStamps_Note(DiskStamps& stamps, const std::string& file) {
 int SaveWrites::put(const std::string& file, std::string_view shown, const std::function<std::string()>& make) {
   switch (mode_) {
     case SaveWriteMode::Write: {
+      if (batch_) return File_WriteIfChanged(file, make(), batch_, {std::string(shown), [this, file] { wrote(file); }});
       if (int err = File_WriteIfChanged(file, make())) return err;
       wrote(file);
       return 0;
@@ -37,6 +38,16 @@ int SaveWrites::put(const std::string& file, std::string_view shown, const std::
       return 0;
     case SaveWriteMode::Stamp: wrote(file); return 0;
   }
+  return 0;
+}
+
+int SaveWrites::putScene(const std::string& file, std::string_view text, bool overLink, std::function<void()> placed) {
+  if (batch_)
+    return overLink ? SaveBatch_WriteOverLink(*batch_, file, text, {file, std::move(placed)})
+                    : File_WriteIfChanged(file, text, batch_, {file, std::move(placed)});
+  if (int err = overLink ? ambervane::File_WriteAtomicOverLink(file, text) : File_WriteIfChanged(file, text))
+    return err;
+  if (placed) placed();
   return 0;
 }
 

@@ -24,6 +24,8 @@
 
 namespace ambervane_editor {
 
+struct SaveBatch;
+
 struct DiskStamp {
   uint64_t device = 0, inode = 0;
   int64_t size = 0, modifiedNs = 0, changedNs = 0;
@@ -69,6 +71,13 @@ class SaveWrites {
   // Checking: the save deletes the file; listed when it changed on disk
   // since its stamp.
   void removes(const std::string& file, std::string_view shown);
+  // Writing a scene's text, `placed` running once the file holds it:
+  // through the batch when one is set, over a link at `file` itself when
+  // `overLink`. Returns the errno of a failed write, else 0.
+  int putScene(const std::string& file, std::string_view text, bool overLink, std::function<void()> placed);
+  // Writing: while a batch is set, files go into it and are stamped when
+  // its commit puts them in place (the caller commits it).
+  void setBatch(SaveBatch* batch) { batch_ = batch; }
   // A file the caller wrote itself (or, stamping, would write).
   void wrote(const std::string& file);
   // Checking: the files that changed on disk, as shown, in the save's order.
@@ -77,6 +86,7 @@ class SaveWrites {
  private:
   DiskStamps* stamps_ = nullptr;
   SaveWriteMode mode_ = SaveWriteMode::Write;
+  SaveBatch* batch_ = nullptr;
   std::vector<std::string> changed_;
 };
 

@@ -1,4 +1,4 @@
-// Whole-file saves through the shared atomic replacement.
+// Whole-file saves through the shared atomic replacement, one file or a batch.
 #include "editor/project/file_save.h"
 
 #include <fmt/format.h>
@@ -6,7 +6,6 @@
 #include <cstring>
 #include <filesystem>
 
-#include "base/atomic_file.h"
 #include "base/whole_file.h"
 
 namespace ambervane_editor {
@@ -29,6 +28,30 @@ bool File_HasBytes(const std::string& path, std::string_view bytes) {
   // and a FIFO or device at the path is refused instead of read.
   std::string have;
   return ambervane::File_ReadWhole(path, have, bytes.size()) && have == bytes;
+}
+
+int SaveBatch_Write(SaveBatch& b, const std::string& path, std::string_view bytes, SaveBatchFile file) {
+  if (int err = ambervane::AtomicBatch_Write(b.files, path, bytes)) return err;
+  b.entries.push_back(std::move(file));
+  return 0;
+}
+
+int SaveBatch_WriteOverLink(SaveBatch& b, const std::string& path, std::string_view bytes, SaveBatchFile file) {
+  if (int err = ambervane::AtomicBatch_WriteOverLink(b.files, path, bytes)) return err;
+  b.entries.push_back(std::move(file));
+  return 0;
+}
+
+std::string SaveBatch_Commit(SaveBatch& b) {
+  size_t placed = 0;
+  const int err = ambervane::AtomicBatch_Commit(b.files, placed);
+  std::vector<SaveBatchFile> entries = std::move(b.entries);
+  b.entries.clear();
+  for (size_t i = 0; i < placed && i < entries.size(); ++i)
+    if (entries[i].placed) entries[i].placed();
+  if (err == 0) return {};
+  return fmt::format("Couldn't write {}: {}", placed < entries.size() ? entries[placed].shown : "a file",
+                     std::strerror(err));
 }
 
 }  // namespace ambervane_editor

@@ -171,17 +171,21 @@ std::string saveScenes(Project& p, const SaveOptions& o, SaveWrites& w) {
     std::string rel = Scene_FilePath(s);
     text.clear();
     uint64_t hash = SceneToXML_Hash(s, text);
-    if (int err = t.overLink ? ambervane::File_WriteAtomicOverLink(t.file, text) : File_WriteIfChanged(t.file, text))
-      return writeFailed(t.file, err);
-    w.wrote(t.file);
-    // The project's own from now on, even if this save fails later on.
-    if (s.component.empty() && std::find(p.sceneFiles.begin(), p.sceneFiles.end(), rel) == p.sceneFiles.end())
-      p.sceneFiles.push_back(rel);
-    Scene_MarkSavedAs(s, hash);
-    s.savedFile = rel;
-    s.dirtyKnown = o.editVersion >= 0;
-    s.dirty = false;
-    s.dirtyVersion = o.editVersion;
+    // Marked saved (and stamped as the editor's own) once its file is in
+    // place, when the save's batch is committed.
+    auto placed = [&p, &o, &w, i, rel, hash, file = t.file] {
+      SceneDef& scene = p.scenes[i];
+      w.wrote(file);
+      // The project's own from now on, even if this save fails later on.
+      if (scene.component.empty() && std::find(p.sceneFiles.begin(), p.sceneFiles.end(), rel) == p.sceneFiles.end())
+        p.sceneFiles.push_back(rel);
+      Scene_MarkSavedAs(scene, hash);
+      scene.savedFile = rel;
+      scene.dirtyKnown = o.editVersion >= 0;
+      scene.dirty = false;
+      scene.dirtyVersion = o.editVersion;
+    };
+    if (int err = w.putScene(t.file, text, t.overLink, placed)) return writeFailed(t.file, err);
   }
   return {};
 }
@@ -374,9 +378,20 @@ std::string Project_Save(Project& p, const SaveOptions& o) {
   if (std::error_code dirEc; ec && !fs::is_directory(scenesDir, dirEc))
     return fmt::format("Couldn't create {}: {}", scenesDir, ec.message());
   // Scenes and components, then resource files, then project.xml, last of
-  // what it names.
-  if (std::string e = saveScenes(p, o, w); !e.empty()) return e;
-  if (std::string e = saveResources(p, o, w); !e.empty()) return e;
+  // what it names. The scenes and resources are written into one batch and
+  // replace their files together before project.xml: the disk is waited
+  // for a few times, not twice per file. A write that fails stops the save
+  // with the files before it in place, as when each replaced its own at once.
+  {
+    SaveBatch batch;
+    w.setBatch(&batch);
+    std::string e = saveScenes(p, o, w);
+    if (e.empty()) e = saveResources(p, o, w);
+    w.setBatch(nullptr);
+    // A file that fails at the commit comes before the one that failed here.
+    if (std::string c = SaveBatch_Commit(batch); !c.empty()) e = std::move(c);
+    if (!e.empty()) return e;
+  }
   const std::string projectPath = projectFile(p);
   std::vector<bool> written;  // the refused texts the file keeps
   if (int err = w.put(projectPath, "project.xml", [&] { return ProjectToXML(p, written); }))

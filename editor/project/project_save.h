@@ -1,5 +1,6 @@
 // Saving the project back into its folder. Every write is atomic (temporary
-// file in the same folder, fsync, rename, fsync of the folder) and happens
+// file in the same folder, fsync, rename, fsync of the folder; the scenes
+// and resources flushed and renamed together as one batch) and happens
 // only when the bytes differ from the file on disk, so an unchanged project
 // writes nothing and unchanged files keep their modification times.
 //

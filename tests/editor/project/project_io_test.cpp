@@ -7,8 +7,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -883,4 +885,135 @@ TEST(ProjectSave, ASceneLinkedOutOfTheFolderIsSavedIntoScenes) {
             "Couldn't save the scene Menu: its file scenes/Menu.scene.xml would be outside the project folder");
   EXPECT_EQ(readAll(d.path / "outside/Menu.scene.xml"), outside);
   EXPECT_TRUE(fs::is_symlink(q / "scenes"));
+}
+
+// A save that rewrites many files waits for the disk a few times, not twice
+// per file: each file is flushed before any is renamed, and each folder is
+// flushed once, after the renames.
+TEST(ProjectSave, ManyRewrittenFilesFlushEachFolderOnce) {
+  test_support::Temp_Dir d("ambervane_many");
+  const fs::path p = d.path / "p";
+  constexpr int kFiles = 100;  // past the files a batch flushes one by one
+  std::string body = "\t<scene name=\"Keep\" path=\"scenes/Keep.scene.xml\"/>\n";
+  std::vector<std::string> rels;
+  for (int i = 0; i < kFiles; ++i) {
+    rels.push_back(std::string(i % 2 ? "data" : "more") + "/d" + std::to_string(i) + ".data.json");
+    // Valid, but not the editor's own form: the save rewrites each one.
+    writeAll(p / rels.back(), "{\"type\": \"Stats\", \"values\": {\"hp\": \"" + std::to_string(i) + "\"}}");
+    body += "\t<asset path=\"" + rels.back() + "\" kind=\"Data\"/>\n";
+  }
+  makeProject(p, body);
+  makeScene(p / "scenes/Keep.scene.xml");
+  ProjectLoadResult r = Project_Load(p.string());
+  ASSERT_EQ(r.error, "");
+  static std::vector<ambervane::AtomicStep> steps;
+  steps.clear();
+  ambervane::AtomicFile_SetStepHook([](ambervane::AtomicStep s, const std::string&, void*) { steps.push_back(s); },
+                                    nullptr);
+  const std::string problem = Project_Save(r.project);
+  ambervane::AtomicFile_SetStepHook(nullptr, nullptr);
+  ASSERT_EQ(problem, "");
+  auto count = [](ambervane::AtomicStep s) { return std::count(steps.begin(), steps.end(), s); };
+  EXPECT_GE(count(ambervane::AtomicStep::Rename), kFiles);
+  EXPECT_LE(count(ambervane::AtomicStep::Sync_Folder), 4)
+      << "the two data folders and scenes once each, then project.xml's folder";
+  const auto firstRename = std::find(steps.begin(), steps.end(), ambervane::AtomicStep::Rename);
+  EXPECT_GE(std::count(steps.begin(), firstRename, ambervane::AtomicStep::Sync_File), kFiles)
+      << "every resource is on disk before the first one replaces its file";
+  ProjectLoadResult again = Project_Load(p.string());
+  ASSERT_EQ(again.error, "");
+  ASSERT_EQ(again.project.data.size(), static_cast<size_t>(kFiles));
+  for (size_t i = 0; i < rels.size(); ++i) {
+    EXPECT_EQ(again.project.data[i].path, rels[i]);
+    EXPECT_EQ(again.project.data[i].values, r.project.data[i].values) << rels[i];
+    EXPECT_NE(readAll(p / rels[i]).find("formatVersion"), std::string::npos) << rels[i] << ": rewritten";
+  }
+  for (const char* dir : {"data", "more", "scenes", "."})
+    for (auto& e : fs::directory_iterator(p / dir))
+      EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path() << ": temp left";
+}
+
+// The scenes of a save are marked saved as their files replace the old ones:
+// one whose file fails stays modified, with its old file, and the save says
+// which file and why.
+TEST(ProjectSave, ASceneWhoseFileFailsStaysModified) {
+  test_support::Temp_Dir d("ambervane_marks");
+  fs::copy(FIXTURE, d.path / "p", fs::copy_options::recursive);
+  const fs::path p = d.path / "p";
+  ProjectLoadResult r = Project_Load(p.string());
+  ASSERT_EQ(r.error, "");
+  Project& pr = r.project;
+  ASSERT_GE(pr.scenes.size(), 2u);
+  ASSERT_EQ(pr.scenes[1].name, "Title");
+  pr.scenes[0].nodes[0].rotation = 10;
+  pr.scenes[1].nodes[0].rotation = 20;
+  ASSERT_TRUE(Scene_IsDirty(pr, 0, 1));
+  ASSERT_TRUE(Scene_IsDirty(pr, 1, 1));
+  const std::string oldTitle = readAll(p / "scenes/Title.scene.xml");
+  ambervane::AtomicFile_SetFaultHook(
+      [](const std::string& target, void*) { return target.ends_with("Title.scene.xml") ? EIO : 0; }, nullptr);
+  const std::string problem = Project_Save(pr, {.editVersion = 1});
+  ambervane::AtomicFile_SetFaultHook(nullptr, nullptr);
+  EXPECT_EQ(problem.rfind("Couldn't write ", 0), 0u) << problem;
+  EXPECT_TRUE(problem.ends_with("scenes/Title.scene.xml: " + std::string(std::strerror(EIO)))) << problem;
+  EXPECT_FALSE(Scene_IsDirty(pr, 0, 1)) << "its file was replaced";
+  EXPECT_FALSE(Scene_IsDirtyByHash(pr.scenes[0]));
+  EXPECT_TRUE(Scene_IsDirty(pr, 1, 1)) << "its file was not";
+  EXPECT_TRUE(Scene_IsDirtyByHash(pr.scenes[1]));
+  EXPECT_EQ(readAll(p / "scenes/Title.scene.xml"), oldTitle);
+  ASSERT_EQ(Project_Save(pr, {.editVersion = 2}), "");
+  EXPECT_FALSE(Scene_IsDirty(pr, 1, 2));
+  ProjectLoadResult again = Project_Load(p.string());
+  ASSERT_EQ(again.error, "");
+  EXPECT_EQ(again.project.scenes[1].nodes[0].rotation, 20);
+}
+
+// Inside a save's batch, a file that already holds its text is left alone
+// (the same file, the same time) and counts as placed at once; one that
+// differs replaces its file only at the commit, and one that fails there
+// keeps its old file, like every file after it.
+TEST(ProjectSave, TheBatchLeavesFilesHoldingTheirTextAlone) {
+  test_support::Temp_Dir d("ambervane_batch");
+  const fs::path same = d.path / "same.txt", differs = d.path / "differs.txt", made = d.path / "sub/made.txt";
+  writeAll(same, "text");
+  writeAll(differs, "old");
+  struct stat before {};
+  ASSERT_EQ(::stat(same.c_str(), &before), 0);
+  struct Row {
+    const char* what;
+    const char* failing;  // the file the fault hook fails at the commit, empty for none
+    std::vector<std::string> wantPlaced;
+    std::string wantProblem;
+  } rows[] = {
+      {"a failure at the commit", "differs.txt", {"same"}, "Couldn't write differs: No space left on device"},
+      {"every file placed", "", {"same", "differs", "made"}, ""},
+  };
+  static const char* failing;
+  for (const Row& row : rows) {
+    std::vector<std::string> placed;
+    auto note = [&placed](const char* name) {
+      return SaveBatchFile{name, [&placed, name] { placed.push_back(name); }};
+    };
+    SaveBatch batch;
+    ASSERT_EQ(File_WriteIfChanged(same.string(), "text", &batch, note("same")), 0) << row.what;
+    ASSERT_EQ(File_WriteIfChanged(differs.string(), "new", &batch, note("differs")), 0) << row.what;
+    ASSERT_EQ(File_WriteIfChanged(made.string(), "made", &batch, note("made")), 0) << row.what;
+    EXPECT_EQ(placed, std::vector<std::string>{"same"}) << row.what;
+    EXPECT_EQ(readAll(differs), "old") << row.what << ": replaced only at the commit";
+    failing = row.failing;
+    ambervane::AtomicFile_SetFaultHook(
+        [](const std::string& target, void*) { return *failing && target.ends_with(failing) ? ENOSPC : 0; }, nullptr);
+    const std::string problem = SaveBatch_Commit(batch);
+    ambervane::AtomicFile_SetFaultHook(nullptr, nullptr);
+    EXPECT_EQ(problem, row.wantProblem) << row.what;
+    EXPECT_EQ(placed, row.wantPlaced) << row.what;
+    EXPECT_EQ(readAll(differs), row.wantProblem.empty() ? "new" : "old") << row.what;
+    EXPECT_EQ(fs::exists(made), row.wantProblem.empty()) << row.what;
+    struct stat after {};
+    ASSERT_EQ(::stat(same.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << row.what;
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec) << row.what;
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec) << row.what;
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(d.path), fs::directory_iterator()), 3) << "no temporary file left";
 }
