@@ -290,6 +290,7 @@ TEST(RefusedValues, ProjectFileKeepsTheTextsUntilTheUserSetsThem) {
     Project back = asLoaded;
     back.name = "Renamed";
     back.refusedTexts = r.project.refusedTexts;
+    back.disk = r.project.disk;  // the files as this editor last wrote them
     ASSERT_EQ(Project_Save(back), "");
     now = readAll(dir.path / "project.xml");
     EXPECT_EQ(now.find(c.kept), std::string::npos) << now;
