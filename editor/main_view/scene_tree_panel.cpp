@@ -338,11 +338,11 @@ View sceneTreeView(const State& s, Ctx<Msg>* ctx) {
                           onToggle, onSelect);
 
   // Header and layout.
-  View header =
-      panelHeader(ctx, "\uf0e8", scene->name,
-                  {panelButton(ctx, "add-node", "\uf067", "Add node", Msg_Make(Action_Msg{Action::Add_Node}), false),
-                   panelButton(ctx, "delete-node", "\uf1f8", "Delete node", Msg_Make(Action_Msg{Action::Delete_Node}),
-                               s.primaryNode < 0)});
+  View header = panelHeader(ctx, "\uf0e8", scene->name,
+                            {panelButton(ctx, "add-node", "\uf067", actionTip(s, "Add node", Action::Add_Node),
+                                         Msg_Make(Action_Msg{Action::Add_Node}), false),
+                             panelButton(ctx, "delete-node", "\uf1f8", actionTip(s, "Delete node", Action::Delete_Node),
+                                         Msg_Make(Action_Msg{Action::Delete_Node}), s.primaryNode < 0)});
   View_Rect rule;
   rule.size = {0, 1};
   rule.color = th.border;
