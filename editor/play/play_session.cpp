@@ -87,7 +87,11 @@ Command buildPlayer(State& s, bool playAfter) {
   std::string odin = Toolchain_Odin(s.playSettings.odinPath.empty() ? s.settings.odin_path.view()
                                                                     : std::string_view(s.playSettings.odinPath));
   if (odin.empty()) {
-    logLine(s, LogLevel::Error, "No Odin compiler to build the game with: install one in Settings > Toolchain");
+    // Also in the Output tab, where a failed build sends the user to look.
+    constexpr std::string_view kNoCompiler =
+        "No Odin compiler to build the game with: install one in Settings > Toolchain";
+    logLine(s, LogLevel::Error, std::string(kNoCompiler));
+    Play_OutputLine(s, LogLevel::Error, std::string(kNoCompiler));
     s.scriptCatalog.status = ScriptCatalogStatus::Failed;
     return {};
   }
@@ -346,6 +350,12 @@ Command Play_OnTick(State& s) {
 }
 
 Command Play_BuildScripts(State& s) {
+  if (s.play.output == OutputMode::Build || s.play.output == OutputMode::Describe) {
+    // The build that runs (Play's, or the one after a script was made) is
+    // this one: there is no game to stop.
+    logLine(s, LogLevel::Warning, "The scripts are being built already: wait for this build to finish");
+    return {};
+  }
   if (s.play.output != OutputMode::None) {
     logLine(s, LogLevel::Warning, "Stop the game first: it's using the player");
     return {};

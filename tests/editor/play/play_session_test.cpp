@@ -238,6 +238,34 @@ TEST(PlaySession, TheScriptsBuildOnceAfterTheProjectOpens) {
   EXPECT_TRUE(Play_AutoBuildDue(s)) << "another project builds its scripts again";
 }
 
+// A build that can't start for want of a compiler says why in the Output
+// tab too, where the inspector's "build failed: see Output" sends the user;
+// Build Scripts while a build runs says so instead of asking to stop a game.
+TEST(PlaySession, TheOutputTabSaysWhyABuildDidNotStartAndBuildScriptsWaitsForARunningBuild) {
+  {
+    State s = stateFor(makeProject("no-odin", true));
+    StopAtEnd stop{s};
+    s.playSettings.odinPath = "/nonexistent/odin";
+    Play_Start(s, "");
+    const std::string why = "No Odin compiler to build the game with: install one in Settings > Toolchain";
+    EXPECT_TRUE(has(s.log, why));
+    EXPECT_TRUE(has(s.output, why)) << "the Output tab is where the failure sends the user";
+    EXPECT_EQ(s.scriptCatalog.status, ScriptCatalogStatus::Failed);
+  }
+  State s = stateFor(makeProject("build-busy", true, "package scripts\n// FAKE_ODIN_SLOW\n"));
+  StopAtEnd stop{s};
+  Play_ProjectOpened();
+  Scripts_Refresh(s);
+  update(s, Msg_Make(Scripts_Auto_Build{}));
+  ASSERT_EQ(s.play.output, OutputMode::Build);
+  size_t logged = s.log.size();
+  Play_BuildScripts(s);
+  ASSERT_EQ(s.log.size(), logged + 1);
+  EXPECT_EQ(s.log.back().text, "The scripts are being built already: wait for this build to finish");
+  EXPECT_EQ(s.log.back().level, LogLevel::Warning);
+  EXPECT_EQ(s.play.output, OutputMode::Build) << "the running build goes on";
+}
+
 // An export shows its own steps and its commands' lines in the Output tab:
 // while one runs, Play and Build Scripts are refused with a warning, a
 // changed script waits to be reloaded, and the automatic build waits to be
