@@ -39,8 +39,7 @@ View fieldRow(const orvel::Theme& th, std::string_view caption, std::initializer
 }  // namespace
 
 std::string NewProjectDialog_Description(bool saveAs, std::string_view location, std::string_view name) {
-  if (!saveAs)
-    return fmt::format("Creates the folder {}/{} with project.xml, a Main scene and assets/.", location, name);
+  if (!saveAs) return fmt::format("Creates the folder {}/{} with project.xml and a Main scene.", location, name);
   return fmt::format(
       "Copies the project to the folder {}/{} with what's open now (unsaved changes too), then opens the copy. The "
       "project where it is stays as it was last saved. Build output, exported games and Git history aren't copied.",

@@ -28,15 +28,14 @@ struct DialogFrame : test_support::Editor_Frame {
 
 TEST(NewProjectDialogView, DescriptionNamesTheFolderInEachMode) {
   EXPECT_EQ(NewProjectDialog_Description(false, "/home/me/games", "Racer"),
-            "Creates the folder /home/me/games/Racer with project.xml, a Main scene and assets/.");
+            "Creates the folder /home/me/games/Racer with project.xml and a Main scene.");
   EXPECT_EQ(NewProjectDialog_Description(true, "/home/me/games", "Racer Copy"),
             "Copies the project to the folder /home/me/games/Racer Copy with what's open now (unsaved changes too), "
             "then opens the copy. The project where it is stays as it was last saved. Build output, exported games "
             "and Git history aren't copied.");
   // The texts as typed, spaces included: the handler trims, the line does not.
   EXPECT_EQ(NewProjectDialog_Description(false, ".", " A "),
-            "Creates the folder ./ A  with project.xml, a Main scene "
-            "and assets/.");
+            "Creates the folder ./ A  with project.xml and a Main scene.");
 }
 
 TEST(NewProjectDialogView, EscapeCancelsAndAClosedDialogSendsNothing) {
