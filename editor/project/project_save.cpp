@@ -145,24 +145,28 @@ std::string scenesToWrite(Project& p, const SaveOptions& o, std::vector<SceneTar
 }
 
 // The scenes' files without writing them: checked, or stamped (every file
-// a scene is saved to, whether it can be saved now or not).
-std::string lookAtScenes(Project& p, const SaveOptions& o, SaveWrites& w) {
+// a scene is saved to, whether it can be saved now or not). Checking takes
+// the targets the save found (`known`) when it has them: finding them looks
+// at every scene's path on disk.
+std::string lookAtScenes(Project& p, const SaveOptions& o, SaveWrites& w, const std::vector<SceneTarget>* known) {
   if (w.mode() == SaveWriteMode::Stamp) {
     for (const SceneDef& s : p.scenes)
       if (std::string file = sceneTarget(p, s).file; s.notSaved.empty() && !file.empty()) w.wrote(file);
     return {};
   }
-  std::vector<SceneTarget> targets;
-  if (std::string problem = scenesToWrite(p, o, targets); !problem.empty()) return problem;
+  std::vector<SceneTarget> found;
+  if (!known) {
+    if (std::string problem = scenesToWrite(p, o, found); !problem.empty()) return problem;
+    known = &found;
+  }
+  const std::vector<SceneTarget>& targets = *known;
   for (size_t i = 0; i < p.scenes.size(); ++i)
     if (!targets[i].file.empty())
       w.put(targets[i].file, Scene_FilePath(p.scenes[i]), [&] { return SceneToXML(p.scenes[i]); });
   return {};
 }
 
-std::string saveScenes(Project& p, const SaveOptions& o, SaveWrites& w) {
-  std::vector<SceneTarget> targets;
-  if (std::string problem = scenesToWrite(p, o, targets); !problem.empty()) return problem;
+std::string saveScenes(Project& p, const SaveOptions& o, SaveWrites& w, const std::vector<SceneTarget>& targets) {
   std::string text;
   for (size_t i = 0; i < p.scenes.size(); ++i) {
     SceneDef& s = p.scenes[i];
@@ -312,12 +316,12 @@ std::string projectFile(const Project& p) { return ambervane::JoinPath(p.folder,
 
 // Every file the save writes, in its order, looked at without writing:
 // checked against the disk or stamped. Notes are the writing pass's.
-void lookAtFiles(Project& p, const SaveOptions& o, SaveWrites& w) {
+void lookAtFiles(Project& p, const SaveOptions& o, SaveWrites& w, const std::vector<SceneTarget>* scenes = nullptr) {
   SaveOptions quiet = o;
   quiet.notes = nullptr;
   // A save that stops before writing (a scene that can't be saved, a
   // resource refused) has nothing to check past that.
-  if (!lookAtScenes(p, quiet, w).empty() || !saveResources(p, quiet, w).empty()) return;
+  if (!lookAtScenes(p, quiet, w, scenes).empty() || !saveResources(p, quiet, w).empty()) return;
   w.put(projectFile(p), "project.xml", [&] { return ProjectToXML(p); });
   // A stale scene file is deleted: one that changed on disk since counts
   // like a file written over.
@@ -363,20 +367,31 @@ void Project_StampFile(const Project& p, const std::string& path) {
 std::string Project_Save(Project& p, const SaveOptions& o) {
   // Stamps of another folder say nothing of this one's files.
   if (p.disk.folder != p.folder) p.disk = DiskStamps{p.folder, {}};
-  if (!o.overwriteChanged) {
-    if (std::vector<std::string> changed = Project_ChangedOnDisk(p, o); !changed.empty()) {
-      std::string problem = DiskChanged_Problem(changed);
-      if (o.changedOnDisk) *o.changedOnDisk = std::move(changed);
-      return problem;
-    }
-  }
-  SaveWrites w(p.disk, SaveWriteMode::Write);
   // The scenes folder.
   const std::string scenesDir = ambervane::JoinPath(p.folder, "scenes");
   std::error_code ec;
   fs::create_directories(scenesDir, ec);
   if (std::error_code dirEc; ec && !fs::is_directory(scenesDir, dirEc))
     return fmt::format("Couldn't create {}: {}", scenesDir, ec.message());
+  // Where each scene goes, found once for the check and the writing; its
+  // notes are said only when the save goes ahead.
+  std::vector<std::string> sceneNotes;
+  SaveOptions sceneOptions = o;
+  sceneOptions.notes = o.notes ? &sceneNotes : nullptr;
+  std::vector<SceneTarget> targets;
+  if (std::string problem = scenesToWrite(p, sceneOptions, targets); !problem.empty()) return problem;
+  if (!o.overwriteChanged && p.disk.folder == p.folder) {
+    SaveWrites check(p.disk, SaveWriteMode::Check);
+    lookAtFiles(p, o, check, &targets);
+    if (!check.changed().empty()) {
+      std::vector<std::string> changed = check.changed();
+      std::string problem = DiskChanged_Problem(changed);
+      if (o.changedOnDisk) *o.changedOnDisk = std::move(changed);
+      return problem;
+    }
+  }
+  if (o.notes) o.notes->insert(o.notes->end(), sceneNotes.begin(), sceneNotes.end());
+  SaveWrites w(p.disk, SaveWriteMode::Write);
   // Scenes and components, then resource files, then project.xml, last of
   // what it names. The scenes and resources are written into one batch and
   // replace their files together before project.xml: the disk is waited
@@ -385,7 +400,7 @@ std::string Project_Save(Project& p, const SaveOptions& o) {
   {
     SaveBatch batch;
     w.setBatch(&batch);
-    std::string e = saveScenes(p, o, w);
+    std::string e = saveScenes(p, o, w, targets);
     if (e.empty()) e = saveResources(p, o, w);
     w.setBatch(nullptr);
     // A file that fails at the commit comes before the one that failed here.

@@ -190,16 +190,12 @@ bool saveSession(State& s, bool overwrite) {
     }
   // Scripts first: a script that can't be written stops the save.
   if (!CodeTabs_SaveAll(s)) return false;
-  std::vector<std::string> notes, changed;
+  std::vector<std::string> notes;
   options.notes = &notes;
-  options.overwriteChanged = overwrite;
-  options.changedOnDisk = &changed;
+  // The files were looked at just above (or are to be written over).
+  options.overwriteChanged = true;
   std::string problem = Project_Save(s.project, options);
   for (const std::string& n : notes) logLine(s, LogLevel::Warning, n);
-  if (!changed.empty()) {
-    askAboutChanged(s, std::move(changed));
-    return false;
-  }
   if (!problem.empty()) {
     logLine(s, LogLevel::Error, "Save failed: " + problem);
     return false;
