@@ -6,7 +6,8 @@
 //   find in 10 MB (goal <= 3x grep -F / -P, <= 5x with -i)
 //   replace all of 10,000 matches and its undo (goal <= 200 ms)
 //   typing one key at 10,000 cursors (goal <= 50 ms), and at 10,000 cursors on
-//   one line of 72 KB (goal <= 50 ms)
+//   one line of 72 KB (goal <= 50 ms), the redo of such a key (goal <= 50 ms)
+//   and Down and Up at those cursors (goal <= 50 ms)
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -167,5 +168,30 @@ int main() {
   }
   double longKey = bench_support::MedianMs(9, [&] { editor_type(w, "k"); });
   std::printf("typing one key at 10,000 cursors on one 72 KB line: %.2f ms (goal <= 50 ms)\n", longKey);
+
+  // The redo of one key at those cursors after its undo, and the carets
+  // moved down off the line and up onto it again.
+  buffer_set_text(w.buffer, "package game\n\n" + table + "}\n");
+  w.buffer.cursors.clear();
+  for (int64_t col : commas) {
+    Cursor c;
+    c.caret = c.anchor = {2, col};
+    w.buffer.cursors.push_back(c);
+  }
+  editor_type(w, "k");
+  std::vector<double> redos;
+  for (int i = 0; i < 9; ++i) {
+    buffer_undo(w.buffer);
+    auto t1 = Clock::now();
+    buffer_redo(w.buffer);
+    redos.push_back(msSince(t1));
+  }
+  std::sort(redos.begin(), redos.end());
+  std::printf("redo of one key at 10,000 cursors on one 72 KB line: %.2f ms (goal <= 50 ms)\n", redos[4]);
+  double upDown = bench_support::MedianMs(9, [&] {
+    editor_run_action(w, Action::MoveDown);
+    editor_run_action(w, Action::MoveUp);
+  });
+  std::printf("Down and Up at 10,000 cursors on one 72 KB line: %.2f ms (goal <= 50 ms)\n", upDown);
   return 0;
 }

@@ -3,6 +3,7 @@
 #include "code_editor/buffer.h"
 
 #include <algorithm>
+#include <array>
 
 #include "base/atomic_file.h"
 #include "base/whole_file.h"
@@ -64,15 +65,92 @@ void pushUndo(Buffer& b, Edit e) {
 
 // Caret entries of undo and redo: one per place that changed, and whether
 // their higher ends rise along the list.
+//
+// Redo meets a group's places from the last to the first, so each step lies
+// at or before every entry made so far: all of them follow it by its change in
+// lines, and those on its line by its change in columns too. While that holds
+// (`shifting`), each entry lies at or before the one listed before it, and the
+// entries are kept less the shifts collected since they were made: `lines`
+// for every end, and for the ends on the lowest line their run's columns, so
+// that a step costs one update rather than one per entry. A step that reaches
+// past the lowest entry writes the shifts out, and the entries follow one by
+// one from then on.
 struct CaretEntry {
   Pos first, second;
 };
 struct Caret_Entries {
   std::vector<CaretEntry> list;
   bool ordered = true;
+  bool shifting = false;
+  int64_t lines = 0;                          // lines the steps added so far
+  std::vector<int64_t> runCols;               // per run: columns its line's steps added
+  std::vector<std::array<int64_t, 2>> runOf;  // per entry: the run of each end, or -1
+  bool runOpen = false;                       // the last run holds the ends on the lowest line
+  int64_t runLine = 0;                        // that line
 };
 
 Pos highOf(const CaretEntry& e) { return std::max(e.first, e.second); }
+
+// Where end `which` (0 the first, 1 the second) of entry `k` stands now.
+Pos shiftedEnd(const Caret_Entries& c, size_t k, int which) {
+  Pos p = which == 0 ? c.list[k].first : c.list[k].second;
+  int64_t run = c.runOf[k][size_t(which)];
+  return {p.line + c.lines, p.col + (run >= 0 ? c.runCols[size_t(run)] : 0)};
+}
+
+void storeEnd(Caret_Entries& c, size_t k, int which, Pos now) {
+  bool inRun = c.runOpen && now.line == c.runLine;
+  c.runOf[k][size_t(which)] = inRun ? int64_t(c.runCols.size()) - 1 : -1;
+  Pos& p = which == 0 ? c.list[k].first : c.list[k].second;
+  p = {now.line - c.lines, now.col - (inRun ? c.runCols.back() : 0)};
+}
+
+// Writes the collected shifts into the entries, which follow one by one from
+// here on.
+void stopShifting(Buffer& b, Caret_Entries& c) {
+  for (size_t k = 0; k < c.list.size(); ++k) c.list[k] = {shiftedEnd(c, k, 0), shiftedEnd(c, k, 1)};
+  b.work.caret_moves += int64_t(c.list.size());
+  c.shifting = false;
+  c.ordered = std::is_sorted(c.list.begin(), c.list.end(),
+                             [](const CaretEntry& x, const CaretEntry& y) { return highOf(x) < highOf(y); });
+}
+
+// addCaret for a step at or before every entry (see Caret_Entries); false
+// when the step reaches past the lowest entry, or when more than one entry
+// could be its place, and the entries must follow it one by one. An entry's
+// ends lie at or after the step's old end then, so only an entry whose first
+// end is there can be the step's place, and that is the lowest.
+bool addShiftedCaret(Buffer& b, Caret_Entries& c, Pos start, Pos endBefore, Pos caret) {
+  size_t n = c.list.size();
+  bool hit = false;
+  if (n > 0) {
+    Pos low = shiftedEnd(c, n - 1, 0);
+    if (low < endBefore || (n > 1 && shiftedEnd(c, n - 2, 0) == endBefore)) return false;
+    hit = low == start || shiftedEnd(c, n - 1, 1) == endBefore;
+  }
+  if (c.runOpen && endBefore.line == c.runLine) {
+    c.runCols.back() += caret.col - endBefore.col;
+    c.runLine = caret.line;
+  } else {
+    c.runOpen = false;
+  }
+  c.lines += caret.line - endBefore.line;
+  b.work.caret_moves += 1;
+  // The new entry is the lowest: its start's line holds the run from here on.
+  if (c.runOpen && c.runLine != start.line) c.runOpen = false;
+  if (!c.runOpen) {
+    c.runCols.push_back(0);
+    c.runOpen = true;
+    c.runLine = start.line;
+  }
+  if (!hit) {
+    c.list.emplace_back();
+    c.runOf.emplace_back();
+  }
+  storeEnd(c, c.list.size() - 1, 0, start);
+  storeEnd(c, c.list.size() - 1, 1, caret);
+  return true;
+}
 
 // One undo or redo step replaced `start` .. `endBefore` by `start` .. `caret`.
 // The entry of the place it changed (the first whose start is this one's or
@@ -82,6 +160,10 @@ Pos highOf(const CaretEntry& e) { return std::max(e.first, e.second); }
 // in an ordered list they come first and are skipped, so that undo, which
 // meets a group's places in text order, looks at one entry per step.
 void addCaret(Buffer& b, Caret_Entries& entries, Pos start, Pos endBefore, Pos caret, bool after) {
+  if (entries.shifting) {
+    if (addShiftedCaret(b, entries, start, endBefore, caret)) return;
+    stopShifting(b, entries);
+  }
   std::vector<CaretEntry>& list = entries.list;
   size_t from = 0;
   if (entries.ordered)
@@ -107,7 +189,8 @@ void addCaret(Buffer& b, Caret_Entries& entries, Pos start, Pos endBefore, Pos c
     entries.ordered = !(highOf(list[k + 1]) < highOf(list[k]));
 }
 
-void placeCarets(Buffer& b, const Caret_Entries& carets, bool reverse) {
+void placeCarets(Buffer& b, Caret_Entries& carets, bool reverse) {
+  if (carets.shifting) stopShifting(b, carets);
   const std::vector<CaretEntry>& entries = carets.list;
   if (entries.empty()) return;
   b.cursors.clear();
@@ -702,6 +785,7 @@ void replayGroup(Buffer& b, std::vector<Edit>& from, std::vector<Edit>& to, Edit
   if (from.empty()) return;
   int64_t g = from.back().group;
   Caret_Entries entries;
+  entries.shifting = redo;
   while (!from.empty() && (g == -1 || from.back().group == g)) {
     Edit r = std::move(from.back());
     from.pop_back();

@@ -107,9 +107,10 @@ struct Buffer {
   } utf16_mark;
   // Work the edits did, counted so that tests can bound it: bytes decoded for
   // the change log's UTF-16 columns, cursors moved one at a time after an edit
-  // at several cursors, and undo or redo carets moved one at a time.
+  // at several cursors, and undo or redo carets moved one at a time; and bytes
+  // walked for visual columns by vertical moves of the cursors.
   struct Edit_Work {
-    int64_t utf16_bytes = 0, cursor_moves = 0, caret_moves = 0;
+    int64_t utf16_bytes = 0, cursor_moves = 0, caret_moves = 0, visual_bytes = 0;
   } work;
   int64_t typing_group = 0;
   std::vector<Pos> typed_carets;

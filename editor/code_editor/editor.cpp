@@ -124,6 +124,7 @@ int64_t editor_visual_col_next(Visual_Col_Walk& w, int64_t col) {
     w.last_col = w.col;
     w.col = advance(*w.editor, w.text, w.at, w.col, &len);
     w.at += len;
+    w.walked += int64_t(len);
   }
   return w.col;
 }
@@ -141,6 +142,25 @@ int64_t byte_col_at_visual(const Editor& e, int64_t line, int64_t visual) {
     i += len;
   }
   return int64_t(s.size());
+}
+
+int64_t editor_byte_col_next(Visual_Col_Walk& w, int64_t visual) {
+  // Every character before `at` ends at or before `col`, so none of them
+  // holds a visual column from `col` on.
+  if (visual < w.col) w.at = w.last = 0, w.col = w.last_col = 0;
+  while (w.at < w.text.size()) {
+    size_t len = 1;
+    int64_t next = advance(*w.editor, w.text, w.at, w.col, &len);
+    // A column past the middle of a wide cell lands after it.
+    if (next > visual)
+      return (visual - w.col) * 2 >= (next - w.col) && next - w.col > 1 ? int64_t(w.at + len) : int64_t(w.at);
+    w.last = w.at;
+    w.last_col = w.col;
+    w.col = next;
+    w.at += len;
+    w.walked += int64_t(len);
+  }
+  return int64_t(w.text.size());
 }
 
 int64_t editor_max_visual_width(Editor& e) {

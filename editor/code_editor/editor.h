@@ -220,10 +220,15 @@ struct Visual_Col_Walk {
   std::string_view text;
   size_t at = 0, last = 0;        // the byte after the last character walked, and its start
   int64_t col = 0, last_col = 0;  // the visual columns at `at` and at `last`
+  int64_t walked = 0;             // bytes walked over, walks started again included
 };
 Visual_Col_Walk editor_visual_col_walk(const Editor& e, int64_t line);
 int64_t editor_visual_col_next(Visual_Col_Walk& w, int64_t col);
 int64_t byte_col_at_visual(const Editor& e, int64_t line, int64_t visual);
+// byte_col_at_visual on the walk's line for visual columns asked in
+// increasing order, going on from where the last answer stopped; a visual
+// column before the walk's starts it again.
+int64_t editor_byte_col_next(Visual_Col_Walk& w, int64_t visual);
 int64_t editor_max_visual_width(Editor& e);
 using ambervane::codepoint_width;
 

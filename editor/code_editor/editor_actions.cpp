@@ -78,16 +78,49 @@ void applyMovement(Editor& e, Cursor& c, Action a) {
   if (!extend) c.has_selection = false;
 }
 
-void moveCursor(Editor& e, Cursor& c, Action a) {
-  if (!isVertical(a)) return applyMovement(e, c, a);
-  if (!c.has_goal || c.caret != c.goal_caret) {
-    c.goal_col = editor_visual_col(e, c.caret.line, c.caret.col);
-    c.has_goal = true;
+// Walks the line of each cursor of `order` (sorted by line, then by the
+// column `step` asks for) once for all the cursors on it.
+template <class Step>
+void walkLinesOf(Editor& e, const std::vector<size_t>& order, Step step) {
+  std::vector<Cursor>& cursors = e.buffer.cursors;
+  Visual_Col_Walk w;
+  for (size_t k = 0; k < order.size(); ++k) {
+    if (k == 0 || cursors[order[k]].caret.line != cursors[order[k - 1]].caret.line) {
+      e.buffer.work.visual_bytes += w.walked;
+      w = editor_visual_col_walk(e, cursors[order[k]].caret.line);
+    }
+    step(w, cursors[order[k]]);
   }
-  int64_t before = c.caret.line;
-  applyMovement(e, c, a);
-  if (c.caret.line != before) c.caret.col = byte_col_at_visual(e, c.caret.line, c.goal_col);
-  c.goal_caret = c.caret;
+  e.buffer.work.visual_bytes += w.walked;
+}
+
+// A vertical move at every cursor: each caret moved since its last vertical
+// move remembers its visual column as the goal, and each caret that changed
+// lines lands on its goal there. The columns are counted in column order one
+// walk a line, so that many cursors on one long line cost about one pass over
+// it rather than one each.
+void moveVertically(Editor& e, Action a) {
+  std::vector<Cursor>& cursors = e.buffer.cursors;
+  std::vector<size_t> order;
+  for (size_t i = 0; i < cursors.size(); ++i)
+    if (!cursors[i].has_goal || cursors[i].caret != cursors[i].goal_caret) order.push_back(i);
+  std::sort(order.begin(), order.end(), [&](size_t x, size_t y) { return cursors[x].caret < cursors[y].caret; });
+  walkLinesOf(e, order, [&](Visual_Col_Walk& w, Cursor& c) {
+    c.goal_col = editor_visual_col_next(w, c.caret.col);
+    c.has_goal = true;
+  });
+  order.clear();
+  for (size_t i = 0; i < cursors.size(); ++i) {
+    int64_t before = cursors[i].caret.line;
+    applyMovement(e, cursors[i], a);
+    if (cursors[i].caret.line != before) order.push_back(i);
+  }
+  std::sort(order.begin(), order.end(), [&](size_t x, size_t y) {
+    const Cursor &p = cursors[x], &q = cursors[y];
+    return p.caret.line != q.caret.line ? p.caret.line < q.caret.line : p.goal_col < q.goal_col;
+  });
+  walkLinesOf(e, order, [](Visual_Col_Walk& w, Cursor& c) { c.caret.col = editor_byte_col_next(w, c.goal_col); });
+  for (Cursor& c : cursors) c.goal_caret = c.caret;
 }
 
 std::string selectedText(const Editor& e) {
@@ -154,7 +187,10 @@ bool editor_run_action(Editor& e, Action a) {
   Buffer& b = e.buffer;
   bool scroll = true;
   if (isMovement(a)) {
-    for (Cursor& c : b.cursors) moveCursor(e, c, a);
+    if (isVertical(a))
+      moveVertically(e, a);
+    else
+      for (Cursor& c : b.cursors) applyMovement(e, c, a);
     editor_ensure_cursor_visible(e);
     return true;
   }

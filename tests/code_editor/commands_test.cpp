@@ -306,6 +306,8 @@ TEST(Commands, TenThousandCursorsOnOneLongLineCostAboutWhatTheyChange) {
       {"backspace after every comma", At::After, [](Buffer& b) { buffer_backspace(b, false); }, ',', ""},
       {"delete forward before every comma", At::Before, [](Buffer& b) { buffer_delete_forward(b, false); }, ',', ""},
       {"a new line before every comma", At::Before, [](Buffer& b) { buffer_newline(b); }, 0, "\n"},
+      {"pasting two lines of wide characters over every selected comma", At::Selection,
+       [](Buffer& b) { buffer_type_text(b, "\xC3\xA0\n\xE4\xB8\xAD"); }, ',', "\xC3\xA0\n\xE4\xB8\xAD"},
   };
   const Long_Line table = longTable();
   const std::string text = "package game\n\n" + table.line + "\n";
@@ -335,14 +337,16 @@ TEST(Commands, TenThousandCursorsOnOneLongLineCostAboutWhatTheyChange) {
     bool placed = true;
     for (size_t k = 0; k < table.commas.size(); ++k) {
       Pos want{2, table.commas[k] + shift + int64_t(std::strlen(c.inserted))};
-      if (c.inserted[0] == '\n')
-        want = {3 + int64_t(k), 0};
+      if (const char* lastBreak = std::strrchr(c.inserted, '\n'))
+        want = {3 + int64_t(k), int64_t(std::strlen(lastBreak + 1))};
       else if (c.inserted[0] == 0 && c.at == At::After)
         want.col = table.commas[k] + shift;
       placed = placed && b.cursors[k].caret == want;
       shift += width;
     }
     EXPECT_TRUE(placed) << c.what << ": carets";
+    std::vector<Pos> edited;
+    for (const Cursor& k : b.cursors) edited.push_back(k.caret);
     EXPECT_LE(b.work.utf16_bytes, 3 * size)
         << c.what << ": the line was walked a few times for its UTF-16 columns, not once per cursor";
     EXPECT_LE(b.work.cursor_moves, 20000) << c.what << ": cursors on the line moved together";
@@ -352,6 +356,64 @@ TEST(Commands, TenThousandCursorsOnOneLongLineCostAboutWhatTheyChange) {
     EXPECT_EQ(b.cursors.size(), 10000u) << c.what << ": undo";
     EXPECT_LE(b.work.utf16_bytes, 3 * size) << c.what << ": undo";
     EXPECT_LE(b.work.caret_moves, 20000) << c.what << ": undo";
+    // Redo puts the keystroke back with every caret where the keystroke left it.
+    b.work = {};
+    buffer_redo(b);
+    EXPECT_EQ(buffer_to_string(b), "package game\n\n" + expected + "\n") << c.what << ": redo";
+    ASSERT_EQ(b.cursors.size(), 10000u) << c.what << ": redo";
+    placed = true;
+    for (size_t k = 0; k < edited.size(); ++k) placed = placed && b.cursors[k].caret == edited[k];
+    EXPECT_TRUE(placed) << c.what << ": redo carets";
+    EXPECT_LE(b.work.utf16_bytes, 3 * size) << c.what << ": redo";
+    EXPECT_LE(b.work.caret_moves, 30000) << c.what << ": redo carets moved together";
+  }
+}
+
+// Redo at many cursors on a few lines puts each caret where the command left
+// it, across edits that change lengths, insert several lines, or land beside
+// wide characters; where two cursors' edits meet, redo keeps one caret for
+// them, as undo does.
+TEST(Commands, RedoAtManyCursorsPutsTheCaretsBack) {
+  struct Case {
+    const char* what;
+    std::string piece;  // repeated 40 times on each of three lines; '|' a caret, '^' an anchor
+    void (*command)(Buffer&);
+    std::string redone;  // the piece with its cursors after undo and redo; empty: as after the command
+  };
+  const Case cases[] = {
+      {"typing a wide character over selections after wide characters", "\xE4\xB8\xAD^,|\xF0\x9D\x84\x9E ",
+       [](Buffer& b) { buffer_type_text(b, "\xF0\x9F\x98\x80"); }, ""},
+      {"typing two keys", "ab|c ",
+       [](Buffer& b) {
+         buffer_type_text(b, "x");
+         buffer_type_text(b, "yz");
+       },
+       ""},
+      {"backspace after accented letters", "\xC3\xA9\xC3\xA9|, ", [](Buffer& b) { buffer_backspace(b, false); }, ""},
+      {"backspace a word", "foo bar| ", [](Buffer& b) { buffer_backspace(b, true); }, ""},
+      {"delete forward over a wide character", "a|\xE4\xB8\xAD, ", [](Buffer& b) { buffer_delete_forward(b, false); },
+       ""},
+      {"pasting three lines over selections", "^ab|\xC3\xA9, ",
+       [](Buffer& b) { buffer_type_text(b, "\xC3\xA0\n\tb\n\xE4\xB8\xAD"); }, ""},
+      {"new lines", "a|, ", [](Buffer& b) { buffer_newline(b); }, ""},
+      {"tabs after tabs", "\t|x", [](Buffer& b) { buffer_indent(b, false); }, ""},
+      {"backspace at carets side by side", "ab|c|, ", [](Buffer& b) { buffer_backspace(b, false); }, "a|, "},
+      {"selections running onto the next piece", "a^b, c|d", [](Buffer& b) { buffer_type_text(b, "\xC3\xA9"); }, ""},
+  };
+  auto threeLines = [](const std::string& piece) {
+    std::string line;
+    for (int k = 0; k < 40; ++k) line += piece;
+    return line + "\n" + line + "\n" + line;
+  };
+  for (const Case& c : cases) {
+    Buffer b = marked(threeLines(c.piece));
+    c.command(b);
+    std::string redone = c.redone.empty() ? showCursors(b) : threeLines(c.redone);
+    for (int k = 0; k < 2; ++k) {
+      buffer_undo(b);
+      buffer_redo(b);
+      EXPECT_EQ(showCursors(b), redone) << c.what << ": redo " << k + 1;
+    }
   }
 }
 

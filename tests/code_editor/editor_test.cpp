@@ -89,12 +89,84 @@ TEST(Editor, VisualColumnsWalkedInOrderMatchTheFullMeasure) {
       int64_t col = int64_t(rng() % uint32_t(n + 3)) - 1;
       ASSERT_EQ(editor_visual_col_next(w, col), editor_visual_col(e, 1, col)) << c.what << ", column " << col;
     }
+    // Byte columns of every visual column in order, inside wide cells and
+    // past the end included, then in any order and between column questions.
+    int64_t width = editor_visual_col(e, 1, n);
+    w = editor_visual_col_walk(e, 1);
+    for (int64_t v = -1; v <= width + 2; ++v)
+      ASSERT_EQ(editor_byte_col_next(w, v), byte_col_at_visual(e, 1, v)) << c.what << ", visual column " << v;
+    w = editor_visual_col_walk(e, 1);
+    for (int k = 0; k < 300; ++k) {
+      int64_t v = int64_t(rng() % uint32_t(width + 3)) - 1;
+      if (k % 3 == 0) {
+        int64_t col = int64_t(rng() % uint32_t(n + 3)) - 1;
+        ASSERT_EQ(editor_visual_col_next(w, col), editor_visual_col(e, 1, col)) << c.what << ", column " << col;
+      }
+      ASSERT_EQ(editor_byte_col_next(w, v), byte_col_at_visual(e, 1, v)) << c.what << ", visual column " << v;
+    }
   }
   Editor e;
   editor_init(e);
   buffer_set_text(e.buffer, "ab");
   Visual_Col_Walk w = editor_visual_col_walk(e, 5);
   EXPECT_EQ(editor_visual_col_next(w, 3), 0) << "a line outside the buffer is empty";
+}
+
+// Up and down at 10,000 cursors on a long line of tabs and wide characters,
+// onto a line of other widths and back: each caret lands where the full
+// measures of its own column put it, its goal kept, and each line is walked
+// about once for all its cursors.
+TEST(Editor, UpAndDownAtTenThousandCursorsOnALongLineWalkEachLineOnce) {
+  struct Case {
+    const char* what;
+    std::string top, bottom;  // pieces repeated 10,000 times; a cursor at each ',' of the top line
+    int64_t tab_width;
+  };
+  const Case cases[] = {
+      {"tabs and wide characters over accents and emoji", "\tab\xE4\xB8\xAD, ", "x\xF0\x9F\x98\x80\t\xC3\xA9yz ", 4},
+      {"wide characters over tabs", "\xEF\xBC\xA1\xEF\xBC\xA1,", "\t\ta\xCC\x81", 3},
+      {"plain text over a shorter line", "abcdefg, ", "xyz", 4},
+  };
+  for (const Case& c : cases) {
+    std::string top, bottom;
+    for (int k = 0; k < 10000; ++k) top += c.top, bottom += c.bottom;
+    Editor e;
+    editor_init(e);
+    e.tab_width = c.tab_width;
+    buffer_set_text(e.buffer, top + "\n" + bottom + "\n}");
+    e.buffer.cursors.clear();
+    for (size_t col = top.find(','); col != std::string::npos; col = top.find(',', col + 1)) {
+      Cursor k;
+      k.caret = k.anchor = {0, int64_t(col)};
+      e.buffer.cursors.push_back(k);
+    }
+    const std::vector<Cursor> start = e.buffer.cursors;
+    const int64_t bytes = int64_t(top.size() + bottom.size());
+    e.buffer.work = {};
+    editor_run_action(e, Action::MoveDown);
+    EXPECT_LE(e.buffer.work.visual_bytes, 2 * bytes) << c.what << ": down";
+    ASSERT_EQ(e.buffer.cursors.size(), start.size()) << c.what;
+    for (size_t k = 0; k < start.size(); k += 37) {
+      int64_t goal = editor_visual_col(e, 0, start[k].caret.col);
+      EXPECT_EQ(e.buffer.cursors[k].goal_col, goal) << c.what << ", cursor " << k;
+      ASSERT_EQ(e.buffer.cursors[k].caret, (Pos{1, byte_col_at_visual(e, 1, goal)})) << c.what << ", cursor " << k;
+    }
+    e.buffer.work = {};
+    editor_run_action(e, Action::MoveUp);
+    EXPECT_LE(e.buffer.work.visual_bytes, 2 * bytes) << c.what << ": up";
+    bool back = true;
+    for (size_t k = 0; k < start.size(); ++k) back = back && e.buffer.cursors[k].caret == start[k].caret;
+    EXPECT_TRUE(back) << c.what << ": up again brings every caret back to its goal";
+    e.buffer.work = {};
+    editor_run_action(e, Action::ExtendDown);
+    editor_run_action(e, Action::ExtendDown);
+    EXPECT_LE(e.buffer.work.visual_bytes, 2 * bytes) << c.what << ": extending down twice";
+    for (size_t k = 0; k < start.size(); k += 37) {
+      const Cursor& m = e.buffer.cursors[k];
+      EXPECT_EQ(m.anchor, start[k].caret) << c.what << ", cursor " << k;
+      ASSERT_EQ(m.caret, (Pos{2, byte_col_at_visual(e, 2, m.goal_col)})) << c.what << ", cursor " << k;
+    }
+  }
 }
 
 TEST(Editor, WidestLineFollowsEditsLikeAFullMeasure) {
