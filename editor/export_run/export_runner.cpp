@@ -138,7 +138,7 @@ Command ExportRun_Tick(State& s) {
   ExportRunState& r = s.exporting;
   if (r.waiting) {
     if (Play_BuildingPlayer(s.play)) return tickLater();
-    if (s.scriptCatalog.status == ScriptCatalogStatus::Failed) {
+    if (s.playerBuildFailed) {
       // The build failed and its errors are in the Output tab, where its
       // message sends the user: the export, which would build the same
       // scripts, does not start and leaves them there.

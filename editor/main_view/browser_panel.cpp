@@ -463,7 +463,7 @@ View browserView(const State& s, Ctx<Msg>* ctx) {
 }
 
 // The Remove Asset dialog's widest card and its body's padding; the card
-// itself is padded by the framework's dialog (the 16-point spacing).
+// itself is padded by the framework's dialog (the theme's large spacing).
 constexpr float kRemoveCardWidth = 480;
 constexpr float kRemovePadding = 16;
 
@@ -495,7 +495,7 @@ View removeAssetDialogView(const State& s, Ctx<Msg>* ctx) {
       th.spacing_sm, 0, 0, 0, Main_Align::Start, Cross_Align::Center);
   // The title and the path as the project names it (so the user sees which
   // file would go) wrap inside the card: a long name would run past its edge.
-  const float wrap = kRemoveCardWidth - 2 * th.spacing_lg - 2 * kRemovePadding;
+  const float wrap = Dialog_TextWidth(th, kRemoveCardWidth, kRemovePadding);
   View content =
       col({text("Remove " + name + "?", th.fg, th.font_lg, wrap), text(path, th.fg_muted, th.font_sm, wrap),
            text(usage, th.fg_muted, th.font_sm), text("Deleting the file can't be undone.", th.fg_muted, th.font_sm),

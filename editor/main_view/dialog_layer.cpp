@@ -29,6 +29,10 @@ namespace {
 using orvel::View;
 
 constexpr GitOp kGitDiscard = GitOp::Discard;
+// The widest card of a prompt that fits its content, and the discard
+// prompt's card.
+constexpr float kPromptCardWidth = 480;
+constexpr float kDiscardCardWidth = 440;
 constexpr orvel::Key kTopOnlyKeys[3] = {orvel::Key::Escape, orvel::Key::Enter, orvel::Key::Space};
 
 View text(const orvel::Theme&, std::string_view str, orvel::Color c, float size, float wrap = 0) {
@@ -46,9 +50,10 @@ View layered(orvel::Ctx<Msg>* ctx, const DialogKeys& keys, bool open, const View
              std::string_view key, std::string_view focusKey, float width) {
   orvel::Widget_ID focus = focusKey.empty() ? 0 : orvel::widget_id_from_text(focusKey);
   if (!open)
-    return orvel::dialog<Msg>(ctx, false, orvel::View_Spacer{}, nullptr, orvel::widget_id_from_text(key), 0, 0, 480);
+    return orvel::dialog<Msg>(ctx, false, orvel::View_Spacer{}, nullptr, orvel::widget_id_from_text(key), 0, 0,
+                              kPromptCardWidth);
   return orvel::dialog(ctx, true, content, keys.top() ? dismiss : nullptr, orvel::widget_id_from_text(key), focus,
-                       width, 480);
+                       width, kPromptCardWidth);
 }
 
 // The application's picture decoded to RGBA rows (the surface is the
@@ -92,6 +97,10 @@ orvel::Button_Options Dialog_ButtonStyle(std::string_view key, orvel::Color bg, 
   o.fg = fg;
   o.font_size = size;
   return o;
+}
+
+float Dialog_TextWidth(const orvel::Theme& th, float cardWidth, float bodyPadding) {
+  return cardWidth - 2 * th.spacing_lg - 2 * bodyPadding;
 }
 
 bool DialogLayer_IsOpen(const State& s, DialogLayer d) {
@@ -153,11 +162,13 @@ namespace {
 // The body the unsaved-changes prompts share: the question, one line of
 // explanation, then Cancel at the left and Don't Save and Save at the right,
 // each sending the prompt's message with its choice. Keys are "<key>-cancel",
-// "<key>-discard" and "<key>-save".
+// "<key>-discard" and "<key>-save". The texts wrap inside the widest card: a
+// long name would run past its edge.
 View unsavedPrompt(orvel::Ctx<Msg>* ctx, std::string_view key, std::string_view title, std::string_view explain,
-                   Msg (*chosen)(ConfirmChoice), float wrap) {
+                   Msg (*chosen)(ConfirmChoice)) {
   using namespace orvel;
   const Theme& th = *ctx->theme;
+  const float wrap = Dialog_TextWidth(th, kPromptCardWidth, th.spacing_lg);
   std::string k(key);
   View buttons = row({button(ctx, "Cancel", chosen(ConfirmChoice::Cancel),
                              Dialog_ButtonStyle(k + "-cancel", th.surface, th.fg, th.font_sm)),
@@ -182,10 +193,7 @@ View SavePrompt_View(const State& s, orvel::Ctx<Msg>* ctx) {
   if (s.session.confirmOpen) {
     std::string question =
         std::string("The project has unsaved changes. Save them before ") + SavePrompt_Doing(s) + "?";
-    // Wrapped as the other prompts are: a long project name would run past
-    // the card's edge.
-    content =
-        unsavedPrompt(ctx, "save-prompt", "Save changes to " + s.project.name + "?", question, confirmChosen, 400);
+    content = unsavedPrompt(ctx, "save-prompt", "Save changes to " + s.project.name + "?", question, confirmChosen);
   }
   return layered(ctx, keys, s.session.confirmOpen, content, confirmCancelled, "save-prompt", "save-prompt-save", 0);
 }
@@ -217,8 +225,9 @@ View DiskPrompt_View(const State& s, orvel::Ctx<Msg>* ctx) {
                         button(ctx, "Overwrite", diskChosen(ConfirmChoice::Save),
                                Dialog_ButtonStyle("disk-prompt-overwrite", th.danger, th.on_primary))},
                        th.spacing_sm, 0, 0, 0, Main_Align::Start, Cross_Align::Center);
-    content = col({text(th, DiskChanged_Names(files) + " changed on disk", th.fg, th.font_lg, 400),
-                   text(th, explain, th.fg_muted, th.font_sm, 400), View_Spacer{th.spacing_sm}, buttons},
+    const float wrap = Dialog_TextWidth(th, kPromptCardWidth, th.spacing_lg);
+    content = col({text(th, DiskChanged_Names(files) + " changed on disk", th.fg, th.font_lg, wrap),
+                   text(th, explain, th.fg_muted, th.font_sm, wrap), View_Spacer{th.spacing_sm}, buttons},
                   th.spacing_xs, th.spacing_lg, 0, 0, Main_Align::Start, Cross_Align::Stretch);
   }
   return layered(ctx, keys, open, content, diskCancelled, "disk-prompt", "disk-prompt-cancel", 0);
@@ -234,7 +243,7 @@ View ComponentPrompt_View(const State& s, orvel::Ctx<Msg>* ctx) {
     content = unsavedPrompt(
         ctx, "component-prompt", "Save changes to " + path + "?",
         "Don't Save puts the component back as its file has it (instances everywhere follow); its undo steps go.",
-        componentChosen, 400);
+        componentChosen);
   }
   return layered(ctx, keys, open, content, componentCancelled, "component-prompt", "component-prompt-save", 0);
 }
@@ -256,7 +265,7 @@ View CodePrompt_View(const State& s, orvel::Ctx<Msg>* ctx) {
     size_t slash = path.find_last_of('/');
     std::string name = path.empty() ? "." : slash == std::string::npos ? path : path.substr(slash + 1);
     content = unsavedPrompt(ctx, "code-prompt", "Save changes to " + name + "?",
-                            "Closing the tab loses the changes that aren't saved.", codeChosen, 400);
+                            "Closing the tab loses the changes that aren't saved.", codeChosen);
   }
   return layered(ctx, keys, open, content, codeCancelled, "code-prompt", "code-prompt-save", 0);
 }
@@ -312,12 +321,14 @@ View gitDiscardDialog(const State& s, orvel::Ctx<Msg>* ctx) {
              button(ctx, "Discard", Msg_Make(Git_Op_Requested{kGitDiscard, s.git.discardPath}),
                     Dialog_ButtonStyle("git-discard-confirm", th.danger))},
             th.spacing_sm, 0, 0, 0, Main_Align::Start, Cross_Align::Center);
-    content = col({text(th, "Discard the changes to " + s.git.discardPath + "?", th.fg, th.font_lg, 400),
-                   text(th, "It goes back to how it was at the last commit.", th.fg_muted, th.font_sm, 400),
+    // The path and the line under it wrap inside the card.
+    const float wrap = Dialog_TextWidth(th, kDiscardCardWidth, th.spacing_lg);
+    content = col({text(th, "Discard the changes to " + s.git.discardPath + "?", th.fg, th.font_lg, wrap),
+                   text(th, "It goes back to how it was at the last commit.", th.fg_muted, th.font_sm, wrap),
                    text(th, "This can't be undone.", th.fg_muted, th.font_sm), buttons},
                   th.spacing_sm, th.spacing_lg, 0, 0, Main_Align::Start, Cross_Align::Stretch);
   }
-  return layered(ctx, keys, open, content, discardCancelled, "git-discard-dialog", "", 440);
+  return layered(ctx, keys, open, content, discardCancelled, "git-discard-dialog", "", kDiscardCardWidth);
 }
 
 void Window_SetIconOnce() {

@@ -74,6 +74,10 @@ orvel::View CodePrompt_View(const State& s, orvel::Ctx<Msg>* ctx);
 // A button's options with its widget key and colours (zero: the theme's).
 orvel::Button_Options Dialog_ButtonStyle(std::string_view key, orvel::Color bg = {}, orvel::Color fg = {},
                                          float size = 0);
+// The width a dialog's texts wrap at inside a card this wide: less the
+// padding the framework's dialog puts around the body (the theme's large
+// spacing) and the body's own, on both sides, so that they scale together.
+float Dialog_TextWidth(const orvel::Theme& th, float cardWidth, float bodyPadding);
 orvel::View aboutDialogView(const State& s, orvel::Ctx<Msg>* ctx);
 orvel::View gitDiscardDialog(const State& s, orvel::Ctx<Msg>* ctx);
 

@@ -30,7 +30,10 @@ void done(HotReload& r) {
 bool reloadStart(State& s, const std::vector<std::string>& argv) {
   HotReload& r = s.play.reload;
   ChildStart c = Child_Start(r.process, argv, "", false);
-  if (!c.ok) logLine(s, LogLevel::Error, fmt::format("Hot reload: couldn't start {}: {}", argv[0], c.error));
+  if (!c.ok) {
+    logLine(s, LogLevel::Error, fmt::format("Hot reload: couldn't start {}: {}", argv[0], c.error));
+    s.playerBuildFailed = true;
+  }
   return c.ok;
 }
 
@@ -74,6 +77,7 @@ void reloadBuild(State& s, int64_t newest) {
   Play_OutputLine(s, LogLevel::Info, "Hot reload: $ " + line);
   logLine(s, LogLevel::Info, "Hot reload: scripts changed, building the game again...");
   r.builtFrom = r.reloadSource = newest;
+  s.playerBuildFailed = false;
   if (reloadStart(s, argv)) r.phase = ReloadPhase::Building;
 }
 
@@ -83,6 +87,9 @@ void childEnded(State& s, const ChildWait& w) {
   reloadDrain(s, true);
   Child_Close(r.process);
   if (w.failed || w.code != 0) {
+    // An export that waited for this build leaves its lines in the Output
+    // tab, where the message below sends the user.
+    s.playerBuildFailed = true;
     if (r.phase == ReloadPhase::Building)
       logLine(s, LogLevel::Error,
               "Hot reload: the scripts don't build (see the Output tab); the game goes on with the old code");

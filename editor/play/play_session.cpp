@@ -68,6 +68,13 @@ std::string scriptNames(const std::vector<ScriptDesc>& list) {
   return o.empty() ? "none" : o;
 }
 
+// A build of the player, or the new player's description of the scripts,
+// failed.
+void buildFailed(State& s) {
+  s.scriptCatalog.status = ScriptCatalogStatus::Failed;
+  s.playerBuildFailed = true;
+}
+
 Command afterBuild(State& s, const PlayerTarget& t);
 
 // Builds the player unless it is prebuilt or up to date. The compiler
@@ -75,6 +82,7 @@ Command afterBuild(State& s, const PlayerTarget& t);
 // well, so a cancelled build never leaves a broken player behind.
 Command buildPlayer(State& s, bool playAfter) {
   s.play.playAfter = playAfter;
+  s.playerBuildFailed = false;
   std::string problem = Scripts_WriteAssetsFile(s.project);
   if (!problem.empty()) logLine(s, LogLevel::Warning, problem);
   bool scripts = hasScripts(s);
@@ -92,7 +100,7 @@ Command buildPlayer(State& s, bool playAfter) {
         "No Odin compiler to build the game with: install one in Settings > Toolchain";
     logLine(s, LogLevel::Error, std::string(kNoCompiler));
     Play_OutputLine(s, LogLevel::Error, std::string(kNoCompiler));
-    s.scriptCatalog.status = ScriptCatalogStatus::Failed;
+    buildFailed(s);
     return {};
   }
   std::string out = Player_BuildOutput(t);
@@ -101,7 +109,7 @@ Command buildPlayer(State& s, bool playAfter) {
       Player_BuildCommand(odin, Toolchain_EngineDir().path, t, out, s.settings.optimized_play);
   Play_OutputLine(s, LogLevel::Info, "$ " + joined(argv));
   if (!startChild(s, argv, "", false)) {
-    s.scriptCatalog.status = ScriptCatalogStatus::Failed;
+    buildFailed(s);
     return {};
   }
   s.play.output = OutputMode::Build;
@@ -116,7 +124,7 @@ Command buildPlayer(State& s, bool playAfter) {
 Command afterBuild(State& s, const PlayerTarget& t) {
   if (hasScripts(s)) {
     if (!startChild(s, {t.binary, "--describe-scripts"}, "", false)) {
-      s.scriptCatalog.status = ScriptCatalogStatus::Failed;
+      buildFailed(s);
       return {};
     }
     s.play.output = OutputMode::Describe;
@@ -146,7 +154,7 @@ Command childEnded(State& s, OutputMode mode, bool playAfter, const std::string&
       if (w.code == 0) std::filesystem::rename(building, binary, ec);
       if (w.code != 0 || ec) {
         std::remove(building.c_str());
-        s.scriptCatalog.status = ScriptCatalogStatus::Failed;
+        buildFailed(s);
         if (ec)
           logLine(s, LogLevel::Error, fmt::format("Couldn't put the new player in place: {}", ec.message()));
         else
@@ -393,7 +401,7 @@ Command Play_AutoBuild(State& s) {
 bool Play_TakeDescription(State& s, std::string_view text, int exitCode) {
   ScriptCatalogParse parsed = ScriptCatalog_ParseAll(text);
   if (!parsed.found || exitCode != 0) {
-    s.scriptCatalog.status = ScriptCatalogStatus::Failed;
+    buildFailed(s);
     logLine(s, LogLevel::Error, fmt::format("Couldn't read the project's scripts (exit code {})", exitCode));
     return false;
   }

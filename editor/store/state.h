@@ -562,6 +562,12 @@ struct State {
   PlayState playState = PlayState::Stopped;
   // The play child and its pipes, and what the running game reports.
   PlaySession play;
+  // Whether the last build of the player failed, whichever started it
+  // (Play, a scripts build, a hot reload), its description of the scripts
+  // included; starting a build clears it. It outlives the session, which
+  // ends as the build does, so an export that waited for that build knows
+  // how it ended.
+  bool playerBuildFailed = false;
   LiveState live;
   PlaySettings playSettings;
 

@@ -158,12 +158,13 @@ bool logHas(const State& s, const std::string& text) {
 // An export asked for while the player is being built (as a project's
 // scripts are once it opens) waits for that build: the build's lines stay
 // until it ends, each result is told on its own, and the Output tab then
-// holds the export's lines alone. A build that fails ends the export
-// unstarted: its errors stay in the Output tab, where its message points.
+// holds the export's lines alone. A build that fails, Play's or a hot
+// reload's while the game plays, ends the export unstarted: its errors stay
+// in the Output tab, where its message points.
 TEST(ExportRunner, AnExportWaitsForThePlayerBuild) {
   struct Case {
     const char* what;
-    OutputMode child;
+    OutputMode child;  // Game: the build is a hot reload's while the game plays
     const char* script;
     bool stopped;  // Stop ends the build while the export waits
     ScriptCatalogStatus status;
@@ -176,13 +177,25 @@ TEST(ExportRunner, AnExportWaitsForThePlayerBuild) {
        ScriptCatalogStatus::Ready, "", true},
       {"a build cut short", OutputMode::Build, "echo 'early line'; sleep 30", true, ScriptCatalogStatus::Unknown,
        "Build cancelled", true},
+      {"a hot reload's build that fails", OutputMode::Game, "sleep 0.3; echo 'x.odin(1:1) Error: late line'; exit 1",
+       false, ScriptCatalogStatus::Ready,
+       "Hot reload: the scripts don't build (see the Output tab); the game goes on with the old code", false},
   };
   for (const Case& c : cases) {
     State s = makeState();
-    ASSERT_TRUE(Child_Start(s.play.process, {"sh", "-c", c.script}, "", false).ok) << c.what;
+    bool reload = c.child == OutputMode::Game;
+    if (reload) {
+      ASSERT_TRUE(Child_Start(s.play.process, {"sh", "-c", "sleep 30"}, "", false).ok) << c.what;
+      ASSERT_TRUE(Child_Start(s.play.reload.process, {"sh", "-c", c.script}, "", false).ok) << c.what;
+      s.play.reload.phase = ReloadPhase::Building;
+      s.playState = PlayState::Playing;
+      s.scriptCatalog.status = ScriptCatalogStatus::Ready;
+    } else {
+      ASSERT_TRUE(Child_Start(s.play.process, {"sh", "-c", c.script}, "", false).ok) << c.what;
+      s.playState = PlayState::Building;
+      s.scriptCatalog.status = ScriptCatalogStatus::Building;
+    }
     s.play.output = c.child;
-    s.playState = PlayState::Building;
-    s.scriptCatalog.status = ScriptCatalogStatus::Building;
     Play_OutputLine(s, LogLevel::Info, "$ odin build players");
     queue(s, ExportTarget::Linux_x64, {run("Say", {"sh", "-c", "echo exporting"})});
     Command first = ExportRun_Queue(s, 0);
@@ -192,7 +205,7 @@ TEST(ExportRunner, AnExportWaitsForThePlayerBuild) {
     EXPECT_TRUE(outputHas(s, "$ odin build players")) << c.what << ": the build's lines stay";
     EXPECT_TRUE(logHas(s, "Export: waiting for the player build to finish")) << c.what;
     if (c.stopped) Play_Stop(s);
-    for (int i = 0; i < 500 && (!s.exporting.jobs.empty() || s.play.output != OutputMode::None); ++i) {
+    for (int i = 0; i < 500 && (!s.exporting.jobs.empty() || Play_BuildingPlayer(s.play)); ++i) {
       if (s.play.output != OutputMode::None) Play_OnTick(s);
       update(s, Msg_Make(Export_Tick{}));
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -219,6 +232,10 @@ TEST(ExportRunner, AnExportWaitsForThePlayerBuild) {
     EXPECT_FALSE(logHas(s, "Player built")) << c.what;
     EXPECT_EQ(s.scriptCatalog.status, c.status) << c.what;
     EXPECT_FALSE(s.exporting.waiting) << c.what;
+    if (reload) {
+      EXPECT_EQ(s.play.output, OutputMode::Game) << c.what << ": the game goes on";
+      Play_Stop(s);
+    }
   }
 }
 

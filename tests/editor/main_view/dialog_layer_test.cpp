@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/main_view/dialog_layer.h"
+#include "editor/settings/settings.h"
 #include "main_view_fixture.h"
 
 namespace {
@@ -138,9 +139,11 @@ std::vector<orvel::Paint_Record> dialogTexts(const Window& w, orvel::Rect card) 
   return out;
 }
 
-// A long asset or project name wraps inside the Remove Asset dialog's card
-// and the unsaved-changes prompt's: every line they draw stays inside the
-// card's padding, and the title takes more than one line.
+// A long asset, project or file name wraps inside the Remove Asset dialog's
+// card, the unsaved-changes prompt's and the Git discard prompt's, at the
+// usual spacing and at a larger one (which widens the paddings): every line
+// they draw stays inside the padding of the card and of its body, and the
+// title takes more than one line.
 TEST(DialogLayer, LongNamesWrapInsideTheCard) {
   const std::string longName =
       "a_ship_image_with_an_extraordinarily_long_file_name_for_the_browser_and_the_dialogs_alike.png";
@@ -148,17 +151,31 @@ TEST(DialogLayer, LongNamesWrapInsideTheCard) {
     const char* what;
     const char* key;
     uint32_t w, h;
+    float spacing;  // the Appearance setting, in percent
   } cases[] = {
-      {"Remove Asset", "remove-asset-dialog", 1440, 900},
-      {"Remove Asset, small window", "remove-asset-dialog", 640, 480},
-      {"the save prompt", "save-prompt", 1440, 900},
-      {"the save prompt, small window", "save-prompt", 640, 480},
+      {"Remove Asset", "remove-asset-dialog", 1440, 900, 100},
+      {"Remove Asset, small window", "remove-asset-dialog", 640, 480, 100},
+      {"Remove Asset, larger spacing", "remove-asset-dialog", 1440, 900, 150},
+      {"the save prompt", "save-prompt", 1440, 900, 100},
+      {"the save prompt, small window", "save-prompt", 640, 480, 100},
+      {"the save prompt, larger spacing", "save-prompt", 1440, 900, 150},
+      {"the save prompt, largest spacing", "save-prompt", 1440, 900, 200},
+      {"the Git discard prompt", "git-discard-dialog", 1440, 900, 100},
+      {"the Git discard prompt, larger spacing", "git-discard-dialog", 1440, 900, 150},
   };
   for (const Case& c : cases) {
     Window w(c.w, c.h);
+    w.s.settings.spacing = c.spacing;
+    w.theme = Settings_Theme(w.s.settings);
+    // The card's padding and its body's own: the Remove dialog's body has
+    // 16, the prompts' the theme's large spacing, as the card has.
+    const bool remove = std::string_view(c.key) == "remove-asset-dialog";
+    const float padding = w.theme.spacing_lg + (remove ? 16 : w.theme.spacing_lg);
     if (std::string_view(c.key) == "save-prompt") {
       w.s.project.name = "My very long project name " + longName;
       w.s.session.confirmOpen = true;
+    } else if (std::string_view(c.key) == "git-discard-dialog") {
+      w.s.git.discardPath = "assets/" + longName;
     } else {
       w.s.project.assets.push_back({"assets/" + longName});
       w.s.browser.assetRemove.open = true;
@@ -173,8 +190,8 @@ TEST(DialogLayer, LongNamesWrapInsideTheCard) {
     ASSERT_FALSE(texts.empty()) << c.what;
     int titleLines = 0;  // the title is the one text in the large size
     for (const orvel::Paint_Record& t : texts) {
-      EXPECT_GE(t.rect.x, card.x + 16) << c.what << ": " << t.text;
-      EXPECT_LE(t.rect.x + t.rect.w, card.x + card.w - 16) << c.what << ": " << t.text;
+      EXPECT_GE(t.rect.x, card.x + padding) << c.what << ": " << t.text;
+      EXPECT_LE(t.rect.x + t.rect.w, card.x + card.w - padding) << c.what << ": " << t.text;
       titleLines += t.rect.h == w.ctx.theme->font_lg;
     }
     EXPECT_GE(titleLines, 2) << c.what << ": the title wraps";
