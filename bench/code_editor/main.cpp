@@ -159,25 +159,23 @@ int main() {
     }
     table += number;
   }
-  buffer_set_text(w.buffer, "package game\n\n" + table + "}\n");
-  w.buffer.cursors.clear();
-  for (int64_t col : commas) {
-    Cursor c;
-    c.caret = c.anchor = {2, col};
-    w.buffer.cursors.push_back(c);
-  }
+  // The table afresh, a caret after each of the commas.
+  auto tableWithCarets = [&] {
+    buffer_set_text(w.buffer, "package game\n\n" + table + "}\n");
+    w.buffer.cursors.clear();
+    for (int64_t col : commas) {
+      Cursor c;
+      c.caret = c.anchor = {2, col};
+      w.buffer.cursors.push_back(c);
+    }
+  };
+  tableWithCarets();
   double longKey = bench_support::MedianMs(9, [&] { editor_type(w, "k"); });
   std::printf("typing one key at 10,000 cursors on one 72 KB line: %.2f ms (goal <= 50 ms)\n", longKey);
 
   // The redo of one key at those cursors after its undo, and the carets
   // moved down off the line and up onto it again.
-  buffer_set_text(w.buffer, "package game\n\n" + table + "}\n");
-  w.buffer.cursors.clear();
-  for (int64_t col : commas) {
-    Cursor c;
-    c.caret = c.anchor = {2, col};
-    w.buffer.cursors.push_back(c);
-  }
+  tableWithCarets();
   editor_type(w, "k");
   std::vector<double> redos;
   for (int i = 0; i < 9; ++i) {
