@@ -166,9 +166,10 @@ TEST(LspMessages, TextThatIsNotUtf8IsSentAsReplacementCharacters) {
     EXPECT_TRUE(ambervane::utf8_valid(out)) << k.what;
     // The server counts the sent text in UTF-16 units as the client counts
     // the buffer's line.
-    if (out.find('\\') == std::string::npos)
+    if (out.find('\\') == std::string::npos) {
       EXPECT_EQ(Utf16_Column(out.substr(1, out.size() - 2), int(out.size())), Utf16_Column(k.text, int(k.text.size())))
           << k.what;
+    }
   }
   struct Column {
     const char* what;

@@ -228,7 +228,7 @@ TEST(ExportRunner, AnExportWaitsForThePlayerBuild) {
       EXPECT_EQ(s.exporting.failed, 1) << c.what;
       EXPECT_EQ(s.layout.bottomTab, BottomTab::Output) << c.what;
     }
-    if (*c.told) EXPECT_TRUE(logHas(s, c.told)) << c.what;
+    if (*c.told) { EXPECT_TRUE(logHas(s, c.told)) << c.what; }
     EXPECT_FALSE(logHas(s, "Player built")) << c.what;
     EXPECT_EQ(s.scriptCatalog.status, c.status) << c.what;
     EXPECT_FALSE(s.exporting.waiting) << c.what;
