@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "editor/main_view/bottom_panel.h"
+#include "editor/main_view/keymap_shortcuts.h"
 #include "editor/main_view/log_view.h"
 #include "editor/main_view/menu_bar.h"
 #include "editor/main_view/status_bar.h"
@@ -16,12 +17,44 @@
 #include "editor/main_view/workspace_view.h"
 #include "main_view_fixture.h"
 #include "orvel/core/temp_arena.h"
+#include "orvel/widget/widget_store.h"
 #include "orvel/widgets/scroll.h"
 #include "support/editor/core_fixture.h"
 
 namespace {
 
 using namespace core_test;
+
+// The scene tree's header buttons name their shortcuts in their tooltips,
+// as the toolbar's do.
+TEST(SceneTreePanel, TheHeaderButtonsTooltipsNameTheirShortcuts) {
+  struct Case {
+    const char* button;
+    const char* tip;
+    const char* label;
+    Action action;
+  } cases[] = {
+      {"panel-add-node", "panel-tip-add-node", "Add node", Action::Add_Node},
+      {"panel-delete-node", "panel-tip-delete-node", "Delete node", Action::Delete_Node},
+  };
+  for (const Case& c : cases) {
+    main_view_test::Window w(1440, 900);
+    w.s.primaryNode = 0;
+    w.frame();
+    orvel::Rect b = w.rect_of(c.button);
+    ASSERT_GT(b.w, 0) << c.button;
+    w.input.mouse_pos[0] = b.x + b.w / 2;
+    w.input.mouse_pos[1] = b.y + b.h / 2;
+    w.frame();
+    // As if the pointer had rested there for the tooltip's delay.
+    orvel::widget_memory<orvel::Popup_Memory>(w.win.store.states[orvel::widget_id_from_text(c.tip)]).hover_start_ns -=
+        600000000;
+    w.frame();
+    const std::string tip = std::string(c.label) + keyParen(w.s, c.action);
+    EXPECT_NE(tip, c.label) << c.button << ": the action has a shortcut to name";
+    EXPECT_TRUE(w.drew(tip)) << c.button;
+  }
+}
 
 TEST(WorkspaceLayout, ColumnsScaleInProportionAndKeepTheirMinimum) {
   struct Case {
