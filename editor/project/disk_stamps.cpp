@@ -27,12 +27,10 @@ void DiskStamps_Note(DiskStamps& stamps, const std::string& file) {
 
 int SaveWrites::put(const std::string& file, std::string_view shown, const std::function<std::string()>& make) {
   switch (mode_) {
-    case SaveWriteMode::Write: {
-      if (batch_) return File_WriteIfChanged(file, make(), batch_, {std::string(shown), [this, file] { wrote(file); }});
-      if (int err = File_WriteIfChanged(file, make())) return err;
-      wrote(file);
-      return 0;
-    }
+    case SaveWriteMode::Write:
+      // At once without a batch, at the batch's commit with one; stamped
+      // once the file holds the text.
+      return File_WriteIfChanged(file, make(), batch_, {std::string(shown), [this, file] { wrote(file); }});
     case SaveWriteMode::Check:
       if (changedOnDisk(file, make)) changed_.emplace_back(shown);
       return 0;
@@ -42,11 +40,9 @@ int SaveWrites::put(const std::string& file, std::string_view shown, const std::
 }
 
 int SaveWrites::putScene(const std::string& file, std::string_view text, bool overLink, std::function<void()> placed) {
-  if (batch_)
-    return overLink ? SaveBatch_WriteOverLink(*batch_, file, text, {file, std::move(placed)})
-                    : File_WriteIfChanged(file, text, batch_, {file, std::move(placed)});
-  if (int err = overLink ? ambervane::File_WriteAtomicOverLink(file, text) : File_WriteIfChanged(file, text))
-    return err;
+  if (!overLink) return File_WriteIfChanged(file, text, batch_, {file, std::move(placed)});
+  if (batch_) return SaveBatch_WriteOverLink(*batch_, file, text, {file, std::move(placed)});
+  if (int err = ambervane::File_WriteAtomicOverLink(file, text)) return err;
   if (placed) placed();
   return 0;
 }
