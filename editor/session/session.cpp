@@ -217,9 +217,7 @@ Command onDiskChosen(State& s, ConfirmChoice choice) {
   s.session.diskPending = SessionAction::None;
   if (choice == ConfirmChoice::Save && saveSession(s, true)) {
     if (a != SessionAction::None) return runPending(s, a);
-    // What the Save action does after a save.
-    Shaders_Compile(s);
-    return FontMSDF_MakeAll(s);
+    return Session_AfterSave(s);
   }
   s.session.recentPending.clear();
   s.session.folderPending.clear();
@@ -370,6 +368,11 @@ Command Session_Update(State& s, const SessionFamily& m) {
 }
 
 bool Session_Save(State& s) { return saveSession(s, false); }
+
+Command Session_AfterSave(State& s) {
+  Shaders_Compile(s);
+  return FontMSDF_MakeAll(s);
+}
 
 Command Session_Play(State& s, std::string_view scene) {
   Command atlases;

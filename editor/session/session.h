@@ -40,6 +40,9 @@ Command Session_RequestOpenFolder(State& s, const std::string& folder);
 
 // Saves the project; false (with the reason on the console) when it failed.
 bool Session_Save(State& s);
+// What follows a save the user asked for: the shaders compiled, and sharp
+// fonts' atlases made where missing or older than the font.
+Command Session_AfterSave(State& s);
 
 // Play, from the named scene (empty: the project's start scene), or resumes
 // a paused game. A game that starts is built from the files on disk: the

@@ -260,8 +260,7 @@ Command handleAction(State& s, Action a) {
     // their atlases made where missing or older than the font.
     case A::Save_Project:
       if (!Session_Save(s)) return {};
-      Shaders_Compile(s);
-      return FontMSDF_MakeAll(s);
+      return Session_AfterSave(s);
     case A::Save_Project_As: Session_OpenSaveAs(s); return {};
     case A::Export: return Export_Start(s, enabledTargets(s.project));
     case A::Open_Project_Settings: ProjectSettings_Open(s, ProjectSettingsTab::General); return {};
