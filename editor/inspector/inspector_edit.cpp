@@ -208,7 +208,7 @@ void setNodeText(State& s, NodeDef& n, NodeTextField field, const std::string& v
       break;
     case F::Color: {
       ambervane::Color c;
-      if (ambervane::ParseColor(value, c)) n.colorMut() = c;
+      if (ambervane::ParseColor(value, c)) n.color = c;
       break;
     }
     case F::Autoplay: n.autoplayMut() = choice(value, "(first)"); break;

@@ -126,7 +126,7 @@ void labelRows(Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64_t index, c
   rows.push_back(inspectorRow(ctx, "Text", Inspector_TextField(ctx, index, n.text(), w.text)));
   rows.push_back(inspectorRow(
       ctx, "Font size", Inspector_Number(ctx, s, index, NodeField::Font_Size, n.fontSize(), 2, w.number, 1, 400, 0)));
-  rows.push_back(inspectorRow(ctx, "Color", Inspector_ColorPicker(ctx, index, n.color(), w.text)));
+  rows.push_back(inspectorRow(ctx, "Color", Inspector_ColorPicker(ctx, index, n.color, w.text)));
   rows.push_back(inspectorRow(ctx, "Centered", Inspector_Flag(ctx, index, n.centered())));
 }
 

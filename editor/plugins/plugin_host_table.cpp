@@ -300,7 +300,7 @@ bool PluginHost_GetProperty(const State& s, int64_t node, std::string_view name,
   else if (name == "text")
     out = n.text();
   else if (name == "color")
-    out = ambervane::FormatColor(n.color());
+    out = ambervane::FormatColor(n.color);
   else if (name == "region")
     out = n.region();
   else if (name == "script")
@@ -344,7 +344,7 @@ bool PluginHost_SetProperty(State& s, int64_t node, std::string_view name, std::
   } else if (name == "color") {
     Color c;
     if (!ambervane::ParseColor(value, c)) return false;
-    n.colorMut() = c;
+    n.color = c;
   } else if (name == "region") {
     n.regionMut() = std::string(value);
   } else if (name.starts_with("script.")) {

@@ -39,7 +39,7 @@ void setText(SceneDef& s, int64_t i, std::string_view text, float size, uint8_t 
   NodeDef& n = s.nodes[static_cast<size_t>(i)];
   n.textMut() = std::string(text);
   n.fontSizeMut() = size;
-  n.colorMut() = {r, g, b, 255};
+  n.color = {r, g, b, 255};
   n.layer = 7;
 }
 void setTexture(SceneDef& s, int64_t i, std::string_view path) { s.nodes[static_cast<size_t>(i)].texture = path; }

@@ -81,7 +81,7 @@ Outcome nodeField(const CheckCtx& c) {
   else if (field == "blend")
     v = Check_Name(n.blendMode);
   else if (field == "color")
-    v = hexColor(n.color());
+    v = hexColor(n.color);
   else
     return Check_Fail(unknown("field", field));
   return Check_FieldValue(rest, v);

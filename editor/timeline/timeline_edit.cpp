@@ -389,7 +389,7 @@ std::optional<AnimatorValue> Timeline_NodeValue(const State& s, const NodeDef& n
     return AnimatorValue{n.animations().empty() ? std::string() : n.animations().front().name};
   }
   if (key == "text") return AnimatorValue{n.text()};
-  if (key == "color") return AnimatorValue{n.color()};
+  if (key == "color") return AnimatorValue{n.color};
   return std::nullopt;
 }
 

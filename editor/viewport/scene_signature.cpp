@@ -361,7 +361,7 @@ void commonPart(Sig& s, const NodeDef& n) {
   put(s, n.texture);
   put(s, n.text());
   put(s, n.fontSize());
-  s.c((char)n.color().r), s.c((char)n.color().g), s.c((char)n.color().b), s.c((char)n.color().a);
+  s.c((char)n.color.r), s.c((char)n.color.g), s.c((char)n.color.b), s.c((char)n.color.a);
   s.c((char)(n.centered() ? 1 : 0));
   put(s, n.zoom()), put(s, n.columns()), put(s, n.rows()), put(s, n.margin()), put(s, n.spacing());
   put(s, n.autoplay());

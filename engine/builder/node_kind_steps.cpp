@@ -103,7 +103,7 @@ Node* buildSprite(const BuildFrame& f, const SceneNodeData& d) {
   slices.nineSlice = d.nineSlice();
   Sprite_SetSlices(s, std::move(slices));
   s->nineSize = d.nineSize();
-  s->node.tint = d.color();
+  s->node.tint = d.color;
   return &s->node;
 }
 
@@ -174,7 +174,7 @@ Node* buildCamera(const BuildFrame& f, const SceneNodeData& d) {
 }
 
 Node* buildLabel(const BuildFrame& f, const SceneNodeData& d) {
-  Label* l = CreateLabel(f.scene, d.text(), d.fontSize(), d.color());
+  Label* l = CreateLabel(f.scene, d.text(), d.fontSize(), d.color);
   l->centered = d.centered();
   l->font = kDefaultFontName;
   return &l->node;

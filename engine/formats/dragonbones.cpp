@@ -390,7 +390,7 @@ DragonBonesResult DragonBones_Convert(std::string_view skeletonText, std::string
       d.texture = std::string(atlasPath);
       d.regionMut() = region;
       d.zIndex = drawOrder;
-      d.colorMut() = colour.tint;
+      d.color = colour.tint;
     } else if (type == "mesh") {
       std::vector<double> weights = sk.nums(disp, "weights");
       std::vector<double> vertices = sk.nums(disp, "vertices"), uvs = sk.nums(disp, "uvs");

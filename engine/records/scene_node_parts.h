@@ -10,8 +10,9 @@
 // Where each field lives. A field listed here by defining
 // AMBERVANE_NODE_PART_OF_<field> as a part's name is held in that part;
 // every other field is a member of the record itself. The inline fields are
-// the ones every node uses (a plain sprite uses nothing else); the parts
-// group the fields by the kinds that use them.
+// the ones every node uses (a plain sprite uses nothing else, and a
+// sprite's tint is inline too, so that a tinted sprite takes no part); the
+// parts group the fields by the kinds that use them.
 //   Ui:     texts and controls of labels, UI controls, touch controls, dialogue boxes
 //   Sheet:  sprite sheets, slices, menus, skinned meshes, bones, IK chains
 //   Body:   physics bodies, shapes, ray casts, joints, navigation, lines
@@ -21,7 +22,6 @@
 // clang-format off
 #define AMBERVANE_NODE_PART_OF_text Ui
 #define AMBERVANE_NODE_PART_OF_fontSize Ui
-#define AMBERVANE_NODE_PART_OF_color Ui
 #define AMBERVANE_NODE_PART_OF_centered Ui
 #define AMBERVANE_NODE_PART_OF_ui Ui
 #define AMBERVANE_NODE_PART_OF_touch Ui

@@ -248,10 +248,10 @@ TEST(InspectorEdit, TextsAndChoices) {
   send(s, Node_Text_Changed{NodeTextField::Groups, " enemies,, boss "});
   EXPECT_EQ(node(s).groups(), " enemies,, boss ") << "groups stored as typed";
   send(s, Node_Text_Changed{NodeTextField::Color, "#11223344"});
-  EXPECT_EQ(node(s).color(), (ambervane::Color{0x11, 0x22, 0x33, 0x44})) << "alpha kept";
+  EXPECT_EQ(node(s).color, (ambervane::Color{0x11, 0x22, 0x33, 0x44})) << "alpha kept";
   for (const char* bad : {"#ff_880", "+", "#FFF", "red"}) {
     send(s, Node_Text_Changed{NodeTextField::Color, bad});
-    EXPECT_EQ(node(s).color(), (ambervane::Color{0x11, 0x22, 0x33, 0x44})) << bad << " refused";
+    EXPECT_EQ(node(s).color, (ambervane::Color{0x11, 0x22, 0x33, 0x44})) << bad << " refused";
   }
   send(s, Node_Renamed{""});
   EXPECT_EQ(node(s).name, "") << "an empty name is accepted";

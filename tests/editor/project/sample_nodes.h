@@ -69,7 +69,7 @@ inline NodeDef offDefaults(K kind) {
     case K::Label:
       p.textMut() = "Hi & bye";
       p.fontSizeMut() = 30;
-      p.colorMut() = {1, 2, 3, 4};
+      p.color = {1, 2, 3, 4};
       p.centeredMut() = false;
       break;
     case K::StaticBody:

@@ -355,9 +355,9 @@ TEST(SceneWriter, FieldsAreLeftOutExactlyAtTheirDefaults) {
        " scaleY=\"0.5\""},
       {"text of a part", K::Sprite, [](NodeDef& n) { n.regionMut() = ""; }, [](NodeDef& n) { n.regionMut() = " "; },
        " region=\" \""},
-      {"a sprite's colour, white by default", K::Sprite, [](NodeDef& n) { n.colorMut() = ambervane::kWhite; },
+      {"a sprite's colour, white by default", K::Sprite, [](NodeDef& n) { n.color = ambervane::kWhite; },
        [](NodeDef& n) {
-         n.colorMut() = {255, 255, 255, 77};
+         n.color = {255, 255, 255, 77};
        },
        " color=\"#ffffff4d\""},
   };

@@ -40,7 +40,7 @@ class PreviewGolden : public PreviewTest {
     label.textMut() = "Preview";
     label.fontSizeMut() = 14;
     label.position = {80, 100};
-    label.colorMut() = {250, 240, 120, 255};
+    label.color = {250, 240, 120, 255};
     s.nodes.push_back(label);
     NodeDef map = NodeDef_Make("map", SceneNodeKind::TileMap, -1);
     map.position = {110, 10};

@@ -96,7 +96,7 @@ TEST(SceneSignature, TableOfEdits) {
        },
        true},
       {"label text", [](State& s) { s.project.scenes[0].nodes[2].textMut() = "Hi"; }, true},
-      {"label colour", [](State& s) { s.project.scenes[0].nodes[2].colorMut().g = 1; }, true},
+      {"label colour", [](State& s) { s.project.scenes[0].nodes[2].color.g = 1; }, true},
       {"font size", [](State& s) { s.project.scenes[0].nodes[2].fontSizeMut() = 30; }, true},
       {"centred", [](State& s) { s.project.scenes[0].nodes[2].centeredMut() = false; }, true},
       {"collision shape size", [](State& s) { s.project.scenes[0].nodes[3].shapeSizeMut().x = 99; }, true},

@@ -285,7 +285,7 @@ TEST(DragonBones, SlotColoursTintTheirSprites) {
     DragonBonesResult r = DragonBones_Convert(ske, "{}", "a", "b");
     ASSERT_TRUE(r.ok) << (r.warnings.empty() ? "" : r.warnings[0]);
     ASSERT_EQ(r.scene.nodes.size(), 2u);
-    EXPECT_EQ(r.scene.nodes[1].color(), c.tint);
+    EXPECT_EQ(r.scene.nodes[1].color, c.tint);
     EXPECT_EQ(r.warnings, c.warnings);
   }
   EXPECT_FALSE(
@@ -313,7 +313,7 @@ TEST(DragonBonesSamples, SlotColoursOfTheExports) {
     for (const SceneNodeData& d : r.scene.nodes) {
       if (d.kind != SceneNodeKind::Sprite) continue;
       const Color want = d.name == c.slot ? Color{255, 255, 255, c.alpha} : kWhite;
-      EXPECT_EQ(d.color(), want) << d.name;
+      EXPECT_EQ(d.color, want) << d.name;
       coloured += d.name == c.slot;
     }
     EXPECT_EQ(coloured, 1);

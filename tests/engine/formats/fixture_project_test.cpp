@@ -161,7 +161,7 @@ TEST(FixtureProject, SceneHoldsOneNonDefaultNodeOfEveryKind) {
   EXPECT_EQ(walker.animator().autoplay, "");  // only Animator nodes fill it
 
   EXPECT_EQ(Find(s, "Cam")->zoom(), 2);
-  EXPECT_EQ(Find(s, "Score")->color(), (Color{255, 0, 0, 128}));
+  EXPECT_EQ(Find(s, "Score")->color, (Color{255, 0, 0, 128}));
   EXPECT_EQ(Find(s, "Main")->items(), (std::vector<MenuItemData>{{"Play", "scene:Level1"}, {"Quit", "quit"}}));
   EXPECT_EQ(Find(s, "Floor")->collisionLayer(), 0b101u);
   EXPECT_EQ(Find(s, "Floor")->collisionMask(), 0b10u);

@@ -468,7 +468,7 @@ TEST(SceneBuilder, SpritesTakeTheirColourAsTint) {
   SceneData data;
   data.nodes.push_back(Rec(SceneNodeKind::Sprite, "Plain"));
   data.nodes.push_back(Rec(SceneNodeKind::Sprite, "Faded"));
-  data.nodes.back().colorMut() = {255, 128, 255, 77};
+  data.nodes.back().color = {255, 128, 255, 77};
   b.build(data);
   ASSERT_EQ(b.nodes.size(), 2u);
   EXPECT_EQ(b.nodes[0]->tint, kWhite);

@@ -90,6 +90,17 @@ TEST(SceneNodeParts, AChangeMakesOnlyThePartThatHoldsTheField) {
   EXPECT_EQ(heldParts(n)[1], false);
 }
 
+TEST(SceneNodeParts, ATintedSpriteTakesNoPart) {
+  SceneData scene;
+  ASSERT_EQ(SceneData_Parse("<scene formatVersion=\"13\"><node kind=\"Sprite\" name=\"s\" texture=\"a.png\" "
+                            "color=\"#ff000080\"/></scene>",
+                            scene),
+            ProjectError::None);
+  ASSERT_EQ(scene.nodes.size(), 1u);
+  EXPECT_EQ(scene.nodes[0].color, (Color{255, 0, 0, 128}));
+  EXPECT_EQ(heldParts(scene.nodes[0]), kNoParts);
+}
+
 TEST(SceneNodeParts, ACopyIsDeepAndAssignmentFollowsTheSource) {
   SceneNodeData a;
   a.name = "a";

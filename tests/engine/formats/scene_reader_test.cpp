@@ -268,9 +268,9 @@ TEST(NodeElement, SpritesTextMenusAudio) {
       {"columns -2", "columns=\"-2\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.columns(), 1); }},
       {"colour with alpha", "color=\"#ff000080\"", "",
        [](const SceneNodeData& n) {
-         EXPECT_EQ(n.color(), (Color{255, 0, 0, 128}));
+         EXPECT_EQ(n.color, (Color{255, 0, 0, 128}));
        }},
-      {"three-digit colour", "color=\"#f00\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.color(), kWhite); }},
+      {"three-digit colour", "color=\"#f00\"", "", [](const SceneNodeData& n) { EXPECT_EQ(n.color, kWhite); }},
       {"music layer volume", "kind=\"MusicPlayer\"", "<layer name=\"a\" volume=\"-0.5\"/>",
        [](const SceneNodeData& n) {
          ASSERT_EQ(n.musicLayers().size(), 1u);
