@@ -100,9 +100,9 @@ void setTop(SceneNodeData& n, std::string_view v, const Entry& e) {
   readForm<F, Second, Bounded>(Field(n), v, e.lo, e.hi);
 }
 
+// Called only for the kinds the entry is read for (its part is made here).
 template <auto Outer, auto Inner, AttrForm F, bool Second, bool Bounded>
 void setNested(SceneNodeData& n, std::string_view v, const Entry& e) {
-  if (!Kinds_Has(e.kinds, n.kind)) return;
   readForm<F, Second, Bounded>(Outer(n).*Inner, v, e.lo, e.hi);
 }
 
@@ -499,8 +499,10 @@ void NodeReader::readNode(XmlNode e, SceneNodeData& n) {
       // general one's tests.
       if (overBudget) continue;
       if (direct) {
+        // A field of other kinds only (a line's width on a sprite) is
+        // passed over without the call.
         const Entry& entry = entries[slot->first];
-        entry.fn(n, a.view(), entry);
+        if (Kinds_Has(entry.kinds, n.kind)) entry.fn(n, a.view(), entry);
       } else {
         pending_.emplace_back(static_cast<uint32_t>(slot - table.slots.data()), a);
       }

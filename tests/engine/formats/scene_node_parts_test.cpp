@@ -101,6 +101,31 @@ TEST(SceneNodeParts, ATintedSpriteTakesNoPart) {
   EXPECT_EQ(heldParts(scene.nodes[0]), kNoParts);
 }
 
+TEST(SceneNodeParts, AFieldOfOtherKindsIsPassedOverWithoutMakingItsPart) {
+  // The kind first (attributes read as they come) and last (read once the
+  // kind is known); "anchor" and "margin" belong to controls only.
+  struct Case {
+    const char* node;
+    bool control;
+  };
+  const Case cases[] = {
+      {"<node kind=\"Sprite\" name=\"s\" anchor=\"Center\" margin=\"3\"/>", false},
+      {"<node name=\"s\" anchor=\"Center\" margin=\"3\" kind=\"Sprite\"/>", false},
+      {"<node kind=\"Panel\" name=\"p\" anchor=\"Center\" margin=\"3\"/>", true},
+      {"<node name=\"p\" anchor=\"Center\" margin=\"3\" kind=\"Panel\"/>", true},
+  };
+  for (const Case& c : cases) {
+    SceneData scene;
+    ASSERT_EQ(SceneData_Parse(std::string("<scene formatVersion=\"13\">") + c.node + "</scene>", scene),
+              ProjectError::None)
+        << c.node;
+    const SceneNodeData& n = scene.nodes.at(0);
+    EXPECT_EQ(n.partUi.held() != nullptr, c.control) << c.node;
+    EXPECT_EQ(n.ui().anchor, c.control ? UIAnchor::Center : UIAnchor::Top_Left) << c.node;
+    EXPECT_EQ(n.ui().margin, c.control ? 3.0f : 0.0f) << c.node;
+  }
+}
+
 TEST(SceneNodeParts, ACopyIsDeepAndAssignmentFollowsTheSource) {
   SceneNodeData a;
   a.name = "a";
