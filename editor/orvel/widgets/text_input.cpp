@@ -89,6 +89,68 @@ std::string single_line(std::string_view text) {
   return out;
 }
 
+namespace {
+
+// Bytes of the line break at text[i]: 2 for a carriage return and line feed,
+// 1 for either alone, 0 for any other byte.
+size_t break_at(std::string_view text, size_t i) {
+  if (text[i] == '\n') return 1;
+  if (text[i] == '\r') return i + 1 < text.size() && text[i + 1] == '\n' ? 2 : 1;
+  return 0;
+}
+
+}  // namespace
+
+std::string text_input_shown(std::string_view text) {
+  if (text.find_first_of("\r\n") == std::string_view::npos) return std::string(text);
+  std::string out;
+  out.reserve(text.size() + 8);
+  for (size_t i = 0; i < text.size();) {
+    size_t b = break_at(text, i);
+    if (b == 0) {
+      out += text[i++];
+    } else {
+      out += kLineBreakMark;
+      i += b;
+    }
+  }
+  return out;
+}
+
+int text_input_shown_offset(std::string_view text, int pos) {
+  size_t end = size_t(std::clamp(pos, 0, int(text.size())));
+  int shown = 0;
+  for (size_t i = 0; i < end;) {
+    size_t b = break_at(text, i);
+    if (b == 0) {
+      shown++;
+      i++;
+      continue;
+    }
+    if (i + b > end) break;  // between a carriage return and its line feed
+    shown += int(kLineBreakMark.size());
+    i += b;
+  }
+  return shown;
+}
+
+int text_input_text_offset(std::string_view text, int shown_pos) {
+  int shown = 0;
+  size_t i = 0;
+  while (i < text.size() && shown < shown_pos) {
+    size_t b = break_at(text, i);
+    if (b == 0) {
+      shown++;
+      i++;
+      continue;
+    }
+    if (shown + int(kLineBreakMark.size()) > shown_pos) break;  // inside the mark
+    shown += int(kLineBreakMark.size());
+    i += b;
+  }
+  return int(i);
+}
+
 int grapheme_prev(std::string_view text, int pos) {
   if (pos <= 0) return 0;
   pos = std::min(pos, int(text.size()));
@@ -155,8 +217,8 @@ struct Text_Input_Frame {
   Vec2 pad;
   Color c_bg, c_fg, c_border;
   std::span<const Text_Style> styles;
-  // The working text; base is the value as a single line (the reference of
-  // undo and of "edited").
+  // The working text, line breaks included; base is the value (the reference
+  // of undo and of "edited").
   std::string text, base;
   int caret = 0, anchor = 0, caret0 = 0, anchor0 = 0;
   Edit_Kind kind = Edit_Kind::None;
@@ -199,16 +261,56 @@ std::span<const Text_Style> clamp_styles(const Text_Input_Frame& f, std::span<co
   return std::span<const Text_Style>{arr, n};
 }
 
-// The styles, clamped to the value as passed in, and the value as a single
-// line; the reference for "changed" is the value as passed in, for undo and
-// "edited" the normalised one.
-void normalise_value(Text_Input_Frame& f) {
+// The styles, clamped to the value, and the value as the working text. The
+// value is kept whole: a line break in it is part of the text (a dialogue
+// line or a label on two lines), shown as a mark, never removed unasked.
+void load_value(Text_Input_Frame& f) {
   if (!f.o->styles.empty()) f.styles = clamp_styles(f, f.o->styles, f.value);
-  f.text = f.value.find_first_of("\r\n") != std::string_view::npos ? single_line(f.value) : std::string(f.value);
+  f.text = std::string(f.value);
   f.base = f.text;
-  // Removing line breaks shortens the text: the styles are clamped once more so
-  // that none reaches past its end (or into a code point).
-  if (!f.styles.empty() && f.text.size() != f.value.size()) f.styles = clamp_styles(f, f.styles, f.text);
+}
+
+// The working text as the field shows it, with the styles moved onto it; each
+// line break mark gets a muted style of its own, listed first so that it wins
+// over a caller's style on the same bytes.
+struct Shown_Text {
+  std::string text;
+  std::span<const Text_Style> styles;
+};
+
+Shown_Text shown_text(const Text_Input_Frame& f) {
+  Shown_Text out{text_input_shown(f.text), f.styles};
+  if (out.text.size() == f.text.size()) return out;  // no line break
+  size_t breaks = 0;                                 // line feeds, and carriage returns without one after them
+  for (size_t i = 0; i < f.text.size(); i++)
+    if (f.text[i] == '\n' || (f.text[i] == '\r' && break_at(f.text, i) == 1)) breaks++;
+  Text_Style* arr = temp_array<Text_Style>(breaks + f.styles.size());
+  size_t n = 0;
+  const int mark = int(kLineBreakMark.size());
+  int shown = 0;
+  for (size_t i = 0; i < f.text.size();) {
+    size_t b = break_at(f.text, i);
+    if (b == 0) {
+      shown++;
+      i++;
+      continue;
+    }
+    Text_Style m{};
+    m.start = shown;
+    m.end = shown + mark;
+    m.color = f.t->fg_muted;
+    arr[n++] = m;
+    shown += mark;
+    i += b;
+  }
+  for (const Text_Style& s : f.styles) {
+    Text_Style m = s;
+    m.start = text_input_shown_offset(f.text, s.start);
+    m.end = text_input_shown_offset(f.text, s.end);
+    if (m.start < m.end) arr[n++] = m;
+  }
+  out.styles = {arr, n};
+  return out;
 }
 
 // Focus registration and the remembered caret and selection.
@@ -271,6 +373,12 @@ void select_word_at(Text_Input_Frame& f, int i) {
   f.caret = b;
 }
 
+// The offset in the working text nearest to x, measured on the text as shown.
+int click_index(const Text_Input_Frame& f, float x) {
+  Shown_Text sh = shown_text(f);
+  return text_input_text_offset(f.text, resolve_click_idx(f.r, sh.text, f.fs, x, sh.styles));
+}
+
 // Presses place the caret (one click), select a word (two) or everything
 // (three); a held press drags the selection; a press elsewhere unfocuses.
 void pointer_step(Text_Input_Frame& f) {
@@ -280,7 +388,7 @@ void pointer_step(Text_Input_Frame& f) {
     if (widget_hovered(*f.store, f.id)) {
       f.store->focused_id = f.id;
       f.focused = true;
-      int i = resolve_click_idx(f.r, f.text, f.fs, click_x, f.styles);
+      int i = click_index(f, click_x);
       int clicks = f.in ? f.in->mouse_click_count[0] : 1;
       if (clicks > 2) {
         f.anchor = 0;
@@ -300,8 +408,7 @@ void pointer_step(Text_Input_Frame& f) {
       f.skip_keys = true;
     }
   }
-  if (mem.mouse_selecting && left_held(f.ctx) && !left_pressed(f.ctx))
-    f.caret = resolve_click_idx(f.r, f.text, f.fs, click_x, f.styles);
+  if (mem.mouse_selecting && left_held(f.ctx) && !left_pressed(f.ctx)) f.caret = click_index(f, click_x);
   if (left_released(f.ctx)) mem.mouse_selecting = false;
 }
 
@@ -345,7 +452,8 @@ void keyboard_step(Text_Input_Frame& f) {
       if (withCtrl(Key::X)) replace_range(f, lo(), hi(), {}, Edit_Kind::Other);
     }
     if (withCtrl(Key::V)) {
-      // A single-line field never takes a line break, pasted or typed.
+      // A single-line field takes no new line break, pasted or typed (those
+      // its value holds stay).
       std::string paste = single_line(clip_get());
       if (!paste.empty()) replace_range(f, lo(), hi(), paste, Edit_Kind::Other);
     }
@@ -436,24 +544,32 @@ Text_Input_Result build_view(const Text_Input_Frame& f) {
   const Theme& t = *f.t;
   const Text_Input_Options& o = *f.o;
   std::string_view out_text = temp_string(f.text);
+  Shown_Text sh = shown_text(f);
+  const bool breaks = sh.text.size() != f.text.size();
+  std::string_view shown = breaks ? temp_string(sh.text) : out_text;
+  auto at = [&](int pos) { return breaks ? text_input_shown_offset(f.text, pos) : pos; };
   std::span<const Text_Mark> out_marks;
   if (!o.marks.empty()) {
     Text_Mark* arr = temp_array<Text_Mark>(o.marks.size());
     for (size_t i = 0; i < o.marks.size(); i++) {
       arr[i] = o.marks[i];
+      if (breaks) {
+        arr[i].start = at(arr[i].start);
+        arr[i].end = at(arr[i].end);
+      }
       if (arr[i].color.a == 0)
         arr[i].color =
             arr[i].style == Mark_Style::Highlight ? Color{t.primary.r, t.primary.g, t.primary.b, 0.25f} : t.danger;
     }
     out_marks = {arr, o.marks.size()};
   }
-  int len = int(f.text.size());
+  int len = int(shown.size());
   Visual_Line* vl = temp_array<Visual_Line>(1);
   vl[0] = Visual_Line{0, len, false};
 
   View_Text_Input v;
   v.id = f.id;
-  v.text = out_text;
+  v.text = shown;
   v.placeholder = o.placeholder;
   v.color_bg = f.c_bg;
   v.color_fg = f.c_fg;
@@ -471,13 +587,13 @@ Text_Input_Result build_view(const Text_Input_Frame& f) {
   v.width = o.width;
   v.height = f.h;
   v.focused = f.focused;
-  v.cursor_pos = f.caret;
-  v.selection_anchor = f.anchor;
+  v.cursor_pos = at(f.caret);
+  v.selection_anchor = at(f.anchor);
   v.multiline = false;
   v.content_h = f.lh;
   v.visual_lines = {vl, 1};
   v.marks = out_marks;
-  v.styles = f.styles;
+  v.styles = sh.styles;
   v.invalid = o.invalid;
   v.sb_dragging = f.st->pressed;
   v.show_clear = o.clear_button && !f.text.empty();
@@ -515,7 +631,7 @@ Text_Input_Result _text_input_impl(Ctx_Base* ctx, std::string_view value, Widget
   f.value = value;
   f.id = id;
   apply_defaults(f);
-  normalise_value(f);
+  load_value(f);
   load_state(f);
   clear_button_step(f);
   measure_line(f);

@@ -18,9 +18,9 @@ struct Text_Input_Result {
   std::string_view new_value;
   bool changed = false;  // new_value differs from the value passed in
   // The user's typing, paste, cut, deletion, clear button, Escape or undo
-  // changed the text in this frame. Unlike changed, it stays false while the
-  // field only shows a value with line breaks without them: showing a value
-  // never edits it, so callers record an edit only when this is set.
+  // changed the text in this frame. Showing a value never edits it (line
+  // breaks included, which the field keeps and shows as marks), so this agrees
+  // with changed; callers record an edit when it is set.
   bool edited = false;
 };
 
@@ -81,9 +81,21 @@ int resolve_click_idx(Renderer* r, std::string_view text, float font_size, float
 int grapheme_prev(std::string_view text, int pos);
 int grapheme_next(std::string_view text, int pos);
 
-// Carriage returns become line feeds, then line feeds are removed: what a
-// single-line field holds.
+// Carriage returns become line feeds, then line feeds are removed: what
+// typing puts into a single-line field (typing never inserts a line break).
 std::string single_line(std::string_view text);
+
+// A single-line field keeps the line breaks of its value and shows each one
+// (a line feed, a carriage return, or the two together) as this mark, drawn
+// in the muted text colour, so that typing elsewhere keeps the break and
+// deleting the mark deletes it.
+inline constexpr std::string_view kLineBreakMark = "\xE2\x86\xB5";  // U+21B5
+// The text as the field shows it, and byte offsets between the two: a caret
+// within a carriage return and line feed pair shows before the mark; an
+// offset within the mark goes to the break's start.
+std::string text_input_shown(std::string_view text);
+int text_input_shown_offset(std::string_view text, int pos);
+int text_input_text_offset(std::string_view text, int shown_pos);
 
 // The clipboard the field uses; tests and headless runs replace it.
 struct Clipboard_Hooks {

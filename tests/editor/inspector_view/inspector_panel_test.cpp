@@ -88,11 +88,12 @@ TEST(InspectorPanel, LinkedScaleAndButtons) {
   EXPECT_EQ(p.s.project.scenes[0].nodes[0].layer, 1);
 }
 
-// A text with line feeds shows in its single-line field without them, but
-// selecting the node, drawing its rows and focusing the field edit nothing:
-// the node keeps its text and the project stays unmodified with no undo
-// step. Typing into the field is an edit.
-TEST(InspectorPanel, ShowingTextsWithLineFeedsEditsNothing) {
+// A text with line feeds shows in its single-line field with a mark for
+// each: selecting the node, drawing its rows and focusing the field edit
+// nothing, so the node keeps its text and the project stays unmodified with
+// no undo step. Typing at the end keeps the line feeds; typing over the
+// whole text replaces them.
+TEST(InspectorPanel, TextsWithLineFeedsKeepThemInTheirFields) {
   using K = ambervane::SceneNodeKind;
   struct Case {
     const char* what;
@@ -129,6 +130,8 @@ TEST(InspectorPanel, ShowingTextsWithLineFeedsEditsNothing) {
       EXPECT_EQ(c.get(shown), text);
       EXPECT_FALSE(State_Modified(p.s));
       EXPECT_TRUE(p.s.undoStack.empty());
+      test_support::end_and_type(p, "!");
+      EXPECT_EQ(c.get(p.s.project.scenes[0].nodes[0]), text + "!") << "an append keeps the line feeds";
       // The user's own edit goes through.
       p.type_into(c.key, "typed");
       EXPECT_EQ(c.get(p.s.project.scenes[0].nodes[0]), "typed");

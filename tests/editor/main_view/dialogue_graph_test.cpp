@@ -116,10 +116,11 @@ TEST(DialogueGraph, Links) {
 }
 
 // The step editor's single-line fields show a line's and an option's texts
-// without their line feeds; showing and focusing them edits nothing, so the
-// dialogue keeps its texts and the project stays unmodified with no undo
-// step. Typing into a field is an edit.
-TEST(DialogueTab, ShowingTextsWithLineFeedsEditsNothing) {
+// with a mark for each line feed; showing and focusing them edits nothing,
+// so the dialogue keeps its texts and the project stays unmodified with no
+// undo step. Typing at the end of a field keeps its line feeds; typing over
+// the whole text replaces them.
+TEST(DialogueTab, TextsWithLineFeedsKeepThemInTheirFields) {
   main_view_test::Window w;
   DialogueStep options;
   options.kind = EK::Options;
@@ -149,6 +150,22 @@ TEST(DialogueTab, ShowingTextsWithLineFeedsEditsNothing) {
   EXPECT_FALSE(State_Modified(w.s));
   EXPECT_TRUE(w.s.undoStack.empty());
   EXPECT_EQ(w.count<Dialogue_Changed>(), 0);
+  struct Append {
+    const char* key;
+    std::string (*get)(const DialogueData&);
+    const char* want;
+  } appends[] = {
+      {"dialogue-step-0-Speaker", [](const DialogueData& e) { return e.nodes[0].steps[0].speaker; }, "Guide\nOld!"},
+      {"dialogue-step-0-Text", [](const DialogueData& e) { return e.nodes[0].steps[0].text; }, "Hello\nsecond line!"},
+      {"dialogue-step-1-option-0-Text", [](const DialogueData& e) { return e.nodes[0].steps[1].options[0].text; },
+       "yes\r\nplease!"},
+  };
+  for (const Append& a : appends) {
+    SCOPED_TRACE(a.key);
+    w.click(w.rect_of(a.key));
+    test_support::end_and_type(w, "!");
+    EXPECT_EQ(a.get(w.s.project.dialogues[0].data), a.want);
+  }
   // The user's own edit goes through.
   w.click(w.rect_of("dialogue-step-0-Text"));
   test_support::select_all_and_type(w, "typed");

@@ -58,31 +58,23 @@ struct Field {
 
 const Modifiers CTRL = mod_bit(Modifier::Ctrl), SHIFT = mod_bit(Modifier::Shift);
 
-TEST(TextInput, LineBreaksInTheValueAreRemovedAndReported) {
-  Field f;
-  f.value = "a\r\nb";
-  Text_Input_Result res = f.frame();
-  EXPECT_EQ(res.new_value, "ab");
-  EXPECT_TRUE(res.changed);
-  f.value = "x\ry\nz";
-  EXPECT_EQ(f.frame().new_value, "xyz");
-}
+const std::string MARK(kLineBreakMark);
 
-// A value with line breaks is shown without them and reported as changed,
-// but only the user's own edits count as edited: showing it is no edit, even
-// while the field has the focus; typing, deleting or undoing in it is.
-TEST(TextInput, ShowingAValueWithLineBreaksIsNoEdit) {
+// A value with line breaks is returned as it is and shown with a mark for
+// each break, so nothing is changed or edited by showing it, even while the
+// field has the focus; typing, deleting or undoing in it is an edit.
+TEST(TextInput, ShowingAValueWithLineBreaksKeepsThemAsMarks) {
   struct Case {
     const char* what;
     const char* value;
     bool focused;
-    const char* shown;
+    std::string shown;
   } cases[] = {
-      {"line feed", "a\nb", false, "ab"},
-      {"carriage return and line feed", "a\r\nb", false, "ab"},
-      {"lone carriage return", "a\rb", false, "ab"},
-      {"line feeds only", "\n\n", false, ""},
-      {"focused with a line feed", "first\nsecond", true, "firstsecond"},
+      {"line feed", "a\nb", false, "a" + MARK + "b"},
+      {"carriage return and line feed: one break, one mark", "a\r\nb", false, "a" + MARK + "b"},
+      {"lone carriage return", "a\rb", false, "a" + MARK + "b"},
+      {"line feeds only", "\n\n", false, MARK + MARK},
+      {"focused with a line feed", "first\nsecond", true, "first" + MARK + "second"},
       {"no line break", "ab", false, "ab"},
   };
   for (const Case& c : cases) {
@@ -97,24 +89,66 @@ TEST(TextInput, ShowingAValueWithLineBreaksIsNoEdit) {
       r.begin();
       Text_Input_Result res = _text_input_impl(&r.ctx, c.value, FIELD, {.width = 200});
       r.paint(FIELD, AT);
-      EXPECT_EQ(res.new_value, c.shown) << "frame " << frame;
-      EXPECT_EQ(res.changed, std::string_view(c.shown) != c.value) << "frame " << frame;
+      EXPECT_EQ(res.new_value, c.value) << "frame " << frame;
+      EXPECT_FALSE(res.changed) << "frame " << frame;
       EXPECT_FALSE(res.edited) << "frame " << frame;
-      focused = res.view.as<View_Text_Input>()->focused;
+      const View_Text_Input* v = res.view.as<View_Text_Input>();
+      EXPECT_EQ(v->text, c.shown) << "frame " << frame;
+      ASSERT_EQ(v->visual_lines.size(), 1u);
+      EXPECT_EQ(v->visual_lines[0].end, int(c.shown.size())) << "one painted line";
+      focused = v->focused;
       r.end();
     }
     EXPECT_EQ(focused, c.focused);
   }
 }
 
-TEST(TextInput, EditsOfAValueWithLineBreaksAreEdited) {
+// Each mark is drawn in the muted colour; text around it keeps the field's.
+TEST(TextInput, LineBreakMarksAreMuted) {
+  rig::Rig r;
+  r.begin();
+  Text_Input_Result res = _text_input_impl(&r.ctx, "a\nb\r\n", FIELD, {.width = 200});
+  const View_Text_Input* v = res.view.as<View_Text_Input>();
+  ASSERT_EQ(v->styles.size(), 2u);
+  const int m = int(MARK.size());
+  EXPECT_EQ(v->styles[0].start, 1);
+  EXPECT_EQ(v->styles[0].end, 1 + m);
+  EXPECT_EQ(v->styles[1].start, 2 + m);
+  EXPECT_EQ(v->styles[1].end, 2 + 2 * m);
+  EXPECT_EQ(v->styles[0].color, r.theme.fg_muted);
+  r.end();
+}
+
+// A keystroke elsewhere in the text keeps its line breaks; a break goes only
+// when the user deletes its mark.
+TEST(TextInput, EditsOfAValueWithLineBreaksKeepThem) {
   struct Case {
     const char* what;
     void (*edit)(Field&);
     const char* want;
   } cases[] = {
-      {"typing", [](Field& f) { f.type("c"); }, "abc"},
-      {"backspace", [](Field& f) { f.key(Key::Backspace); }, "a"},
+      {"typing at the end", [](Field& f) { f.type("c"); }, "a\r\nbc"},
+      {"backspace at the end", [](Field& f) { f.key(Key::Backspace); }, "a\r\n"},
+      {"backspace right after the mark takes the whole break",
+       [](Field& f) {
+         f.key(Key::Left);
+         f.key(Key::Backspace);
+       },
+       "ab"},
+      {"delete before the mark takes the whole break",
+       [](Field& f) {
+         f.key(Key::Home);
+         f.key(Key::Right);
+         f.key(Key::Delete);
+       },
+       "ab"},
+      {"typing before the mark",
+       [](Field& f) {
+         f.key(Key::Home);
+         f.key(Key::Right);
+         f.type("!");
+       },
+       "a!\r\nb"},
       {"select all and delete",
        [](Field& f) {
          f.key(Key::A, CTRL);
@@ -136,26 +170,71 @@ TEST(TextInput, EditsOfAValueWithLineBreaksAreEdited) {
     // The next frame shows the new value as it is: no edit.
     f.frame();
     EXPECT_FALSE(f.last.edited);
-    // Undo within the field is an edit too.
+    // Undo within the field is an edit too, and brings the break back.
     f.key(Key::Z, CTRL);
     EXPECT_TRUE(f.last.edited);
-    EXPECT_EQ(f.last.new_value, "ab");
+    EXPECT_EQ(f.last.new_value, "a\r\nb");
   }
 }
 
-// Styles are clamped to the value as passed in (bounds moved back off UTF-8
-// continuation bytes), then once more to the text without its line breaks, so
-// no style reaches past the text.
-TEST(TextInput, StylesClampToTheValueThenToTheSingleLineText) {
+// The caret and selection are offsets in the text; the view carries them on
+// the shown text, past each mark.
+TEST(TextInput, CaretAndSelectionShowAfterTheMarks) {
+  Field f;
+  f.value = "ab\ncd";
+  f.focus();
+  f.key(Key::End);
+  EXPECT_EQ(f.view().cursor_pos, int(4 + MARK.size()));
+  f.key(Key::Left, SHIFT);
+  f.key(Key::Left, SHIFT);
+  f.key(Key::Left, SHIFT);
+  EXPECT_EQ(widget_memory<Text_Input_Memory>(f.state()).cursor_pos, 2) << "the line feed is one step";
+  EXPECT_EQ(f.view().cursor_pos, 2);
+  EXPECT_EQ(f.view().selection_anchor, int(4 + MARK.size()));
+}
+
+TEST(TextInput, ShownOffsets) {
+  struct Case {
+    const char* what;
+    const char* text;
+    int pos, shown;
+  } cases[] = {
+      {"no break", "abc", 2, 2},
+      {"before a line feed", "a\nb", 1, 1},
+      {"after a line feed", "a\nb", 2, 1 + int(MARK.size())},
+      {"between a carriage return and its line feed: before the mark", "a\r\nb", 2, 1},
+      {"after the pair", "a\r\nb", 3, 1 + int(MARK.size())},
+      {"past the end clamps", "a\n", 9, 1 + int(MARK.size())},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(text_input_shown_offset(c.text, c.pos), c.shown);
+  }
+  EXPECT_EQ(text_input_shown("a\r\nb\rc\nd"), "a" + MARK + "b" + MARK + "c" + MARK + "d");
+  // Back from the shown text: a mark's end is after the break, a byte inside
+  // the mark goes to the break's start.
+  EXPECT_EQ(text_input_text_offset("a\r\nb", 1 + int(MARK.size())), 3);
+  EXPECT_EQ(text_input_text_offset("a\r\nb", 2), 1);
+  EXPECT_EQ(text_input_text_offset("a\r\nb", 99), 4);
+  EXPECT_EQ(text_input_text_offset("ab", 1), 1);
+}
+
+// Styles are clamped to the value (bounds moved back off UTF-8 continuation
+// bytes) and follow it onto the shown text, after the marks' own styles.
+TEST(TextInput, StylesClampToTheValueAndFollowItPastTheMarks) {
+  const int M = int(MARK.size());
   struct Case {
     const char* value;
     int start, end;
-    int want_start, want_end;  // -1: the style is dropped
+    int want_start, want_end;  // on the shown text; -1: the style is dropped
+    size_t marks;
   } cases[] = {
-      {"abc", -5, 100, 0, 3},      {"abc", 2, 2, -1, -1},
-      {"x\n\xC3\xA9", 3, 4, 1, 3},                            // inside the é of the value, then of "xé"
-      {"a\r\nb", 0, 100, 0, 2},    {"a\r\nb", 2, 4, -1, -1},  // lies past the end of "ab"
-      {"\xC3\xA9z", 1, 3, 0, 3},
+      {"abc", -5, 100, 0, 3, 0},
+      {"abc", 2, 2, -1, -1, 0},
+      {"x\n\xC3\xA9", 3, 4, 1 + M, 3 + M, 1},  // inside the é: from the é's start
+      {"a\r\nb", 0, 100, 0, 2 + M, 1},
+      {"a\r\nb", 2, 4, 1, 2 + M, 1},  // from within the pair: the mark's start
+      {"\xC3\xA9z", 1, 3, 0, 3, 0},
   };
   for (const Case& c : cases) {
     rig::Rig r;
@@ -169,13 +248,14 @@ TEST(TextInput, StylesClampToTheValueThenToTheSingleLineText) {
     ASSERT_NE(v, nullptr);
     SCOPED_TRACE(testing::Message() << c.value << " [" << c.start << "," << c.end << ")");
     if (c.want_start < 0) {
-      EXPECT_TRUE(v->styles.empty());
+      EXPECT_EQ(v->styles.size(), c.marks);
     } else {
-      ASSERT_EQ(v->styles.size(), 1u);
-      EXPECT_EQ(v->styles[0].start, c.want_start);
-      EXPECT_EQ(v->styles[0].end, c.want_end);
-      EXPECT_LE(size_t(v->styles[0].end), v->text.size());
-      EXPECT_EQ(v->styles[0].color, r.theme.fg) << "alpha 0 takes the foreground";
+      ASSERT_EQ(v->styles.size(), c.marks + 1);
+      const Text_Style& got = v->styles.back();
+      EXPECT_EQ(got.start, c.want_start);
+      EXPECT_EQ(got.end, c.want_end);
+      EXPECT_LE(size_t(got.end), v->text.size());
+      EXPECT_EQ(got.color, r.theme.fg) << "alpha 0 takes the foreground";
     }
     r.end();
   }

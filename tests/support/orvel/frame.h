@@ -131,4 +131,13 @@ void select_all_and_type(W& w, std::string_view text) {
   w.frame();
 }
 
+// End in the focused field, then the text typed there: an append.
+template <class W>
+void end_and_type(W& w, std::string_view text) {
+  w.input.keys_pressed.add(orvel::Key::End);
+  w.frame();
+  w.input.text = orvel::temp_string(text);
+  w.frame();
+}
+
 }  // namespace test_support
