@@ -73,7 +73,9 @@ View faderAndMeter(Ctx<Msg>* ctx, FaderData* d, orvel::Vec2 size) {
              ctx->theme->spacing_xs, 0, 0, 0, Main_Align::Center, Cross_Align::Start);
 }
 
-View channelStrip(Ctx<Msg>* ctx, const State& s, int64_t i, const float levels[2], float height, bool* moving) {
+// `compact`: the panel is shorter than the strip.
+View channelStrip(Ctx<Msg>* ctx, const State& s, int64_t i, const float levels[2], float height, bool compact,
+                  bool* moving) {
   const Theme& th = *ctx->theme;
   const BusDef& b = s.project.buses[size_t(i)];
   const float pad = th.spacing_xs, content = kStripWidth - 2 * pad;
@@ -120,11 +122,17 @@ View channelStrip(Ctx<Msg>* ctx, const State& s, int64_t i, const float levels[2
                     .width = content};
   View mute = tooltip(ctx, button(ctx, "M", Msg_Make(Bus_Mute_Toggled{i}), mo),
                       muted ? "Muted: click to hear it" : "Mute", widget_id_from_text(keyOf("mute-tip", i)));
-  View body =
-      col({row(std::span<const View>(header), 2, 0, 0, 0, Main_Align::Start, Cross_Align::Center), fxButton,
-           text(temp_string(Mixer_PanText(b.pan)), th.fg_muted, th.font_xs), Mixer_Pan(ctx, i, b.pan, content), meters,
-           text(temp_string(Mixer_VolumeText(b.volume)), th.fg_muted, th.font_xs), mute, nameRow(ctx, s, i, content)},
-          th.spacing_xs, pad, kStripWidth, height, Main_Align::Start, Cross_Align::Stretch, th.surface, th.radius_sm);
+  View head = row(std::span<const View>(header), 2, 0, 0, 0, Main_Align::Start, Cross_Align::Center);
+  View pan[2] = {text(temp_string(Mixer_PanText(b.pan)), th.fg_muted, th.font_xs), Mixer_Pan(ctx, i, b.pan, content)};
+  View volume = text(temp_string(Mixer_VolumeText(b.volume)), th.fg_muted, th.font_xs);
+  View name = nameRow(ctx, s, i, content);
+  // A strip shorter than its controls with the shortest fader shows the
+  // bus's name and mute button right under the header, where they are seen
+  // without scrolling; the fader and the volume follow and scroll.
+  View body = !compact ? col({head, fxButton, pan[0], pan[1], meters, volume, mute, name}, th.spacing_xs, pad,
+                             kStripWidth, height, Main_Align::Start, Cross_Align::Stretch, th.surface, th.radius_sm)
+                       : col({head, name, mute, fxButton, pan[0], pan[1], meters, volume}, th.spacing_xs, pad,
+                             kStripWidth, height, Main_Align::Start, Cross_Align::Stretch, th.surface, th.radius_sm);
   // Stamped as used this frame, so the right-click test knows it is shown.
   const Widget_ID strip = widget_id_from_text(keyOf("strip", i));
   if (ctx->widgets) widget_use(*ctx->widgets, strip, Widget_Kind::None);
@@ -168,12 +176,16 @@ View mixerBody(Ctx<Msg>* ctx, BodyData* d, orvel::Vec2 size) {
   const float rowHeight = std::max(H - 2 * sp, kStripMinHeight);
   float height = rowHeight;
   const float rowWidth = (kStripWidth + sp) * float(n > 0 ? n - 1 : 0) - sp;
-  if (rowWidth > scrollWidth) height = std::max(0.0f, height - 12);
+  const bool bar = rowWidth > scrollWidth;
+  if (bar) height = std::max(0.0f, height - 12);
+  // Too short for the strips (the default layout's panel is): every strip,
+  // Master's too, takes the order that shows name and mute first.
+  const bool compact = H - 2 * sp - (bar ? 12 : 0) < kStripMinHeight;
   std::vector<View> strips;
   const float silent[2] = {0, 0};
   for (size_t i = 1; i < n; ++i) {
     const bool routed = !d->routed.empty() && s.project.buses[i].name == d->routed;
-    strips.push_back(channelStrip(ctx, s, int64_t(i), routed ? d->peaks.bus : silent, height, &moving));
+    strips.push_back(channelStrip(ctx, s, int64_t(i), routed ? d->peaks.bus : silent, height, compact, &moving));
   }
   View content = strips.empty()
                      ? text("No buses yet: + adds one", th.fg_muted, th.font_sm)
@@ -194,7 +206,7 @@ View mixerBody(Ctx<Msg>* ctx, BodyData* d, orvel::Vec2 size) {
   View_Rect divider;
   divider.size = {1, rowHeight};
   divider.color = th.border;
-  View master = n > 0 ? channelStrip(ctx, s, 0, d->peaks.master, rowHeight, &moving) : View(View_Spacer{});
+  View master = n > 0 ? channelStrip(ctx, s, 0, d->peaks.master, rowHeight, compact, &moving) : View(View_Spacer{});
   stripMenus(ctx, s);
   if (moving) send(ctx, Msg_Make(Preview_Tick{}));
   View body = row({scroller, flex(View_Spacer{}), addButton, divider, master}, sp, sp, W, 0, Main_Align::Start,

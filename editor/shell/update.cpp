@@ -11,6 +11,7 @@
 #include "editor/store/scene_queries.h"
 #include "editor/shader/shader_compile_pass.h"
 #include "editor/shell/dispatch.h"
+#include "editor/store/browser_rows.h"
 #include "editor/store/console_log.h"
 #include "editor/store/selection.h"
 #include "editor/store/update.h"
@@ -67,15 +68,27 @@ struct ShownNodes {
   ShownNode timeline, states;
 };
 
+// Whether the message is a click (or a key) on a row the browser lists:
+// the row counts as chosen even when it was selected already.
+bool choosesBrowserRow(const State& s, const Msg& m) {
+  const Browser_Selected* pick = Msg_Get<Browser_Selected>(m);
+  return pick && pick->value >= 0 && pick->value < int64_t(BrowserRows(s).size());
+}
+
 // Keeps the timeline, the state-machine editor, the resource editors and the
 // mixer's name field pointed at things that exist after the message.
-void followUps(State& s, int64_t inPrimary, const BrowserSelection& inBrowser, const ShownNodes& shown) {
+// `rowChosen`: the user chose a browser row, perhaps the one already
+// selected; the asset editors then follow it as they follow a change of
+// selection, so that a second click on a theme, data resource, material or
+// atlas shows it again after a node or a bus took the inspector.
+void followUps(State& s, int64_t inPrimary, const BrowserSelection& inBrowser, const ShownNodes& shown,
+               bool rowChosen) {
   using K = ambervane::SceneNodeKind;
   findShown(s, shown.timeline, s.timeline.scene, s.timeline.node);
   findShown(s, shown.states, s.states.scene, s.states.node);
   const SceneDef* scene = State_CurrentScene(s);
   bool primaryMoved = s.primaryNode >= 0 && s.primaryNode != inPrimary;
-  bool browserChanged = !(s.browser.selected == inBrowser);
+  bool browserChosen = rowChosen || !(s.browser.selected == inBrowser);
   const AssetDef* asset = nullptr;
   if (s.browser.selected.kind == 3 && s.browser.selected.index >= 0 &&
       s.browser.selected.index < int64_t(s.project.assets.size()))
@@ -130,7 +143,7 @@ void followUps(State& s, int64_t inPrimary, const BrowserSelection& inBrowser, c
   }
 
   auto byPath = [&](int64_t& sel, AssetKind kind, const auto& list, bool clearOnOtherKind) {
-    if (browserChanged && asset && asset->kind == kind) {
+    if (browserChosen && asset && asset->kind == kind) {
       sel = -1;
       for (size_t i = 0; i < list.size(); ++i)
         if (list[i].path == asset->path) {
@@ -138,24 +151,23 @@ void followUps(State& s, int64_t inPrimary, const BrowserSelection& inBrowser, c
           break;
         }
     }
-    if (clearOnOtherKind && browserChanged && s.browser.selected.kind != 0 && !(asset && asset->kind == kind)) sel = -1;
+    if (clearOnOtherKind && browserChosen && s.browser.selected.kind != 0 && !(asset && asset->kind == kind)) sel = -1;
     if (primaryMoved) sel = -1;
     if (sel >= int64_t(list.size())) sel = -1;
   };
   byPath(s.dataEdit.selection, AssetKind::Data, s.project.data, false);
   byPath(s.theme.selection, AssetKind::Theme, s.project.themes, false);
   byPath(s.material.selection, AssetKind::PhysicsMaterial, s.project.materials, true);
-  if (browserChanged && asset && asset->kind == AssetKind::Dialogue && s.dialogue.path != asset->path) {
+  if (browserChosen && asset && asset->kind == AssetKind::Dialogue && s.dialogue.path != asset->path) {
     s.dialogue.path = asset->path;
     s.dialogue.node = 0;
     s.dialogue.step = -1;
   }
   // The edited atlas is kept by its path; one that is gone hides the section.
-  if (browserChanged && asset && asset->kind == AssetKind::Atlas) s.atlas.path = asset->path;
-  if ((browserChanged && s.browser.selected.kind != 0 && !(asset && asset->kind == AssetKind::Atlas)) || primaryMoved)
+  if (browserChosen && asset && asset->kind == AssetKind::Atlas) s.atlas.path = asset->path;
+  if ((browserChosen && s.browser.selected.kind != 0 && !(asset && asset->kind == AssetKind::Atlas)) || primaryMoved)
     s.atlas.path.clear();
-  if (primaryMoved || (browserChanged && s.browser.selected.kind != 0) ||
-      s.mixer.bus >= int64_t(s.project.buses.size()))
+  if (primaryMoved || (browserChosen && s.browser.selected.kind != 0) || s.mixer.bus >= int64_t(s.project.buses.size()))
     s.mixer.bus = -1;
   Mixer_DropStaleRename(s);
 }
@@ -249,6 +261,7 @@ Command update(State& s, const Msg& m) {
   }
   const int64_t inScene = s.currentScene;
   const BrowserSelection inBrowser = s.browser.selected;
+  const bool rowChosen = choosesBrowserRow(s, m);
   const int64_t inPrimary = s.primaryNode;
   const ShownNodes inShown{shownNode(s, s.timeline.scene, s.timeline.node),
                            shownNode(s, s.states.scene, s.states.node)};
@@ -265,7 +278,7 @@ Command update(State& s, const Msg& m) {
   logDialogFailures(s);
 
   if (kind != ChangeKind::None && !keepsTimelinePreview(m)) s.timeline.preview = false;
-  followUps(s, inPrimary, inBrowser, inShown);
+  followUps(s, inPrimary, inBrowser, inShown, rowChosen);
   if (s.currentScene != inScene) {
     s.code.active = 0;
     if (SceneDef* sc = State_CurrentScene(s)) sc->tabClosed = false;

@@ -152,6 +152,34 @@ std::string_view elide_to_width(Renderer* r, std::string_view text, Font font, f
   return {out, k + ell.size()};
 }
 
+std::string_view elide_middle_to_width(Renderer* r, std::string_view text, Font font, float max_w, float size) {
+  if (!(max_w > 0) || text.empty()) return text;
+  std::span<float> adv = text_line_advances(r, text, size, font);
+  const size_t n = text.size();
+  const float full = adv[n];
+  if (full <= max_w) return text;
+  static constexpr std::string_view ell = "\xE2\x80\xA6";
+  const float room = max_w - measure_text(r, ell, size, font).w;
+  if (!(room > 0)) return ell;
+  // The head keeps up to a third of the room; the end takes the rest, as
+  // the end of a name or a path is what tells alike entries apart.
+  size_t head = 0;
+  for (size_t i = 0; i <= n; i++)
+    if (adv[i] <= room / 3) head = i;
+  head = vexa::utf8_floor(text, head);
+  const float tailRoom = room - adv[head];
+  size_t tail = n;
+  for (size_t j = n; j > head; j--)
+    if (full - adv[j - 1] <= tailRoom) tail = j - 1;
+  while (tail < n && (static_cast<unsigned char>(text[tail]) & 0xC0) == 0x80) tail++;
+  const size_t keep = head + ell.size() + (n - tail);
+  char* out = static_cast<char*>(temp_alloc(keep, 1));
+  std::memcpy(out, text.data(), head);
+  std::memcpy(out + head, ell.data(), ell.size());
+  std::memcpy(out + head + ell.size(), text.data() + tail, n - tail);
+  return {out, keep};
+}
+
 void draw_image(Renderer* r, std::string_view key, bool keep_aspect, Rect rect) {
   if (!r) return;
   Image_Entry* e = image_cache_get(r, key);

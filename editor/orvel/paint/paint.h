@@ -55,6 +55,9 @@ void draw_image(Renderer* r, std::string_view key, bool keep_aspect, Rect rect);
 Color color_tint(Color c, float amount);
 void draw_focus_ring(Renderer* r, Rect rect, float radius, Color ring, Color fill);
 std::string_view elide_to_width(Renderer* r, std::string_view text, Font font, float max_w, float size);
+// The text cut in the middle to fit max_w: its start, an ellipsis and its
+// end (the larger part), never inside a character. Valid through the frame.
+std::string_view elide_middle_to_width(Renderer* r, std::string_view text, Font font, float max_w, float size);
 // Draws text[start:end] in runs of uniform style; returns the pen after it.
 float draw_input_text(Renderer* r, std::string_view text, int start, int end, Font font, float x, float baseline,
                       Color color, float size, std::span<const Text_Style> styles);

@@ -1,13 +1,34 @@
 // The select widget: field, keyboard stepping, the option list popup with
-// its fade-in, placement and scrolling.
+// its fade-in, placement, width and scrolling, and long options cut in the
+// middle.
 #include "orvel/widgets/select.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "orvel/paint/paint.h"
+#include "orvel/text/text.h"
 #include "orvel/widgets/button.h"
 #include "orvel/widgets/scroll.h"
 
 namespace orvel {
+
+namespace {
+
+// The popup's width: the field's, or wider to hold the longest option
+// whole, but never wider than the window less a margin on each side.
+float popup_width(Ctx_Base* ctx, std::span<const std::string_view> options, float field_w, bool scrolls, float W) {
+  const Theme& t = *ctx->theme;
+  if (!ctx->renderer || !(W > 0)) return field_w;
+  float widest = 0;
+  for (std::string_view o : options) widest = std::max(widest, measure_text(ctx->renderer, o, t.font_base, 0).w);
+  // The rows' padding, the card's padding and border, the list's scroll bar.
+  float want = std::ceil(widest) + 2 * t.spacing_md + 10 + (scrolls ? 12 : 0) + 2;
+  float most = W - 2 * t.spacing_sm;
+  return std::max(field_w, std::min(want, most));
+}
+
+}  // namespace
 
 Widget_ID select_list_id(Widget_ID id) { return (id * 0x1E3779B97F4A7C15ull + 0x3F58476D1CE4E5B9ull) | ID_BIT63; }
 
@@ -38,10 +59,13 @@ Select_Step select_core(Ctx_Base* ctx, std::string_view value, std::span<const s
   float pop_w = field.w > 0 ? field.w : width;
   bool scrolls = false;
 
-  // Placement.
+  // Placement. An open list is widened to its longest option (measured only
+  // while it is open: a closed select costs nothing per option).
   Rect pop{field.x, field.y + field.h + 4, pop_w, pop_h};
   float W = 0, H = 0;
-  if (window_logical_size(ctx, &W, &H)) {
+  const bool window_known = window_logical_size(ctx, &W, &H);
+  auto place = [&](bool measure) {
+    if (!window_known) return;
     float below = H - (field.y + field.h) - 4 - t.spacing_sm;
     float above = field.y - 4 - t.spacing_sm;
     float room = std::max(below, above);
@@ -49,11 +73,14 @@ Select_Step select_core(Ctx_Base* ctx, std::string_view value, std::span<const s
       pop_h = room;
       scrolls = true;
     }
+    if (measure) pop_w = popup_width(ctx, options, pop_w, scrolls, W);
+    pop.w = pop_w;
     pop.h = pop_h;
     Vec2 at = popup_place(field, Vec2{pop.w, pop.h}, Vec2{0, 4}, Overlay_Placement::Below, Vec2{W, H});
     pop.x = at.x;
     pop.y = at.y;
-  }
+  };
+  place(open);
 
   // The open popup shields what lies under it.
   if (open && rect_positive(pop)) widget_stamp_overlay_rect(store, pop);
@@ -125,6 +152,12 @@ Select_Step select_core(Ctx_Base* ctx, std::string_view value, std::span<const s
   View_Select sv;
   sv.id = id;
   sv.value = value;
+  // The box cuts a value too long for it in the middle as its list does
+  // (the chevron takes the last 14 pixels).
+  if (ctx->renderer && field.w > 0) {
+    float inner = field.w - 2 * t.spacing_md - 14;
+    if (inner > 0) sv.value = elide_middle_to_width(ctx->renderer, value, 0, inner, t.font_base);
+  }
   sv.placeholder = !placeholder.empty() ? placeholder
                    : ctx->labels        ? std::string_view((*ctx->labels)[1])
                                         : std::string_view("Select\xE2\x80\xA6");
@@ -148,6 +181,12 @@ Select_Step select_core(Ctx_Base* ctx, std::string_view value, std::span<const s
     return out;
   }
 
+  // Opened in this frame: the list takes its measured width now.
+  if (!pm.open) place(true);
+  // A row still too narrow for its option cuts it in the middle, so that
+  // options alike at the start (paths in one folder) stay apart by their ends.
+  const float row_text_w = pop_w - 10 - 2 * t.spacing_md - (scrolls ? 12 : 0);
+
   // Rows: buttons with identities scoped to this select.
   Widget_ID saved_id = store.auto_id;
   uint64_t saved_scope = store.auto_id_scope;
@@ -157,7 +196,10 @@ Select_Step select_core(Ctx_Base* ctx, std::string_view value, std::span<const s
   rows.reserve(options.size());
   for (size_t i = 0; i < options.size(); i++) {
     Color rb = options[i] == value ? t.selection : t.elevated;
-    Button_Result b = button_impl(ctx, options[i],
+    std::string_view label = options[i];
+    if (ctx->renderer && row_text_w > 0)
+      label = elide_middle_to_width(ctx->renderer, label, 0, row_text_w, t.font_base);
+    Button_Result b = button_impl(ctx, label,
                                   {.bg = rb,
                                    .fg = t.fg,
                                    .padding = Vec2{t.spacing_md, t.spacing_sm},

@@ -1,7 +1,8 @@
 // The project browser's rows: headings in their fixed order, items in the
 // order of their lists under open folders, headings shown by the project's
 // lists, the search (case-insensitive, display name or file name), the
-// folders' defaults, and revealing an asset or a path.
+// folders' defaults, revealing an asset or a path, and a click on the
+// selected row opening its asset's editor again.
 #include "editor/store/audio_preview.h"
 #include "editor/store/browser_rows.h"
 #include "editor/project/tree_rows.h"
@@ -283,4 +284,71 @@ TEST(BrowserRows, MessagesActOnTheirRows) {
   // The player's device goes before the process does.
   AudioPreview_Shutdown();
   EXPECT_EQ(s.log.size(), 1u);
+}
+
+// An asset whose editor the browser opens (a theme, a data resource, a
+// physics material, an atlas) shows again on a click on its row after a
+// node or a bus took the inspector, though the row stayed selected; a click
+// on another kind's row still closes a material or an atlas, and a message
+// that chooses no row leaves the inspector as it is.
+TEST(BrowserRows, AClickOnTheSelectedRowShowsItsAssetAgain) {
+  struct Case {
+    const char* what;
+    AssetKind kind;
+    const char* path;
+    bool byBus;  // the inspector is taken by a bus's effects, not by a node
+  } cases[] = {
+      {"a theme after a node", AssetKind::Theme, "themes/theme.theme.xml", false},
+      {"a theme after a bus", AssetKind::Theme, "themes/theme.theme.xml", true},
+      {"a data resource after a node", AssetKind::Data, "data/loot.data.xml", false},
+      {"a data resource after a bus", AssetKind::Data, "data/loot.data.xml", true},
+      {"a material after a node", AssetKind::PhysicsMaterial, "materials/ice.material.xml", false},
+      {"a material after a bus", AssetKind::PhysicsMaterial, "materials/ice.material.xml", true},
+      {"an atlas after a node", AssetKind::Atlas, "atlases/ui.atlas.xml", false},
+      {"an atlas after a bus", AssetKind::Atlas, "atlases/ui.atlas.xml", true},
+  };
+  // Whether the asset's editor has it open (the inspector shows it unless a
+  // bus is inspected; a theme shows before a bus).
+  auto opened = [](const State& s, AssetKind kind) {
+    switch (kind) {
+      case AssetKind::Theme: return s.theme.selection == 0;
+      case AssetKind::Data: return s.dataEdit.selection == 0 && s.mixer.bus < 0;
+      case AssetKind::PhysicsMaterial: return s.material.selection == 0 && s.mixer.bus < 0;
+      case AssetKind::Atlas: return s.atlas.path == "atlases/ui.atlas.xml" && s.mixer.bus < 0;
+      default: return false;
+    }
+  };
+  for (const Case& c : cases) {
+    State s;
+    s.project.scenes.push_back(makeScene("Main", {"Title"}));
+    s.project.buses = Buses_FromData({});
+    s.project.assets = {{c.path, c.kind}, {"art/hero.png", AssetKind::Image}};
+    s.project.themes.push_back({"themes/theme.theme.xml"});
+    s.project.data.push_back({"data/loot.data.xml"});
+    s.project.materials.push_back({"materials/ice.material.xml"});
+    s.project.atlases.push_back({"atlases/ui.atlas.xml"});
+    s.browser.expanded.fill(true);
+    const std::vector<BrowserRow> rows = BrowserRows(s);
+    const int64_t row = BrowserRows_Find(rows, BrowserRowKind::Asset, 0);
+    const int64_t image = BrowserRows_Find(rows, BrowserRowKind::Asset, 1);
+    ASSERT_GE(row, 0) << c.what;
+    update(s, Msg_Make(Browser_Selected{row}));
+    ASSERT_TRUE(opened(s, c.kind)) << c.what << ": the first click opens it";
+    if (c.byBus)
+      update(s, Msg_Make(Bus_Effects_Opened{0}));
+    else
+      update(s, Msg_Make(Node_Picked{0}));
+    ASSERT_FALSE(opened(s, c.kind)) << c.what << ": taken by the " << (c.byBus ? "bus" : "node");
+    ASSERT_EQ(s.browser.selected, BrowserRow_Selection(rows[size_t(row)])) << c.what << ": the row stays selected";
+    update(s, Msg_Make(Browser_Search_Changed{""}));
+    EXPECT_FALSE(opened(s, c.kind)) << c.what << ": a message that chooses no row changes nothing";
+    update(s, Msg_Make(Browser_Selected{99}));
+    EXPECT_FALSE(opened(s, c.kind)) << c.what << ": nor does a row past the list";
+    update(s, Msg_Make(Browser_Selected{row}));
+    EXPECT_TRUE(opened(s, c.kind)) << c.what << ": the second click shows it again";
+    EXPECT_EQ(s.mixer.bus, -1) << c.what;
+    update(s, Msg_Make(Browser_Selected{image}));
+    EXPECT_EQ(opened(s, c.kind), c.kind == AssetKind::Theme || c.kind == AssetKind::Data)
+        << c.what << ": another kind's row closes a material or an atlas, as it did";
+  }
 }

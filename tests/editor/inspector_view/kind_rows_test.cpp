@@ -2,7 +2,7 @@
 // in a window without a GPU: which rows each kind gets (by the texts drawn
 // and the widgets laid out under their keys), the component instance
 // section, the material inspector, the choice of inspector, the label
-// tooltips' numbering and the widths.
+// tooltips' numbering, the widths, and a picker's long paths.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +21,22 @@ using namespace ambervane_editor;
 using K = ambervane::SceneNodeKind;
 
 using inspector_test::Panel;
+
+// Whether the last frame drew the text whole or cut in the middle (its
+// start, an ellipsis, its end), as a select's box shows a value too long
+// for it.
+bool drewWholeOrCut(const Panel& p, std::string_view text) {
+  const std::string_view ell = "\xE2\x80\xA6";
+  for (const orvel::Paint_Record& r : p.win.ops(orvel::Paint_Op::Text)) {
+    if (r.text == text) return true;
+    size_t at = r.text.find(ell);
+    if (at != std::string::npos && at > 0 && r.text.size() > at + ell.size() &&
+        text.starts_with(std::string_view(r.text).substr(0, at)) &&
+        text.ends_with(std::string_view(r.text).substr(at + ell.size())))
+      return true;
+  }
+  return false;
+}
 
 TEST(KindRows, EachKindGetsItsRows) {
   struct Case {
@@ -124,7 +140,7 @@ TEST(ComponentSection, RowsByWhatTheComponentIs) {
   m.node().componentMut() = "components/Gone.component.xml";
   m.two_frames();
   EXPECT_TRUE(m.drew("components/Gone.component.xml isn't in the project."));
-  EXPECT_TRUE(m.drew("components/Gone.component.xml")) << "a path that is no asset shows as it is";
+  EXPECT_TRUE(drewWholeOrCut(m, "components/Gone.component.xml")) << "a path that is no asset shows as it is";
   EXPECT_FALSE(m.laid_out("inspector-open-component-0"));
 
   // Found: Edit with the scene's name, Make Unique, the note.
@@ -310,6 +326,57 @@ TEST(InspectorRows, WidthsFromTheSidebar) {
   EXPECT_FLOAT_EQ(Inspector_Width(s), 300);
   s.layout.workspaceSize = {482, 800};  // 270 for both: halved, raised to 180
   EXPECT_FLOAT_EQ(Inspector_Width(s), 180);
+}
+
+}  // namespace
+
+namespace {
+
+// The DialogueBox's Dialogue picker with two long paths alike for their
+// first half: opened in a narrow window, every entry is drawn inside the
+// window, cut in the middle, and the two keep their different ends.
+TEST(KindRows, DialoguePickerKeepsLongPathsApart) {
+  const std::string a = "dialogues/inference-functionsandvarsinherittype.dialogue.xml";
+  const std::string b = "dialogues/inference-functionscalledwithconvertibleparameters.dialogue.xml";
+  // Longer than the window is wide.
+  const std::string c =
+      "dialogues/inference-functionscalledwithconvertibleparametersandvarsinherittypeandmanymoretests-final.dialogue."
+      "xml";
+  Panel p(K::DialogueBox);
+  p.s.project.assets.push_back({a, AssetKind::Dialogue, {}, false});
+  p.s.project.assets.push_back({b, AssetKind::Dialogue, {}, false});
+  p.s.project.assets.push_back({c, AssetKind::Dialogue, {}, false});
+  p.two_frames();
+  const orvel::Rect box = p.rect_of("inspector-dialogue-Dialogue-0");
+  ASSERT_GT(box.w, 0);
+  p.click(box);
+  p.frame();
+  std::vector<orvel::Paint_Record> entries;
+  for (const orvel::Paint_Record& r : p.win.ops(orvel::Paint_Op::Text))
+    if (r.text.starts_with("dialogues/")) entries.push_back(r);
+  ASSERT_EQ(entries.size(), 3u) << "the list is open with every entry";
+  for (const orvel::Paint_Record& r : entries) {
+    EXPECT_GE(r.rect.x, 0) << r.text;
+    EXPECT_LE(r.rect.x + r.rect.w, 400.5f) << r.text << ": inside the window";
+  }
+  EXPECT_EQ(entries[0].text, a) << "the list widens to hold it whole";
+  EXPECT_TRUE(entries[1].text.ends_with("parameters.dialogue.xml")) << entries[1].text << ": whole or with its end";
+  EXPECT_NE(entries[2].text.find("\xE2\x80\xA6"), std::string::npos) << entries[2].text << ": cut";
+  EXPECT_TRUE(entries[2].text.ends_with("final.dialogue.xml")) << entries[2].text << ": with its end";
+  EXPECT_GT(entries[1].rect.w, box.w) << "the list is wider than the box";
+  // Chosen, the path shows in the box cut in the middle, inside the box.
+  p.node().dialogueMut() = b;
+  p.input.keys_pressed.add(orvel::Key::Escape);
+  p.two_frames();
+  bool shown = false;
+  for (const orvel::Paint_Record& r : p.win.ops(orvel::Paint_Op::Text))
+    if (r.text.ends_with("dialogue.xml") && r.rect.y >= box.y && r.rect.y <= box.y + box.h) {
+      shown = true;
+      EXPECT_LE(r.rect.x + r.rect.w, box.x + box.w) << r.text << ": inside the box";
+      EXPECT_TRUE(r.text.starts_with("dialog")) << r.text;
+      EXPECT_NE(r.text.find("\xE2\x80\xA6"), std::string::npos) << r.text;
+    }
+  EXPECT_TRUE(shown) << "the box shows the chosen path";
 }
 
 }  // namespace

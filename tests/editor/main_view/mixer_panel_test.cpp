@@ -1,7 +1,7 @@
 // The Mixer tab: the fader law and its texts, the meter's ballistics, and
 // the strips in the editor's window: a fader drag, a double click back to
-// unity, the pan bar, mute, the add button, a refused rename and the strip's
-// menu.
+// unity, the pan bar, mute, the add button, a refused rename, the strip's
+// menu, and the name and mute shown first in a panel too short for a strip.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -168,6 +168,45 @@ TEST(MixerPanel, StripsAndTheirControls) {
   EXPECT_GT(w.rect_of("mixer-fader-2").h, 60);
   w.click(w.rect_of("mixer-fx-2"));
   EXPECT_EQ(w.s.mixer.bus, 2);
+}
+
+// Whether the widget was laid out whole inside the area it is clipped to.
+bool wholeInView(const Window& w, std::string_view key) {
+  auto it = w.win.store.states.find(orvel::widget_id_from_text(key));
+  if (it == w.win.store.states.end() || !(it->second.last_rect.w > 0)) return false;
+  const orvel::Rect r = it->second.last_rect, c = it->second.clip_rect.w > 0 ? it->second.clip_rect : r;
+  return r.x >= c.x - 0.5f && r.y >= c.y - 0.5f && r.x + r.w <= c.x + c.w + 0.5f && r.y + r.h <= c.y + c.h + 0.5f;
+}
+
+// A panel too short for a strip with its shortest fader (the default
+// layout of a 1440 x 900 window among them) still shows every bus's name
+// and mute button without scrolling; a tall one keeps the name and mute
+// under the fader.
+TEST(MixerPanel, NameAndMuteShowInAShortPanel) {
+  struct Case {
+    const char* what;
+    float bottomHeight;  // 0: the default layout's
+    bool nameBelowFader;
+  } cases[] = {
+      {"the default layout", 0, false},
+      {"a panel just short of a strip", 250, false},
+      {"a tall panel", 420, true},
+  };
+  for (const Case& c : cases) {
+    Window w(1440, 900);
+    w.s.project.buses = Buses_FromData({});
+    BusDef music;
+    music.name = "Music";
+    w.s.project.buses.push_back(music);
+    if (c.bottomHeight > 0) w.s.layout.bottomHeight = c.bottomHeight;
+    update(w.s, Msg_Make(Bottom_Tab_Changed{int64_t(BottomTab::Mixer)}));
+    w.frame();
+    w.frame();
+    for (const char* key : {"mixer-name-1", "mixer-mute-1", "mixer-mute-0", "mixer-fx-1"})
+      EXPECT_TRUE(wholeInView(w, key)) << c.what << ": " << key << " at " << w.rect_of(key).y;
+    EXPECT_EQ(w.rect_of("mixer-name-1").y > w.rect_of("mixer-fader-1").y, c.nameBelowFader) << c.what;
+    EXPECT_GE(w.rect_of("mixer-fader-1").h, 60) << c.what << ": the fader keeps its shortest length";
+  }
 }
 
 TEST(MixerPanel, RefusedRenameShowsItsProblem) {

@@ -141,6 +141,44 @@ TEST(Text, ElideToWidth) {
   }
 }
 
+// The middle cut keeps the start and the (larger) end: two paths alike for
+// their first half stay apart by their ends; it never cuts a character.
+TEST(Text, ElideMiddleToWidth) {
+  Cpu_Window w;
+  const std::string_view ell = "\xE2\x80\xA6";
+  auto width = [&](std::string_view t) { return measure_text(&w.r, t, 14, 0).w; };
+  std::string_view a = "dialogues/inference-functionsandvarsinherittype.dialogue.xml";
+  std::string_view b = "dialogues/inference-functionscalledwithconvertibleparameters.dialogue.xml";
+  EXPECT_EQ(elide_middle_to_width(&w.r, a, 0, width(a) + 1, 14).data(), a.data()) << "fits: unchanged";
+  EXPECT_EQ(elide_middle_to_width(&w.r, a, 0, 2, 14), ell) << "narrower than the ellipsis";
+  struct Case {
+    const char* what;
+    float share;  // of the width of a
+    bool apart;   // room enough for the ends that differ
+  } cases[] = {{"a little short", 0.9f, true}, {"half", 0.5f, true}, {"a third", 0.34f, false}};
+  for (const Case& c : cases) {
+    const float max_w = width(a) * c.share;
+    std::string_view ca = elide_middle_to_width(&w.r, a, 0, max_w, 14);
+    std::string cb(elide_middle_to_width(&w.r, b, 0, max_w, 14));
+    EXPECT_LE(width(ca), max_w + 0.01f) << c.what;
+    EXPECT_LE(width(cb), max_w + 0.01f) << c.what;
+    size_t at = ca.find(ell);
+    ASSERT_NE(at, std::string_view::npos) << c.what << ": " << ca;
+    EXPECT_GT(at, 0u) << c.what << ": the start stays";
+    EXPECT_EQ(a.substr(0, at), ca.substr(0, at)) << c.what;
+    std::string_view end = ca.substr(at + ell.size());
+    EXPECT_TRUE(a.ends_with(end)) << c.what << ": " << ca;
+    EXPECT_GT(width(end), width(ca.substr(0, at))) << c.what << ": the end is the larger part";
+    if (c.apart) EXPECT_NE(std::string(ca), cb) << c.what << ": the two paths stay apart";
+  }
+  std::string_view u = "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9";
+  for (float f = 0.2f; f < 1; f += 0.1f) {
+    std::string_view r = elide_middle_to_width(&w.r, u, 0, width(u) * f, 14);
+    EXPECT_EQ((r.size() - 3) % 2, 0u) << f;
+    EXPECT_NE(r.find(ell), std::string_view::npos) << f;
+  }
+}
+
 TEST(Text, StyledWidthRuns) {
   Cpu_Window w;
   std::string_view t = "aaabbbccc";
