@@ -11,6 +11,7 @@
 
 #include "editor/animation/anim_sets.h"
 #include "editor/animation/aseprite_files.h"
+#include "editor/project/asset_usage.h"
 #include "editor/store/console_log.h"
 #include "editor/store/selection.h"
 #include "editor/store/tool_handlers.h"
@@ -290,14 +291,6 @@ int64_t AnimSource_Frames(const AnimSource& src) {
   return std::max<int64_t>(c * r, 1);
 }
 
-int64_t AnimationSet_UserCount(const State& s, std::string_view path) {
-  int64_t n = 0;
-  for (const SceneDef& scene : s.project.scenes)
-    for (const NodeDef& node : scene.nodes)
-      if (node.kind == K::AnimatedSprite && node.animationSet() == path) ++n;
-  return n;
-}
-
 int64_t AnimEdit_PreviewFrame(const State& s, const AnimationDef& a, int64_t frames) {
   if (s.anim.playing) return AnimationDef_FrameAt(a, frames, s.anim.time);
   AnimRange r = Animation_Range(a, frames);
@@ -315,7 +308,7 @@ std::string AnimSource_Label(const State& s, const AnimSource& src) {
   switch (src.kind) {
     case AnimSourceKind::Node: return fmt::format("{}'s own animations", src.node ? src.node->name : "");
     case AnimSourceKind::Set: {
-      int64_t n = AnimationSet_UserCount(s, src.path);
+      int64_t n = AssetUsage(s.project, src.path);
       return fmt::format("{}  (used by {} sprite{})", Path_LastElement(src.path), n, n == 1 ? "" : "s");
     }
     case AnimSourceKind::Aseprite:

@@ -9,6 +9,7 @@
 #include "base/atomic_file.h"
 #include "editor/animation/anim_edit.h"
 #include "editor/animation/anim_sets.h"
+#include "editor/project/asset_usage.h"
 #include "editor/project/project_load.h"
 #include "editor/project/project_save.h"
 #include "support/editor/core_fixture.h"
@@ -175,7 +176,7 @@ TEST(AnimEdit, SaveAsAnAssetAndANewSet) {
   AnimSource src = AnimEdit_Source(s);
   EXPECT_EQ(src.kind, AnimSourceKind::Set);
   EXPECT_EQ(*src.texture, "art/hero.png");
-  EXPECT_EQ(AnimationSet_UserCount(s, "animations/hero_walk.anim.xml"), 1);
+  EXPECT_EQ(AssetUsage(s.project, "animations/hero_walk.anim.xml"), 1);
   send(s, Anim_Set_New{});
   EXPECT_EQ(s.anim.asset, "animations/animations.anim.xml");
   EXPECT_EQ(s.layout.bottomTab, BottomTab::Animation);
