@@ -85,6 +85,15 @@ void touched(AnimSource& src) {
   if (src.set && src.kind == AnimSourceKind::Set) src.set->notSaved.clear();
 }
 
+// A new set is written at once and joins the asset list outside the undo
+// history (undoing the node's change keeps it): only the next save lists it
+// in the project file, so the project counts as changed until then.
+int64_t createSet(State& s, std::string_view name, const AnimationSetDef& from, std::string& problem) {
+  int64_t i = Project_CreateAnimationSet(s.project, name, from, problem);
+  if (i >= 0) s.changedOutsideHistory = true;
+  return i;
+}
+
 void setFromNode(State& s, AnimSource& src) {
   if (src.kind != AnimSourceKind::Node) return;
   NodeDef& n = *src.node;
@@ -98,7 +107,7 @@ void setFromNode(State& s, AnimSource& src) {
   from.animations = n.animations();
   std::string problem;
   const std::string name = n.name;
-  int64_t i = Project_CreateAnimationSet(s.project, name, from, problem);
+  int64_t i = createSet(s, name, from, problem);
   if (i < 0) {
     logLine(s, LogLevel::Error, fmt::format("Couldn't save the animations of {}: {}", name, problem));
     return;
@@ -117,7 +126,7 @@ void setFromNode(State& s, AnimSource& src) {
 void setNew(State& s) {
   AnimationSetDef empty;
   std::string problem;
-  int64_t i = Project_CreateAnimationSet(s.project, "animations", empty, problem);
+  int64_t i = createSet(s, "animations", empty, problem);
   if (i < 0) {
     logLine(s, LogLevel::Error, fmt::format("Couldn't make the animations: {}", problem));
     return;
