@@ -11,6 +11,7 @@
 
 #include "editor/animation/anim_sets.h"
 #include "editor/animation/aseprite_files.h"
+#include "editor/project/asset_usage.h"
 #include "editor/store/console_log.h"
 #include "editor/store/selection.h"
 #include "editor/store/tool_handlers.h"
@@ -84,6 +85,15 @@ void touched(AnimSource& src) {
   if (src.set && src.kind == AnimSourceKind::Set) src.set->notSaved.clear();
 }
 
+// A new set is written at once and joins the asset list outside the undo
+// history (undoing the node's change keeps it): only the next save lists it
+// in the project file, so the project counts as changed until then.
+int64_t createSet(State& s, std::string_view name, const AnimationSetDef& from, std::string& problem) {
+  int64_t i = Project_CreateAnimationSet(s.project, name, from, problem);
+  if (i >= 0) s.changedOutsideHistory = true;
+  return i;
+}
+
 void setFromNode(State& s, AnimSource& src) {
   if (src.kind != AnimSourceKind::Node) return;
   NodeDef& n = *src.node;
@@ -97,7 +107,7 @@ void setFromNode(State& s, AnimSource& src) {
   from.animations = n.animations();
   std::string problem;
   const std::string name = n.name;
-  int64_t i = Project_CreateAnimationSet(s.project, name, from, problem);
+  int64_t i = createSet(s, name, from, problem);
   if (i < 0) {
     logLine(s, LogLevel::Error, fmt::format("Couldn't save the animations of {}: {}", name, problem));
     return;
@@ -116,7 +126,7 @@ void setFromNode(State& s, AnimSource& src) {
 void setNew(State& s) {
   AnimationSetDef empty;
   std::string problem;
-  int64_t i = Project_CreateAnimationSet(s.project, "animations", empty, problem);
+  int64_t i = createSet(s, "animations", empty, problem);
   if (i < 0) {
     logLine(s, LogLevel::Error, fmt::format("Couldn't make the animations: {}", problem));
     return;
@@ -290,14 +300,6 @@ int64_t AnimSource_Frames(const AnimSource& src) {
   return std::max<int64_t>(c * r, 1);
 }
 
-int64_t AnimationSet_UserCount(const State& s, std::string_view path) {
-  int64_t n = 0;
-  for (const SceneDef& scene : s.project.scenes)
-    for (const NodeDef& node : scene.nodes)
-      if (node.kind == K::AnimatedSprite && node.animationSet() == path) ++n;
-  return n;
-}
-
 int64_t AnimEdit_PreviewFrame(const State& s, const AnimationDef& a, int64_t frames) {
   if (s.anim.playing) return AnimationDef_FrameAt(a, frames, s.anim.time);
   AnimRange r = Animation_Range(a, frames);
@@ -315,7 +317,7 @@ std::string AnimSource_Label(const State& s, const AnimSource& src) {
   switch (src.kind) {
     case AnimSourceKind::Node: return fmt::format("{}'s own animations", src.node ? src.node->name : "");
     case AnimSourceKind::Set: {
-      int64_t n = AnimationSet_UserCount(s, src.path);
+      int64_t n = AssetUsage(s.project, src.path);
       return fmt::format("{}  (used by {} sprite{})", Path_LastElement(src.path), n, n == 1 ? "" : "s");
     }
     case AnimSourceKind::Aseprite:

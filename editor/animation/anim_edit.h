@@ -48,9 +48,6 @@ AnimSelection AnimEdit_Selection(const State& s);
 // The sheet's frame count (columns x rows, at least 1) of a source.
 int64_t AnimSource_Frames(const AnimSource& src);
 
-// How many AnimatedSprite nodes of all scenes play the set at `path`.
-int64_t AnimationSet_UserCount(const State& s, std::string_view path);
-
 // The frame the preview shows: the playing frame, or the range's start
 // (its end for the reversed modes) while stopped.
 int64_t AnimEdit_PreviewFrame(const State& s, const AnimationDef& a, int64_t frames);

@@ -8,6 +8,7 @@
 #include "editor/animation/anim_edit.h"
 #include "editor/animation/anim_sets.h"
 #include "editor/animation/aseprite_files.h"
+#include "editor/project/asset_usage.h"
 #include "editor/store/undo_class.h"
 
 namespace ambervane_editor {
@@ -25,7 +26,7 @@ SetPreviewLines AnimationSet_PreviewLines(const State& s, std::string_view path)
     return out;
   }
   out.found = true;
-  int64_t users = AnimationSet_UserCount(s, path);
+  int64_t users = AssetUsage(s.project, path);
   std::string sheet = set->texture.empty() ? std::string("no sheet yet") : Path_LastElement(set->texture);
   out.lines.push_back(fmt::format("Sheet: {}, {} x {} cells \u00b7 used by {} sprite{}", sheet, set->columns, set->rows,
                                   users, users == 1 ? "" : "s"));

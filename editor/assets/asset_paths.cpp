@@ -1,4 +1,4 @@
-// Asset names, file paths, free file names and the image usage count.
+// Asset names, file paths and free file names.
 #include "editor/assets/asset_paths.h"
 
 #include <sys/stat.h>
@@ -39,14 +39,6 @@ std::string toSlashes(std::string_view path) {
   for (char& c : out)
     if (c == '\\') c = '/';
   return out;
-}
-
-int64_t AssetUsage(const Project& project, std::string_view path) {
-  int64_t n = 0;
-  for (const SceneDef& scene : project.scenes)
-    for (size_t i = 0; i < scene.nodes.size(); ++i)
-      if (scene.nodes[i].texture == path) ++n;
-  return n;
 }
 
 }  // namespace ambervane_editor

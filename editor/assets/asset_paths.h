@@ -1,6 +1,6 @@
 // The small path helpers every asset operation shares: the name an asset is
-// listed under, its file on disk, a free file name in a folder, forward
-// slashes, and how many nodes draw an image.
+// listed under, its file on disk, a free file name in a folder and forward
+// slashes.
 #pragma once
 
 #include <cstdint>
@@ -19,7 +19,5 @@ std::string AssetFilePath(const Project& project, const AssetDef& asset);
 std::string uniqueFileName(std::string_view folder, std::string_view name);
 // Every backslash turned into '/'.
 std::string toSlashes(std::string_view path);
-// The nodes of every scene whose texture is `path`, byte for byte.
-int64_t AssetUsage(const Project& project, std::string_view path);
 
 }  // namespace ambervane_editor

@@ -60,14 +60,6 @@ int64_t Project_FindAnimationSet(const Project& p, std::string_view path) {
   return -1;
 }
 
-int64_t Material_Users(const Project& p, std::string_view path) {
-  int64_t n = 0;
-  for (const SceneDef& s : p.scenes)
-    for (const NodeDef& node : s.nodes)
-      if (node.material() == path) ++n;
-  return n;
-}
-
 std::string Material_Name(std::string_view path) {
   std::string name(baseName(path));
   for (int i = 0; i < 2; ++i) {

@@ -29,8 +29,6 @@ std::vector<std::string> Atlas_RegionNames(const Project& p, std::string_view pa
 // Index of the project's animation set with that path, or -1.
 int64_t Project_FindAnimationSet(const Project& p, std::string_view path);
 
-// How many nodes, in every scene, name the material path exactly.
-int64_t Material_Users(const Project& p, std::string_view path);
 // The material's name: the file name with its last two extensions cut.
 std::string Material_Name(std::string_view path);
 

@@ -8,6 +8,7 @@
 #include "editor/inspector/inspector_lookups.h"
 #include "editor/inspector/material_edit.h"
 #include "editor/inspector_view/value_slider.h"
+#include "editor/project/asset_usage.h"
 
 namespace ambervane_editor {
 
@@ -51,7 +52,7 @@ View materialInspector(Ctx<Msg>* ctx, const State& s, int64_t index, const Inspe
   std::vector<View> rows;
   rows.push_back(Inspector_Text("\uF1B2  " + Material_Name(m.path), th.fg, th.font_base));
   rows.push_back(Inspector_Text("Physics material  \u00B7  " + m.path, th.fg_muted, th.font_xs, 260));
-  int64_t users = Material_Users(s.project, m.path);
+  int64_t users = AssetUsage(s.project, m.path);
   std::string use = users == 0 ? "No body uses it yet: choose it in a body's Material."
                                : "Used by " + std::to_string(users) + (users == 1 ? " body." : " bodies.");
   rows.push_back(Inspector_Text(use, th.fg_muted, th.font_xs, wrap));

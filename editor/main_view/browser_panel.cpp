@@ -11,6 +11,7 @@
 
 #include "base/case_fold.h"
 #include "editor/assets/asset_paths.h"
+#include "editor/project/asset_usage.h"
 #include "editor/main_view/dialog_layer.h"
 #include "editor/main_view/keymap_shortcuts.h"
 #include "editor/main_view/panel_chrome.h"

@@ -8,7 +8,9 @@
 
 #include <filesystem>
 
+#include "editor/assets/asset_paths.h"
 #include "editor/inspector/inspector_lookups.h"
+#include "editor/project/asset_usage.h"
 #include "editor/project/dialogue_files.h"
 #include "editor/main_view/panel_chrome.h"
 #include "editor/project/data_resources.h"
@@ -60,7 +62,7 @@ View themePreview(Ctx<Msg>* ctx, const State& s, const AssetDef& a) {
 View materialPreview(Ctx<Msg>* ctx, const State& s, const AssetDef& a) {
   for (const MaterialDef& m : s.project.materials)
     if (m.path == a.path) {
-      int64_t users = Material_Users(s.project, a.path);
+      int64_t users = AssetUsage(s.project, a.path);
       std::string line =
           fmt::format("Friction {:.2f}, bounce {:.2f}, density {:.2f}. Used by {} bod{}; edit it in the inspector.",
                       m.material.friction, m.material.restitution, m.material.density, users, users == 1 ? "y" : "ies");
@@ -101,9 +103,7 @@ View shaderPreview(Ctx<Msg>* ctx, const State& s, const AssetDef& a, const std::
     }
     lines.push_back(Preview_Detail(ctx, labels.empty() ? std::string("No parameters") : "Parameters: " + labels));
   }
-  int64_t users = 0;
-  for (const SceneDef& sc : s.project.scenes)
-    for (const NodeDef& n : sc.nodes) users += n.shader() == a.path ? 1 : 0;
+  int64_t users = AssetUsage(s.project, a.path);
   std::error_code ec;
   const bool compiled = std::filesystem::exists(joined + ".shader", ec);
   lines.push_back(Preview_Detail(

@@ -7,6 +7,7 @@
 #include "editor/assets/asset_field.h"
 #include "editor/assets/asset_import.h"
 #include "editor/assets/asset_paths.h"
+#include "editor/project/asset_usage.h"
 #include "editor/assets/asset_remove.h"
 #include "editor/assets/browser_import.h"
 #include "editor/assets/sound_convert.h"

@@ -5,12 +5,17 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "base/atomic_file.h"
 #include "editor/animation/anim_edit.h"
 #include "editor/animation/anim_sets.h"
+#include "editor/inspector/inspector_lookups.h"
+#include "editor/project/asset_usage.h"
 #include "editor/project/project_load.h"
 #include "editor/project/project_save.h"
+#include "editor/session/session.h"
 #include "support/editor/core_fixture.h"
 
 namespace {
@@ -175,7 +180,7 @@ TEST(AnimEdit, SaveAsAnAssetAndANewSet) {
   AnimSource src = AnimEdit_Source(s);
   EXPECT_EQ(src.kind, AnimSourceKind::Set);
   EXPECT_EQ(*src.texture, "art/hero.png");
-  EXPECT_EQ(AnimationSet_UserCount(s, "animations/hero_walk.anim.xml"), 1);
+  EXPECT_EQ(AssetUsage(s.project, "animations/hero_walk.anim.xml"), 1);
   send(s, Anim_Set_New{});
   EXPECT_EQ(s.anim.asset, "animations/animations.anim.xml");
   EXPECT_EQ(s.layout.bottomTab, BottomTab::Animation);
@@ -188,6 +193,41 @@ TEST(AnimEdit, SaveAsAnAssetAndANewSet) {
   EXPECT_EQ(back.texture, "art/hero.png");
   EXPECT_EQ(back.columns, 4);
   ASSERT_EQ(back.animations.size(), 1u);
+}
+
+// A new set joins the asset list outside the undo history, so the project
+// counts as changed until a save lists it in the project file; undoing the
+// node's change that made one must not make the project look saved again.
+TEST(AnimEdit, ANewSetIsAnUnsavedChangeUntilSaved) {
+  Temp_Dir d("anim_set_saved");
+  State s = spriteState(d.path.string());
+  ASSERT_TRUE(Session_Save(s));
+  ASSERT_FALSE(State_Modified(s));
+  auto listed = [&](const char* path) {
+    std::ifstream in(d.path / "project.xml");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return text.find(path) != std::string::npos;
+  };
+
+  send(s, Anim_Set_New{});
+  ASSERT_EQ(s.anim.asset, "animations/animations.anim.xml");
+  EXPECT_TRUE(s.changedOutsideHistory) << "New Animations";
+  EXPECT_TRUE(State_Modified(s)) << "New Animations";
+  ASSERT_TRUE(Session_Save(s));
+  EXPECT_FALSE(State_Modified(s));
+  EXPECT_TRUE(listed("animations/animations.anim.xml")) << "the save lists the new set";
+
+  send(s, Anim_Asset_Shown{""});  // back to the sprite's own animations
+  send(s, Anim_Set_From_Node{});
+  ASSERT_EQ(s.project.scenes[0].nodes[size_t(s.primaryNode)].animationSet(), "animations/hero.anim.xml");
+  EXPECT_TRUE(State_Modified(s)) << "Save as Animation Asset";
+  act(s, Action::Undo);
+  EXPECT_TRUE(s.project.scenes[0].nodes[size_t(s.primaryNode)].animationSet().empty()) << "the node is back";
+  EXPECT_EQ(Project_FindAnimationSet(s.project, "animations/hero.anim.xml"), 1) << "the set stays";
+  EXPECT_FALSE(listed("animations/hero.anim.xml"));
+  EXPECT_TRUE(State_Modified(s)) << "undone back to the saved node, but the set is still unsaved";
+  ASSERT_TRUE(Session_Save(s));
+  EXPECT_TRUE(listed("animations/hero.anim.xml"));
 }
 
 // A set whose file failed to load is never written back, until the user

@@ -1,5 +1,6 @@
-// Asset names, free file names, slashes and the image usage count.
+// Asset names, free file names, slashes and the usage count.
 #include "editor/assets/asset_paths.h"
+#include "editor/project/asset_usage.h"
 #include "support/editor/core_fixture.h"
 
 using namespace core_test;

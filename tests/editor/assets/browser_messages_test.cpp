@@ -85,6 +85,37 @@ TEST(BrowserMessages, RemovalChecksTheRememberedPath) {
   EXPECT_FALSE(s.browser.assetRemove.open);
 }
 
+// A tile map's file, an LDtk project and an animation set are used through
+// their own fields, not the picture: the removal still counts those users.
+TEST(BrowserMessages, RemovalCountsUsersOfEveryField) {
+  Temp_Dir d;
+  State s = projectState(d);
+  struct Case {
+    const char* what;
+    const char* path;
+    AssetKind kind;
+    void (*use)(NodeDef&, const std::string&);
+    const char* log;
+  } cases[] = {
+      {"a tile map's file", "assets/tiles.aseprite", AssetKind::Image,
+       [](NodeDef& n, const std::string& p) { n.tilemapMut().file = p; },
+       "Deleted tiles.aseprite (still used by 1 node)"},
+      {"an LDtk level's project", "assets/world/world.ldtk", AssetKind::LDtk,
+       [](NodeDef& n, const std::string& p) { n.ldtkMut().file = p; }, "Deleted world.ldtk (still used by 1 node)"},
+      {"an animated sprite's set", "animations/hero.anim.xml", AssetKind::Animation,
+       [](NodeDef& n, const std::string& p) { n.animationSetMut() = p; },
+       "Deleted hero.anim.xml (still used by 1 node)"},
+  };
+  for (const Case& c : cases) {
+    writeFile(fs::path(s.project.folder) / c.path, "x");
+    s.project.assets = {{c.path, c.kind}};
+    c.use(s.project.scenes[0].nodes.mut()[1], c.path);
+    s.browser.assetRemove = AssetRemoveQuestion{true, 0, c.path};
+    send(s, Asset_Remove_Confirmed{true});
+    EXPECT_EQ(lastLog(s), c.log) << c.what;
+  }
+}
+
 TEST(BrowserMessages, AnImageDroppedInTheSceneIsOneUndoStep) {
   State s = makeState(1);
   s.project.assets = {{"assets/hero.idle.png", AssetKind::Image}, {"fonts/ui.ttf", AssetKind::Font}};

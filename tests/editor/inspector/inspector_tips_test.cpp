@@ -10,6 +10,7 @@
 #include "editor/inspector/inspector_lookups.h"
 #include "editor/inspector/inspector_tips.h"
 #include "editor/inspector/material_edit.h"
+#include "editor/project/asset_usage.h"
 #include "support/editor/core_fixture.h"
 #include "support/files.h"
 
@@ -82,8 +83,8 @@ TEST(InspectorLookups, MaterialUsersNameAndAsepritePaths) {
   s.project.scenes[0].nodes.mut()[0].materialMut() = "materials/ice.material.xml";
   s.project.scenes[1].nodes.mut()[1].materialMut() = "materials/ice.material.xml";
   s.project.scenes[1].nodes.mut()[0].materialMut() = "materials/Ice.material.xml";
-  EXPECT_EQ(Material_Users(s.project, "materials/ice.material.xml"), 2) << "byte-wise, in every scene";
-  EXPECT_EQ(Material_Users(s.project, "materials/rock.material.xml"), 0);
+  EXPECT_EQ(AssetUsage(s.project, "materials/ice.material.xml"), 2) << "byte-wise, in every scene";
+  EXPECT_EQ(AssetUsage(s.project, "materials/rock.material.xml"), 0);
   EXPECT_EQ(Material_Name("materials/ice.material.xml"), "ice");
   EXPECT_EQ(Material_Name("materials/ice.xml"), "ice");
   EXPECT_TRUE(Path_IsAseprite("art/hero.ASE"));
