@@ -118,7 +118,16 @@ Command onOpFinished(State& s, const Git_Op_Finished& m) {
     if (m.op == GitOp::Create_Branch) g.newBranch.clear();
     if (m.op == GitOp::Add_Remote) g.remoteURL.clear();
     if (m.op == GitOp::Discard) g.diffPath.clear();
-    if (GitOp_Reloads(m.op) || g.mergeCommit) Session_OpenProject(s, s.project.folder);
+    if ((GitOp_Reloads(m.op) || g.mergeCommit) && !Session_OpenProject(s, s.project.folder)) {
+      // The files no longer read as a project (a discarded scene that
+      // project.xml still names, say): what the editor shows is all that is
+      // left of it, so it counts as unsaved, and a quit or an open asks
+      // before it is dropped.
+      s.changedOutsideHistory = true;
+      logLine(s, LogLevel::Warning,
+              "Git: the project's files don't open after " + label +
+                  "; the editor keeps what it showed, unsaved: Save writes it back");
+    }
   } else if (m.op == GitOp::Merge && out.find("CONFLICT") != std::string::npos) {
     logLine(s, LogLevel::Warning, "Git: the merge stopped on conflicts: " + out);
     logLine(s, LogLevel::Info,

@@ -304,15 +304,16 @@ Command Session_Request(State& s, SessionAction a) {
   return runPending(s, a);
 }
 
-void Session_OpenProject(State& s, const std::string& folder) {
+bool Session_OpenProject(State& s, const std::string& folder) {
   ProjectLoadResult r = Project_Load(folder);
   if (!r.error.empty()) {
     logLine(s, LogLevel::Error, "Open project: " + r.error);
-    return;
+    return false;
   }
   switchProject(s, std::move(r.project));
   logLine(s, LogLevel::Info, "Opened '" + s.project.name + "' from " + folder);
   for (const std::string& w : r.warnings) logLine(s, LogLevel::Warning, w);
+  return true;
 }
 
 Command Session_RequestOpenFolder(State& s, const std::string& folder) {

@@ -20,8 +20,8 @@ namespace ambervane_editor {
 Command Session_Request(State& s, SessionAction a);
 
 // Loads the folder and switches to it, or writes why not (the open project
-// stays).
-void Session_OpenProject(State& s, const std::string& folder);
+// stays); true when it switched.
+bool Session_OpenProject(State& s, const std::string& folder);
 
 // Save As: opens the New Project dialog in its Save As mode, without the
 // unsaved-changes prompt (the unsaved changes go into the copy): the name is

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+#include "editor/project/new_project.h"
+#include "editor/project/project_save.h"
 #include "editor/session/git_update.h"
 #include "orvel/services/thread_jobs.h"
 #include "support/editor/core_fixture.h"
@@ -134,6 +136,33 @@ TEST(GitUpdate, FinishedOperationsOnTheConsole) {
   EXPECT_EQ(
       lastLog(s).rfind("Git needs your name and email for commits: run git config --global user.name \"Your Name\"", 0),
       0u);
+}
+
+TEST(GitUpdate, AReloadThatFailsKeepsTheProjectAsUnsaved) {
+  // The folder holds no project any more (a discarded scene that project.xml
+  // still names fails the same way): the scenes shown stay, and the editor
+  // asks before they are dropped.
+  State s = makeState();
+  s.git.snapshot = snapFor(s);
+  ASSERT_FALSE(State_Modified(s));
+  Command c = send(s, Git_Op_Finished{GitOp::Discard, true, ""});
+  drop(c);
+  EXPECT_EQ(s.project.scenes.size(), 3u);
+  EXPECT_TRUE(State_Modified(s));
+  EXPECT_NE(lastLog(s).find("the editor keeps what it showed, unsaved: Save writes it back"), std::string::npos)
+      << lastLog(s);
+
+  // A reload that works leaves the project as its files are.
+  Temp_Dir dir;
+  Project p = Project_CreateEmpty((dir.path / "game").string(), "Game");
+  ASSERT_EQ(Project_Save(p), "");
+  State t = makeState();
+  t.project = p;
+  t.git.snapshot = snapFor(t);
+  c = send(t, Git_Op_Finished{GitOp::Discard, true, ""});
+  drop(c);
+  EXPECT_FALSE(State_Modified(t)) << lastLog(t);
+  EXPECT_EQ(t.project.name, "Game");
 }
 
 TEST(GitUpdate, OnlyTheLatestDiffIsShown) {
