@@ -75,19 +75,25 @@ bool choosesBrowserRow(const State& s, const Msg& m) {
   return pick && pick->value >= 0 && pick->value < int64_t(BrowserRows(s).size());
 }
 
+// Whether the message is a click on a node in the scene tree or the
+// viewport: the node counts as chosen even when it was the current one.
+bool choosesNode(const Msg& m) { return Msg_Get<Node_Selected>(m) || Msg_Get<Node_Picked>(m); }
+
 // Keeps the timeline, the state-machine editor, the resource editors and the
 // mixer's name field pointed at things that exist after the message.
 // `rowChosen`: the user chose a browser row, perhaps the one already
 // selected; the asset editors then follow it as they follow a change of
 // selection, so that a second click on a theme, data resource, material or
 // atlas shows it again after a node or a bus took the inspector.
-void followUps(State& s, int64_t inPrimary, const BrowserSelection& inBrowser, const ShownNodes& shown,
-               bool rowChosen) {
+// `nodeChosen`: the same for a click on the current node, which then takes
+// the inspector back from an asset's editor or a bus.
+void followUps(State& s, int64_t inPrimary, const BrowserSelection& inBrowser, const ShownNodes& shown, bool rowChosen,
+               bool nodeChosen) {
   using K = ambervane::SceneNodeKind;
   findShown(s, shown.timeline, s.timeline.scene, s.timeline.node);
   findShown(s, shown.states, s.states.scene, s.states.node);
   const SceneDef* scene = State_CurrentScene(s);
-  bool primaryMoved = s.primaryNode >= 0 && s.primaryNode != inPrimary;
+  bool primaryMoved = s.primaryNode >= 0 && (s.primaryNode != inPrimary || nodeChosen);
   bool browserChosen = rowChosen || !(s.browser.selected == inBrowser);
   const AssetDef* asset = nullptr;
   if (s.browser.selected.kind == 3 && s.browser.selected.index >= 0 &&
@@ -262,6 +268,7 @@ Command update(State& s, const Msg& m) {
   const int64_t inScene = s.currentScene;
   const BrowserSelection inBrowser = s.browser.selected;
   const bool rowChosen = choosesBrowserRow(s, m);
+  const bool nodeChosen = choosesNode(m);
   const int64_t inPrimary = s.primaryNode;
   const ShownNodes inShown{shownNode(s, s.timeline.scene, s.timeline.node),
                            shownNode(s, s.states.scene, s.states.node)};
@@ -278,7 +285,7 @@ Command update(State& s, const Msg& m) {
   logDialogFailures(s);
 
   if (kind != ChangeKind::None && !keepsTimelinePreview(m)) s.timeline.preview = false;
-  followUps(s, inPrimary, inBrowser, inShown, rowChosen);
+  followUps(s, inPrimary, inBrowser, inShown, rowChosen, nodeChosen);
   if (s.currentScene != inScene) {
     s.code.active = 0;
     if (SceneDef* sc = State_CurrentScene(s)) sc->tabClosed = false;

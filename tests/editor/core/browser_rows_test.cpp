@@ -352,3 +352,33 @@ TEST(BrowserRows, AClickOnTheSelectedRowShowsItsAssetAgain) {
         << c.what << ": another kind's row closes a material or an atlas, as it did";
   }
 }
+
+// The other way round: after an asset's editor took the inspector, a click
+// on the node that is still the current one (in the tree or the viewport)
+// shows the node again.
+TEST(BrowserRows, AClickOnTheCurrentNodeTakesTheInspectorBack) {
+  struct Case {
+    const char* what;
+    Msg click;
+  };
+  const Case cases[] = {
+      {"its tree row", Msg_Make(Node_Selected{0})},
+      {"the node in the viewport", Msg_Make(Node_Picked{0})},
+  };
+  for (const Case& c : cases) {
+    State s;
+    s.project.scenes.push_back(makeScene("Main", {"Title"}));
+    s.project.assets = {{"themes/theme.theme.xml", AssetKind::Theme}};
+    s.project.themes.push_back({"themes/theme.theme.xml"});
+    s.browser.expanded.fill(true);
+    update(s, Msg_Make(Node_Picked{0}));
+    ASSERT_EQ(s.primaryNode, 0) << c.what;
+    const int64_t row = BrowserRows_Find(BrowserRows(s), BrowserRowKind::Asset, 0);
+    update(s, Msg_Make(Browser_Selected{row}));
+    ASSERT_EQ(s.theme.selection, 0) << c.what << ": the theme took the inspector";
+    ASSERT_EQ(s.primaryNode, 0) << c.what << ": the node stays the current one";
+    update(s, c.click);
+    EXPECT_EQ(s.theme.selection, -1) << c.what << ": the node shows again";
+    EXPECT_EQ(s.primaryNode, 0) << c.what;
+  }
+}
