@@ -44,6 +44,17 @@ void Scene_MarkSavedAs(SceneDef& scene, uint64_t hash) {
   scene.dirtyKnown = false;
 }
 
+bool Scene_DirtyCacheHolds(const SceneDef& scene, int64_t editVersion) {
+  return scene.dirtyKnown && scene.dirtyVersion == editVersion && scene.dirtyNodes == scene.nodes.version();
+}
+
+void Scene_NoteDirty(SceneDef& scene, int64_t editVersion, bool dirty) {
+  scene.dirty = dirty;
+  scene.dirtyVersion = editVersion;
+  scene.dirtyNodes = scene.nodes.version();
+  scene.dirtyKnown = true;
+}
+
 SceneSavedMark Scene_SavedMark(const SceneDef& scene) {
   return {scene.savedFile, scene.savedHash, scene.savedHashKnown, scene.saved};
 }
@@ -268,15 +279,14 @@ int isDirtyAfterOne(SceneDef& s, size_t i) {
   return !s.nodesDiffering.empty() || rootDiffers(s, saved);
 }
 
-// The answer cached for the edit version, or the one `judge` gives.
+// The answer cached for the edit version and the nodes as they are, or the
+// one `judge` gives.
 template <class F>
 bool cachedDirty(Project& project, int64_t sceneIndex, int64_t editVersion, F&& judge) {
   if (sceneIndex < 0 || sceneIndex >= static_cast<int64_t>(project.scenes.size())) return false;
   SceneDef& s = project.scenes[static_cast<size_t>(sceneIndex)];
-  if (s.dirtyKnown && s.dirtyVersion == editVersion) return s.dirty;
-  s.dirty = judge(s);
-  s.dirtyVersion = editVersion;
-  s.dirtyKnown = true;
+  if (Scene_DirtyCacheHolds(s, editVersion)) return s.dirty;
+  Scene_NoteDirty(s, editVersion, judge(s));
   return s.dirty;
 }
 

@@ -35,7 +35,11 @@ SceneSavedMark Scene_SavedMark(const SceneDef& scene);
 // since the mark was taken may have been folded into the later one.
 void Scene_RestoreSavedMark(SceneDef& scene, SceneSavedMark mark);
 // The modified test, cached per scene for one edit version (the editor
-// state's counter of recorded changes). An index outside the list gives false.
+// state's counter of recorded changes) and one content of the scene's node
+// list: a change the history doesn't record (a component rename rewriting
+// its instances, a sound conversion pointing nodes at the new file) gives
+// the list another version, so the next test, the save's among them, judges
+// the scene again. An index outside the list gives false.
 //
 // The text is not written to answer it: the scene is compared with its saved
 // state piece by piece (the root element's start tag, then the node elements
@@ -51,6 +55,13 @@ bool Scene_IsDirty(Project& project, int64_t sceneIndex, int64_t editVersion);
 // element alone is judged again, by its name first; otherwise this is
 // Scene_IsDirty. The answer is Scene_IsDirty's either way.
 bool Scene_IsDirtyAfterRename(Project& project, int64_t sceneIndex, int64_t editVersion, size_t node);
+// The cached answer holds: it was given for this edit version and the node
+// list has not changed since (a change of the scene's name, settings or
+// component path outside the history must drop the cache: dirtyKnown).
+bool Scene_DirtyCacheHolds(const SceneDef& scene, int64_t editVersion);
+// Caches the answer for the edit version and the nodes as they are now (a
+// scene just loaded or saved is unmodified).
+void Scene_NoteDirty(SceneDef& scene, int64_t editVersion, bool dirty);
 // The same answer by hashing the whole text (what the test above must agree with).
 bool Scene_IsDirtyByHash(const SceneDef& scene);
 

@@ -504,9 +504,7 @@ ProjectLoadResult loadProject(const std::string& folder, uint64_t& nodesRead) {
   ambervane::Parallel_For(p.scenes.size(), ambervane::Parallel_Workers(p.scenes.size(), 16), [&](unsigned, size_t i) {
     SceneDef& s = p.scenes[i];
     Scene_MarkLoaded(s);
-    s.dirtyKnown = true;
-    s.dirty = false;
-    s.dirtyVersion = 0;
+    Scene_NoteDirty(s, 0, false);
   });
   // Viewport guides, now that the component scenes are in the list.
   Guides_Load(p);

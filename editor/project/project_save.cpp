@@ -185,9 +185,8 @@ std::string saveScenes(Project& p, const SaveOptions& o, SaveWrites& w, const st
         p.sceneFiles.push_back(rel);
       Scene_MarkSavedAs(scene, hash);
       scene.savedFile = rel;
+      Scene_NoteDirty(scene, o.editVersion, false);
       scene.dirtyKnown = o.editVersion >= 0;
-      scene.dirty = false;
-      scene.dirtyVersion = o.editVersion;
     };
     if (int err = w.putScene(t.file, text, t.overLink, placed)) return writeFailed(t.file, err);
   }

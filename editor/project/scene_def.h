@@ -54,7 +54,11 @@ struct SceneDef {
   // The saved state itself (shared by copies), or none for a scene never
   // loaded or saved, whose test falls back on the hash.
   std::shared_ptr<const SavedScene> saved;
+  // The cached modified test: its answer, for which edit version and which
+  // content of the node list (a change outside the undo history leaves the
+  // edit version as it was, never the list's).
   int64_t dirtyVersion = 0;
+  NodeList::Version dirtyNodes;
   bool dirtyKnown = false;
   bool dirty = false;
   // The node positions whose element text differs from the saved scene's,

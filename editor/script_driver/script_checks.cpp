@@ -62,7 +62,7 @@ std::string rectText(orvel::Rect r) {
 // The scene's modified mark, as its tab shows it: the cached answer of this
 // edit version, or the scene's text hashed afresh (checks only read).
 bool sceneDirty(const State& s, const SceneDef& scene) {
-  if (scene.dirtyKnown && scene.dirtyVersion == s.editVersion) return scene.dirty;
+  if (Scene_DirtyCacheHolds(scene, s.editVersion)) return scene.dirty;
   return Scene_Hash(scene) != scene.savedHash;
 }
 

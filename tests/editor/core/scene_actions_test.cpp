@@ -2,6 +2,7 @@
 // rename with its references, delete with its refusals and what it moves,
 // and the component cases (save a branch, instances, renames, undo).
 #include <algorithm>
+#include <filesystem>
 
 #include "editor/session/scene_tabs.h"
 #include "editor/session/scene_actions.h"
@@ -375,6 +376,42 @@ TEST(SceneActions, AComponentRenameReachesUndoStepsAndTheClipboard) {
   act(s, Action::Paste_Node);
   noOldPath("paste");
   EXPECT_NE(std::find(instancePaths().begin(), instancePaths().end(), "a:" + newPath), instancePaths().end());
+}
+
+// A rename right after a save rewrites instances in scenes with no other
+// unsaved edit: the Save writes them (before, their cached "unmodified"
+// answer kept them from it and they named a file the save deleted).
+TEST(SceneActions, TheSaveAfterAComponentRenameWritesTheScenesItRewrote) {
+  Temp_Dir dir;
+  State s = makeState(2);  // A (current), B
+  s.project.folder = dir.str();
+  s.project.startScene = "A";
+  send(s, Node_Primary_Picked{1});
+  act(s, Action::Save_As_Component);
+  const std::string oldPath = "components/a1.component.xml", newPath = "components/Hero.component.xml";
+  // An instance in the other scene too.
+  openScene(s, 1);
+  send(s, Component_Instance_Added{0});
+  openScene(s, 0);
+  act(s, Action::Save_Project);
+  ASSERT_EQ(lastLog(s), "Saved to " + dir.str());
+  ASSERT_FALSE(State_Modified(s));
+  const auto sceneFile = [&](const char* name) { return readFile(dir.path / "scenes" / name); };
+  ASSERT_NE(sceneFile("B.scene.xml").find(oldPath), std::string::npos);
+
+  send(s, Component_Rename_Started{0});
+  send(s, Rename_Text_Changed{"Hero"});
+  send(s, Rename_Committed{false});
+  ASSERT_EQ(lastLog(s), "Renamed component a1 to Hero (2 instances updated)");
+  EXPECT_TRUE(State_Modified(s));
+  act(s, Action::Save_Project);
+  ASSERT_EQ(lastLog(s), "Saved to " + dir.str());
+  for (const char* name : {"A.scene.xml", "B.scene.xml"}) {
+    EXPECT_NE(sceneFile(name).find("component=\"" + newPath + "\""), std::string::npos) << name;
+    EXPECT_EQ(sceneFile(name).find(oldPath), std::string::npos) << name;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.path / oldPath)) << "the old file goes with the last scene naming it";
+  EXPECT_FALSE(State_Modified(s));
 }
 
 TEST(SceneActions, ComponentMessages) {

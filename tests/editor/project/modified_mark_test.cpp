@@ -1,4 +1,5 @@
-// Modified mark: hash of the written text, cached per edit version.
+// Modified mark: hash of the written text, cached per edit version and
+// content of the node list.
 #include "editor/project/modified_mark.h"
 
 #include <gtest/gtest.h>
@@ -23,8 +24,11 @@ TEST(ModifiedMark, ChangeAndUndo) {
   EXPECT_FALSE(Scene_IsDirty(p, 0, 0));
 
   p.scenes[0].nodes[0].position.x = 5;
-  // Same edit version: the cached answer stands (no rewrite).
-  EXPECT_FALSE(Scene_IsDirty(p, 0, 0));
+  // Same edit version, but the nodes changed (as a change the undo history
+  // doesn't record changes them): the cached answer no longer stands, and
+  // the new one does while nothing changes.
+  EXPECT_TRUE(Scene_IsDirty(p, 0, 0));
+  EXPECT_TRUE(Scene_DirtyCacheHolds(p.scenes[0], 0));
   EXPECT_TRUE(Scene_IsDirty(p, 0, 1));
   p.scenes[0].nodes[0].position.x = 0;  // undone: same text again
   EXPECT_FALSE(Scene_IsDirty(p, 0, 2));
