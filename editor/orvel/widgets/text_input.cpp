@@ -272,16 +272,18 @@ void load_value(Text_Input_Frame& f) {
 
 // The working text as the field shows it, with the styles moved onto it; each
 // line break mark gets a muted style of its own, listed first so that it wins
-// over a caller's style on the same bytes.
+// over a caller's style on the same bytes. Without a line break (nearly every
+// field, every frame) it is the working text itself, copied nowhere; with one,
+// the shown text lives for the frame.
 struct Shown_Text {
-  std::string text;
+  std::string_view text;
   std::span<const Text_Style> styles;
 };
 
 Shown_Text shown_text(const Text_Input_Frame& f) {
-  Shown_Text out{text_input_shown(f.text), f.styles};
-  if (out.text.size() == f.text.size()) return out;  // no line break
-  size_t breaks = 0;                                 // line feeds, and carriage returns without one after them
+  if (f.text.find_first_of("\r\n") == std::string::npos) return {f.text, f.styles};
+  Shown_Text out{temp_string(text_input_shown(f.text)), f.styles};
+  size_t breaks = 0;  // line feeds, and carriage returns without one after them
   for (size_t i = 0; i < f.text.size(); i++)
     if (f.text[i] == '\n' || (f.text[i] == '\r' && break_at(f.text, i) == 1)) breaks++;
   Text_Style* arr = temp_array<Text_Style>(breaks + f.styles.size());
@@ -546,7 +548,7 @@ Text_Input_Result build_view(const Text_Input_Frame& f) {
   std::string_view out_text = temp_string(f.text);
   Shown_Text sh = shown_text(f);
   const bool breaks = sh.text.size() != f.text.size();
-  std::string_view shown = breaks ? temp_string(sh.text) : out_text;
+  std::string_view shown = breaks ? sh.text : out_text;
   auto at = [&](int pos) { return breaks ? text_input_shown_offset(f.text, pos) : pos; };
   std::span<const Text_Mark> out_marks;
   if (!o.marks.empty()) {
