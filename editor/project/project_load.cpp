@@ -108,6 +108,7 @@ struct SceneRead {
   std::string path;         // the file read
   bool outside = false;
   SceneDef scene;
+  ambervane::ReadWarnings warnings;  // what the reader passed over or mended
 };
 
 // Reads and converts every scene file of the list. Touches nothing but its
@@ -142,7 +143,7 @@ std::vector<SceneRead> readScenes(const std::string& folder, const std::vector<a
       return;
     }
     if (budget.over || !budget.takeNodes(text)) return;
-    sr.error = ambervane::SceneData_Parse(text, scene, nullptr);
+    sr.error = ambervane::SceneData_Parse(text, scene, &sr.warnings);
     // Text that isn't XML the readers take is named with its first problem
     // and where it is (elements nested too deeply, a tag left open).
     if (sr.error == ProjectError::Invalid_XML) {
@@ -265,7 +266,8 @@ std::string MaterialDef_ToText(const MaterialDef& m) {
 
 namespace {
 
-std::string loadComponent(const std::string& folder, const std::string& path, SceneDef& out, ProjectBudget* budget) {
+std::string loadComponent(const std::string& folder, const std::string& path, SceneDef& out, ProjectBudget* budget,
+                          std::vector<std::string>* warnings = nullptr) {
   out = SceneDef{};
   out.name = ComponentName(path);
   out.component = path;
@@ -280,7 +282,8 @@ std::string loadComponent(const std::string& folder, const std::string& path, Sc
   }
   if (budget && !budget->takeNodes(text)) return "over the project's budget";
   ambervane::SceneData data;
-  if (auto e = ambervane::ParseComponent(text, data); e != ProjectError::None) {
+  ambervane::ReadWarnings read;
+  if (auto e = ambervane::ParseComponent(text, data, &read); e != ProjectError::None) {
     out.notSaved = fmt::format("it isn't a component ({})", Enum_Name(e));
     out.unread = true;
     return fmt::format("{} isn't a component ({})", path, Enum_Name(e));
@@ -288,6 +291,8 @@ std::string loadComponent(const std::string& folder, const std::string& path, Sc
   out = SceneDef_FromData(data, ComponentName(path), path);
   out.savedFile = path;
   if (outside) out.notSaved = kOutside;
+  if (warnings)
+    for (const std::string& w : read) warnings->push_back(fmt::format("Component {}: {}", path, w));
   return {};
 }
 
@@ -436,6 +441,7 @@ ProjectLoadResult loadProject(const std::string& folder, uint64_t& nodesRead) {
                             sr.readProblem.empty() ? std::string(Enum_Name(sr.error)) : sr.readProblem);
       return r;
     }
+    for (const std::string& w : sr.warnings) warnings.push_back(fmt::format("Scene {}: {}", data.scenes[i].path, w));
     if (sr.outside)
       warnings.push_back(
           fmt::format("Scene {} is outside the project folder; it is saved into scenes", data.scenes[i].path));
@@ -447,7 +453,7 @@ ProjectLoadResult loadProject(const std::string& folder, uint64_t& nodesRead) {
   for (const AssetDef& a : p.assets) {
     if (a.kind != AssetKind::Component) continue;
     SceneDef s;
-    std::string problem = loadComponent(folder, a.path, s, &budget);
+    std::string problem = loadComponent(folder, a.path, s, &budget, &warnings);
     if (budget.over) {
       r.project = Project{};
       r.warnings.clear();

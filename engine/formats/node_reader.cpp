@@ -358,6 +358,9 @@ void resetRecord(SceneNodeData& r) {
   AMBERVANE_NODE_PARTS(AMBERVANE_RESET_HELD_PART_)
 }
 
+// How many attributes the table lacks the warning names.
+constexpr size_t kUnknownShown = 5;
+
 }  // namespace
 
 SceneNodeData& NodeReader::newNode() {
@@ -370,7 +373,19 @@ SceneNodeData& NodeReader::newNode() {
   return scene_.nodes.emplace_back();
 }
 
-void NodeReader::finish() { scene_.nodes.resize(count_); }
+void NodeReader::finish() {
+  scene_.nodes.resize(count_);
+  // An attribute no node kind has (a mistyped name, or one of another
+  // program) is passed over, so a save of the scene leaves it out: said
+  // once for the file, with the first few.
+  if (unknownNodes_ != 0 && warnings_) {
+    std::string w = "attributes that no node kind has are passed over, and saving the scene leaves them out: ";
+    for (size_t i = 0; i < unknownSeen_.size(); i++) w += (i ? ", " : "") + unknownSeen_[i];
+    if (unknownNodes_ > unknownSeen_.size())
+      w += ", and on " + std::to_string(unknownNodes_ - unknownSeen_.size()) + " more nodes";
+    warnings_->push_back(std::move(w));
+  }
+}
 
 void NodeReader::warn(const SceneNodeData& n, const std::string& what) {
   if (warnings_) warnings_->push_back("Node " + n.name + ": " + what);
@@ -464,6 +479,7 @@ void NodeReader::readNode(XmlNode e, SceneNodeData& n) {
   if (!same) shape_.resize(count);
   uint16_t* const shape = shape_.data();
   bool allKnown = true;
+  std::string_view firstUnknown;
   size_t k = 0;
   for (const XmlAttribute *at = e.attributesBegin(), *end = e.attributesEnd(); at != end; at++, k++) {
     const std::string_view name(base + at->name, at->nameSize);
@@ -481,6 +497,7 @@ void NodeReader::readNode(XmlNode e, SceneNodeData& n) {
     if (!slot) {
       slot = table.find(name);
       if (!slot) {
+        if (allKnown && unknownSeen_.size() < kUnknownShown) firstUnknown = name;
         allKnown = false;
         if (checkRepeats_ && unknown_.add(name)) {
           repeated_ = true;
@@ -551,6 +568,10 @@ void NodeReader::readNode(XmlNode e, SceneNodeData& n) {
     Text_AssignInPlace(n.name, nameAttr.data, nameAttr.size);
   else
     Text_AssignInPlace(n.name, Enum_Name(n.kind));
+  if (!allKnown) {
+    unknownNodes_++;
+    if (!firstUnknown.empty()) unknownSeen_.push_back(std::string(firstUnknown) + " on " + n.name);
+  }
   for (const auto& [index, a] : pending_) {
     read(table.slots[index], a);
     if (overBudget) return;

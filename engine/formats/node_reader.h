@@ -53,6 +53,10 @@ class NodeReader {
   // the kind and the name (by table slot), and the names the table lacks.
   std::vector<std::pair<uint32_t, XmlValue>> pending_;
   XmlRepeatFilter unknown_;
+  // Nodes with attributes the table lacks, and the first few of those
+  // attributes ("glow on Title"), for the one warning finish() gives.
+  size_t unknownNodes_ = 0;
+  std::vector<std::string> unknownSeen_;
   // The table slots of the last node element's attributes, in their order,
   // when the table has all of them: the next element's names are held
   // against them first.

@@ -942,3 +942,38 @@ TEST(SceneDocument, NamesOneByteOffAreUnknown) {
   }
   EXPECT_GT(tried, 500u);
 }
+
+// An attribute no node kind has is passed over, and a save would leave it
+// out: one warning for the file says so, naming the first few with their
+// nodes, whichever way the document was parsed. Known names of other kinds
+// (a sprite's width) are no such attribute.
+TEST(SceneReader, AttributesNoKindHasAreNamedInOneWarning) {
+  std::string body =
+      "<node kind=\"HoloEmitter\" name=\"Future\" x=\"1\" power=\"9\"/>"
+      "<node kind=\"Label\" name=\"Title\" glow=\"3\" text=\"A\"/>"
+      "<node kind=\"Sprite\" name=\"Plain\" width=\"4\"/>";
+  for (int i = 0; i < 6; i++)
+    body += "<node kind=\"Node2D\" name=\"N" + std::to_string(i) + "\" shine=\"1\" dim=\"2\"/>";
+  for (bool quick : {true, false}) {
+    SCOPED_TRACE(quick ? "quick way" : "full way");
+    ReadWarnings w;
+    SceneData s;
+    const std::string text = "<scene formatVersion=\"13\">" + body + "</scene>";
+    ASSERT_EQ(quick ? SceneData_Parse(text, s, &w) : SceneDocument_ParseFullWay(text, s, &w, false),
+              ProjectError::None);
+    ASSERT_EQ(s.nodes.size(), 9u);
+    EXPECT_EQ(s.nodes[1].name, "Title");
+    EXPECT_EQ(s.nodes[0].position.x, 1.0f);
+    ASSERT_EQ(w.size(), 1u);
+    EXPECT_EQ(
+        w[0],
+        "attributes that no node kind has are passed over, and saving the scene leaves them out: power on Future, "
+        "glow on Title, shine on N0, shine on N1, shine on N2, and on 3 more nodes");
+  }
+  ReadWarnings none;
+  SceneData s;
+  ASSERT_EQ(
+      SceneData_Parse("<scene formatVersion=\"13\"><node kind=\"Sprite\" name=\"S\" width=\"4\"/></scene>", s, &none),
+      ProjectError::None);
+  EXPECT_TRUE(none.empty());
+}
