@@ -41,4 +41,11 @@ std::string ExportSettings_ToINI(const ExportSettings& settings);
 // file order. Later entries win over earlier ones.
 std::vector<std::string> ExportSettings_Parse(std::string_view text, ExportSettings& settings);
 
+// export.ini's text with the settings that differ between `asRead` (what
+// `text` gave) and `now` written into it, everything else kept as it is:
+// entries the editor can't use, other sections, comments and the order.
+// A changed setting replaces the line the reader took it from, else goes
+// at the end of its target's section, else into a new section at the end.
+std::string ExportSettings_UpdateINI(std::string_view text, const ExportSettings& asRead, const ExportSettings& now);
+
 }  // namespace ambervane_editor

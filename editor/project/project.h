@@ -192,9 +192,12 @@ struct Project {
   std::vector<std::string> componentFilesLeft;
   ExportSettings exports{};
   // An export.ini that had entries the editor could not use is left as it
-  // is while `exports` still equal what was read from it.
+  // is while `exports` still equal what was read from it; a change of
+  // settings is written into its text (`exportsText`), which keeps those
+  // entries.
   std::string exportsNotSaved;
   ExportSettings exportsAsLoaded{};
+  std::string exportsText;
   std::vector<GlobalDef> globals;
   std::vector<DataDef> data;
   std::vector<AnimationSetDef> animationSets;

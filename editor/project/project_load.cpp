@@ -366,6 +366,7 @@ ProjectLoadResult loadProject(const std::string& folder, uint64_t& nodesRead) {
     if (!problems.empty()) {
       p.exportsNotSaved = "it has entries the editor can't use";
       p.exportsAsLoaded = p.exports;
+      p.exportsText = std::move(ini);
     }
   }
 

@@ -304,7 +304,10 @@ std::string saveExportSettings(const Project& p, const SaveOptions& o, SaveWrite
     if (o.notes) o.notes->push_back(fmt::format("export.ini was not saved: {}", p.exportsNotSaved));
     return {};
   }
-  std::string text = ExportSettings_ToINI(p.exports);
+  // A file with entries the editor can't use gets the changed settings
+  // written into its own text, so those entries and its comments stay.
+  std::string text = p.exportsNotSaved.empty() ? ExportSettings_ToINI(p.exports)
+                                               : ExportSettings_UpdateINI(p.exportsText, p.exportsAsLoaded, p.exports);
   struct stat st {};
   if (text.empty() && ::lstat(file.c_str(), &st) != 0) return {};
   if (int err = w.put(file, "export.ini", [&] { return text; })) return writeFailed(file, err);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "editor/build_run/export_plan.h"
 #include "editor/project/export_settings.h"
@@ -164,4 +165,71 @@ TEST(ExportIni, AFileWithUnusableEntriesIsNotRewrittenUntilTheSettingsChange) {
   r.project.exports[0].archive = true;  // the user changed the settings: they are written
   ASSERT_EQ(Project_Save(r.project), "");
   EXPECT_NE(readAll(dir / "export.ini").find("archive = true"), std::string::npos);
+}
+
+// A change of settings in a file with entries the editor can't use is
+// written into the file's own text: the other program's sections and keys,
+// a value the reader refused, the comments and the order all stay; a
+// changed setting replaces the line it was read from (a "\r" kept), or goes
+// at the end of its target's section, or into a new section at the end.
+TEST(ExportIni, AChangeIsWrittenIntoAFileWithUnusableEntries) {
+  const std::string text =
+      "; ours\n[Linux_x64]\nenabled = true\n; keep me\narchive = false\r\ncdn = x\n\n"
+      "[Android]\nkeystore = k.jks\n[Web]\nenabled = maybe\n";
+  ExportSettings read{};
+  ASSERT_EQ(ExportSettings_Parse(text, read).size(), 3u);
+  struct Row {
+    const char* what;
+    std::function<void(ExportSettings&)> change;
+    std::string want;
+  };
+  const std::vector<Row> rows = {
+      {"nothing changed", [](ExportSettings&) {}, text},
+      {"a line replaced, its carriage return kept",
+       [](ExportSettings& s) { at(s, ExportTarget::Linux_x64).archive = true; },
+       "; ours\n[Linux_x64]\nenabled = true\n; keep me\narchive = true\r\ncdn = x\n\n"
+       "[Android]\nkeystore = k.jks\n[Web]\nenabled = maybe\n"},
+      {"a key the section lacks goes after its last entry",
+       [](ExportSettings& s) { at(s, ExportTarget::Linux_x64).outputFolder = "dist"; },
+       "; ours\n[Linux_x64]\nenabled = true\n; keep me\narchive = false\r\ncdn = x\noutput_folder = dist\n\n"
+       "[Android]\nkeystore = k.jks\n[Web]\nenabled = maybe\n"},
+      {"a refused value's line is the one replaced", [](ExportSettings& s) { at(s, ExportTarget::Web).enabled = true; },
+       "; ours\n[Linux_x64]\nenabled = true\n; keep me\narchive = false\r\ncdn = x\n\n"
+       "[Android]\nkeystore = k.jks\n[Web]\nenabled = true\n"},
+      {"a target without a section gets one at the end",
+       [](ExportSettings& s) { at(s, ExportTarget::Windows_x64).hideConsole = true; },
+       text + "\n[Windows_x64]\nhide_console = true\n"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    ExportSettings now = read;
+    r.change(now);
+    const std::string out = ExportSettings_UpdateINI(text, read, now);
+    EXPECT_EQ(out, r.want);
+    // Read back, it gives the changed settings.
+    ExportSettings again{};
+    ExportSettings_Parse(out, again);
+    EXPECT_TRUE(again == now);
+  }
+}
+
+// In the project: the save after a change keeps what the editor can't use.
+TEST(ExportIni, ASaveAfterAChangeKeepsWhatTheEditorCantUse) {
+  test_support::Temp_Dir d("ambervane_export_ini");
+  const fs::path dir = d.path / "Game";
+  ASSERT_EQ(newProject(dir), "");
+  writeAll(dir / "export.ini", "[Linux_x64]\nenabled = true\n[Android]\nkeystore = k.jks\n");
+  ProjectLoadResult r = Project_Load(dir.string());
+  ASSERT_EQ(r.error, "");
+  at(r.project.exports, ExportTarget::Linux_x64).archive = true;
+  ASSERT_EQ(Project_Save(r.project), "");
+  EXPECT_EQ(readAll(dir / "export.ini"), "[Linux_x64]\nenabled = true\narchive = true\n[Android]\nkeystore = k.jks\n");
+}
+
+// A byte order mark at the start (as some editors write) is no part of the
+// first section's name.
+TEST(ExportIni, AByteOrderMarkIsPassedOver) {
+  ExportSettings s{};
+  EXPECT_EQ(ExportSettings_Parse("\xEF\xBB\xBF[Linux_x64]\nenabled = true\n", s), std::vector<std::string>{});
+  EXPECT_TRUE(at(s, ExportTarget::Linux_x64).enabled);
 }
