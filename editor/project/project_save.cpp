@@ -301,8 +301,13 @@ void deleteLeftComponents(Project& p) {
 std::string saveExportSettings(const Project& p, const SaveOptions& o, SaveWrites& w) {
   const std::string file = ambervane::JoinPath(p.folder, "export.ini");
   if (!p.exportsNotSaved.empty() && p.exports == p.exportsAsLoaded) {
-    if (o.notes) o.notes->push_back(fmt::format("export.ini was not saved: {}", p.exportsNotSaved));
-    return {};
+    // Unless a save earlier on wrote changes the user has since taken
+    // back: the file then gets its own text again.
+    std::string onDisk;
+    if (!ambervane::File_ReadWhole(file, onDisk, ambervane::kMaxDataFileBytes) || onDisk == p.exportsText) {
+      if (o.notes) o.notes->push_back(fmt::format("export.ini was not saved: {}", p.exportsNotSaved));
+      return {};
+    }
   }
   // A file with entries the editor can't use gets the changed settings
   // written into its own text, so those entries and its comments stay.

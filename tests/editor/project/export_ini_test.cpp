@@ -224,6 +224,10 @@ TEST(ExportIni, ASaveAfterAChangeKeepsWhatTheEditorCantUse) {
   at(r.project.exports, ExportTarget::Linux_x64).archive = true;
   ASSERT_EQ(Project_Save(r.project), "");
   EXPECT_EQ(readAll(dir / "export.ini"), "[Linux_x64]\nenabled = true\narchive = true\n[Android]\nkeystore = k.jks\n");
+  // The change taken back: the next save gives the file its own text again.
+  at(r.project.exports, ExportTarget::Linux_x64).archive = false;
+  ASSERT_EQ(Project_Save(r.project), "");
+  EXPECT_EQ(readAll(dir / "export.ini"), "[Linux_x64]\nenabled = true\n[Android]\nkeystore = k.jks\n");
 }
 
 // A byte order mark at the start (as some editors write) is no part of the
