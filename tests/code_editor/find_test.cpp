@@ -84,6 +84,29 @@ TEST(Find, ReplaceAllIsOneUndoStep) {
   EXPECT_EQ(buffer_to_string(e.buffer), "aaa");
 }
 
+// Undo of Replace All gives back the cursor that was there before it, not a
+// caret at every former match.
+TEST(Find, UndoOfReplaceAllGivesBackTheCursorsFromBefore) {
+  Editor e;
+  editor_init(e);
+  buffer_set_text(e.buffer, "a := 1\nb := 2\nc := 3");
+  Cursor sel;
+  sel.anchor = {1, 0};
+  sel.caret = {1, 1};
+  sel.has_selection = true;
+  e.buffer.cursors.assign(1, sel);
+  e.find.find_query = ":=";
+  e.find.find_replacement = "=";
+  editor_replace_all(e);
+  EXPECT_EQ(buffer_to_string(e.buffer), "a = 1\nb = 2\nc = 3");
+  buffer_undo(e.buffer);
+  EXPECT_EQ(buffer_to_string(e.buffer), "a := 1\nb := 2\nc := 3");
+  ASSERT_EQ(e.buffer.cursors.size(), 1u);
+  EXPECT_EQ(e.buffer.cursors[0], sel);
+  buffer_type_text(e.buffer, "Q");
+  EXPECT_EQ(buffer_to_string(e.buffer), "a := 1\nQ := 2\nc := 3") << "one key goes in once";
+}
+
 TEST(Find, SelectNextOccurrenceUsesWholeWordsAfterAWordSelection) {
   Editor e;
   editor_init(e);
