@@ -82,6 +82,7 @@ struct Find_State {
   std::string find_query, find_replacement;
   bool find_case = false, find_word = false, find_regex = false;
   std::vector<Find_Range> find_results;
+  bool find_more = false;  // the text holds more matches than find_results
   int64_t find_current = -1;
   bool find_bad_regex = false;
   std::string find_cached_query;
