@@ -287,6 +287,7 @@ std::string buffer_to_string(const Buffer& b) {
 void buffer_clear_undo_history(Buffer& b) {
   b.undo.clear();
   b.redo.clear();
+  b.group_cursors.clear();
 }
 
 // ---- change log ----
@@ -614,11 +615,68 @@ void buffer_delete_range(Buffer& b, Pos a, Pos z, int64_t group) {
   pushUndo(b, Edit{Edit_Kind::Delete, a, z, std::move(removed), group});
 }
 
-void buffer_clear_redo(Buffer& b) { b.redo.clear(); }
+void buffer_clear_redo(Buffer& b) {
+  if (!b.redo.empty()) {
+    // The cursors of the groups dropped here go with them.
+    std::vector<int64_t> gone;
+    for (const Edit& r : b.redo)
+      if (r.group != -1) gone.push_back(r.group);
+    std::sort(gone.begin(), gone.end());
+    std::erase_if(b.group_cursors,
+                  [&](const Group_Cursors& g) { return std::binary_search(gone.begin(), gone.end(), g.group); });
+  }
+  b.redo.clear();
+}
+
+namespace {
+
+// The group of the topmost record of a stack that is not undone alone, or 0.
+int64_t topGroup(const std::vector<Edit>& stack) {
+  for (size_t k = stack.size(); k-- > 0;)
+    if (stack[k].group != -1) return stack[k].group;
+  return 0;
+}
+
+const Group_Cursors* groupCursors(const Buffer& b, int64_t group) {
+  auto it = std::lower_bound(b.group_cursors.begin(), b.group_cursors.end(), group,
+                             [](const Group_Cursors& g, int64_t v) { return g.group < v; });
+  return it != b.group_cursors.end() && it->group == group ? &*it : nullptr;
+}
+
+// Puts back a group's noted cursors, in ascending order of their carets as
+// undo and redo have always left them.
+void restoreCursors(Buffer& b, const std::vector<Cursor>& kept) {
+  b.cursors = kept;
+  for (Cursor& c : b.cursors) {
+    c.caret = buffer_clamp(b, c.caret);
+    c.anchor = buffer_clamp(b, c.anchor);
+  }
+  std::stable_sort(b.cursors.begin(), b.cursors.end(),
+                   [](const Cursor& x, const Cursor& y) { return x.caret < y.caret; });
+}
+
+}  // namespace
+
+void buffer_end_group(Buffer& b) {
+  if (b.group_cursors.empty() || b.group_cursors.back().ended) return;
+  b.group_cursors.back().after = b.cursors;
+  b.group_cursors.back().ended = true;
+}
+
+void buffer_continue_group(Buffer& b) {
+  if (!b.group_cursors.empty() && b.group_cursors.back().group == b.typing_group) b.group_cursors.back().ended = false;
+}
 
 int64_t buffer_new_group(Buffer& b) {
+  buffer_end_group(b);
+  // A command that took a group and changed nothing left no record of it.
+  if (!b.group_cursors.empty()) {
+    int64_t last = b.group_cursors.back().group;
+    if (topGroup(b.undo) != last && topGroup(b.redo) != last) b.group_cursors.pop_back();
+  }
   b.typing_group = 0;
   b.next_group += 1;
+  b.group_cursors.push_back({b.next_group, b.cursors, {}, false});
   return b.next_group;
 }
 
@@ -780,10 +838,16 @@ namespace {
 // so undo meets a group's edits from the first place to the last and redo
 // from the last to the first: the caret entries already made lie before each
 // further undo step and after each further redo step, and follow it.
+//
+// A group whose command noted its cursors gets them back: undo those before
+// the command, redo those it left. Only records made without a command
+// (group -1, or pushed by hand) put a caret at every place they changed.
 void replayGroup(Buffer& b, std::vector<Edit>& from, std::vector<Edit>& to, Edit_Kind reinsert, bool redo) {
   b.typing_group = 0;
+  buffer_end_group(b);
   if (from.empty()) return;
   int64_t g = from.back().group;
+  const Group_Cursors* kept = g == -1 ? nullptr : groupCursors(b, g);
   Caret_Entries entries;
   entries.shifting = redo;
   while (!from.empty() && (g == -1 || from.back().group == g)) {
@@ -791,15 +855,18 @@ void replayGroup(Buffer& b, std::vector<Edit>& from, std::vector<Edit>& to, Edit
     from.pop_back();
     if (r.kind == reinsert) {
       Pos e = buffer_raw_insert(b, r.start.line, r.start.col, r.text);
-      addCaret(b, entries, r.start, r.start, e, redo);
+      if (!kept) addCaret(b, entries, r.start, r.start, e, redo);
     } else {
       buffer_raw_delete(b, r.start.line, r.start.col, r.end.line, r.end.col);
-      addCaret(b, entries, r.start, r.end, r.start, redo);
+      if (!kept) addCaret(b, entries, r.start, r.end, r.start, redo);
     }
     to.push_back(std::move(r));
     if (g == -1) break;
   }
-  placeCarets(b, entries, redo);
+  if (kept)
+    restoreCursors(b, redo ? kept->after : kept->before);
+  else
+    placeCarets(b, entries, redo);
 }
 
 }  // namespace

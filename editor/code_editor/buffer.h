@@ -74,6 +74,16 @@ struct Edit {
 
 inline constexpr size_t kMaxChanges = 4096;
 
+// The cursors of one command's group: as they were when it took the group
+// and as it left them. Undo gives back `before` and redo `after`, so a
+// command keeps its cursors and selections through undo and redo, however
+// many lines or places it changed.
+struct Group_Cursors {
+  int64_t group = 0;
+  std::vector<Cursor> before, after;
+  bool ended = false;  // `after` was noted
+};
+
 // Lines `line` .. `line + removed` were replaced by `line` .. `line + added`
 // (the first line always counts as changed). Readers that cache per-line
 // values (widths) follow these instead of measuring every line again.
@@ -87,6 +97,11 @@ struct Buffer {
   std::vector<Cursor> cursors{Cursor{}};
   std::vector<Edit> undo;
   std::vector<Edit> redo;
+  // One entry per group still on a stack whose command noted its cursors,
+  // by ascending group. The last one follows the cursors (`after` not yet
+  // noted) until the command ends: buffer_end_group, or the next group,
+  // undo or redo.
+  std::vector<Group_Cursors> group_cursors;
   bool modified = false;
   std::string path;
   int64_t next_group = 0;
@@ -173,8 +188,16 @@ std::string buffer_text_range(const Buffer& b, Pos a, Pos z);
 void buffer_clear_redo(Buffer& b);
 void buffer_undo(Buffer& b);
 void buffer_redo(Buffer& b);
-// A command's group: ends the typing burst and takes one more than next_group.
+// A command's group: ends the typing burst and takes one more than next_group;
+// the cursors as they are now are what undoing the group gives back.
 int64_t buffer_new_group(Buffer& b);
+// Notes the cursors as the newest group's command left them (what redoing
+// it gives back). The editor calls it when it has handled an event; the next
+// group, undo and redo call it too, for commands run outside the editor.
+void buffer_end_group(Buffer& b);
+// The typing burst goes on in the newest group: its end follows the cursors
+// again.
+void buffer_continue_group(Buffer& b);
 
 // Following an edit made elsewhere: `start` .. `old_end` became `start` ..
 // `new_end` (old_end is start for an insertion, new_end is start for a

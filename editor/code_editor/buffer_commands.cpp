@@ -75,7 +75,11 @@ bool buffer_is_markup_path(std::string_view path) {
 }
 
 void buffer_type_text(Buffer& b, std::string_view text) {
-  int64_t group = burstContinues(b, text) ? b.typing_group : buffer_new_group(b);
+  int64_t group = b.typing_group;
+  if (burstContinues(b, text))
+    buffer_continue_group(b);
+  else
+    group = buffer_new_group(b);
   buffer_edit_each_cursor(b, [&](Cursor& c) {
     deleteSelection(b, c, group);
     c.caret = buffer_insert_text(b, c.caret.line, c.caret.col, text, group);

@@ -55,6 +55,67 @@ std::string writeError(const std::string& path, int err) {
   return "Couldn't write " + path + " (" + std::strerror(err) + ")";
 }
 
+// Where a JSON5 reader stopped, as the user finds it in an editor: line and
+// column from 1, the column counted in bytes.
+std::string parseProblem(std::string_view text, const ambervane::Json5Error& err) {
+  size_t at = std::min(err.offset, text.size());
+  size_t line = 1, lineStart = 0;
+  for (size_t i = 0; i < at; ++i)
+    if (text[i] == '\n') {
+      line += 1;
+      lineStart = i + 1;
+    }
+  return "line " + std::to_string(line) + ", column " + std::to_string(at - lineStart + 1) + ": " +
+         (err.message.empty() ? std::string("not JSON5") : err.message);
+}
+
+// Reads a JSON5 document whose root must be an object; the problem, where
+// it has one.
+bool parseObject(std::string_view text, ambervane::Json5Doc& d, std::string* problem) {
+  ambervane::Json5Error err;
+  if (!ambervane::Json5_Parse(text, d, &err)) {
+    if (problem) *problem = parseProblem(text, err);
+    return false;
+  }
+  if (d.nodes.empty() || d.nodes[0].kind != ambervane::Json5Kind::Object) {
+    if (problem) *problem = "line 1, column 1: not a JSON object";
+    return false;
+  }
+  return true;
+}
+
+// The text a saver gives back while it leaves an unreadable file as it is.
+constexpr std::string_view kKeptInMemory = "kept in memory only: ";
+
+// Reads one of the folder's files: false with `problem` empty when there is
+// none (the defaults hold), false with the problem when it is there but can't
+// be read.
+bool readConfig(const std::string& path, std::string& text, std::string* problem) {
+  problem->clear();
+  ambervane::FileReadResult r = ambervane::File_ReadWhole(path, text, kMaxConfigBytes);
+  if (r) return true;
+  if (r.error != ambervane::FileReadError::Not_Found) *problem = ambervane::FileRead_Describe(r);
+  return false;
+}
+
+// Remembers what is wrong with a file (empty: nothing) and, when that
+// changed, leaves a line for the console.
+void noteProblem(Editor& e, std::string& held, const std::string& path, const std::string& problem,
+                 std::string_view defaults) {
+  if (problem == held) return;
+  held = problem;
+  if (problem.empty())
+    e.config_notices.push_back({path, path + " reads again: changes are saved to it", false});
+  else
+    e.config_notices.push_back({path, path + " doesn't read (" + problem + "): using " + std::string(defaults) +
+                                          "; the file is left as it is until it reads again, and changes are kept "
+                                          "in memory only"});
+}
+
+std::string keptInMemory(const std::string& path, const std::string& problem) {
+  return std::string(kKeptInMemory) + path + " doesn't read (" + problem + ")";
+}
+
 }  // namespace
 
 std::string color_hex(Color c) {
@@ -121,10 +182,9 @@ std::string keymap_overrides_json(const Keymap& k, Platform platform) {
   return out + "]\n}\n";
 }
 
-bool keymap_apply_overrides(Keymap& k, std::string_view text) {
+bool keymap_apply_overrides(Keymap& k, std::string_view text, std::string* problem) {
   ambervane::Json5Doc d;
-  if (!ambervane::Json5_Parse(text, d) || d.nodes.empty() || d.nodes[0].kind != ambervane::Json5Kind::Object)
-    return false;
+  if (!parseObject(text, d, problem)) return false;
   if (uint32_t u = member(d, 0, "unbind"); u && d.nodes[u].kind == ambervane::Json5Kind::Array) {
     uint32_t c = d.firstChild(u);
     for (uint32_t i = 0; i < d.nodes[u].count; ++i, c = d.next(c)) {
@@ -161,10 +221,9 @@ std::string theme_overrides_json(const Theme& t, Theme_Preset base) {
   return out + "  }\n}\n";
 }
 
-bool theme_from_json(std::string_view text, Theme* out, Theme_Preset* base) {
+bool theme_from_json(std::string_view text, Theme* out, Theme_Preset* base, std::string* problem) {
   ambervane::Json5Doc d;
-  if (!ambervane::Json5_Parse(text, d) || d.nodes.empty() || d.nodes[0].kind != ambervane::Json5Kind::Object)
-    return false;
+  if (!parseObject(text, d, problem)) return false;
   Theme_Preset b = Theme_Preset::Ayu_Dark;
   if (uint32_t n = member(d, 0, "base"); n && d.nodes[n].kind == ambervane::Json5Kind::String)
     for (Theme_Preset p : {Theme_Preset::Ayu_Dark, Theme_Preset::Ayu_Light, Theme_Preset::Dark_Plus})
@@ -186,29 +245,43 @@ bool theme_from_json(std::string_view text, Theme* out, Theme_Preset* base) {
   return true;
 }
 
+// A file that is there but doesn't read is never replaced: the editor works
+// on (the defaults, then the changes made since) and says so once, and the
+// savers leave the file as it is until a later load reads it.
 void editor_load_keymap(Editor& e) {
-  e.keymap = keymap_default(e.keymap_platform);
-  if (e.config_dir.empty()) return;
-  std::string text;
-  if (!ambervane::File_ReadWhole(folderFile(e, "keymap.json"), text, kMaxConfigBytes)) return;
-  Keymap k = e.keymap;
-  if (keymap_apply_overrides(k, text)) e.keymap = std::move(k);
+  if (e.config_dir.empty()) {
+    e.keymap = keymap_default(e.keymap_platform);
+    e.keymap_file_problem.clear();
+    return;
+  }
+  std::string path = folderFile(e, "keymap.json"), text, problem;
+  bool wasUnread = !e.keymap_file_problem.empty();
+  Keymap k = keymap_default(e.keymap_platform);
+  if (readConfig(path, text, &problem)) keymap_apply_overrides(k, text, &problem);
+  // Still unreadable: the bindings changed in memory since stay.
+  if (problem.empty() || !wasUnread) e.keymap = std::move(k);
+  noteProblem(e, e.keymap_file_problem, path, problem, "the default key bindings");
 }
 
 std::string editor_save_keymap(Editor& e) {
   if (e.config_dir.empty()) return {};
   std::string path = folderFile(e, "keymap.json");
+  if (!e.keymap_file_problem.empty()) return keptInMemory(path, e.keymap_file_problem);
   int err = ambervane::File_WriteAtomic(path, keymap_overrides_json(e.keymap, e.keymap_platform));
   return err ? writeError(path, err) : std::string();
 }
 
 bool editor_load_theme(Editor& e) {
-  if (e.config_dir.empty()) return false;
-  std::string text;
-  if (!ambervane::File_ReadWhole(folderFile(e, "theme.json"), text, kMaxConfigBytes)) return false;
+  if (e.config_dir.empty()) {
+    e.theme_file_problem.clear();
+    return false;
+  }
+  std::string path = folderFile(e, "theme.json"), text, problem;
   Theme t;
   Theme_Preset b;
-  if (!theme_from_json(text, &t, &b)) return false;
+  bool read = readConfig(path, text, &problem) && theme_from_json(text, &t, &b, &problem);
+  noteProblem(e, e.theme_file_problem, path, problem, "the default theme");
+  if (!read) return false;
   e.theme = t;
   e.theme_base = b;
   return true;
@@ -217,15 +290,21 @@ bool editor_load_theme(Editor& e) {
 std::string editor_save_theme(Editor& e) {
   if (e.config_dir.empty()) return {};
   std::string path = folderFile(e, "theme.json");
+  if (!e.theme_file_problem.empty()) return keptInMemory(path, e.theme_file_problem);
   int err = ambervane::File_WriteAtomic(path, theme_overrides_json(e.theme, e.theme_base));
   return err ? writeError(path, err) : std::string();
+}
+
+std::string config_save_status(const std::string& save_result, const std::string& done) {
+  if (save_result.empty()) return done;
+  if (save_result.starts_with(kKeptInMemory)) return done + " (" + save_result + ")";
+  return save_result;
 }
 
 void editor_apply_preset(Editor& e, Theme_Preset p) {
   e.theme = preset_theme(p);
   e.theme_base = p;
-  std::string err = editor_save_theme(e);
-  editor_set_status(e, err.empty() ? "Theme: " + std::string(preset_name(p)) : err);
+  editor_set_status(e, config_save_status(editor_save_theme(e), "Theme: " + std::string(preset_name(p))));
 }
 
 }  // namespace code_editor

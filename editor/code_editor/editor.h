@@ -82,6 +82,7 @@ struct Find_State {
   std::string find_query, find_replacement;
   bool find_case = false, find_word = false, find_regex = false;
   std::vector<Find_Range> find_results;
+  bool find_more = false;  // the text holds more matches than find_results
   int64_t find_current = -1;
   bool find_bad_regex = false;
   std::string find_cached_query;
@@ -145,6 +146,17 @@ struct Editor {
   Pos drag_origin;
   uint8_t held_mods = 0;
   std::string config_dir;
+  // What is wrong with keymap.json / theme.json when it is there but doesn't
+  // read ("line 3, column 5: key expected"); empty while it reads or is
+  // absent. While set, the file is left as it is (see config_files.h).
+  std::string keymap_file_problem, theme_file_problem;
+  // Lines for the host's console about those files, each with the file it
+  // is about; the host takes them.
+  struct Config_Notice {
+    std::string path, text;
+    bool problem = true;  // else the file reads again
+  };
+  std::vector<Config_Notice> config_notices;
   Clipboard clipboard;
   // Widest line in visual columns, cached for a buffer version.
   int64_t widest = 0, widest_tab = -1;

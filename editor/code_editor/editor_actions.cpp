@@ -180,10 +180,13 @@ void editor_type(Editor& e, std::string_view text) {
   if (!(e.auto_pairs && text.size() == 1 &&
         buffer_type_paired(e.buffer, uint8_t(text[0]), buffer_is_markup_path(e.buffer.path))))
     buffer_type_text(e.buffer, text);
+  buffer_end_group(e.buffer);
   editor_ensure_cursor_visible(e);
 }
 
-bool editor_run_action(Editor& e, Action a) {
+namespace {
+
+bool runAction(Editor& e, Action a) {
   Buffer& b = e.buffer;
   bool scroll = true;
   if (isMovement(a)) {
@@ -307,6 +310,14 @@ bool editor_run_action(Editor& e, Action a) {
   }
   if (scroll) editor_ensure_cursor_visible(e);
   return true;
+}
+
+}  // namespace
+
+bool editor_run_action(Editor& e, Action a) {
+  bool ran = runAction(e, a);
+  buffer_end_group(e.buffer);
+  return ran;
 }
 
 }  // namespace code_editor

@@ -263,7 +263,9 @@ Chord sdl_key_to_chord(int32_t k, uint16_t mods) {
   return c;
 }
 
-bool editor_handle_event(Editor& e, const SDL_Event& ev) {
+namespace {
+
+bool handleEvent(Editor& e, const SDL_Event& ev) {
   switch (ev.type) {
     case SDL_KEYDOWN: {
       if (uint8_t bit = modifierKeyBit(ev.key.keysym.sym)) {
@@ -390,6 +392,16 @@ bool editor_handle_event(Editor& e, const SDL_Event& ev) {
     }
     default: return false;
   }
+}
+
+}  // namespace
+
+// Every command an event runs is over when it has been handled: what it left
+// is what redoing it gives back.
+bool editor_handle_event(Editor& e, const SDL_Event& ev) {
+  bool consumed = handleEvent(e, ev);
+  buffer_end_group(e.buffer);
+  return consumed;
 }
 
 }  // namespace code_editor

@@ -82,11 +82,13 @@ void applyCodeAction(Editor& e) {
   lsp::Lsp_Doc_View v = editor_language_view(e);
   std::vector<lsp::Byte_Edit> edits;
   if (lsp::Editor_Lsp_ApplyCodeAction(e.lsp, v, &edits)) {
+    // The group is taken first, so that undo gives back the selections too.
+    int64_t group = buffer_new_group(e.buffer);
     for (Cursor& c : e.buffer.cursors) {
       c.anchor = c.caret;
       c.has_selection = c.has_goal = false;
     }
-    applyEdits(e, edits, buffer_new_group(e.buffer), e.buffer.cursors);
+    applyEdits(e, edits, group, e.buffer.cursors);
     editor_ensure_cursor_visible(e);
   }
   e.lsp.actions.open = false;

@@ -21,10 +21,16 @@ bool isWordByte(uint8_t c) {
 
 struct Code {
   pcre2_code* code = nullptr;
+  Code() = default;
+  Code(const Code&) = delete;
+  Code& operator=(const Code&) = delete;
   ~Code() { pcre2_code_free(code); }
 };
 struct MatchData {
   pcre2_match_data* md = nullptr;
+  MatchData() = default;
+  MatchData(const MatchData&) = delete;
+  MatchData& operator=(const MatchData&) = delete;
   ~MatchData() { pcre2_match_data_free(md); }
 };
 
@@ -59,62 +65,83 @@ bool word_boundary_ok(std::string_view line, int64_t start, int64_t end) {
   return true;
 }
 
-Find_Result find_matches(const std::vector<std::string>& lines, std::string_view needle, bool match_case, bool word,
-                         bool regex) {
-  Find_Result r;
-  if (needle.empty()) return r;
-  if (!regex) {
-    size_t n = needle.size();
-    // Case folding keeps ASCII bytes ASCII, so a window can only match where
-    // its first byte folds like the needle's first byte.
-    uint8_t first = uint8_t(needle[0]);
-    bool asciiFirst = first < 0x80;
-    uint8_t lo = uint8_t(std::tolower(first)), up = uint8_t(std::toupper(first));
-    for (size_t li = 0; li < lines.size() && r.ranges.size() < kMaxFindMatches; ++li) {
-      std::string_view l = lines[li];
-      if (l.size() < n) continue;
-      size_t col = 0;
-      while (col + n <= l.size() && r.ranges.size() < kMaxFindMatches) {
-        size_t at;
-        if (match_case) {
-          at = l.find(needle, col);
-          if (at == std::string_view::npos) break;
-        } else {
-          at = col;
-          if (asciiFirst) {
-            const char* a = static_cast<const char*>(std::memchr(l.data() + col, lo, l.size() - col));
-            const char* b =
-                lo == up ? nullptr : static_cast<const char*>(std::memchr(l.data() + col, up, l.size() - col));
-            const char* p = !a ? b : !b ? a : std::min(a, b);
-            if (!p) break;
-            at = size_t(p - l.data());
-            if (at + n > l.size()) break;
-          }
-          if (!ambervane::Text_EqualFold(l.substr(at, n), needle)) {
-            col = at + 1;
-            continue;
-          }
+namespace {
+
+// The search of one query, line by line: the listing of matches, replacing
+// one and replacing all walk the lines through it, so that a replacement's
+// groups come from the very match the find bar shows, found in its whole
+// line (lookbehind, lookahead, \b, ^ and $ see the text around it).
+struct Matcher {
+  std::string_view needle;
+  bool match_case = false, word = false, regex = false;
+  Code code;
+  MatchData md;
+  // Plain text: case folding keeps ASCII bytes ASCII, so a window can only
+  // match where its first byte folds like the needle's first byte.
+  bool asciiFirst = false;
+  uint8_t lo = 0, up = 0;
+
+  Matcher(std::string_view n, bool cs, bool w, bool re) : needle(n), match_case(cs), word(w), regex(re) {
+    if (regex) {
+      code.code = compile(needle, match_case);
+      if (code.code) md.md = pcre2_match_data_create_from_pattern(code.code, nullptr);
+    } else if (!needle.empty()) {
+      uint8_t first = uint8_t(needle[0]);
+      asciiFirst = first < 0x80;
+      lo = uint8_t(std::tolower(first));
+      up = uint8_t(std::toupper(first));
+    }
+  }
+  bool bad() const { return regex && !code.code; }
+
+  // Calls found(start, end, groups) for the matches of one line in order
+  // until it returns false; false when it was stopped. `groups` holds the
+  // byte ranges of the capture groups in the line for a regular expression
+  // (nullptr for plain text).
+  template <class Found>
+  bool line(std::string_view l, Found&& found) {
+    if (needle.empty() || bad()) return true;
+    return regex ? regexLine(l, found) : plainLine(l, found);
+  }
+
+  template <class Found>
+  bool plainLine(std::string_view l, Found& found) {
+    size_t n = needle.size(), col = 0;
+    while (col + n <= l.size()) {
+      size_t at;
+      if (match_case) {
+        at = l.find(needle, col);
+        if (at == std::string_view::npos) break;
+      } else {
+        at = col;
+        if (asciiFirst) {
+          const char* a = static_cast<const char*>(std::memchr(l.data() + col, lo, l.size() - col));
+          const char* b =
+              lo == up ? nullptr : static_cast<const char*>(std::memchr(l.data() + col, up, l.size() - col));
+          const char* p = !a ? b : !b ? a : std::min(a, b);
+          if (!p) break;
+          at = size_t(p - l.data());
+          if (at + n > l.size()) break;
         }
-        if (!word || word_boundary_ok(l, int64_t(at), int64_t(at + n))) {
-          r.ranges.push_back({{int64_t(li), int64_t(at)}, {int64_t(li), int64_t(at + n)}});
-          col = at + n;
-        } else {
+        if (!ambervane::Text_EqualFold(l.substr(at, n), needle)) {
           col = at + 1;
+          continue;
         }
       }
+      if (!word || word_boundary_ok(l, int64_t(at), int64_t(at + n))) {
+        if (!found(int64_t(at), int64_t(at + n), static_cast<const Match_Groups*>(nullptr))) return false;
+        col = at + n;
+      } else {
+        col = at + 1;
+      }
     }
-    return r;
+    return true;
   }
-  Code code{compile(needle, match_case)};
-  if (!code.code) {
-    r.bad_regex = true;
-    return r;
-  }
-  MatchData md{pcre2_match_data_create_from_pattern(code.code, nullptr)};
-  for (size_t li = 0; li < lines.size() && r.ranges.size() < kMaxFindMatches; ++li) {
-    std::string_view l = lines[li];
+
+  template <class Found>
+  bool regexLine(std::string_view l, Found& found) {
     size_t col = 0;
-    while (col <= l.size() && r.ranges.size() < kMaxFindMatches) {
+    while (col <= l.size()) {
       // The whole line is the subject and `col` the start offset, so
       // lookbehind and \b see the bytes before the column.
       int rc = pcre2_match(code.code, reinterpret_cast<PCRE2_SPTR>(l.data()), l.size(), col, 0, md.md, nullptr);
@@ -122,12 +149,54 @@ Find_Result find_matches(const std::vector<std::string>& lines, std::string_view
       PCRE2_SIZE* ov = pcre2_get_ovector_pointer(md.md);
       size_t s = ov[0], z = ov[1];
       if (z < s || s < col) break;  // \K tricks: give up on this line
-      if (!word || word_boundary_ok(l, int64_t(s), int64_t(z)))
-        r.ranges.push_back({{int64_t(li), int64_t(s)}, {int64_t(li), int64_t(z)}});
+      if (!word || word_boundary_ok(l, int64_t(s), int64_t(z))) {
+        Match_Groups g;
+        g.fill(-1);
+        uint32_t pairs = std::min<uint32_t>(pcre2_get_ovector_count(md.md), uint32_t(g.size() / 2));
+        for (uint32_t d = 0; d < pairs && int(d) < rc; ++d)
+          if (ov[2 * d] != PCRE2_UNSET && ov[2 * d + 1] >= ov[2 * d]) {
+            g[2 * d] = int64_t(ov[2 * d]);
+            g[2 * d + 1] = int64_t(ov[2 * d + 1]);
+          }
+        if (!found(int64_t(s), int64_t(z), &g)) return false;
+      }
       // After an empty match the search moves on by one character.
       col = z == s ? z + size_t(std::max<int64_t>(utf8_step_forward(l, int64_t(z)), 1)) : z;
     }
+    return true;
   }
+};
+
+Matcher queryMatcher(const Find_State& f) { return Matcher(f.find_query, f.find_case, f.find_word, f.find_regex); }
+
+// The text that replaces one match: the replacement as it is, or with its
+// groups expanded from the match's line.
+std::string replacementFor(const Find_State& f, std::string_view line, const Match_Groups* groups) {
+  if (!f.find_regex || !groups) return f.find_replacement;
+  return expand_replacement(f.find_replacement, line, *groups);
+}
+
+}  // namespace
+
+Find_Result find_matches(const std::vector<std::string>& lines, std::string_view needle, bool match_case, bool word,
+                         bool regex) {
+  Find_Result r;
+  if (needle.empty()) return r;
+  Matcher m(needle, match_case, word, regex);
+  if (m.bad()) {
+    r.bad_regex = true;
+    return r;
+  }
+  for (size_t li = 0; li < lines.size() && !r.more; ++li)
+    m.line(lines[li], [&](int64_t s, int64_t z, const Match_Groups*) {
+      // One match past the cap only says that there are more.
+      if (r.ranges.size() == kMaxFindMatches) {
+        r.more = true;
+        return false;
+      }
+      r.ranges.push_back({{int64_t(li), s}, {int64_t(li), z}});
+      return true;
+    });
   return r;
 }
 
@@ -138,6 +207,7 @@ void editor_find_refresh(Editor& e) {
     return;
   Find_Result r = find_matches(e.buffer.lines, f.find_query, f.find_case, f.find_word, f.find_regex);
   f.find_results = std::move(r.ranges);
+  f.find_more = r.more;
   f.find_bad_regex = r.bad_regex;
   f.find_cached_query = f.find_query;
   f.cached_case = f.find_case;
@@ -209,28 +279,37 @@ void editor_find_step(Editor& e, int direction) {
   editor_find_select_current(e);
 }
 
-std::string expand_replacement(const Editor& e, std::string_view replacement, std::string_view matched) {
-  if (!e.find.find_regex || replacement.find('$') == std::string_view::npos) return std::string(replacement);
-  Code code{compile(e.find.find_query, e.find.find_case)};
-  if (!code.code) return std::string(replacement);
-  MatchData md{pcre2_match_data_create_from_pattern(code.code, nullptr)};
-  int rc = pcre2_match(code.code, reinterpret_cast<PCRE2_SPTR>(matched.data()), matched.size(), 0, 0, md.md, nullptr);
-  if (rc <= 0) return std::string(replacement);
-  PCRE2_SIZE* ov = pcre2_get_ovector_pointer(md.md);
-  uint32_t pairs = pcre2_get_ovector_count(md.md);
+std::string expand_replacement(std::string_view replacement, std::string_view line, const Match_Groups& groups) {
   std::string out;
   for (size_t i = 0; i < replacement.size(); ++i) {
     char ch = replacement[i];
     if (ch == '$' && i + 1 < replacement.size() && replacement[i + 1] >= '0' && replacement[i + 1] <= '9') {
-      uint32_t d = uint32_t(replacement[i + 1] - '0');
-      if (d < pairs && int(d) < rc && ov[2 * d] != PCRE2_UNSET && ov[2 * d + 1] >= ov[2 * d])
-        out.append(matched.substr(ov[2 * d], ov[2 * d + 1] - ov[2 * d]));
+      size_t d = size_t(replacement[i + 1] - '0');
+      int64_t from = groups[2 * d], to = groups[2 * d + 1];
+      if (from >= 0 && to >= from && to <= int64_t(line.size()))
+        out.append(line.substr(size_t(from), size_t(to - from)));
       ++i;
       continue;
     }
     out.push_back(ch);
   }
   return out;
+}
+
+bool editor_replacement_for(const Editor& e, Find_Range m, std::string* out) {
+  const Find_State& f = e.find;
+  std::string_view l = buffer_line(e.buffer, m.start.line);
+  Matcher q = queryMatcher(f);
+  bool found = false;
+  q.line(l, [&](int64_t s, int64_t z, const Match_Groups* groups) {
+    if (s < m.start.col) return true;
+    if (s == m.start.col && z == m.end.col) {
+      *out = replacementFor(f, l, groups);
+      found = true;
+    }
+    return false;
+  });
+  return found;
 }
 
 void editor_replace_current(Editor& e) {
@@ -241,8 +320,9 @@ void editor_replace_current(Editor& e) {
   const Cursor& c = e.buffer.cursors.front();
   if (!(cursor_has_range(c) && std::min(c.anchor, c.caret) == m.start && std::max(c.anchor, c.caret) == m.end))
     return editor_find_select_current(e);
-  std::string matched = buffer_text_range(e.buffer, m.start, m.end);
-  std::string with = expand_replacement(e, f.find_replacement, matched);
+  std::string with;
+  if (!editor_replacement_for(e, m, &with))
+    return editor_set_status(e, "Not replaced: the match couldn't be found again to fill in its groups");
   int64_t group = buffer_new_group(e.buffer);
   buffer_delete_range(e.buffer, m.start, m.end, group);
   Pos end = buffer_insert_text(e.buffer, m.start.line, m.start.col, with, group);
@@ -253,23 +333,49 @@ void editor_replace_current(Editor& e) {
   editor_find_step(e, +1);
 }
 
+// Every match in the text, not only those the find bar holds: each line with
+// matches is rebuilt once and replaced from its first match to its last, from
+// the last line to the first, so that the positions still to come stay valid
+// and a line with many matches is copied once.
 void editor_replace_all(Editor& e) {
   editor_find_refresh(e);
   Find_State& f = e.find;
   if (f.find_results.empty()) return;
+  struct Line_Replacement {
+    int64_t line, from, to;
+    std::string text;
+  };
+  std::vector<Line_Replacement> edits;
+  int64_t count = 0;
+  Matcher q = queryMatcher(f);
+  for (int64_t li = 0; li < buffer_line_count(e.buffer); ++li) {
+    std::string_view l = buffer_line(e.buffer, li);
+    Line_Replacement r{li, -1, 0, {}};
+    q.line(l, [&](int64_t s, int64_t z, const Match_Groups* groups) {
+      if (r.from < 0)
+        r.from = s;
+      else
+        r.text.append(l.substr(size_t(r.to), size_t(s - r.to)));
+      r.text += replacementFor(f, l, groups);
+      r.to = z;
+      count += 1;
+      return true;
+    });
+    if (r.from >= 0 && l.substr(size_t(r.from), size_t(r.to - r.from)) != r.text) edits.push_back(std::move(r));
+  }
   int64_t group = buffer_new_group(e.buffer);
   Pos first = f.find_results.front().start;
-  for (size_t i = f.find_results.size(); i-- > 0;) {
-    const Find_Range& m = f.find_results[i];
-    std::string with = expand_replacement(e, f.find_replacement, buffer_text_range(e.buffer, m.start, m.end));
-    buffer_delete_range(e.buffer, m.start, m.end, group);
-    buffer_insert_text(e.buffer, m.start.line, m.start.col, with, group);
+  for (size_t i = edits.size(); i-- > 0;) {
+    const Line_Replacement& r = edits[i];
+    buffer_delete_range(e.buffer, {r.line, r.from}, {r.line, r.to}, group);
+    buffer_insert_text(e.buffer, r.line, r.from, r.text, group);
   }
   Cursor c;
   c.caret = c.anchor = buffer_clamp(e.buffer, first);
   e.buffer.cursors.assign(1, c);
   editor_find_refresh(e);
   f.find_current = -1;
+  editor_set_status(e, "Replaced " + std::to_string(count) + (count == 1 ? " match" : " matches"));
 }
 
 bool editor_find_handle_key(Editor& e, Key key, uint8_t mods) {
@@ -402,8 +508,10 @@ std::string editor_find_status(Editor& e) {
   if (f.find_bad_regex) return "bad regex";
   if (f.find_query.empty()) return "";
   if (f.find_results.empty()) return "No results";
-  if (f.find_current < 0) return std::to_string(f.find_results.size()) + " results";
-  return std::to_string(f.find_current + 1) + " of " + std::to_string(f.find_results.size());
+  // The bar holds the first matches only; past them it says there are more.
+  std::string total = std::to_string(f.find_results.size()) + (f.find_more ? "+" : "");
+  if (f.find_current < 0) return total + " results";
+  return std::to_string(f.find_current + 1) + " of " + total;
 }
 
 }  // namespace code_editor

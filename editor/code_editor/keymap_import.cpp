@@ -300,8 +300,7 @@ void editor_import_keymap(Editor& e, int source) {
     keymap_import_vscode(e.keymap, d, r);
   else
     keymap_import_zed(e.keymap, d, r);
-  std::string err = editor_save_keymap(e);
-  editor_set_status(e, err.empty() ? import_summary(name, r) : err);
+  editor_set_status(e, config_save_status(editor_save_keymap(e), import_summary(name, r)));
 }
 
 }  // namespace code_editor

@@ -27,8 +27,7 @@ int64_t visibleRows(const Editor& e) {
 }
 
 void saveKeymap(Editor& e, const std::string& message) {
-  std::string err = editor_save_keymap(e);
-  editor_set_status(e, err.empty() ? message : err);
+  editor_set_status(e, config_save_status(editor_save_keymap(e), message));
 }
 
 void unbindAll(Editor& e, Action a) {

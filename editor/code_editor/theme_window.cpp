@@ -170,9 +170,9 @@ bool theme_editor_key(Editor& e, Chord c) {
       Color col;
       if (parse_color_hex(e.theme_hex, &col)) {
         selectedColor(e) = col;
-        std::string err = editor_save_theme(e);
         editor_set_status(
-            e, err.empty() ? theme_field_title(theme_field_name(e.theme_selected)) + " = " + color_hex(col) : err);
+            e, config_save_status(editor_save_theme(e),
+                                  theme_field_title(theme_field_name(e.theme_selected)) + " = " + color_hex(col)));
       } else {
         editor_set_status(e, "Not a colour (use rgb, rrggbb or rrggbbaa)");
       }

@@ -289,13 +289,14 @@ void editor_run_utility(Editor& e, Utility u) {
     }
     case Utility::Reset_Keymap: {
       e.keymap = keymap_default(e.keymap_platform);
-      std::string err = editor_save_keymap(e);
-      return editor_set_status(e, err.empty() ? "Key bindings reset to defaults" : err);
+      return editor_set_status(e, config_save_status(editor_save_keymap(e), "Key bindings reset to defaults"));
     }
     case Utility::Reset_Theme: return editor_apply_preset(e, Theme_Preset::Ayu_Dark);
     case Utility::Reload_Settings:
       editor_load_keymap(e);
-      if (!editor_load_theme(e)) e.theme = preset_theme(e.theme_base);
+      // Without a file the base preset holds; a file that doesn't read keeps
+      // the colours changed in memory.
+      if (!editor_load_theme(e) && e.theme_file_problem.empty()) e.theme = preset_theme(e.theme_base);
       return editor_set_status(e,
                                "Settings reloaded from " +
                                    (e.config_dir.empty() ? std::string("defaults (no config folder)") : e.config_dir));

@@ -796,8 +796,9 @@ bool codeDialogPick(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
   return queued(ctx, l, Msg_Make(Code_Dialog_Picked{path, false, {path}}));
 }
 
-bool writeProjectFile(const State& s, const ScriptLine& l) {
-  auto [rel, raw] = splitFirst(l.argText);
+// A file's text as a script line gives it: \n and \t stand for a line break
+// and a tab.
+std::string scriptFileText(std::string_view raw) {
   std::string text;
   for (size_t i = 0; i < raw.size(); i++) {
     if (raw[i] == '\\' && i + 1 < raw.size() && raw[i + 1] == 'n') {
@@ -808,6 +809,27 @@ bool writeProjectFile(const State& s, const ScriptLine& l) {
     }
   }
   for (size_t at = text.find("\\t"); at != std::string::npos; at = text.find("\\t", at + 1)) text.replace(at, 2, "\t");
+  return text;
+}
+
+// "write_code_config FILE TEXT": writes keymap.json or theme.json of the code
+// editor's folder beside the settings file, as a hand edit would; tabs read
+// it when they open or are shown again.
+bool writeCodeConfig(const State& s, const ScriptLine& l) {
+  auto [name, raw] = splitFirst(l.argText);
+  std::string folder = CodeHost_ConfigFolder(s);
+  if (name != "keymap.json" && name != "theme.json") return failed(l.line + ": expected keymap.json or theme.json");
+  if (folder.empty()) return failed(l.line + ": no settings file (use a '# settings:' line)");
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  std::string target = folder + "/" + std::string(name);
+  if (ambervane::File_WriteAtomic(target, scriptFileText(raw)) != 0) return failed(l.line + ": can't write " + target);
+  return ok(l);
+}
+
+bool writeProjectFile(const State& s, const ScriptLine& l) {
+  auto [rel, raw] = splitFirst(l.argText);
+  std::string text = scriptFileText(raw);
   std::string target = projectTarget(s, rel);
   std::error_code ec;
   if (!target.empty()) std::filesystem::create_directories(std::filesystem::path(target).parent_path(), ec);
@@ -976,6 +998,7 @@ bool Script_RunCommand(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l
   if (n == "import_many") return importMany(ctx, l);
   if (n == "open_archive") return openArchive(ctx, l);
   if (n == "write_project_file") return writeProjectFile(s, l);
+  if (n == "write_code_config") return writeCodeConfig(s, l);
   if (n == "code_import_path") return codeImportPath(s, l);
   if (n == "touch_project_file") return touchProjectFile(s, l);
   if (n == "audio_device_added") return audioDeviceAdded(l);

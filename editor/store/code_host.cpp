@@ -134,6 +134,18 @@ std::string codeEditorOpen(const State& s, const std::string& abs, CodeHostTab**
   return {};
 }
 
+// The editor's lines about its configuration files, each logged once for
+// all tabs: a tab that reads the same unreadable file says nothing new.
+void logConfigNotices(State& s, CodeHostTab& tab) {
+  for (const code_editor::Editor::Config_Notice& n : tab.editor.config_notices) {
+    std::string& last = codeHost.configNotices[n.path];
+    if (last == n.text) continue;
+    last = n.text;
+    logLine(s, n.problem ? LogLevel::Warning : LogLevel::Info, n.text);
+  }
+  tab.editor.config_notices.clear();
+}
+
 }  // namespace
 
 namespace {
@@ -176,6 +188,7 @@ CodeJump CodeTab_LanguageFrame(State& s, CodeHostTab& tab) {
   code_editor::editor_language_tick(tab.editor);
   for (const std::string& line : tab.editor.lsp.logs) logLine(s, LogLevel::Warning, line);
   tab.editor.lsp.logs.clear();
+  logConfigNotices(s, tab);
   if (codeHost.serverTab == &tab && tab.editor.lsp.server.client.initialized) {
     std::vector<std::string> open;
     for (auto& t : codeHost.tabs) open.push_back(t->path);
@@ -210,6 +223,7 @@ bool CodeTabs_Open(State& s, const std::string& path, int64_t line) {
       return false;
     }
     created = true;
+    logConfigNotices(s, *tab);
     attachServer(s, *tab);
   }
   int64_t index = -1;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -82,6 +83,9 @@ struct CodeHost {
   bool serverFound = false;
   // The notice that no server was found was logged in this run.
   bool olsNoticeShown = false;
+  // The last line logged about each of the code editor's configuration
+  // files, so that every tab reading the same unreadable file says so once.
+  std::map<std::string, std::string> configNotices;
   code_editor::lsp::Script_Watch scriptWatch;
   // A test script drives the editor: a code tab's request for the system
   // file dialog is only recorded (the script answers it), so no modal

@@ -2,6 +2,7 @@
 // commands, each one undo step at every cursor.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -202,7 +203,7 @@ TEST(Commands, EveryCursorEndsWhereItsOwnEditEndedAndUndoRestoresExactly) {
     Command command;
     std::string after;   // text and cursors after the command
     int steps;           // undo steps the command made
-    std::string undone;  // text and cursors after undoing them all; empty: the text only
+    std::string undone;  // text and cursors after undoing them all (the cursors as before); empty: the text only
   };
   auto typeBar = [](Buffer& b) {
     for (char ch : std::string("bar")) buffer_type_text(b, std::string(1, ch));
@@ -216,22 +217,22 @@ TEST(Commands, EveryCursorEndsWhereItsOwnEditEndedAndUndoRestoresExactly) {
   };
   const Case cases[] = {
       {"typing over two selections on one line", "^foo| foobar ^foo|", typeBar, "bar| foobar bar|", 1,
-       "foo| foobar foo|"},
+       "^foo| foobar ^foo|"},
       {"typing at three carets on one line", "a|b|c|", typeXyzw, "axyzw|bxyzw|cxyzw|", 1, "a|b|c|"},
       {"backspace at three carets on one line", "foo1| foo2| foo3|", backspaceTwice, "fo| fo| fo|", 2,
        "foo1| foo2| foo3|"},
       {"delete forward at carets on one line", "|ab |cd |ef", [](Buffer& b) { buffer_delete_forward(b, false); },
-       "|b |d |f", 1, "a|b c|d e|f"},
+       "|b |d |f", 1, "|ab |cd |ef"},
       {"delete a word forward at carets on one line", "|foo bar |foo bar",
-       [](Buffer& b) { buffer_delete_forward(b, true); }, "| bar | bar", 1, "foo| bar foo| bar"},
+       [](Buffer& b) { buffer_delete_forward(b, true); }, "| bar | bar", 1, "|foo bar |foo bar"},
       {"backspace a word at carets on one line", "foo bar| foo bar|", [](Buffer& b) { buffer_backspace(b, true); },
        "foo | foo |", 1, "foo bar| foo bar|"},
       {"backspace empty pairs on one line", "(|) [|]", [](Buffer& b) { buffer_backspace_pair(b); }, "| |", 1,
-       "()| []|"},
+       "(|) [|]"},
       {"paired typing at carets on one line", "f| g|", [](Buffer& b) { buffer_type_paired(b, '(', false); },
        "f(|) g(|)", 1, "f| g|"},
       {"brackets around two selections on one line", "^ab| ^cd|", [](Buffer& b) { buffer_type_paired(b, '[', false); },
-       "[^ab|] [^cd|]", 1, ""},
+       "[^ab|] [^cd|]", 1, "^ab| ^cd|"},
       {"new lines at carets on one line", "a|b|c", [](Buffer& b) { buffer_newline(b); }, "a\n|b\n|c", 1, "a|b|c"},
       {"new lines between braces on one line", "{|} {|}", [](Buffer& b) { buffer_newline_paired(b, false); },
        "{\n    |\n} {\n    |\n}", 1, "{|} {|}"},
@@ -241,14 +242,14 @@ TEST(Commands, EveryCursorEndsWhereItsOwnEditEndedAndUndoRestoresExactly) {
        "a1\n2|\nb1\n2|", 1, "a|\nb|"},
       {"backspace joining lines", "a\n|b\n|c", [](Buffer& b) { buffer_backspace(b, false); }, "a|b|c", 1, "a\n|b\n|c"},
       {"delete forward joining lines", "a|\nb|\nc", [](Buffer& b) { buffer_delete_forward(b, false); }, "a|b|c", 1,
-       "a\n|b\n|c"},
+       "a|\nb|\nc"},
       {"tab at carets on one line", "a|b|", [](Buffer& b) { buffer_indent(b, false); }, "a    |b    |", 1, "a|b|"},
       {"outdent at two carets shifts their line once", "        a|b|", [](Buffer& b) { buffer_outdent(b); }, "    a|b|",
-       1, "    |    ab"},
+       1, "        a|b|"},
       {"opening lines above carets on two lines", "a|\nb|", [](Buffer& b) { buffer_insert_line(b, true); },
-       "|\na\n|\nb", 1, "|a\n|b"},
+       "|\na\n|\nb", 1, "a|\nb|"},
       {"deleting lines keeps each cursor on its own place", "0\n1|\n2\n3|\n4\n5",
-       [](Buffer& b) { buffer_delete_lines(b); }, "0\n2|\n4|\n5", 1, "0\n1\n|2\n3\n|4\n5"},
+       [](Buffer& b) { buffer_delete_lines(b); }, "0\n2|\n4|\n5", 1, "0\n1|\n2\n3|\n4\n5"},
   };
   for (const Case& c : cases) {
     Buffer b = marked(c.before);
@@ -264,6 +265,79 @@ TEST(Commands, EveryCursorEndsWhereItsOwnEditEndedAndUndoRestoresExactly) {
     for (int k = 0; k < c.steps; ++k) buffer_redo(b);
     EXPECT_EQ(buffer_to_string(b), plainOf(c.after)) << c.what << ": redo";
   }
+}
+
+// A command made with one cursor gives back that one cursor, selection and
+// all, when it is undone (not a caret at every line or place it changed), and
+// redo gives back the cursor it left; so the next keystroke after an undo
+// goes in once.
+TEST(Commands, UndoAndRedoGiveBackTheCommandsCursors) {
+  using Command = void (*)(Buffer&);
+  struct Case {
+    const char* what;
+    std::string before;  // text and cursors; undo gives these back
+    Command command;
+    std::string after;  // text and cursors the command leaves; redo gives these back
+  };
+  const Case cases[] = {
+      {"comment three lines selected by one cursor", "\t^a := 1\n\tb := 2\n\tc := 3|",
+       [](Buffer& b) { buffer_toggle_line_comment(b, "//"); }, "\t^// a := 1\n\t// b := 2\n\t// c := 3|"},
+      {"uncomment three lines selected by one cursor", "^// a\n// b\n// c|",
+       [](Buffer& b) { buffer_toggle_line_comment(b, "//"); }, "^a\nb\nc|"},
+      {"indent a three-line block", "^a\nb\nc|", [](Buffer& b) { buffer_indent(b, true); }, "^\ta\n\tb\n\tc|"},
+      {"outdent a three-line block", "^\t\ta\n\t\tb\n\t\tc|", [](Buffer& b) { buffer_outdent(b); }, "^\ta\n\tb\n\tc|"},
+      {"move a line down with one caret", "a|bcd\nefgh", [](Buffer& b) { buffer_move_lines(b, false); }, "efgh\na|bcd"},
+      {"move two selected lines up", "x\n^ab\ncd|", [](Buffer& b) { buffer_move_lines(b, true); }, "^ab\ncd|\nx"},
+      {"duplicate a line with one caret", "ab|\ncd", [](Buffer& b) { buffer_duplicate_lines(b, false); },
+       "ab\nab|\ncd"},
+      {"delete two selected lines", "^a\nb|\nc", [](Buffer& b) { buffer_delete_lines(b); }, "c|"},
+      {"open a line below two carets", "a|\nb|", [](Buffer& b) { buffer_insert_line(b, false); }, "a\n|\nb\n|"},
+  };
+  for (const Case& c : cases) {
+    Buffer b = marked(c.before);
+    std::vector<Cursor> start = b.cursors;
+    c.command(b);
+    std::vector<Cursor> left = b.cursors;
+    EXPECT_EQ(showCursors(b), c.after) << c.what;
+    buffer_undo(b);
+    EXPECT_EQ(buffer_to_string(b), plainOf(c.before)) << c.what << ": undo";
+    EXPECT_EQ(b.cursors.size(), start.size()) << c.what << ": undo gives back as many cursors as there were";
+    EXPECT_EQ(showCursors(b), c.before) << c.what << ": undo";
+    buffer_redo(b);
+    EXPECT_EQ(showCursors(b), c.after) << c.what << ": redo";
+    EXPECT_EQ(b.cursors, left) << c.what << ": redo gives back the cursors the command left";
+    buffer_undo(b);
+    EXPECT_EQ(b.cursors.size(), start.size()) << c.what << ": undo after redo";
+    buffer_type_text(b, "Z");
+    std::string text = buffer_to_string(b);
+    EXPECT_EQ(std::count(text.begin(), text.end(), 'Z'), int64_t(start.size()))
+        << c.what << ": a key typed after undo goes in once per cursor the command had";
+  }
+}
+
+// The cursors a command left are what redo gives back, even when they were
+// moved between the command and the undo.
+TEST(Commands, RedoGivesBackTheCursorsTheCommandLeftNotLaterMoves) {
+  Buffer b = marked("^a\nb|\nc");
+  buffer_toggle_line_comment(b, "//");
+  buffer_end_group(b);
+  const std::vector<Cursor> left = b.cursors;
+  b.cursors.assign(1, Cursor{});
+  b.cursors[0].caret = b.cursors[0].anchor = {2, 1};
+  buffer_undo(b);
+  EXPECT_EQ(showCursors(b), "^a\nb|\nc");
+  buffer_redo(b);
+  EXPECT_EQ(b.cursors, left);
+
+  Buffer t = marked("|");
+  buffer_type_text(t, "a");
+  buffer_end_group(t);
+  buffer_type_text(t, "b");
+  buffer_end_group(t);
+  buffer_undo(t);
+  EXPECT_EQ(showCursors(t), "|");
+  buffer_redo(t);
+  EXPECT_EQ(showCursors(t), "ab|") << "a typing burst's end follows every key of the burst";
 }
 
 // The generated table of a script: 12,000 four-digit numbers on one line
@@ -371,8 +445,8 @@ TEST(Commands, TenThousandCursorsOnOneLongLineCostAboutWhatTheyChange) {
 
 // Redo at many cursors on a few lines puts each caret where the command left
 // it, across edits that change lengths, insert several lines, or land beside
-// wide characters; where two cursors' edits meet, redo keeps one caret for
-// them, as undo does.
+// wide characters; where two cursors' edits meet, redo gives back both
+// cursors as the command left them.
 TEST(Commands, RedoAtManyCursorsPutsTheCaretsBack) {
   struct Case {
     const char* what;
@@ -397,7 +471,7 @@ TEST(Commands, RedoAtManyCursorsPutsTheCaretsBack) {
        [](Buffer& b) { buffer_type_text(b, "\xC3\xA0\n\tb\n\xE4\xB8\xAD"); }, ""},
       {"new lines", "a|, ", [](Buffer& b) { buffer_newline(b); }, ""},
       {"tabs after tabs", "\t|x", [](Buffer& b) { buffer_indent(b, false); }, ""},
-      {"backspace at carets side by side", "ab|c|, ", [](Buffer& b) { buffer_backspace(b, false); }, "a|, "},
+      {"backspace at carets side by side", "ab|c|, ", [](Buffer& b) { buffer_backspace(b, false); }, "a||, "},
       {"selections running onto the next piece", "a^b, c|d", [](Buffer& b) { buffer_type_text(b, "\xC3\xA9"); }, ""},
   };
   auto threeLines = [](const std::string& piece) {

@@ -16,6 +16,12 @@
 namespace code_editor {
 namespace {
 
+Chord chord_of(const char* text) {
+  Chord c;
+  EXPECT_TRUE(chord_parse(text, &c)) << text;
+  return c;
+}
+
 TEST(ConfigFiles, ColourTexts) {
   struct Case {
     const char* what;
@@ -144,6 +150,116 @@ TEST(ConfigFiles, WriteFailuresAreReported) {
   EXPECT_TRUE(e.status.starts_with("Couldn't write /tmp/theme.json")) << e.status;
   e.config_dir.clear();
   EXPECT_EQ(editor_save_keymap(e), "") << "no folder, nothing to write";
+}
+
+// A keymap.json or theme.json that is there but does not read is reported
+// once, with the place of the error; the editor works on with the defaults,
+// and no change overwrites the file until it reads again.
+TEST(ConfigFiles, AnUnreadableFileIsReportedAndNeverOverwritten) {
+  struct Case {
+    const char* what;
+    const char* file;
+    std::string text;  // empty: a folder stands where the file should be
+    std::string where;
+  };
+  const Case cases[] = {
+      {"keymap.json missing a comma", "keymap.json",
+       "{\n  \"bind\": {\n    \"ctrl+shift+d\": \"DuplicateLineDown\"\n    \"alt+j\": \"MoveLineDown\",\n  },\n}\n",
+       "line 4, column 5: "},
+      {"keymap.json that is a list", "keymap.json", "[\"ctrl+k\"]\n", "line 1, column 1: not a JSON object"},
+      {"keymap.json that is a folder", "keymap.json", "", "folder"},
+      {"theme.json missing a quote", "theme.json",
+       "{\n  \"base\": \"Dark+\",\n  \"colors\": {\"gutter_bg: \"#101010\"}\n}\n", "line 3, column "},
+      {"theme.json cut short", "theme.json", "{\"base\": \"Dark+\", \"colors\": {", "line 1, column 30"},
+  };
+  for (const Case& c : cases) {
+    test_support::Temp_Dir tmp("code_config");
+    const std::string path = tmp / c.file;
+    bool keymap = std::string_view(c.file) == "keymap.json";
+    if (c.text.empty())
+      std::filesystem::create_directories(path);
+    else
+      ASSERT_TRUE(test_support::write_file(path, c.text)) << c.what;
+    Editor e;
+    editor_init(e);
+    e.config_dir = tmp.str();
+    e.keymap_platform = Platform::Other;
+    const Theme startTheme = e.theme;
+    editor_load_keymap(e);
+    editor_load_theme(e);
+    EXPECT_EQ(e.keymap.map, keymap_default(Platform::Other).map) << c.what << ": the default bindings";
+    EXPECT_TRUE(e.theme == startTheme) << c.what << ": the default theme";
+    const std::string& problem = keymap ? e.keymap_file_problem : e.theme_file_problem;
+    EXPECT_NE(problem.find(c.where), std::string::npos) << c.what << ": " << problem;
+    ASSERT_EQ(e.config_notices.size(), 1u) << c.what;
+    const std::string notice = e.config_notices[0].text;
+    EXPECT_EQ(e.config_notices[0].path, path) << c.what;
+    EXPECT_TRUE(notice.starts_with(path + " doesn't read (")) << c.what << ": " << notice;
+    EXPECT_NE(notice.find(c.where), std::string::npos) << c.what << ": " << notice;
+    EXPECT_NE(notice.find("left as it is"), std::string::npos) << c.what << ": " << notice;
+    e.config_notices.clear();
+
+    // A change: kept in memory, the file left byte for byte, the status says so.
+    if (keymap) {
+      keymap_bind(e.keymap, chord_of("ctrl+e"), Action::MoveLineEnd);
+      std::string saved = editor_save_keymap(e);
+      EXPECT_EQ(config_save_status(saved, "Imported"),
+                "Imported (kept in memory only: " + path + " doesn't read (" + e.keymap_file_problem + "))")
+          << c.what;
+    } else {
+      editor_apply_preset(e, Theme_Preset::Ayu_Light);
+      EXPECT_TRUE(e.status.starts_with("Theme: Ayu Light (kept in memory only: " + path)) << c.what << ": " << e.status;
+    }
+    if (c.text.empty())
+      EXPECT_TRUE(std::filesystem::is_directory(path)) << c.what;
+    else
+      EXPECT_EQ(test_support::read_file(path), c.text) << c.what << ": the file is left as it is";
+
+    // Read again, still broken: nothing new to say, and the change stays.
+    editor_load_keymap(e);
+    editor_load_theme(e);
+    EXPECT_TRUE(e.config_notices.empty()) << c.what << ": said once";
+    if (keymap)
+      EXPECT_EQ(keymap_resolve(e.keymap, chord_of("ctrl+e")), Action::MoveLineEnd) << c.what << ": kept in memory";
+    else
+      EXPECT_EQ(e.theme_base, Theme_Preset::Ayu_Light) << c.what << ": kept in memory";
+
+    // Mended by hand: it is read, said once, and changes are written to it again.
+    std::filesystem::remove_all(path);
+    ASSERT_TRUE(
+        test_support::write_file(path, keymap ? "{\"bind\": {\"alt+j\": \"MoveLineDown\"}}" : "{\"base\": \"Dark+\"}"));
+    editor_load_keymap(e);
+    editor_load_theme(e);
+    ASSERT_EQ(e.config_notices.size(), 1u) << c.what;
+    EXPECT_EQ(e.config_notices[0].text, path + " reads again: changes are saved to it") << c.what;
+    EXPECT_FALSE(e.config_notices[0].problem) << c.what;
+    if (keymap) {
+      EXPECT_EQ(keymap_resolve(e.keymap, chord_of("alt+j")), Action::MoveLineDown) << c.what;
+      EXPECT_EQ(editor_save_keymap(e), "") << c.what;
+      EXPECT_NE(test_support::read_file(path).find("\"alt+j\": \"MoveLineDown\""), std::string::npos) << c.what;
+    } else {
+      EXPECT_EQ(e.theme_base, Theme_Preset::Dark_Plus) << c.what;
+      editor_apply_preset(e, Theme_Preset::Ayu_Light);
+      EXPECT_NE(test_support::read_file(path).find("Ayu Light"), std::string::npos) << c.what;
+    }
+  }
+}
+
+// A missing file is no problem: the defaults hold and the first change
+// writes it.
+TEST(ConfigFiles, AMissingFileIsWrittenOnTheFirstChange) {
+  test_support::Temp_Dir tmp("code_config");
+  Editor e;
+  editor_init(e);
+  e.config_dir = tmp.str();
+  e.keymap_platform = Platform::Other;
+  editor_load_keymap(e);
+  editor_load_theme(e);
+  EXPECT_TRUE(e.config_notices.empty());
+  EXPECT_TRUE(e.keymap_file_problem.empty());
+  keymap_bind(e.keymap, chord_of("ctrl+e"), Action::MoveLineEnd);
+  EXPECT_EQ(editor_save_keymap(e), "");
+  EXPECT_NE(test_support::read_file(tmp / "keymap.json").find("ctrl+e"), std::string::npos);
 }
 
 }  // namespace
