@@ -1,5 +1,5 @@
-// The dialog layer, the unsaved-changes prompt, the About dialog and the
-// discard-changes prompt.
+// The dialog layer, the unsaved-changes prompt, the About dialog, the
+// discard-changes prompt and the prompt before leaving commits behind.
 #include "editor/main_view/dialog_layer.h"
 #include "editor/main_view/panel_chrome.h"
 
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ambervane_images/images.h"
+#include "editor/project/git_run.h"
 #include "editor/store/state.h"
 #include "editor/store/web_links.h"
 #include "editor/main_view/status_bar.h"
@@ -20,6 +21,7 @@
 #include "orvel/render/renderer.h"
 #include "orvel/widget/widget_store.h"
 #include "orvel/widgets/button.h"
+#include "orvel/widgets/text_input.h"
 #include "orvel/widgets/tooltip_dialog_split.h"
 
 namespace ambervane_editor {
@@ -43,6 +45,8 @@ Msg confirmChosen(ConfirmChoice c) { return Msg_Make(Confirm_Chosen{c}); }
 Msg confirmCancelled() { return confirmChosen(ConfirmChoice::Cancel); }
 Msg aboutClosed() { return Msg_Make(About_Closed{}); }
 Msg discardCancelled() { return Msg_Make(Git_Discard_Asked{std::string()}); }
+Msg switchCancelled() { return Msg_Make(Git_Switch_Asked{std::string()}); }
+Msg onKeepBranch(std::string_view v) { return Msg_Make(Git_New_Branch_Changed{std::string(v)}); }
 
 // The framework's dialog with the layer's rule: only the dialog on top
 // dismisses on Escape.
@@ -120,6 +124,7 @@ bool DialogLayer_IsOpen(const State& s, DialogLayer d) {
     case DialogLayer::Code_Prompt: return s.code.closeDialog;
     case DialogLayer::About: return s.layout.aboutOpen;
     case DialogLayer::Git_Discard: return !s.git.discardPath.empty();
+    case DialogLayer::Git_Switch: return !s.git.switchAsk.empty();
     // Dialogs whose records the editor does not hold yet.
     default: return false;
   }
@@ -329,6 +334,49 @@ View gitDiscardDialog(const State& s, orvel::Ctx<Msg>* ctx) {
                   th.spacing_sm, th.spacing_lg, 0, 0, Main_Align::Start, Cross_Align::Stretch);
   }
   return layered(ctx, keys, open, content, discardCancelled, "git-discard-dialog", "", kDiscardCardWidth);
+}
+
+View gitSwitchDialog(const State& s, orvel::Ctx<Msg>* ctx) {
+  using namespace orvel;
+  const Theme& th = *ctx->theme;
+  DialogKeys keys(ctx, s, DialogLayer::Git_Switch);
+  bool open = !s.git.switchAsk.empty();
+  View content = View_Spacer{};
+  if (open) {
+    const GitSnapshot& snap = Git_Snapshot(s.git);
+    int64_t n = snap.detachedCommits;
+    const std::string& target = s.git.switchAsk;
+    bool named = !Git_Trim(s.git.newBranch).empty();
+    View name = text_input_simple<Msg>(ctx, s.git.newBranch, onKeepBranch, widget_id_from_text("git-keep-branch"),
+                                       {.placeholder = "Name of the new branch"});
+    View buttons =
+        row({flex(View_Spacer{}),
+             button(ctx, "Cancel", switchCancelled(), Dialog_ButtonStyle("git-switch-cancel", th.surface, th.fg)),
+             button(ctx, "Switch Anyway", Msg_Make(Git_Op_Requested{GitOp::Switch_Leaving, target}),
+                    Dialog_ButtonStyle("git-switch-anyway", th.danger)),
+             button(ctx, "Keep Them, Then Switch",
+                    Msg_Make(Git_Op_Requested{GitOp::Keep_And_Switch, s.git.newBranch + "\n" + target}),
+                    [&] {
+                      Button_Options o = Dialog_ButtonStyle("git-switch-keep");
+                      o.disabled = !named;
+                      return o;
+                    }())},
+            th.spacing_sm, 0, 0, 0, Main_Align::Start, Cross_Align::Center);
+    const float wrap = Dialog_TextWidth(th, kPromptCardWidth, th.spacing_lg);
+    content = col(
+        {text(th, fmt::format("Leave {} commit{} behind?", n, n == 1 ? "" : "s"), th.fg, th.font_lg, wrap),
+         text(th,
+              fmt::format("HEAD is detached, and no branch holds {}. Switching to {} leaves {} where only git "
+                          "reflog finds {}.",
+                          n == 1 ? std::string("the commit made on it") : fmt::format("the {} commits made on it", n),
+                          target, n == 1 ? "it" : "them", n == 1 ? "it" : "them"),
+              th.fg_muted, th.font_sm, wrap),
+         text(th, n == 1 ? "To keep it, name a branch for it:" : "To keep them, name a branch for them:", th.fg_muted,
+              th.font_sm, wrap),
+         name, buttons},
+        th.spacing_sm, th.spacing_lg, 0, 0, Main_Align::Start, Cross_Align::Stretch);
+  }
+  return layered(ctx, keys, open, content, switchCancelled, "git-switch-dialog", "git-keep-branch", kPromptCardWidth);
 }
 
 void Window_SetIconOnce() {

@@ -32,6 +32,7 @@ enum class DialogLayer : int {
   Component_Prompt,
   About,
   Git_Discard,
+  Git_Switch,
   None
 };
 
@@ -80,6 +81,9 @@ orvel::Button_Options Dialog_ButtonStyle(std::string_view key, orvel::Color bg =
 float Dialog_TextWidth(const orvel::Theme& th, float cardWidth, float bodyPadding);
 orvel::View aboutDialogView(const State& s, orvel::Ctx<Msg>* ctx);
 orvel::View gitDiscardDialog(const State& s, orvel::Ctx<Msg>* ctx);
+// Before a switch away from a detached HEAD whose commits no branch holds:
+// keep them on a new branch, leave them behind, or stay.
+orvel::View gitSwitchDialog(const State& s, orvel::Ctx<Msg>* ctx);
 
 // The window icon, once, from the application's embedded picture.
 void Window_SetIconOnce();

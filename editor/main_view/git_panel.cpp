@@ -121,7 +121,9 @@ View remoteRow(orvel::Ctx<Msg>* ctx, const State& s, const GitSnapshot& snap) {
 View commitRow(orvel::Ctx<Msg>* ctx, const State& s, const GitSnapshot& snap) {
   using namespace orvel;
   const Theme& th = *ctx->theme;
-  bool off = s.git.busy || snap.changes.empty() || Git_Trim(s.git.message).empty();
+  // A merge whose conflicts all kept this branch's side has no changes
+  // left, and its commit is still to be made.
+  bool off = s.git.busy || (snap.changes.empty() && !snap.merging) || Git_Trim(s.git.message).empty();
   return row({flex(text_input_simple<Msg>(ctx, s.git.message, onMessage, key("git-message"),
                                           {.placeholder = "Commit message"})),
               button(ctx, "\uf00c  Commit", op(GitOp::Commit, s.git.message), opts(th, "git-commit", off))},
@@ -235,8 +237,13 @@ View changesList(orvel::Ctx<Msg>* ctx, RowsData* d, orvel::Vec2 size) {
 View changesColumn(orvel::Ctx<Msg>* ctx, const State& s, const GitSnapshot& snap, float width) {
   using namespace orvel;
   const Theme& th = *ctx->theme;
-  std::vector<View> k = {branchRow(ctx, s, snap, std::max(width - 2 * th.spacing_sm, 1.0f)), remoteRow(ctx, s, snap),
-                         commitRow(ctx, s, snap), summaryRow(ctx, s, snap)};
+  std::vector<View> k = {branchRow(ctx, s, snap, std::max(width - 2 * th.spacing_sm, 1.0f))};
+  // The repository is a folder above the project: said, so that its
+  // history and its commits are not taken for the project's own.
+  if (!snap.prefix.empty()) k.push_back(Panel_Text(GitPanel_RootLine(snap), th.fg_muted, th.font_sm));
+  k.push_back(remoteRow(ctx, s, snap));
+  k.push_back(commitRow(ctx, s, snap));
+  k.push_back(summaryRow(ctx, s, snap));
   if (snap.merging)
     k.push_back(row({Panel_Text("Merging: resolve each conflicted file (!), then Commit.", th.warning, th.font_sm),
                      flex(View_Spacer{}),
@@ -354,10 +361,18 @@ View face(const orvel::Theme& th, std::initializer_list<View> k) { return orvel:
 }  // namespace
 
 std::string GitPanel_Summary(const GitSnapshot& snap) {
-  if (snap.changes.empty()) return "No changes";
+  if (snap.changes.empty()) return snap.merging ? "No changes (Commit records the merge)" : "No changes";
   size_t n = snap.changes.size(), staged = stagedCount(snap);
+  // While a conflict is left, Commit is refused rather than staging it.
+  bool conflicts = std::any_of(snap.changes.begin(), snap.changes.end(), GitChange_Conflicted);
   return fmt::format("{} change{}, {} staged{}", n, n == 1 ? "" : "s", staged,
-                     staged == 0 ? " (Commit takes them all)" : "");
+                     staged == 0 && !conflicts ? " (Commit takes them all)" : "");
+}
+
+std::string GitPanel_RootLine(const GitSnapshot& snap) {
+  std::string inside = snap.prefix;
+  while (!inside.empty() && inside.back() == '/') inside.pop_back();
+  return fmt::format("Repository: {} (the project is its folder {})", snap.repoRoot, inside);
 }
 
 GitMark GitPanel_Mark(char staged, char unstaged) {
@@ -407,6 +422,14 @@ View GitPanel(orvel::Ctx<Msg>* ctx, const State& s) {
                    row({button(ctx, "\uf126  Initialize Repository", op(GitOp::Init), opts(th, "git-init", s.git.busy)),
                         refreshButton(ctx)},
                        th.spacing_sm, 0, 0, 0, Main_Align::Start, Cross_Align::Center)});
+    case GitAvailability::Broken:
+      return face(th, {Panel_Text("The project folder's Git repository (.git) can't be read.", th.fg, th.font_sm),
+                       Panel_Text(snap.problem, th.danger, th.font_sm),
+                       Panel_Text("Git would use a repository above the project folder, or none, so the tab offers "
+                                  "nothing until the .git is mended (a damaged .git/HEAD, say) or moved away; then "
+                                  "press Refresh.",
+                                  th.fg_muted, th.font_sm),
+                       refreshButton(ctx)});
     case GitAvailability::Repo: break;
   }
   return sized(ctx, temp_new(BodyData{&s}), repoBody);

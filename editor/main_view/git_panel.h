@@ -24,6 +24,10 @@ orvel::View GitStatusButton(orvel::Ctx<Msg>* ctx, const State& s);
 // "3 changes, 0 staged (Commit takes them all)" and the like.
 std::string GitPanel_Summary(const GitSnapshot& snap);
 
+// "Repository: ROOT (the project is its folder PREFIX)", for a project
+// inside a repository whose root is above it.
+std::string GitPanel_RootLine(const GitSnapshot& snap);
+
 // The status mark of a change row and its theme colour name.
 struct GitMark {
   char letter = 'M';

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fmt/format.h>
@@ -49,10 +50,19 @@ bool badBranchName(std::string_view b) {
   return b.find_first_of(" ~^:?*[\\") != std::string_view::npos;
 }
 
-bool anyStaged(const GitSnapshot& s) {
-  for (const GitChange& c : s.changes)
-    if (c.staged != ' ' && c.staged != '?') return true;
-  return false;
+bool anyStaged(const GitSnapshot& s) { return std::any_of(s.changes.begin(), s.changes.end(), GitChange_Staged); }
+
+bool anyConflicted(const GitSnapshot& s) {
+  return std::any_of(s.changes.begin(), s.changes.end(), GitChange_Conflicted);
+}
+
+// The first few names of a list, then how many more.
+std::string someNames(const std::vector<std::string>& names) {
+  constexpr size_t kShown = 5;
+  std::string out;
+  for (size_t i = 0; i < names.size() && i < kShown; ++i) out += (i ? ", " : "") + names[i];
+  if (names.size() > kShown) out += fmt::format(" and {} more", names.size() - kShown);
+  return out;
 }
 
 GitCommandLine line(std::initializer_list<std::string> words) {
@@ -119,7 +129,15 @@ std::string untrackedDiff(const GitDiffJob& job) {
 
 }  // namespace
 
+std::pair<std::string, std::string> GitOp_KeepAndSwitch(std::string_view arg) {
+  size_t nl = arg.find('\n');
+  if (nl == std::string_view::npos) return {std::string(Git_Trim(arg)), {}};
+  return {std::string(Git_Trim(arg.substr(0, nl))), std::string(Git_Trim(arg.substr(nl + 1)))};
+}
+
 std::string GitOp_Argument(GitOp op, std::string_view arg) {
+  // Its two parts are trimmed one by one.
+  if (op == GitOp::Keep_And_Switch) return std::string(arg);
   return pathOp(op) ? std::string(arg) : std::string(Git_Trim(arg));
 }
 
@@ -127,13 +145,29 @@ std::string Git_Validate(GitOp op, const std::string& a, const GitSnapshot& s) {
   switch (op) {
     case GitOp::Commit:
       if (a.empty()) return "write a commit message first";
-      if (s.changes.empty()) return "there's nothing to commit";
+      // A merge whose conflicts all kept this branch's side changes nothing,
+      // and its commit still records the merge.
+      if (s.changes.empty() && !s.merging) return "there's nothing to commit";
+      if (anyConflicted(s)) return "resolve each conflicted file (!) first: keep mine or take theirs";
+      // git commits the whole index: what is staged outside the project
+      // folder would go in without the tab ever showing it.
+      if (!s.stagedOutside.empty())
+        return "files outside the project folder are staged, and a commit takes them too: " +
+               someNames(s.stagedOutside) + " (unstage them first, or commit from a terminal)";
       return {};
     case GitOp::Switch_Branch:
+    case GitOp::Switch_Leaving:
     case GitOp::Create_Branch:
       if (a.empty()) return "give the branch a name";
       if (badBranchName(a)) return "'" + a + "' isn't a valid branch name";
       return {};
+    case GitOp::Keep_And_Switch: {
+      auto [keep, target] = GitOp_KeepAndSwitch(a);
+      if (keep.empty()) return "give the branch for the commits a name";
+      if (badBranchName(keep)) return "'" + keep + "' isn't a valid branch name";
+      if (target.empty() || badBranchName(target)) return "pick the branch to switch to";
+      return {};
+    }
     case GitOp::Pull:
     case GitOp::Push:
       if (s.remotes.empty()) return "the repository has no remote: add one first";
@@ -163,14 +197,19 @@ std::string Git_Validate(GitOp op, const std::string& a, const GitSnapshot& s) {
 }
 
 bool GitOp_Reloads(GitOp op) {
-  return op == GitOp::Switch_Branch || op == GitOp::Pull || op == GitOp::Merge || op == GitOp::Merge_Abort ||
-         op == GitOp::Discard;
+  return op == GitOp::Switch_Branch || op == GitOp::Switch_Leaving || op == GitOp::Keep_And_Switch ||
+         op == GitOp::Pull || op == GitOp::Merge || op == GitOp::Merge_Abort || op == GitOp::Discard;
 }
 
 std::vector<GitCommandLine> Git_Commands(GitOp op, const std::string& a, const GitSnapshot& s) {
   std::vector<GitCommandLine> out;
   switch (op) {
-    case GitOp::Init: out.push_back(line({"init", "-q", "-b", "main"})); break;
+    case GitOp::Init:
+      out.push_back(line({"init", "-q", "-b", "main"}));
+      // git init leaves a damaged .git as it was and still succeeds: the
+      // folder must now be a repository git reads (this lists nothing).
+      out.push_back(line({"--git-dir=.git", "for-each-ref", "--count=0"}));
+      break;
     case GitOp::Stage: out.push_back(line({"add", "-A", "--", literal(a)})); break;
     case GitOp::Unstage:
       out.push_back(s.hasCommits ? line({"reset", "-q", "HEAD", "--", literal(a)})
@@ -185,7 +224,21 @@ std::vector<GitCommandLine> Git_Commands(GitOp op, const std::string& a, const G
       if (!anyStaged(s)) out.push_back(line({"add", "-A", "--", "."}));
       out.push_back(line({"commit", "-q", "-m", a}));
       break;
-    case GitOp::Switch_Branch: out.push_back(line({"switch", "-q", a})); break;
+    case GitOp::Switch_Branch:
+    case GitOp::Switch_Leaving:
+      // Leaving a detached HEAD, git's word on what stays behind is wanted
+      // (quiet would drop it).
+      if (s.branch.empty() && s.hasCommits)
+        out.push_back(line({"switch", a}));
+      else
+        out.push_back(line({"switch", "-q", a}));
+      break;
+    case GitOp::Keep_And_Switch: {
+      auto [keep, target] = GitOp_KeepAndSwitch(a);
+      out.push_back(line({"branch", keep}));
+      out.push_back(line({"switch", "-q", target}));
+      break;
+    }
     case GitOp::Create_Branch: out.push_back(line({"switch", "-q", "-c", a})); break;
     case GitOp::Pull: out.push_back(line({"pull", "--ff-only"})); break;
     case GitOp::Push:
@@ -210,6 +263,11 @@ std::vector<GitCommandLine> Git_Commands(GitOp op, const std::string& a, const G
     case GitOp::Merge: out.push_back(line({"merge", "--no-edit", "--end-of-options", a})); break;
     case GitOp::Resolve_Mine:
     case GitOp::Resolve_Theirs:
+      // The side kept deleted the file (or never had it): it goes.
+      if (GitChange_SideMissing(Git_ChangeOf(s, a), op == GitOp::Resolve_Mine)) {
+        out.push_back(line({"rm", "-q", "--", literal(a)}));
+        break;
+      }
       out.push_back(line({"checkout", op == GitOp::Resolve_Mine ? "--ours" : "--theirs", "--", literal(a)}));
       out.push_back(line({"add", "--", literal(a)}));
       break;
@@ -234,6 +292,13 @@ GitJobResult Git_RunJob(const GitJob& job) {
   r.ok = true;
   for (const GitCommandLine& cmd : job.commands) {
     GitRunResult one = Git_Run(job.folder, cmd);
+    // git's warnings on a success go to standard error (leaving commits
+    // behind, say): the switches keep them for the console.
+    if (one.ok && job.keepWarnings) {
+      std::string_view w = Git_Trim(one.errors);
+      if (!w.empty())
+        one.output = std::string(Git_Trim(one.output)) + (Git_Trim(one.output).empty() ? "" : "\n") + std::string(w);
+    }
     std::string_view out = Git_Trim(one.output);
     if (!r.output.empty() && !out.empty()) r.output += "\n";
     r.output += out;

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "editor/values/git_types.h"
@@ -17,6 +18,10 @@ using GitCommandLine = std::vector<std::string>;
 // The text a request's argument becomes: trimmed, except a path, which is
 // taken byte for byte (a file whose name has outer blanks stays addressable).
 std::string GitOp_Argument(GitOp op, std::string_view arg);
+
+// Keep_And_Switch's argument: the new branch's name and the branch to
+// switch to, both trimmed.
+std::pair<std::string, std::string> GitOp_KeepAndSwitch(std::string_view arg);
 
 // Empty when the request may run; otherwise the problem text (the console
 // writes "Git: <problem>").
@@ -37,6 +42,7 @@ struct GitJob {
   std::string folder;  // absolute project folder
   std::vector<GitCommandLine> commands;
   std::string deletePath;
+  bool keepWarnings = false;  // git's standard error of a success joins the output
 };
 struct GitJobResult {
   bool ok = false;

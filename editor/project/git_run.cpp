@@ -146,6 +146,7 @@ GitRunResult Git_Run(const std::string& folder, const std::vector<std::string>& 
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
   // A child that could not enter the folder exits 127 before git runs.
   r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  r.errors = err;
   if (r.ok) return r;
   std::string out(Git_Trim(r.output));
   std::string_view e = Git_Trim(err);

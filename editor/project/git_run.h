@@ -15,6 +15,7 @@ struct GitRunResult {
   bool ok = false;
   size_t outputBytes = 0;  // what git wrote to standard output, counted past the cap too
   bool truncated = false;  // standard output was longer than the cap
+  std::string errors;      // standard error as written (its start when it runs away)
 };
 
 // Settings every command line gets ahead of its own arguments: no file

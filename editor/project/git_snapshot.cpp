@@ -2,6 +2,8 @@
 // operations' checks know of the repository, read in one go.
 #include "editor/project/git_snapshot.h"
 
+#include <sys/stat.h>
+
 #include <charconv>
 #include <fstream>
 #include <sstream>
@@ -46,6 +48,33 @@ bool lfsTracked(const std::string& folder) {
   std::ostringstream text;
   text << f.rdbuf();
   return text.str().find("filter=lfs") != std::string::npos;
+}
+
+// A .git of the project folder's own that git does not take as a
+// repository: git's error, empty when there is no such .git or git reads it.
+std::string ownRepositoryError(const std::string& folder) {
+  struct stat st {};
+  if (lstat((folder + "/.git").c_str(), &st) != 0) return {};
+  GitRunResult own = run(folder, {"git", "--git-dir=.git", "rev-parse", "--git-dir"});
+  if (own.ok) return {};
+  std::string_view e = Git_Trim(own.output);
+  return e.empty() ? std::string("git can't read it") : std::string(e);
+}
+
+// Staged paths outside the project folder, from the repository root.
+std::vector<std::string> stagedOutside(const std::string& folder) {
+  GitRunResult r =
+      run(folder, {"git", "diff", "--cached", "--name-only", "--no-renames", "-z", "--", ":(top)", ":(exclude)."});
+  std::vector<std::string> out;
+  if (!r.ok) return out;
+  std::string_view rest = r.output;
+  while (!rest.empty()) {
+    size_t z = rest.find('\0');
+    if (z != 0) out.emplace_back(rest.substr(0, z));
+    if (z == std::string_view::npos) break;
+    rest.remove_prefix(z + 1);
+  }
+  return out;
 }
 
 }  // namespace
@@ -155,7 +184,23 @@ bool GitChange_Conflicted(const GitChange& c) {
          (c.staged == 'D' && c.unstaged == 'D');
 }
 
-bool GitChange_Staged(const GitChange& c) { return c.staged != ' ' && c.staged != '?' && c.staged != 0; }
+// A conflicted entry is unmerged, not staged: its index holds the sides,
+// not a version to commit.
+bool GitChange_Staged(const GitChange& c) {
+  return c.staged != ' ' && c.staged != '?' && c.staged != 0 && !GitChange_Conflicted(c);
+}
+
+bool GitChange_SideMissing(const GitChange& c, bool mine) {
+  if (!GitChange_Conflicted(c)) return false;
+  // DD: both deleted; DU/UA: deleted by us or added by them; UD/AU: the reverse.
+  if (c.staged == 'D' && c.unstaged == 'D') return true;
+  if (mine) return c.staged == 'D' || (c.staged == 'U' && c.unstaged == 'A');
+  return c.unstaged == 'D' || (c.staged == 'A' && c.unstaged == 'U');
+}
+
+bool Git_LeavesCommits(const GitSnapshot& snap) {
+  return snap.availability == GitAvailability::Repo && snap.branch.empty() && snap.detachedCommits > 0;
+}
 
 GitSnapshot Git_ReadSnapshot(const std::string& folder) {
   GitSnapshot snap;
@@ -165,11 +210,20 @@ GitSnapshot Git_ReadSnapshot(const std::string& folder) {
     return snap;
   }
   GitRunResult top = run(folder, {"git", "rev-parse", "--show-toplevel", "--show-prefix"});
+  if (top.ok) rootAndPrefix(std::move(top.output), snap);
+  // git passes over a .git it can't read and looks further up: a damaged
+  // repository of the project's own would show as none, or as the one above.
+  if (!top.ok || !snap.prefix.empty()) {
+    if (std::string e = ownRepositoryError(folder); !e.empty()) {
+      snap.availability = GitAvailability::Broken;
+      snap.problem = std::move(e);
+      return snap;
+    }
+  }
   if (!top.ok) {
     snap.availability = GitAvailability::Not_Repo;
     return snap;
   }
-  rootAndPrefix(std::move(top.output), snap);
   if (!snap.prefix.empty()) {
     std::string inside = snap.prefix;
     while (!inside.empty() && inside.back() == '/') inside.pop_back();
@@ -187,10 +241,23 @@ GitSnapshot Git_ReadSnapshot(const std::string& folder) {
     return snap;
   }
   Git_ParseStatus(status.output, snap.prefix, snap);
+  // Full history: a merge that kept this branch's files everywhere in the
+  // folder is still a commit the user made, and git's default
+  // simplification would leave it out.
   if (snap.hasCommits)
-    snap.log = Git_ParseLog(
-        run(folder, {"git", "log", "-n", "50", "--pretty=format:%h%x1f%s%x1f%an%x1f%ar%x1e", "--", "."}).output);
-  snap.branches = Git_NonEmptyLines(run(folder, {"git", "branch", "--format=%(refname:short)"}).output);
+    snap.log = Git_ParseLog(run(folder, {"git", "log", "-n", "50", "--full-history",
+                                         "--pretty=format:%h%x1f%s%x1f%an%x1f%ar%x1e", "--", "."})
+                                .output);
+  // Local branches only: `git branch` would also list a detached HEAD as
+  // "(HEAD detached at ...)".
+  snap.branches =
+      Git_NonEmptyLines(run(folder, {"git", "for-each-ref", "--format=%(refname:short)", "refs/heads/"}).output);
+  if (snap.branch.empty() && snap.hasCommits) {
+    GitRunResult left =
+        run(folder, {"git", "rev-list", "--count", "HEAD", "--not", "--branches", "--remotes", "--tags"});
+    if (left.ok) snap.detachedCommits = leadingInt(Git_Trim(left.output));
+  }
+  if (!snap.prefix.empty()) snap.stagedOutside = stagedOutside(folder);
   snap.remotes = Git_NonEmptyLines(run(folder, {"git", "remote"}).output);
   snap.merging = run(folder, {"git", "rev-parse", "-q", "--verify", "MERGE_HEAD"}).ok;
   snap.lfsAvailable = run(folder, {"git", "lfs", "version"}).ok;

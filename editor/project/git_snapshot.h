@@ -31,8 +31,15 @@ GitChange Git_ChangeOf(const GitSnapshot& snap, std::string_view path);
 
 // A change in conflict: a 'U' column, or both 'A', or both 'D'.
 bool GitChange_Conflicted(const GitChange& c);
-// Staged: the index column is neither ' ' nor '?'.
+// Staged: the index column is neither ' ' nor '?', and not in conflict.
 bool GitChange_Staged(const GitChange& c);
+// A conflict whose side (mine: this branch's, else the merged branch's)
+// deleted the file, or never had it: keeping that side removes the file.
+bool GitChange_SideMissing(const GitChange& c, bool mine);
+
+// On a detached HEAD holding commits no branch holds: switching away would
+// leave them behind.
+bool Git_LeavesCommits(const GitSnapshot& snap);
 
 // Reads the whole snapshot of an absolute folder; runs on a worker thread.
 GitSnapshot Git_ReadSnapshot(const std::string& folder);

@@ -35,6 +35,7 @@ const char* gitAvailability(GitAvailability a) {
     case GitAvailability::Missing: return "Missing";
     case GitAvailability::Not_Repo: return "Not_Repo";
     case GitAvailability::Repo: return "Repo";
+    case GitAvailability::Broken: return "Broken";
     default: return "Unknown";
   }
 }
@@ -535,6 +536,8 @@ const CheckRow kProjectChecks[] = {
     {"listener_dialog", [](const CheckCtx& c) { return Check_Exact(c, Check_OpenClosed(c.s.listenerDialog.open)); }},
     {"git_discard_dialog",
      [](const CheckCtx& c) { return Check_Exact(c, Check_OpenClosed(!c.s.git.discardPath.empty())); }},
+    {"git_switch_dialog",
+     [](const CheckCtx& c) { return Check_Exact(c, Check_OpenClosed(!c.s.git.switchAsk.empty())); }},
     {"git",
      [](const CheckCtx& c) {
        const GitState& g = c.s.git;

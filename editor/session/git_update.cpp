@@ -80,6 +80,7 @@ Command start(State& s, GitOp op, const std::string& arg, const GitSnapshot& sna
   job.op = op;
   job.folder = Git_ProjectFolder(s);
   job.commands = Git_Commands(op, arg, snap);
+  job.keepWarnings = op == GitOp::Switch_Branch || op == GitOp::Switch_Leaving;
   if (op == GitOp::Discard) job.deletePath = Git_DiscardDeletes(arg, snap);
   logLine(s, LogLevel::Info, std::string("Git: ") + GitOp_Label(op) + "...");
   return orvel::cmd_thread<Msg, GitJob>(std::move(job), opJob);
@@ -89,15 +90,25 @@ Command onOpRequested(State& s, const Git_Op_Requested& m) {
   GitState& g = s.git;
   // The confirmation closes whatever becomes of the request.
   if (m.op == GitOp::Discard) g.discardPath.clear();
+  if (m.op == GitOp::Switch_Leaving || m.op == GitOp::Keep_And_Switch) g.switchAsk.clear();
   if (g.busy) {
     logLine(s, LogLevel::Warning, "Git: a command is still running");
     return {};
   }
   const GitSnapshotRef keep = g.snapshot;  // the checks and the job see one snapshot
   const GitSnapshot& snap = Git_Snapshot(g);
+  if (snap.availability == GitAvailability::Broken) {
+    // git would act on a repository above the project folder, or on none.
+    logLine(s, LogLevel::Warning, "Git: the project folder's repository (.git) can't be read: " + snap.problem);
+    return {};
+  }
   std::string arg = GitOp_Argument(m.op, m.arg);
   if (std::string problem = Git_Validate(m.op, arg, snap); !problem.empty()) {
     logLine(s, LogLevel::Warning, "Git: " + problem);
+    return {};
+  }
+  if (m.op == GitOp::Switch_Branch && Git_LeavesCommits(snap)) {
+    g.switchAsk = arg;  // the prompt decides: keep the commits, leave them, or stay
     return {};
   }
   if (refusedForUnsavedMerge(s, m.op, snap)) return {};
@@ -113,9 +124,13 @@ Command onOpFinished(State& s, const Git_Op_Finished& m) {
   std::string out(Git_Trim(m.output));
   std::string label = GitOp_Label(m.op);
   if (m.ok) {
-    logLine(s, LogLevel::Info, out.empty() ? "Git: " + label : "Git: " + label + ": " + out);
+    // git's warning of commits left behind is one to see.
+    bool warned =
+        (m.op == GitOp::Switch_Branch || m.op == GitOp::Switch_Leaving) && out.find("Warning:") != std::string::npos;
+    logLine(s, warned ? LogLevel::Warning : LogLevel::Info,
+            out.empty() ? "Git: " + label : "Git: " + label + ": " + out);
     if (m.op == GitOp::Commit) g.message.clear();
-    if (m.op == GitOp::Create_Branch) g.newBranch.clear();
+    if (m.op == GitOp::Create_Branch || m.op == GitOp::Keep_And_Switch) g.newBranch.clear();
     if (m.op == GitOp::Add_Remote) g.remoteURL.clear();
     if (m.op == GitOp::Discard) g.diffPath.clear();
     if ((GitOp_Reloads(m.op) || g.mergeCommit) && !Session_OpenProject(s, s.project.folder)) {
@@ -209,6 +224,10 @@ Command Git_Update(State& s, const GitFamily& m) {
                                    },
                                    [&](const Git_Discard_Asked& x) -> Command {
                                      g.discardPath = x.value;  // empty: the prompt closes
+                                     return {};
+                                   },
+                                   [&](const Git_Switch_Asked& x) -> Command {
+                                     g.switchAsk = x.value;  // empty: the prompt closes
                                      return {};
                                    },
                                    [&](const Git_Diff_Requested& x) { return onDiffRequested(s, x.value); },

@@ -93,7 +93,8 @@
   X(179, Git, Git_Diff_Read, DEF, F(std::string, path) F(std::string, text))         \
   X(180, Git, Git_Discard_Asked, DEF, F(std::string, value))                         \
   X(181, Git, Git_New_Branch_Changed, DEF, F(std::string, value))                    \
-  X(182, Git, Git_Remote_URL_Changed, DEF, F(std::string, value))
+  X(182, Git, Git_Remote_URL_Changed, DEF, F(std::string, value))                    \
+  X(377, Git, Git_Switch_Asked, DEF, F(std::string, value))
 
 #define AMBERVANE_MSGS_LDtkEdit(X)                                                      \
   X(183, LDtkEdit, LDtk_Setting_Changed, DEF,                                           \

@@ -375,8 +375,9 @@ struct ArchiveJobState {
 };
 
 // The Git tab: the repository snapshot, the read and operation cycles, the
-// inputs, the diff pane and the discard prompt (open while discardPath is
-// not empty).
+// inputs, the diff pane, the discard prompt (open while discardPath is not
+// empty) and the prompt before leaving a detached HEAD's commits behind
+// (open while switchAsk, the branch asked for, is not empty).
 struct GitState {
   GitSnapshotRef snapshot;     // null until the first read arrives (Unknown)
   bool busy = false;           // an operation runs
@@ -388,6 +389,7 @@ struct GitState {
   std::string diffPath, diffText;
   bool diffLoading = false;
   std::string discardPath;
+  std::string switchAsk;
   bool mergeCommit = false;  // the running operation is a Commit that ends a merge
 };
 

@@ -16,6 +16,10 @@ enum class GitAvailability : int64_t {
   Missing,   // no git program on PATH
   Not_Repo,  // the project folder is in no repository, or in one that ignores it
   Repo,
+  // The project folder holds a .git that git refuses (a damaged HEAD, say):
+  // git would go on to a repository above the folder, or to none, so the
+  // tab shows git's error and offers no operation.
+  Broken,
 };
 
 // One changed path as git's porcelain status reports it: the index column
@@ -54,12 +58,22 @@ struct GitSnapshot {
   bool lfsAvailable = false;
   bool lfsTracked = false;
   std::string problem;
+  // On a detached HEAD: the commits HEAD holds that no branch, remote
+  // branch or tag holds (a switch would leave them to the reflog).
+  int64_t detachedCommits = 0;
+  // Paths (from the repository root) staged outside the project folder: a
+  // commit takes the whole index, so these would go in unseen.
+  std::vector<std::string> stagedOutside;
 };
 
 // A snapshot is never changed once read: the message and the state share it,
 // and dropping the last holder releases it at once.
 using GitSnapshotRef = std::shared_ptr<const GitSnapshot>;
 
+// Switch_Leaving is the switch the user confirmed on a detached HEAD whose
+// commits no branch holds; Keep_And_Switch first makes a branch of them, its
+// argument the new branch's name, a line break, then the branch to switch to
+// (branch names hold no control characters).
 // clang-format off
 #define AMBERVANE_GIT_OPS(X)                                    \
   X(Init, "initialize the repository")                           \
@@ -78,7 +92,9 @@ using GitSnapshotRef = std::shared_ptr<const GitSnapshot>;
   X(Resolve_Mine, "keep this branch's version")                  \
   X(Resolve_Theirs, "take the merged branch's version")          \
   X(Merge_Abort, "abort the merge")                              \
-  X(LFS_Setup, "set up Git LFS")
+  X(LFS_Setup, "set up Git LFS")                                 \
+  X(Switch_Leaving, "switch branch")                             \
+  X(Keep_And_Switch, "keep the commits on a branch and switch")
 // clang-format on
 
 #define AMBERVANE_GIT_OP_ENUM_(name, label) name,

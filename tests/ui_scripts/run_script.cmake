@@ -136,6 +136,17 @@ if(text MATCHES "# git: fixture")
     message(FATAL_ERROR "the fixture repository could not be made in ${WORK}")
   endif()
 endif()
+# "# git-variant: NAME" then turns the fixture repository into one of the
+# states tests/fixtures/git/variant.sh names (a detached HEAD, a
+# modify/delete conflict to come, a file staged outside the project, a
+# damaged repository of the project's own).
+if(text MATCHES "# git: fixture" AND text MATCHES "# git-variant: ([a-z_]+)")
+  execute_process(COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/../fixtures/git/variant.sh ${WORK} ${CMAKE_MATCH_1}
+                  RESULT_VARIABLE git_rc)
+  if(NOT git_rc EQUAL 0)
+    message(FATAL_ERROR "the fixture repository could not be made ${CMAKE_MATCH_1} in ${WORK}")
+  endif()
+endif()
 # "# git: fresh" leaves the project outside any repository: git looks no
 # further up than the project folder, so the build tree's own repository is
 # never found.

@@ -178,3 +178,77 @@ TEST(GitUpdate, OnlyTheLatestDiffIsShown) {
   send(s, Git_Diff_Read{"b.txt", "B"});
   EXPECT_EQ(s.git.diffText, "B");
 }
+
+// A switch away from a detached HEAD whose commits no branch holds asks
+// first; the prompt's answers run, and clear it.
+TEST(GitUpdate, LeavingADetachedHeadsCommitsAsksFirst) {
+  State s = makeState();
+  auto snap = std::make_shared<GitSnapshot>(*snapFor(s));
+  snap->branch.clear();
+  snap->hasCommits = true;
+  snap->branches = {"feature", "main"};
+  snap->detachedCommits = 1;
+  s.git.snapshot = snap;
+  Command c = send(s, Git_Op_Requested{GitOp::Switch_Branch, "main"});
+  EXPECT_FALSE(isThread(c)) << "nothing runs before the answer";
+  EXPECT_FALSE(s.git.busy);
+  EXPECT_EQ(s.git.switchAsk, "main");
+  send(s, Git_Switch_Asked{""});
+  EXPECT_EQ(s.git.switchAsk, "") << "Cancel closes the prompt";
+
+  send(s, Git_Op_Requested{GitOp::Switch_Branch, "main"});
+  c = send(s, Git_Op_Requested{GitOp::Keep_And_Switch, " \nmain"});
+  EXPECT_FALSE(isThread(c));
+  EXPECT_EQ(lastLog(s), "Git: give the branch for the commits a name");
+  s.git.switchAsk = "main";
+  c = send(s, Git_Op_Requested{GitOp::Keep_And_Switch, "kept\nmain"});
+  EXPECT_TRUE(isThread(c));
+  EXPECT_EQ(s.git.switchAsk, "");
+  drop(c);
+  s.git.busy = false;
+  s.git.switchAsk = "main";
+  c = send(s, Git_Op_Requested{GitOp::Switch_Leaving, "main"});
+  EXPECT_TRUE(isThread(c)) << "Switch Anyway runs at once";
+  EXPECT_EQ(s.git.switchAsk, "");
+  drop(c);
+  s.git.busy = false;
+
+  // Detached at a commit a branch holds: no prompt.
+  snap->detachedCommits = 0;
+  c = send(s, Git_Op_Requested{GitOp::Switch_Branch, "main"});
+  EXPECT_TRUE(isThread(c));
+  EXPECT_EQ(s.git.switchAsk, "");
+  drop(c);
+
+  // git's warning of what stays behind reaches the console, as a warning.
+  c = send(s, Git_Op_Finished{GitOp::Switch_Leaving, true,
+                              "Warning: you are leaving 1 commit behind, not connected to\nany of your branches"});
+  drop(c);
+  bool warned = false;
+  for (const auto& l : s.log)
+    if (l.text.find("Git: switch branch: Warning: you are leaving 1 commit behind") == 0 &&
+        l.level == LogLevel::Warning)
+      warned = true;
+  EXPECT_TRUE(warned) << lastLog(s);
+}
+
+TEST(GitUpdate, ADamagedRepositoryRunsNothingAndAFinishedMergeCommits) {
+  State s = makeState();
+  auto broken = std::make_shared<GitSnapshot>(*snapFor(s, GitAvailability::Broken));
+  broken->problem = "fatal: not a git repository: '.git'";
+  s.git.snapshot = broken;
+  for (GitOp op : {GitOp::Init, GitOp::Stage_All, GitOp::Discard, GitOp::Commit}) {
+    Command c = send(s, Git_Op_Requested{op, op == GitOp::Commit ? "m" : ""});
+    EXPECT_FALSE(isThread(c)) << GitOp_Label(op);
+    EXPECT_EQ(lastLog(s),
+              "Git: the project folder's repository (.git) can't be read: fatal: not a git repository: '.git'");
+  }
+  // Every conflict kept this branch's side: no changes, the merge commit is due.
+  auto merged = std::make_shared<GitSnapshot>(*snapFor(s));
+  merged->merging = true;
+  s.git.snapshot = merged;
+  Command c = send(s, Git_Op_Requested{GitOp::Commit, "Merge feature"});
+  EXPECT_TRUE(isThread(c)) << lastLog(s);
+  EXPECT_TRUE(s.git.mergeCommit);
+  drop(c);
+}

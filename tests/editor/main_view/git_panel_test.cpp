@@ -89,3 +89,36 @@ TEST(GitPanel, AChangesPathFillsItsRow) {
 }
 
 }  // namespace
+
+// The summary counts what a Commit takes: conflicted entries are not staged
+// (and a Commit waits for them to be resolved), and a merge left without
+// changes still has its commit to make.
+TEST(GitPanel, TheSummaryCountsWhatACommitTakes) {
+  struct Case {
+    const char* what;
+    std::vector<GitChange> changes;
+    bool merging;
+    const char* summary;
+  } cases[] = {
+      {"nothing staged", {{"a.txt", ' ', 'M'}}, false, "1 change, 0 staged (Commit takes them all)"},
+      {"one staged", {{"a.txt", 'M', ' '}, {"b.txt", '?', '?'}}, false, "2 changes, 1 staged"},
+      {"modify/delete conflicts", {{"notes.txt", 'D', 'U'}, {"old.txt", 'U', 'D'}}, true, "2 changes, 0 staged"},
+      {"a conflict beside a staged file", {{"story.txt", 'U', 'U'}, {"x.txt", 'M', ' '}}, true, "2 changes, 1 staged"},
+      {"a merge resolved, an untracked file beside",
+       {{"x.txt", '?', '?'}},
+       true,
+       "1 change, 0 staged (Commit takes them all)"},
+      {"a merge left without changes", {}, true, "No changes (Commit records the merge)"},
+      {"no merge, no changes", {}, false, "No changes"},
+  };
+  for (const Case& c : cases) {
+    GitSnapshot snap;
+    snap.changes = c.changes;
+    snap.merging = c.merging;
+    EXPECT_EQ(GitPanel_Summary(snap), c.summary) << c.what;
+  }
+  GitSnapshot inside;
+  inside.repoRoot = "/home/me";
+  inside.prefix = "games/tale/";
+  EXPECT_EQ(GitPanel_RootLine(inside), "Repository: /home/me (the project is its folder games/tale)");
+}

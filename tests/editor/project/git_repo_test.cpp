@@ -437,3 +437,252 @@ TEST(GitOps, PathsAreFileNamesAndARenameComesBack) {
   for (const GitChange& c : Git_ReadSnapshot(f).changes) left += c.path + ";";
   EXPECT_EQ(left, "level1.txt;") << "only the edit never discarded is left";
 }
+
+namespace {
+
+// Runs an operation the way the tab does: checked against a fresh snapshot,
+// then its command lines.
+GitJobResult runOp(const std::string& folder, GitOp op, const std::string& arg) {
+  GitSnapshot snap = Git_ReadSnapshot(folder);
+  std::string a = GitOp_Argument(op, arg);
+  EXPECT_EQ(Git_Validate(op, a, snap), "") << GitOp_Label(op);
+  GitJob job{op, folder, Git_Commands(op, a, snap), ""};
+  job.keepWarnings = op == GitOp::Switch_Branch || op == GitOp::Switch_Leaving;
+  return Git_RunJob(job);
+}
+
+std::string gitOut(const std::string& folder, const std::string& script) {
+  std::string out;
+  test_support::run_tool({"bash", "-c", "cd \"$0\" && " + script, folder}, out);
+  return std::string(Git_Trim(out));
+}
+
+}  // namespace
+
+// A commit made on a detached HEAD is held by no branch: the snapshot counts
+// it, the branch list holds branches only, and a switch keeps git's warning
+// or first makes a branch of the commit.
+TEST(GitDetachedHead, CommitsNoBranchHoldsAreCountedAndKeptOrWarnedOf) {
+  AMBERVANE_NEED_ORACLE(test_support::on_path("git"), "git");
+  identity();
+  TempDir d;
+  const std::string f = d.path.string();
+  ASSERT_EQ(sh(f,
+               "git init -q -b main . && echo a > a.txt && git add -A && git commit -q -m init && echo b > b.txt && "
+               "git add -A && git commit -q -m v1 && git branch feature && git checkout -q --detach HEAD~1"),
+            0);
+  struct Case {
+    const char* what;
+    const char* then;  // run before the read
+    int64_t left;
+  } cases[] = {
+      {"detached at a commit main holds", "true", 0},
+      {"one commit made on it", "echo w > work.txt && git add -A && git commit -q -m 'My work'", 1},
+      {"two commits made on it", "echo v > more.txt && git add -A && git commit -q -m 'More work'", 2},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(sh(f, c.then), 0) << c.what;
+    GitSnapshot snap = Git_ReadSnapshot(f);
+    EXPECT_EQ(snap.branch, "") << c.what;
+    EXPECT_EQ(snap.detachedCommits, c.left) << c.what;
+    EXPECT_EQ(Git_LeavesCommits(snap), c.left > 0) << c.what;
+    EXPECT_EQ(snap.branches, (std::vector<std::string>{"feature", "main"}))
+        << c.what << ": the detached HEAD's line of git branch is no branch";
+  }
+  // Kept: a branch holds both commits, and HEAD is on main.
+  GitJobResult kept = runOp(f, GitOp::Keep_And_Switch, "kept-work\nmain");
+  ASSERT_TRUE(kept.ok) << kept.output;
+  EXPECT_EQ(gitOut(f, "git log --format=%s kept-work -2"), "More work\nMy work");
+  EXPECT_EQ(Git_ReadSnapshot(f).branch, "main");
+  EXPECT_FALSE(fs::exists(d.path / "work.txt"));
+
+  // Left behind on purpose: git's warning reaches the output.
+  ASSERT_EQ(sh(f, "git checkout -q --detach main && echo x > x.txt && git add -A && git commit -q -m Lost"), 0);
+  GitJobResult left = runOp(f, GitOp::Switch_Leaving, "feature");
+  ASSERT_TRUE(left.ok) << left.output;
+  EXPECT_NE(left.output.find("leaving 1 commit behind"), std::string::npos) << left.output;
+  EXPECT_EQ(Git_ReadSnapshot(f).branch, "feature");
+  // On a branch the switch stays quiet.
+  GitJobResult quiet = runOp(f, GitOp::Switch_Branch, "main");
+  ASSERT_TRUE(quiet.ok);
+  EXPECT_EQ(quiet.output, "");
+}
+
+// git commits the whole index: files staged outside the project folder
+// would go into a commit the tab never showed them in.
+TEST(GitCommit, FilesStagedOutsideTheProjectAreNamedAndRefused) {
+  AMBERVANE_NEED_ORACLE(test_support::on_path("git"), "git");
+  identity();
+  TempDir d;
+  const std::string root = d.path.string();
+  ASSERT_EQ(sh(root,
+               "git init -q -b main . && mkdir -p other project && echo x > other/tool.txt && echo p > "
+               "project/p.txt && git add -A && git commit -q -m init && echo secret > other/secret.txt && git add "
+               "other/secret.txt && echo note > project/notes.txt"),
+            0);
+  const std::string f = (d.path / "project").string();
+  GitSnapshot snap = Git_ReadSnapshot(f);
+  EXPECT_EQ(snap.stagedOutside, (std::vector<std::string>{"other/secret.txt"}));
+  EXPECT_EQ(snap.changes.size(), 1u) << "the tab lists only notes.txt";
+  EXPECT_EQ(Git_Validate(GitOp::Commit, "Add notes", snap),
+            "files outside the project folder are staged, and a commit takes them too: other/secret.txt (unstage "
+            "them first, or commit from a terminal)");
+  // Staged inside the project is no reason to refuse.
+  ASSERT_EQ(sh(root, "git reset -q -- other/secret.txt && git add project/notes.txt"), 0);
+  GitSnapshot inside = Git_ReadSnapshot(f);
+  EXPECT_TRUE(inside.stagedOutside.empty());
+  GitJobResult r = runOp(f, GitOp::Commit, "Add notes");
+  ASSERT_TRUE(r.ok) << r.output;
+  EXPECT_EQ(gitOut(root, "git show --name-only --format= HEAD"), "project/notes.txt");
+  EXPECT_EQ(gitOut(root, "git status --porcelain -- other"), "?? other/secret.txt") << "left as it was";
+  // The names are listed up to five, then counted.
+  GitSnapshot many;
+  many.changes = {{"a.txt", ' ', 'M'}};
+  many.stagedOutside = {"1", "2", "3", "4", "5", "6", "7"};
+  EXPECT_NE(Git_Validate(GitOp::Commit, "m", many).find("1, 2, 3, 4, 5 and 2 more"), std::string::npos);
+}
+
+// A .git of the project folder's own that git refuses: git would go on to a
+// repository above, or to none. The snapshot says so with git's error, and
+// Initialize does not pass for a success there.
+TEST(GitSnapshot, ADamagedRepositoryOfTheProjectIsReportedNotPassedOver) {
+  AMBERVANE_NEED_ORACLE(test_support::on_path("git"), "git");
+  identity();
+  TempDir d;
+  const std::string root = d.path.string();
+  ASSERT_EQ(sh(root,
+               "mkdir -p outer/project alone && cd outer && git init -q -b main . && echo x > .bashrc && git add "
+               ".bashrc && git commit -q -m dot && cd project && git init -q -b main . && echo p > p.txt && git add "
+               "-A && git commit -q -m game && echo garbage > .git/HEAD && cd ../../alone && git init -q -b main . && "
+               "echo q > q.txt && git add -A && git commit -q -m solo && echo garbage > .git/HEAD"),
+            0);
+  struct Case {
+    const char* what;
+    const char* folder;
+  } cases[] = {
+      {"inside another repository", "outer/project"},
+      {"in no other repository", "alone"},
+  };
+  const char* oldCeiling = getenv("GIT_CEILING_DIRECTORIES");
+  std::string keep = oldCeiling ? oldCeiling : "";
+  setenv("GIT_CEILING_DIRECTORIES", root.c_str(), 1);
+  for (const Case& c : cases) {
+    const std::string f = (d.path / c.folder).string();
+    GitSnapshot snap = Git_ReadSnapshot(f);
+    EXPECT_EQ(snap.availability, GitAvailability::Broken) << c.what;
+    EXPECT_NE(snap.problem.find("not a git repository"), std::string::npos) << c.what << ": " << snap.problem;
+    EXPECT_TRUE(snap.changes.empty()) << c.what << ": nothing of the outer repository";
+    GitJob init{GitOp::Init, f, Git_Commands(GitOp::Init, "", snap), ""};
+    GitJobResult r = Git_RunJob(init);
+    EXPECT_FALSE(r.ok) << c.what << ": git init succeeds but leaves HEAD damaged";
+    EXPECT_NE(r.output.find("not a git repository"), std::string::npos) << c.what << ": " << r.output;
+  }
+  // Initialize in a folder of no repository passes, and says nothing more.
+  ASSERT_EQ(sh(root, "mkdir -p fresh"), 0);
+  const std::string fresh = (d.path / "fresh").string();
+  GitJob init{GitOp::Init, fresh, Git_Commands(GitOp::Init, "", Git_ReadSnapshot(fresh)), ""};
+  GitJobResult made = Git_RunJob(init);
+  EXPECT_TRUE(made.ok) << made.output;
+  EXPECT_EQ(made.output, "");
+  EXPECT_EQ(Git_ReadSnapshot(fresh).availability, GitAvailability::Repo);
+  // A sound repository of its own, and a plain folder of the outer one.
+  ASSERT_EQ(sh(root, "echo 'ref: refs/heads/main' > alone/.git/HEAD && mkdir -p outer/plain"), 0);
+  EXPECT_EQ(Git_ReadSnapshot((d.path / "alone").string()).availability, GitAvailability::Repo);
+  GitSnapshot plain = Git_ReadSnapshot((d.path / "outer/plain").string());
+  EXPECT_EQ(plain.availability, GitAvailability::Repo);
+  EXPECT_EQ(plain.prefix, "plain/") << "a folder of the outer repository without a .git of its own";
+  if (oldCeiling)
+    setenv("GIT_CEILING_DIRECTORIES", keep.c_str(), 1);
+  else
+    unsetenv("GIT_CEILING_DIRECTORIES");
+}
+
+// Conflicts resolved to this branch's side: nothing is left to stage, and the
+// Commit still records the merge.
+TEST(GitMerge, AMergeResolvedByKeepingMineIsCommitted) {
+  AMBERVANE_NEED_ORACLE(test_support::on_path("git"), "git");
+  identity();
+  TempDir d;
+  const std::string f = d.path.string();
+  ASSERT_EQ(sh(f,
+               "git init -q -b main . && echo 'The hero sets out.' > story.txt && git add -A && git commit -q -m "
+               "init && git switch -q -c feature && echo 'The villain wins.' > story.txt && git commit -q -am "
+               "villain && git switch -q main && echo 'The hero comes home.' > story.txt && git commit -q -am "
+               "happier && (git merge -q --no-edit feature >/dev/null 2>&1; true)"),
+            0);
+  GitSnapshot conflicted = Git_ReadSnapshot(f);
+  ASSERT_TRUE(conflicted.merging);
+  EXPECT_EQ(Git_Validate(GitOp::Commit, "m", conflicted),
+            "resolve each conflicted file (!) first: keep mine or take theirs");
+  ASSERT_TRUE(runOp(f, GitOp::Resolve_Mine, "story.txt").ok);
+  GitSnapshot resolved = Git_ReadSnapshot(f);
+  EXPECT_TRUE(resolved.merging);
+  EXPECT_TRUE(resolved.changes.empty());
+  GitJobResult r = runOp(f, GitOp::Commit, "Merge feature, keeping ours");
+  ASSERT_TRUE(r.ok) << r.output;
+  EXPECT_EQ(gitOut(f, "git log -1 --format=%s%n%p | wc -w"), "6") << "subject of four words and two parents";
+  GitSnapshot after = Git_ReadSnapshot(f);
+  EXPECT_FALSE(after.merging);
+  ASSERT_FALSE(after.log.empty());
+  EXPECT_EQ(after.log[0].subject, "Merge feature, keeping ours")
+      << "History shows the merge, though it changed no file of the folder against this branch";
+  EXPECT_EQ(test_support::read_file((d.path / "story.txt").string()), "The hero comes home.\n");
+}
+
+// A modify/delete conflict: keeping the side that deleted the file removes
+// it; conflicted entries are not staged.
+TEST(GitMerge, KeepingTheDeletingSideRemovesTheFile) {
+  AMBERVANE_NEED_ORACLE(test_support::on_path("git"), "git");
+  identity();
+  struct Case {
+    const char* what;
+    const char* mainSide;     // what main does to notes.txt
+    const char* featureSide;  // what feature does
+    GitOp op;
+    bool remains;  // the file is there after the resolve
+  } cases[] = {
+      {"we deleted it, keep mine", "git rm -q notes.txt", "echo edited > notes.txt", GitOp::Resolve_Mine, false},
+      {"we deleted it, take theirs", "git rm -q notes.txt", "echo edited > notes.txt", GitOp::Resolve_Theirs, true},
+      {"they deleted it, take theirs", "echo edited > notes.txt", "git rm -q notes.txt", GitOp::Resolve_Theirs, false},
+      {"they deleted it, keep mine", "echo edited > notes.txt", "git rm -q notes.txt", GitOp::Resolve_Mine, true},
+  };
+  for (const Case& c : cases) {
+    TempDir d;
+    const std::string f = d.path.string();
+    ASSERT_EQ(sh(f, std::string("git init -q -b main . && echo v1 > notes.txt && echo both > shared.txt && git add -A "
+                                "&& git commit -q -m init && git switch -q -c feature && ") +
+                        c.featureSide + " && git commit -q -am theirs && git switch -q main && " + c.mainSide +
+                        " && git commit -q -am ours && (git merge -q --no-edit feature >/dev/null 2>&1; true)"),
+              0)
+        << c.what;
+    GitSnapshot snap = Git_ReadSnapshot(f);
+    ASSERT_EQ(snap.changes.size(), 1u) << c.what;
+    const GitChange& ch = snap.changes[0];
+    EXPECT_TRUE(GitChange_Conflicted(ch)) << c.what;
+    EXPECT_FALSE(GitChange_Staged(ch)) << c.what << ": an unmerged entry is not staged";
+    GitJobResult r = runOp(f, c.op, "notes.txt");
+    EXPECT_TRUE(r.ok) << c.what << ": " << r.output;
+    EXPECT_EQ(fs::exists(d.path / "notes.txt"), c.remains) << c.what;
+    GitSnapshot after = Git_ReadSnapshot(f);
+    for (const GitChange& x : after.changes) EXPECT_FALSE(GitChange_Conflicted(x)) << c.what << ": " << x.path;
+    EXPECT_TRUE(Git_Validate(GitOp::Commit, "m", after).empty()) << c.what;
+  }
+}
+
+TEST(GitMerge, TheSideOfAConflictThatHasNoFile) {
+  struct Case {
+    const char* what;
+    char x, y;
+    bool mineMissing, theirsMissing;
+  } cases[] = {
+      {"both modified", 'U', 'U', false, false},  {"deleted by us", 'D', 'U', true, false},
+      {"deleted by them", 'U', 'D', false, true}, {"added by us", 'A', 'U', false, true},
+      {"added by them", 'U', 'A', true, false},   {"both deleted", 'D', 'D', true, true},
+      {"both added", 'A', 'A', false, false},     {"no conflict", 'D', ' ', false, false},
+  };
+  for (const Case& c : cases) {
+    GitChange ch{"f", c.x, c.y};
+    EXPECT_EQ(GitChange_SideMissing(ch, true), c.mineMissing) << c.what;
+    EXPECT_EQ(GitChange_SideMissing(ch, false), c.theirsMissing) << c.what;
+  }
+}
