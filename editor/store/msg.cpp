@@ -59,7 +59,7 @@ constexpr TagIndex buildIndex() {
   return t;
 }
 constexpr TagIndex kIndex = buildIndex();
-static_assert(std::size(kRows) == kMsgTagCount, "the message table holds 372 variants");
+static_assert(std::size(kRows) == kMsgTagCount, "the message table holds one variant per tag");
 static_assert(kIndex.valid, "every tag 1..372 is used by exactly one variant");
 static_assert(std::size(kFamilyNames) == size_t(MsgFamily::Count), "one name per family");
 

@@ -36,11 +36,12 @@ TEST(MsgTable, TagsAndNamesRoundTrip) {
       {"scripts described", 373, "Scripts_Described"},
       {"game input", 374, "Viewport_Game_Input_Toggled"},
       {"plugins trusted", 375, "Plugins_Trust_Granted"},
-      {"last tag", 376, "Disk_Changed_Chosen"},
+      {"save over changed files", 376, "Disk_Changed_Chosen"},
+      {"last tag", 377, "Export_Destination_Chosen"},
   };
   for (const auto& c : cases) EXPECT_EQ(Msg_TagName(c.tag), c.name) << c.what;
   EXPECT_EQ(Msg_TagName(0), "");
-  EXPECT_EQ(Msg_TagName(377), "");
+  EXPECT_EQ(Msg_TagName(378), "");
   EXPECT_EQ(Msg_TagFromName("No_Such_Message"), 0);
 }
 
