@@ -39,6 +39,13 @@ int Export_Headless(const std::string& projectPath, const std::string& targetNam
     line(err, fmt::format("Unknown export target '{}': {}", targetName, names));
     return 1;
   }
+  // Start-up gives no path when the command line named none: exporting
+  // the demo project it would open instead is never what a build meant.
+  if (projectPath.empty()) {
+    line(err, fmt::format("--export {} needs the project folder after it: ambervane-editor --export {} PROJECT",
+                          targetName, targetName));
+    return 1;
+  }
   SettingsLoad settings = Settings_Load(settingsPath);
   (void)settings;  // its problems are not reported here
   ProjectLoadResult loaded = Project_Load(projectPath);
@@ -46,6 +53,9 @@ int Export_Headless(const std::string& projectPath, const std::string& targetNam
     line(err, fmt::format("Couldn't open {}: {}", projectPath, loaded.error));
     return 1;
   }
+  // What the editor's console would show on opening the project: a build
+  // machine learns that a setting it has was not used.
+  for (const std::string& w : loaded.warnings) line(err, "Warning: " + w);
   std::string display(EXPORT_TARGETS[int(target)].name);
   if (target == ExportTarget::Web && (!Toolchain_EmsdkDir().found || !Toolchain_SDLMixerDir().found)) {
     line(out, "Installing Emscripten for the web export (about 1 GB, once)...");

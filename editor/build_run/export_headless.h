@@ -8,8 +8,10 @@
 
 namespace ambervane_editor {
 
-// 0 when the export succeeded, 1 otherwise. `out` and `err` stand for the
-// standard streams (tests pass files).
+// 0 when the export succeeded, 1 otherwise. An empty project path (the
+// command line named none) is an error. The project's load warnings go to
+// `err` first. `out` and `err` stand for the standard streams (tests pass
+// files).
 int Export_Headless(const std::string& projectPath, const std::string& targetName, const std::string& settingsPath,
                     std::FILE* out = stdout, std::FILE* err = stderr);
 

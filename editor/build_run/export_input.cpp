@@ -6,13 +6,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <climits>
 #include <filesystem>
-#include <set>
 
 #include "base/whole_file.h"
+#include "editor/build_run/export_destination.h"
 #include "editor/build_run/player_build.h"
 #include "editor/build_run/toolchain.h"
+#include "editor/project/project_paths.h"
 #include "editor/project/script_files.h"
 #include "engine/core/join_path.h"
 #include "engine/formats/ldtk_reader.h"
@@ -25,15 +25,6 @@ namespace {
 // Font and LDtk files read for their dependency lists are bounded like the
 // project's other text files.
 constexpr uint64_t kMaxDependencyFileBytes = uint64_t{64} << 20;
-
-// A path of the project's data that stays inside the project folder: not
-// absolute, no drive or backslash root, and no ".." leading out.
-bool staysInside(std::string_view path) {
-  if (path.empty() || path[0] == '/' || path[0] == '\\') return false;
-  if (path.size() >= 2 && path[1] == ':') return false;
-  std::string clean = ambervane::Path_Clean(path);
-  return clean != ".." && !clean.starts_with("../") && clean != ".";
-}
 
 std::string folderOf(std::string_view path) {
   size_t slash = path.find_last_of('/');
@@ -55,18 +46,11 @@ bool isRegular(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-std::string absolute(const std::string& p) {
-  if (!p.empty() && p[0] == '/') return ambervane::Path_Clean(p);
-  char buf[PATH_MAX];
-  if (!::getcwd(buf, sizeof buf)) return p;
-  return ambervane::JoinPath(buf, p);
-}
-
 // Creates the folder with its parents and returns its absolute form.
 std::string makeFolder(const std::string& rel) {
   std::error_code ec;
   std::filesystem::create_directories(rel, ec);
-  return absolute(rel);
+  return Export_AbsolutePath(rel);
 }
 
 }  // namespace
@@ -75,20 +59,26 @@ std::vector<std::string> Export_ProjectFiles(const Project& project, std::vector
   std::vector<std::string> files;
   // Names are listed cleaned ("assets//a.png" and "./assets/a.png" are
   // "assets/a.png"): the name the data folder's copy and the pack get, and
-  // the key the game asks the pack for.
+  // the key the game asks the pack for. Each is listed once, however many
+  // times the project names it (a font naming one page picture for every
+  // page, an asset that is an atlas image too): every copy or pack of a
+  // repeat would write the same bytes again.
+  PathSet listed;
   auto add = [&](const std::string& path) {
-    if (staysInside(path))
-      files.push_back(ambervane::Path_Clean(path));
-    else if (refused)
-      refused->push_back(path);
+    if (!Path_StaysInside(path)) {
+      if (refused) refused->push_back(path);
+      return;
+    }
+    if (listed.insert(path)) files.push_back(ambervane::Path_Clean(path));
   };
+  // Each scene's own file: the exported project.xml names the same ones.
   for (const SceneDef& s : project.scenes)
-    if (s.component.empty()) add("scenes/" + s.name + ".scene.xml");
+    if (s.component.empty()) add(Scene_OwnFile(s));
   for (const AssetDef& a : project.assets) add(a.path);
   for (const AssetDef& a : project.assets)
     if (a.kind == AssetKind::Shader) add(a.path + ".shader");
   for (const AssetDef& a : project.assets) {
-    if (a.kind != AssetKind::Font || !staysInside(a.path)) continue;
+    if (a.kind != AssetKind::Font || !Path_StaysInside(a.path)) continue;
     if (a.msdf) {
       add(a.path + ".msdf.json");
       add(a.path + ".msdf.bmp");
@@ -100,14 +90,14 @@ std::vector<std::string> Export_ProjectFiles(const Project& project, std::vector
     ambervane::BMFontData font;
     if (!ambervane::ParseBMFont(text, &font)) continue;
     std::string folder = folderOf(a.path);
-    for (const std::string& page : font.pages) add(folder == "." ? page : folder + "/" + page);
+    // Ids the font skips leave empty pages: no file.
+    for (const std::string& page : font.pages)
+      if (!page.empty()) add(folder == "." ? page : folder + "/" + page);
   }
   for (const AtlasDef& atlas : project.atlases)
     if (!atlas.data.image.empty()) add(atlas.data.image);
-  std::set<std::string> assetPaths, taken;
-  for (const AssetDef& a : project.assets) assetPaths.insert(ambervane::Path_Clean(a.path));
   for (const AssetDef& a : project.assets) {
-    if (a.kind != AssetKind::LDtk || !staysInside(a.path)) continue;
+    if (a.kind != AssetKind::LDtk || !Path_StaysInside(a.path)) continue;
     std::string text;
     if (!ambervane::File_ReadWhole(ambervane::JoinPath(project.folder, a.path), text, kMaxDependencyFileBytes))
       continue;
@@ -117,11 +107,10 @@ std::vector<std::string> Export_ProjectFiles(const Project& project, std::vector
         if (c == '\\') c = '/';
       if (dep.starts_with("/")) continue;
       std::string rel = ambervane::Path_Clean(folder == "." ? dep : folder + "/" + dep);
-      if (rel.starts_with("/") || rel.starts_with("../") || rel == "..") continue;
-      if (!isRegular(ambervane::JoinPath(project.folder, rel))) continue;
-      if (taken.count(rel) || assetPaths.count(rel)) continue;
-      taken.insert(rel);
-      files.push_back(rel);
+      // Outside the project or not there: left out without a word, unlike
+      // an asset path (an LDtk project names what its author's disk held).
+      if (!Path_StaysInside(rel) || !isRegular(ambervane::JoinPath(project.folder, rel))) continue;
+      add(rel);
     }
   }
   return files;
@@ -141,14 +130,14 @@ ExportInput Export_Input(const Project& project, ExportTarget target, std::strin
   ExportInput in;
   in.target = target;
   in.settings = project.exports[size_t(target)];
-  in.projectDir = absolute(project.folder);
+  in.projectDir = Export_AbsolutePath(project.folder);
   in.projectName = project.name;
   in.hasScripts = !Project_ScriptFiles(project).empty();
   in.files = Export_ProjectFiles(project, &in.refused);
   // The exported game never draws physics debug shapes.
   Project shipped = project;
   shipped.physics.debugDraw = false;
-  in.projectXml = ProjectToXML(shipped);
+  in.projectXml = ProjectToXML_OwnSceneFiles(shipped);
   ToolLookup engine = Toolchain_EngineDir();
   in.engineDir = engine.path;
   in.emsdkDir = Toolchain_EmsdkDir().path;

@@ -4,9 +4,11 @@
 
 #include <fmt/format.h>
 
+#include "editor/build_run/export_destination.h"
 #include "editor/build_run/player_main_odin.h"
 #include "editor/build_run/toolchain.h"
 #include "editor/project/export_dir.h"
+#include "editor/project/project_paths.h"
 #include "engine/core/join_path.h"
 
 namespace ambervane_editor {
@@ -140,11 +142,42 @@ void addProjectFiles(const ExportInput& in, const std::string& exe, const std::s
   }
 }
 
-void addTarArchive(ExportPlan* plan) {
-  plan->archive = plan->outputDir + ".tar.gz";
-  plan->steps.push_back(runStep(
-      "Pack the archive",
-      {"tar", "-czf", plan->archive, "-C", Export_ParentFolder(plan->outputDir), Export_BaseName(plan->outputDir)}));
+// The names an export writes below its output folder, in the order it
+// writes them, each once: what its archive holds, so files an earlier
+// export left in the folder never ship with this one.
+struct OutputNames {
+  std::vector<std::string> names;
+  PathSet seen;
+  void add(const std::string& name) {
+    if (seen.insert(name)) names.push_back(ambervane::Path_Clean(name));
+  }
+  // The project's files and project.xml in `folder` (relative to the output
+  // folder), or nothing when they go inside the executable.
+  void addData(const ExportInput& in, const std::string& folder) {
+    for (const std::string& f : in.files) add(folder + "/" + f);
+    add(folder + "/project.xml");
+  }
+};
+
+// The tar archive beside the output folder, of exactly `written`: tar reads
+// them from a list (one name after another, each ended by a zero byte, so
+// any name is taken as written) that the step before writes into the build
+// folder.
+void addTarArchive(const ExportInput& in, const OutputNames& written, ExportPlan* plan) {
+  plan->archive = Export_ArchiveFile(plan->target, plan->outputDir);
+  std::string base = Export_BaseName(plan->outputDir);
+  ExportStep list =
+      pathStep(ExportStepKind::Write_File, "List the archive's files",
+               ambervane::JoinPath(in.buildDir, std::string(ExportTarget_Name(plan->target)) + ".archive-files"));
+  for (const std::string& name : written.names) {
+    list.data += base == "." ? name : base + "/" + name;
+    list.data += '\0';
+  }
+  std::string listFile = list.path;
+  plan->steps.push_back(std::move(list));
+  plan->steps.push_back(
+      runStep("Pack the archive", {"tar", "-czf", plan->archive, "-C", Export_ParentFolder(plan->outputDir), "--null",
+                                   "--verbatim-files-from", "-T", listFile}));
 }
 
 }  // namespace
@@ -321,16 +354,23 @@ ExportPlan Export_Plan(const ExportInput& in, std::string* error) {
       steps.push_back(runStep("Build the game", std::move(argv)));
     }
     addProjectFiles(in, exe, plan.outputDir, &steps);
+    OutputNames written;
+    written.add(exeName);
+    if (!set.singleFile) written.addData(in, "data");
     if (rpath) {
       ExportStep ldd = runStep("Find the libraries it uses", {"ldd", exe});
       ldd.capture = true;
       steps.push_back(std::move(ldd));
       steps.push_back(pathStep(ExportStepKind::Copy_Libraries, "Copy the SDL3 libraries",
                                ambervane::JoinPath(plan.outputDir, "lib")));
+      // Which libraries ldd names is known only then: the folder goes whole.
+      written.add("lib");
     }
-    if (set.archive) addTarArchive(&plan);
+    if (set.archive) addTarArchive(in, written, &plan);
   } else if (isWindows(t)) {
     std::string exe = ambervane::JoinPath(plan.outputDir, exeName + ".exe");
+    OutputNames written;
+    written.add(exeName + ".exe");
     if (prebuilt) {
       steps.push_back(copyPrebuilt(in, exe));
       if (set.hideConsole) steps.push_back(pathStep(ExportStepKind::Hide_Console, "Hide the console window", exe));
@@ -342,14 +382,17 @@ ExportPlan Export_Plan(const ExportInput& in, std::string* error) {
       if (!in.staticSDL && set.bundleLibraries && !in.sdlLibraries.empty()) {
         ExportStep s = pathStep(ExportStepKind::Copy_Dlls, "Copy the SDL3 DLLs", plan.outputDir);
         s.files = in.sdlLibraries;
+        for (const std::string& dll : in.sdlLibraries) written.add(Export_BaseName(dll));
         steps.push_back(std::move(s));
       }
     }
     addProjectFiles(in, exe, plan.outputDir, &steps);
+    if (!set.singleFile) written.addData(in, "data");
     if (set.archive) {
-      plan.archive = plan.outputDir + ".zip";
+      plan.archive = Export_ArchiveFile(t, plan.outputDir);
       ExportStep s = pathStep(ExportStepKind::Zip, "Pack the archive", plan.archive);
       s.source = plan.outputDir;
+      s.files = std::move(written.names);
       steps.push_back(std::move(s));
     }
   } else if (isMac(t)) {
@@ -371,9 +414,16 @@ ExportPlan Export_Plan(const ExportInput& in, std::string* error) {
     std::string data = ambervane::JoinPath(contents, "Resources/data");
     steps.push_back(copyProjectStep(in, data));
     steps.push_back(projectFileStep(in, data));
-    if (isMac(in.host))
+    const std::string inApp = exeName + ".app/Contents/";
+    OutputNames written;
+    written.add(inApp + "MacOS/" + exeName);
+    written.add(inApp + "Info.plist");
+    written.addData(in, inApp + "Resources/data");
+    if (isMac(in.host)) {
       steps.push_back(runStep("Sign the app (ad hoc)", {"codesign", "--force", "--deep", "-s", "-", app}));
-    if (set.archive) addTarArchive(&plan);
+      written.add(inApp + "_CodeSignature");
+    }
+    if (set.archive) addTarArchive(in, written, &plan);
   } else {  // Web
     std::string stage = ambervane::JoinPath(in.buildDir, "web");
     std::string object = ambervane::JoinPath(stage, "game.wasm.o");
@@ -418,7 +468,7 @@ ExportPlan Export_Plan(const ExportInput& in, std::string* error) {
     if (set.optimize) link.push_back("-O2");
     steps.push_back(runStep("Link with Emscripten", std::move(link)));
     if (set.archive) {
-      plan.archive = plan.outputDir + ".zip";
+      plan.archive = Export_ArchiveFile(t, plan.outputDir);
       ExportStep s = runStep("Pack the archive", {"python3", "-m", "zipfile", "-c", plan.archive, "index.html",
                                                   "index.js", "index.wasm", "index.data"});
       s.dir = plan.outputDir;

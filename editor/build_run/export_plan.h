@@ -92,6 +92,8 @@ struct ExportStep {
   std::string path;
   std::string data;
   std::string source;
+  // Relative names (Copy_Project_Files, Pack; for Zip the files below
+  // `source` it holds, every file there when empty) or file paths (Copy_Dlls).
   std::vector<std::string> files;
   // The folder below which the step's writes follow no link: a link there
   // is refused, never written through (empty: below the folder it writes

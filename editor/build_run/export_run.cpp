@@ -77,6 +77,8 @@ void ExportRun_Close(ExportRunState& r) {
 }
 
 bool ExportRun_Stop(ExportRunState& r, const std::function<void(std::string)>& line) {
+  r.asking.clear();
+  r.askingTargets = 0;
   if (r.jobs.empty() && !r.running) return false;
   if (r.running && r.pid > 0) {
     // The whole group: a compiler's linker must not outlive the export.

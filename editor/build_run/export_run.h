@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/build_run/export_destination.h"
 #include "editor/build_run/export_plan.h"
 
 namespace ambervane_editor {
@@ -20,6 +21,13 @@ struct ExportJob {
   ExportInput input;
   ExportPlan plan;
   size_t step = 0;
+};
+
+// A destination outside the project folder that a requested export would
+// write to, and the target whose it is.
+struct ExportAsk {
+  ExportTarget target = ExportTarget::Linux_x64;
+  ExportDestination where;
 };
 
 struct ExportRunState {
@@ -31,6 +39,11 @@ struct ExportRunState {
   std::string pending;                           // read, not yet a whole line
   std::string captured;                          // the lines of a step with capture on
   int64_t succeeded = 0, failed = 0;
+  // An export waiting for the user to confirm destinations outside the
+  // project folder (the prompt is open while `asking` is not empty): the
+  // targets requested, and what the prompt names.
+  ExportTargetSet askingTargets = 0;
+  std::vector<ExportAsk> asking;
 };
 
 // Starts argv in `dir` (empty: the editor's folder) in a process group of
@@ -51,7 +64,8 @@ ExportPoll ExportRun_Poll(ExportRunState& r);
 // Closes the pipe and forgets the process (after it ended).
 void ExportRun_Close(ExportRunState& r);
 // Kills the running command's whole process group, waits for it, drops
-// every job; true when there was an export to stop.
+// every job and any question about destinations; true when there was an
+// export to stop.
 bool ExportRun_Stop(ExportRunState& r, const std::function<void(std::string)>& line);
 
 }  // namespace ambervane_editor

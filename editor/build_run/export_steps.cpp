@@ -393,7 +393,12 @@ std::string Export_RunFileStep(const ExportStep& s, const std::string& captured,
     case K::Zip: {
       std::vector<ZipEntry> entries;
       std::string base = Export_BaseName(s.source);
-      Export_Walk(s.source, base.empty() ? std::string(".") : base, &entries);
+      if (base.empty()) base = ".";
+      // The files the export wrote, when the plan names them: never what
+      // else an earlier export left in the folder. Without names, the folder.
+      for (const std::string& name : s.files)
+        entries.push_back(ZipEntry{base + "/" + name, ambervane::JoinPath(s.source, name), {}, false});
+      if (s.files.empty()) Export_Walk(s.source, base, &entries);
       std::string e = Zip_Write(s.path, entries);
       return e.empty() ? e : "the archive: " + e;
     }

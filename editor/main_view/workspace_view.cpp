@@ -183,6 +183,7 @@ View view(const State& s, orvel::Ctx<Msg>* ctx) {
               layered(s, ctx, DialogLayer::New_Event, NewEvent_DialogView),
               layered(s, ctx, DialogLayer::New_Data, NewData_DialogView),
               layered(s, ctx, DialogLayer::Project_Settings, projectSettingsDialogView),
+              ExportPrompt_View(s, ctx),
               SavePrompt_View(s, ctx),
               DiskPrompt_View(s, ctx),
               ComponentPrompt_View(s, ctx),

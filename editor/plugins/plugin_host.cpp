@@ -17,7 +17,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include <fmt/format.h>
 
@@ -28,6 +27,7 @@
 #include "editor/project/assets_file.h"
 #include "editor/project/node_scripts.h"
 #include "editor/project/outside_editor.h"
+#include "editor/settings/user_marks.h"
 #include "editor/store/browser_rows.h"
 #include "editor/store/console_log.h"
 #include "editor/store/outside_open.h"
@@ -75,30 +75,13 @@ std::string trustFile() {
   return dir.empty() ? std::string() : dir + "/plugin-trust.txt";
 }
 
-std::string trustLine(const std::string& folder, uint64_t print) { return fmt::format("{:016x} {}", print, folder); }
+bool trusted(const std::string& folder, uint64_t print) { return UserMarks_Has(trustFile(), print, folder); }
 
-bool trusted(const std::string& folder, uint64_t print) {
-  std::ifstream f(trustFile());
-  std::string want = trustLine(folder, print), line;
-  while (std::getline(f, line))
-    if (line == want) return true;
-  return false;
-}
-
+// One line per folder: its newest trusted sources.
 void trust(State& s, const std::string& folder, uint64_t print) {
   std::string path = trustFile();
   if (path.empty()) return;
-  std::ostringstream kept;
-  std::ifstream f(path);
-  std::string line, suffix = " " + folder;
-  // One line per folder: its newest trusted sources.
-  while (std::getline(f, line))
-    if (!(line.size() >= suffix.size() && line.compare(line.size() - suffix.size(), suffix.size(), suffix) == 0))
-      kept << line << "\n";
-  kept << trustLine(folder, print) << "\n";
-  std::error_code ec;
-  fs::create_directories(fs::path(path).parent_path(), ec);
-  if (int err = ambervane::File_WriteAtomic(path, kept.str()))
+  if (int err = UserMarks_Put(path, print, folder, true))
     logLine(s, LogLevel::Error, "Couldn't keep the plugins' trust in " + path + ": " + std::strerror(err));
 }
 

@@ -77,12 +77,6 @@ bool readBool(std::string_view v, bool& out) {
   return true;
 }
 
-// At most kExportTextBytes bytes, never half a UTF-8 character.
-std::string cutText(std::string_view v) {
-  if (v.size() <= kExportTextBytes) return std::string(v);
-  return std::string(v.substr(0, ambervane::utf8_floor(v, kExportTextBytes)));
-}
-
 // One line of export.ini's text: [begin, end) without its line break; a
 // section line has `section` only, an entry line its key and value too (in
 // the section named before it). Blank lines, comments and lines without
@@ -133,6 +127,11 @@ bool targetNamed(std::string_view name, ExportTarget& out) {
 }
 
 }  // namespace
+
+std::string ExportText_Cut(std::string_view text) {
+  if (text.size() <= kExportTextBytes) return std::string(text);
+  return std::string(text.substr(0, ambervane::utf8_floor(text, kExportTextBytes)));
+}
 
 uint16_t ExportTarget_Fields(ExportTarget target) {
   switch (target) {
@@ -200,9 +199,14 @@ std::vector<std::string> ExportSettings_Parse(std::string_view text, ExportSetti
       problems.push_back(fmt::format("[{}] {}: unknown setting", section, key));
       return;
     }
-    if (EXPORT_FIELDS[field].kind == ExportFieldKind::Text)
-      *textOf(t, F(field)) = cutText(value);
-    else if (!readBool(value, *boolOf(t, F(field))))
+    if (EXPORT_FIELDS[field].kind == ExportFieldKind::Text) {
+      // A cut path would name another folder, and the next save would
+      // write the cut value back: a longer one is refused whole.
+      if (value.size() > kExportTextBytes)
+        problems.push_back(fmt::format("[{}] {}: longer than {} bytes, not used", section, key, kExportTextBytes));
+      else
+        *textOf(t, F(field)) = std::string(value);
+    } else if (!readBool(value, *boolOf(t, F(field))))
       expectedBool();
   });
   return problems;

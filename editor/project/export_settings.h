@@ -30,8 +30,13 @@ extern const ExportFieldInfo EXPORT_FIELDS[kExportFieldCount];
 // The fields a target offers, one bit per ExportField.
 uint16_t ExportTarget_Fields(ExportTarget target);
 
-// A stored text keeps at most this many bytes (cut at a character boundary).
-inline constexpr size_t kExportTextBytes = 256;
+// A stored text holds at most this many bytes: a path as long as the system
+// takes one (PATH_MAX). export.ini's longer values are refused, never cut.
+inline constexpr size_t kExportTextBytes = 4096;
+
+// The text as a field stores it: at most kExportTextBytes bytes, cut at a
+// character boundary (what the dialog does with a longer text typed in).
+std::string ExportText_Cut(std::string_view text);
 
 // The text of export.ini: empty when every target is at its defaults.
 std::string ExportSettings_ToINI(const ExportSettings& settings);

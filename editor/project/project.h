@@ -228,6 +228,10 @@ void Project_Destroy(Project& p);
 
 // The text of project.xml.
 std::string ProjectToXML(const Project& p);
+// The same, each scene naming the file it is in now (read from, or last
+// saved to) rather than the one its name gives: the project as its files on
+// disk hold it, which is what an export of those files ships.
+std::string ProjectToXML_OwnSceneFiles(const Project& p);
 // The same, with `written` set to say which of the project's refused texts
 // it put back (one flag for each, in order).
 std::string ProjectToXML(const Project& p, std::vector<bool>& written);

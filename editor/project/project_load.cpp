@@ -309,14 +309,13 @@ namespace {
 // one left untouched last, over the user's edit of the other: the first
 // entry is kept, and each later one is dropped with a warning.
 void dropRepeatedAssets(Project& p, std::vector<std::string>& warnings) {
-  std::unordered_map<std::string, size_t> firstOf;
+  PathSet seen;
   std::vector<AssetDef> kept;
   kept.reserve(p.assets.size());
   for (AssetDef& a : p.assets) {
-    std::string normal = fs::path(a.path).lexically_normal().generic_string();
-    auto [at, fresh] = firstOf.try_emplace(std::move(normal), kept.size());
+    auto [at, fresh] = seen.add(a.path, kept.size());
     if (!fresh) {
-      const std::string& first = kept[at->second].path;
+      const std::string& first = kept[at].path;
       warnings.push_back(first == a.path
                              ? fmt::format("project.xml lists {} twice; the second entry is dropped", a.path)
                              : fmt::format("project.xml lists {} twice (also as {}); the second entry "

@@ -5,6 +5,8 @@
 
 #include <filesystem>
 
+#include "editor/project/scene_def.h"
+
 namespace ambervane_editor {
 
 namespace fs = std::filesystem;
@@ -40,6 +42,23 @@ std::string JoinPath_Inside(std::string_view base, std::string_view rel) {
   fs::path inside = real.lexically_relative(realBase);
   if (inside.empty() || inside == "." || *inside.begin() == "..") return {};
   return joined;
+}
+
+bool Path_StaysInside(std::string_view rel) {
+  if (rel.empty() || rel[0] == '/' || rel[0] == '\\') return false;
+  if (rel.size() >= 2 && rel[1] == ':') return false;
+  std::string clean = ambervane::Path_Clean(rel);
+  return clean != ".." && !clean.starts_with("../") && clean != ".";
+}
+
+std::string Scene_OwnFile(const SceneDef& scene) {
+  if (Path_StaysInside(scene.savedFile)) return ambervane::Path_Clean(scene.savedFile);
+  return Scene_FileForName(scene.name);
+}
+
+std::pair<size_t, bool> PathSet::add(std::string_view path, size_t index) {
+  auto [at, fresh] = first_.try_emplace(ambervane::Path_Clean(path), index);
+  return {at->second, fresh};
 }
 
 std::string Scene_FileForName(std::string_view name) {

@@ -5,6 +5,8 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 
 #include "engine/core/join_path.h"
 
@@ -29,6 +31,33 @@ bool Project_MakeFolder(std::string_view projectFolder, const std::string& folde
 // The file of the project's scene named `name`, relative to the project
 // folder: "scenes/NAME.scene.xml".
 std::string Scene_FileForName(std::string_view name);
+
+// Whether a relative path of the project's data stays inside the project
+// folder, purely lexically: not empty, not absolute (no "/", "\\" or drive
+// root), and no ".." leading out.
+bool Path_StaysInside(std::string_view rel);
+
+// The file a scene of the project's list is in, relative to the project
+// folder: the one it was read from or last saved to, when that stays inside
+// the folder (cleaned), else the one its name gives. A save writes every
+// scene to the file its name gives, so after one the two agree.
+struct SceneDef;
+std::string Scene_OwnFile(const SceneDef& scene);
+
+// Paths seen so far, each under its cleaned spelling ("assets//a.png",
+// "./assets/a.png" and "assets/a.png" are one path): the asset list read
+// from project.xml and the file list of an export drop their repeats here.
+class PathSet {
+ public:
+  // Adds the path with `index` when it is new. The index it was first added
+  // with, and whether that was now.
+  std::pair<size_t, bool> add(std::string_view path, size_t index);
+  // True when the path is new (and is now in the set).
+  bool insert(std::string_view path) { return add(path, 0).second; }
+
+ private:
+  std::unordered_map<std::string, size_t> first_;
+};
 
 // Whether a path ends with `ending`, ASCII letters compared without regard
 // to case (".ATLAS.XML" ends like ".atlas.xml").

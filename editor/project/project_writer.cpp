@@ -273,7 +273,9 @@ void writeActions(XmlWriter& w, const std::vector<ActionDef>& actions, Kept& k) 
   }
 }
 
-std::string projectXML(const Project& p, Kept& k) {
+// `ownFiles`: each scene names the file it is in (Scene_OwnFile), not the
+// one a save would write it to.
+std::string projectXML(const Project& p, Kept& k, bool ownFiles = false) {
   XmlWriter w;
   w.put(XML_DECLARATION);
   writeRoot(w, p, k);
@@ -281,7 +283,7 @@ std::string projectXML(const Project& p, Kept& k) {
     if (!s.component.empty()) continue;  // component scenes are listed as assets
     Xml_Open(w, "scene");
     Xml_Attr(w, "name", s.name);
-    Xml_Attr(w, "path", Scene_FileForName(s.name));
+    Xml_Attr(w, "path", ownFiles ? Scene_OwnFile(s) : Scene_FileForName(s.name));
     Xml_CloseEmpty(w);
   }
   for (const auto& a : p.assets) {
@@ -332,6 +334,11 @@ std::string projectXML(const Project& p, Kept& k) {
 std::string ProjectToXML(const Project& p) {
   Kept kept(p.refusedTexts);
   return projectXML(p, kept);
+}
+
+std::string ProjectToXML_OwnSceneFiles(const Project& p) {
+  Kept kept(p.refusedTexts);
+  return projectXML(p, kept, true);
 }
 
 std::string ProjectToXML(const Project& p, std::vector<bool>& written) {

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "editor/build_run/export_destination.h"
+#include "editor/project/export_settings.h"
 #include "editor/project/new_project.h"
 #include "editor/settings/settings.h"
 #include "editor/store/console_log.h"
@@ -107,9 +109,12 @@ void exportText(ProjectSettingsWork& w, const Export_Text_Changed& x) {
   size_t t = size_t(x.target);
   if (t >= w.exports.size()) return;
   ExportTargetSettings& e = w.exports[t];
-  std::string v = Settings_CleanText(x.text).substr(0, 256);
+  std::string v = ExportText_Cut(Settings_CleanText(x.text));
   switch (x.field) {
-    case ExportField::Output_Folder: e.outputFolder = v; break;
+    case ExportField::Output_Folder:
+      e.outputFolder = v;
+      w.exportFoldersTyped |= ExportTargetSet(1) << t;
+      break;
     case ExportField::Executable_Name:
     case ExportField::Page_Title: e.name = v; break;
     case ExportField::Bundle_Identifier:
@@ -189,6 +194,14 @@ void ProjectSettings_Apply(State& s) {
   if (ambervane::ParseColor(hex, c)) p.background = {c.r, c.g, c.b, 255};
   for (const SceneDef& sc : p.scenes)
     if (sc.name == w.startScene && sc.component.empty()) p.startScene = w.startScene;
+  // A folder the user typed is the user's choice, wherever it lies: the
+  // export asks no more about it.
+  for (int t = 0; t < kExportTargetCount; ++t) {
+    if (!(w.exportFoldersTyped & (ExportTargetSet(1) << t))) continue;
+    if (std::string e = Export_ConfirmOutputFolder(p.folder, ExportTarget(t), w.exports[size_t(t)]); !e.empty())
+      logLine(s, LogLevel::Warning, "Couldn't remember the export folder you chose: " + e);
+  }
+  w.exportFoldersTyped = 0;
   p.exports = w.exports;
   p.globals = w.globals;
   p.actions = w.actions;

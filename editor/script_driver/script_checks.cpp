@@ -312,6 +312,14 @@ std::string projectPath(const CheckCtx& c, std::string_view rel) {
   return JoinPath_Inside(c.s.project.folder, rel);
 }
 
+// A file beside the project folder (in the folder holding it), named
+// relative to that folder: where an export outside the project writes.
+std::string besideProjectPath(const CheckCtx& c, std::string_view rel) {
+  if (c.s.project.folder.empty()) return {};
+  std::string parent = ambervane::Path_Clean(ambervane::JoinPath(c.s.project.folder, ".."));
+  return JoinPath_Inside(parent, rel);
+}
+
 bool exists(const std::string& path) {
   std::error_code ec;
   return !path.empty() && std::filesystem::exists(path, ec);
@@ -677,6 +685,19 @@ const CheckRow kChecks[] = {
        std::string p = projectPath(c, c.expected);
        bool there = exists(p);
        return Outcome{p + " " + (there ? "exists" : "missing"), !there};
+     }},
+    {"beside_project_file",
+     [](const CheckCtx& c) {
+       std::string p = besideProjectPath(c, c.expected);
+       bool there = exists(p);
+       return Outcome{(p.empty() ? std::string(c.expected) : p) + (there ? " exists" : " missing"), there};
+     }},
+    {"beside_project_file_missing",
+     [](const CheckCtx& c) {
+       std::string p = besideProjectPath(c, c.expected);
+       bool there = exists(p);
+       return Outcome{(p.empty() ? std::string(c.expected) : p) + (there ? " exists" : " missing"),
+                      !p.empty() && !there};
      }},
     {"project_file_contains", [](const CheckCtx& c) { return projectFileText(c, true); }},
     {"project_file_lacks", [](const CheckCtx& c) { return projectFileText(c, false); }},

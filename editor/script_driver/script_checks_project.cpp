@@ -453,6 +453,9 @@ const CheckRow kProjectChecks[] = {
        bool m = c.expected == v || c.expected == state;
        return Outcome{std::move(v), m};
      }},
+    // The question before an export writes outside the project folder.
+    {"export_prompt",
+     [](const CheckCtx& c) { return Check_Exact(c, Check_OpenClosed(!c.s.exporting.asking.empty())); }},
     {"asset", asset},
     {"buses", [](const CheckCtx& c) { return Check_Exact(c, count(c.s.project.buses.size())); }},
     {"bus_selection", [](const CheckCtx& c) { return Check_Exact(c, std::to_string(c.s.mixer.bus)); }},

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "editor/assets/font_msdf.h"
+#include "editor/export_run/export_prompt.h"
 #include "editor/export_run/export_runner.h"
 #include "editor/store/audio_preview.h"
 #include "editor/session/archive_update.h"
@@ -201,7 +202,7 @@ Command Import_Dialog(const State& s) {
   return orvel::cmd_open_file_dialog<Msg>(kImportFilters, importChosen, s.settings.import_folder.view(), true);
 }
 
-Command Export_Start(State& s, ExportTargetSet targets) {
+Command Export_Start(State& s, ExportTargetSet targets, bool destinationsConfirmed) {
   if (!s.exporting.jobs.empty()) {
     logLine(s, LogLevel::Warning, "An export is already running");
     return {};
@@ -211,6 +212,9 @@ Command Export_Start(State& s, ExportTargetSet targets) {
     ProjectSettings_Open(s, ProjectSettingsTab::Export);
     return {};
   }
+  // A folder outside the project is written only once the user said so:
+  // until then nothing is saved, built or written.
+  if (!destinationsConfirmed && ExportPrompt_Ask(s, targets)) return {};
   // The game exported will draw its sharp fonts from their atlases.
   Command atlases = FontMSDF_MakeAll(s);
   if (!Session_Save(s)) {

@@ -15,8 +15,11 @@ Command handleAction(State& s, Action a);
 // (its selected scene row; a paste of a copied scene also with no row or an
 // asset row selected, then at index -1); false when it stays a node action.
 bool Browser_RouteAction(const State& s, Action a, SceneOp* op, int64_t* index);
-// Exports the project to the targets (one bit per export target).
-Command Export_Start(State& s, ExportTargetSet targets);
+// Exports the project to the targets (one bit per export target). A target
+// writing outside the project folder where the user hasn't confirmed it
+// opens the question first (the export starts on its answer), unless
+// `destinationsConfirmed` says the user just confirmed them.
+Command Export_Start(State& s, ExportTargetSet targets, bool destinationsConfirmed = false);
 // The open-file dialog of Import Asset: many files, starting in the
 // settings' import folder, delivering Asset_Import_Result.
 Command Import_Dialog(const State& s);

@@ -113,7 +113,7 @@ std::string Editor_DemoProjectFor(const LaunchEnv& env) {
 LaunchArgs Launch_ParseArgsFor(const LaunchEnv& env) {
   LaunchArgs a;
   a.projectPath = Editor_DemoProjectFor(env);
-  bool settingsGiven = false;
+  bool settingsGiven = false, projectGiven = false;
   const auto& args = env.args;
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -129,8 +129,12 @@ LaunchArgs Launch_ParseArgsFor(const LaunchEnv& env) {
       // A process serial number some launchers add: not a path.
     } else {
       a.projectPath = Editor_ArgumentPathFor(env.launchDir, arg);
+      projectGiven = true;
     }
   }
+  // The window opens the demo project when none is named; a headless
+  // export exports only the project the command line names (none: an error).
+  if (!a.exportTarget.empty() && !projectGiven) a.projectPath.clear();
   if (!settingsGiven && a.scriptPath.empty()) {
     if (env.installed)
       a.settingsPath = env.dataDir.empty() ? std::string() : Path_Join(env.dataDir, "editor.ini");

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "editor/build_run/toolchain.h"
+#include "editor/export_run/export_prompt.h"
 #include "editor/export_run/export_runner.h"
 #include "editor/export_run/toolchain_jobs.h"
 #include "editor/store/export_cancel.h"
@@ -122,6 +123,10 @@ Command Workspace_Update(State& s, const WorkspaceFamily& m) {
                return {};
              },
              [&](const Export_Requested& x) { return Export_Start(s, x.value); },
+             [&](const Export_Destination_Chosen& x) -> Command {
+               ExportTargetSet targets = ExportPrompt_Answer(s, x.value);
+               return targets ? Export_Start(s, targets, true) : Command{};
+             },
              [&](const Toolchain_Install_Requested&) { return Toolchain_InstallOdin(s); },
              [&](const Toolchain_Emscripten_Requested&) { return Toolchain_InstallEmscripten(s); },
              [&](const Toolchain_Install_Finished& x) { return toolchainFinished(s, x); },

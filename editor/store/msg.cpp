@@ -38,7 +38,7 @@ constexpr std::string_view kFamilyNames[] = {"None", AMBERVANE_MSG_FAMILIES(AMBE
 #undef AMBERVANE_MSG_FAMILY_NAME_
 
 // Row index by tag (-1: unused), built at compile time; also proves the
-// table's tags are exactly 1..377, each once.
+// table's tags are exactly 1..kMsgTagCount, each once.
 struct TagIndex {
   std::array<int16_t, kMsgTagCount + 1> row{};
   bool valid = true;
@@ -59,8 +59,8 @@ constexpr TagIndex buildIndex() {
   return t;
 }
 constexpr TagIndex kIndex = buildIndex();
-static_assert(std::size(kRows) == kMsgTagCount, "the message table holds 377 variants");
-static_assert(kIndex.valid, "every tag 1..377 is used by exactly one variant");
+static_assert(std::size(kRows) == kMsgTagCount, "the message table holds one variant per tag");
+static_assert(kIndex.valid, "every tag 1..378 is used by exactly one variant");
 static_assert(std::size(kFamilyNames) == size_t(MsgFamily::Count), "one name per family");
 
 // Copying and destroying a family's variant in a message's body: one row

@@ -6,7 +6,7 @@
 // results of worker jobs): a tool that is not built takes them silently.
 // Tags are fixed numbers (saved scripts and logs name them); code names a
 // tag through its record (kTagOf<Code_Tick>), never by its number. msg.cpp
-// checks at compile time that 1..373 are each used once. The record of the variant `Action` is Action_Msg, since the action
+// checks at compile time that 1..378 are each used once. The record of the variant `Action` is Action_Msg, since the action
 // enumeration it carries is called Action; its name in the tag tables is
 // "Action". Include this only through msg.h.
 #pragma once
@@ -377,7 +377,8 @@
   X(277, Workspace, Scene_Tab_Closed, DEF, F(int64_t, value))                                      \
   X(278, Workspace, Tool_Selected, DEF, F(Tool, value))                                            \
   X(291, Workspace, Open_Keyboard_Settings, DEF)                                                   \
-  X(292, Workspace, Open_Grid_Settings, DEF)
+  X(292, Workspace, Open_Grid_Settings, DEF)                                                       \
+  X(378, Workspace, Export_Destination_Chosen, DEF, F(bool, value))
 
 #define AMBERVANE_MSGS_Viewport(X)                                                          \
   X(23, Viewport, Viewport_Measured, DEF, F(Vec2, value))                                   \

@@ -210,6 +210,9 @@ struct ProjectSettingsWork {
   std::vector<GlobalDef> globals;
   std::vector<ActionDef> actions;
   ExportSettings exports{};
+  // The targets whose output folder the user typed here: Apply counts that
+  // as confirming the folder, even when it lies outside the project.
+  ExportTargetSet exportFoldersTyped = 0;
 
   // The Input tab: the name typed for a new action, the rename field, the
   // binding capture (with the modifiers held when it began) and the

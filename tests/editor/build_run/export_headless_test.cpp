@@ -76,18 +76,92 @@ TEST_F(HeadlessExport, WithSingleFileOffTheFilesGoBesideTheGame) {
 TEST_F(HeadlessExport, ArchivesListWithTheirTools) {
   test_support::write_file(project + "/export.ini",
                            "[Linux_x64]\narchive = true\n[Windows_x64]\narchive = true\nhide_console = true\n");
+  // What earlier exports left in the output folders (a removed asset, data/
+  // from before Single file went on) stays there but is not archived.
+  fs::create_directories(project + "/export/linux_x64/data/assets");
+  fs::create_directories(project + "/export/windows_x64");
+  test_support::write_file(project + "/export/linux_x64/data/assets/secret.ogg", "licensed");
+  test_support::write_file(project + "/export/windows_x64/stale.txt", "old");
   CommandResult r = exportTo("Linux_x64");
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
   std::string out;
   EXPECT_EQ(test_support::run_tool({"tar", "-tzf", project + "/export/linux_x64.tar.gz"}, out, true), 0) << out;
-  EXPECT_NE(out.find("linux_x64/Asteroids_Demo"), std::string::npos) << out;
+  EXPECT_EQ(out, "linux_x64/Asteroids_Demo\n") << "the archive holds what this export wrote";
+  EXPECT_TRUE(fs::exists(project + "/export/linux_x64/data/assets/secret.ogg")) << "nothing is deleted";
+  test_support::write_file(project + "/export.ini", "[Linux_x64]\narchive = true\nsingle_file = false\n");
+  r = exportTo("Linux_x64");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_EQ(test_support::run_tool({"tar", "-tzf", project + "/export/linux_x64.tar.gz"}, out, true), 0) << out;
+  EXPECT_NE(out.find("linux_x64/data/project.xml\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("linux_x64/data/scenes/MenuScene.scene.xml\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find("secret.ogg"), std::string::npos) << out;
+  test_support::write_file(project + "/export.ini", "[Windows_x64]\narchive = true\nhide_console = true\n");
   r = exportTo("Windows_x64");
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
   EXPECT_EQ(test_support::run_tool({"unzip", "-t", project + "/export/windows_x64.zip"}, out, true), 0) << out;
   EXPECT_NE(out.find("windows_x64/Asteroids_Demo.exe"), std::string::npos) << out;
+  EXPECT_EQ(out.find("stale.txt"), std::string::npos) << out;
   std::string exe = test_support::read_file(project + "/export/windows_x64/Asteroids_Demo.exe");
   ASSERT_GT(exe.size(), 256u);
   EXPECT_EQ(exe[64 + 92], 2) << "marked as a GUI program";
+}
+
+// A build line whose project variable was empty names no project: the
+// export fails, and never exports the demo project beside the editor into
+// the editor's own folder.
+TEST_F(HeadlessExport, NoProjectPathIsAnError) {
+  std::string demo = (tmp.path / "ed/examples/demo_project").string();
+  fs::create_directories(demo);
+  fs::copy(project, demo, fs::copy_options::recursive);
+  CommandResult r = Export_RunCommand({editor, "--export", "Linux_x64"}, tmp.str());
+  EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+  EXPECT_EQ(r.err,
+            "--export Linux_x64 needs the project folder after it: ambervane-editor --export Linux_x64 PROJECT\n");
+  EXPECT_EQ(r.out, "");
+  EXPECT_FALSE(fs::exists(demo + "/export"));
+  EXPECT_FALSE(fs::exists(tmp.path / "examples"));
+}
+
+// What the editor's console shows on opening reaches a build machine too.
+TEST_F(HeadlessExport, LoadWarningsGoToStandardError) {
+  test_support::write_file(project + "/export.ini", "[Linux_x64]\noutput_foldr = dist\nsingle_file = no\n");
+  CommandResult r = exportTo("Linux_x64");
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_EQ(r.err,
+            "Warning: export.ini: [Linux_x64] output_foldr: unknown setting\n"
+            "Warning: export.ini: [Linux_x64] single_file = no: expected true or false\n");
+}
+
+// The headless export exports the project as its files are: a scene whose
+// file isn't named after it ships under that file, and the shipped
+// project.xml names it.
+TEST_F(HeadlessExport, ASceneFileNotNamedAfterItsSceneShips) {
+  fs::rename(project + "/scenes/OptionsScene.scene.xml", project + "/scenes/opts.scene.xml");
+  std::string xml = test_support::read_file(project + "/project.xml");
+  size_t at = xml.find("scenes/OptionsScene.scene.xml");
+  ASSERT_NE(at, std::string::npos);
+  xml.replace(at, std::string("scenes/OptionsScene.scene.xml").size(), "scenes/opts.scene.xml");
+  test_support::write_file(project + "/project.xml", xml);
+  CommandResult r = exportTo("Linux_x64");
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  test_support::write_file(project + "/export.ini", "[Linux_x64]\nsingle_file = false\n");
+  r = exportTo("Linux_x64");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  std::string data = project + "/export/linux_x64/data";
+  EXPECT_TRUE(fs::is_regular_file(data + "/scenes/opts.scene.xml"));
+  EXPECT_NE(test_support::read_file(data + "/project.xml").find("path=\"scenes/opts.scene.xml\""), std::string::npos);
+}
+
+// The command line is the user's own choice of where the game goes: an
+// output folder outside the project is written, and the last line says where.
+TEST_F(HeadlessExport, AnOutputFolderOutsideTheProjectIsWrittenAndNamed) {
+  test_support::write_file(project + "/export.ini", "[Linux_x64]\noutput_folder = ../dist\narchive = true\n");
+  CommandResult r = exportTo("Linux_x64");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  std::string dist = (tmp.path / "dist").lexically_normal().string();
+  EXPECT_NE(r.out.find("Exported Linux x86_64 to " + dist + " (and " + dist + ".tar.gz)\n"), std::string::npos)
+      << r.out;
+  EXPECT_TRUE(fs::is_regular_file(dist + "/Asteroids_Demo"));
 }
 
 TEST_F(HeadlessExport, TargetsThisMachineCantMakeFailWithTheirSentence) {

@@ -65,6 +65,57 @@ TEST(ExportInput, TheFileListHoldsCleanedNames) {
   EXPECT_TRUE(refused.empty());
 }
 
+// A file the project names several times is listed once: each copy or pack
+// of a repeat would write the same bytes again (a BMFont naming one page
+// picture for each of its 4096 pages made a 100 KB picture a 400 MB game).
+TEST(ExportInput, EachFileIsListedOnce) {
+  test_support::Temp_Dir tmp{"export_input"};
+  std::string dir = tmp.str();
+  fs::create_directories(tmp.path / "fonts");
+  std::string fnt = "info face=\"x\" size=32\ncommon lineHeight=32 base=26 scaleW=64 scaleH=64 pages=4096\n";
+  for (int i = 0; i < 4095; ++i) fnt += "page id=" + std::to_string(i) + " file=\"page.png\"\n";
+  fnt += "page id=4095 file=\"./page.png\"\n";
+  fnt += "chars count=1\nchar id=65 x=0 y=0 width=8 height=8 xoffset=0 yoffset=0 xadvance=8 page=0 chnl=15\n";
+  test_support::write_file(dir + "/fonts/ui.fnt", fnt);
+  test_support::write_file(dir + "/fonts/page.png", "png");
+  Project p;
+  p.folder = dir;
+  p.assets = {{"fonts/ui.fnt", AssetKind::Font}, {"assets/sheet.png", AssetKind::Image}};
+  AtlasDef atlas;
+  atlas.data.image = "assets/./sheet.png";
+  p.atlases = {atlas, atlas};
+  std::vector<std::string> refused;
+  EXPECT_EQ(Export_ProjectFiles(p, &refused),
+            (std::vector<std::string>{"fonts/ui.fnt", "assets/sheet.png", "fonts/page.png"}))
+      << "the page once, however spelled; the atlas image that is an asset once";
+}
+
+// The headless export ships the project as its files on disk hold it: a
+// scene whose file isn't named after it is listed by its own file, and the
+// shipped project.xml names that file.
+TEST(ExportInput, AScenesOwnFileIsListedAndShipped) {
+  test_support::Temp_Dir tmp{"export_input"};
+  Project p;
+  p.folder = tmp.str();
+  p.name = "Hop";
+  SceneDef options, fresh, outside;
+  options.name = "OptionsScene";
+  options.savedFile = "scenes/opts.scene.xml";
+  fresh.name = "New";  // never saved: the file its name gives
+  outside.name = "Far";
+  outside.savedFile = "../far.scene.xml";  // refused at load; the name's file
+  p.scenes = {options, fresh, outside};
+  std::vector<std::string> refused;
+  EXPECT_EQ(Export_ProjectFiles(p, &refused),
+            (std::vector<std::string>{"scenes/opts.scene.xml", "scenes/New.scene.xml", "scenes/Far.scene.xml"}));
+  EXPECT_TRUE(refused.empty());
+  ExportInput in = Export_Input(p, ExportTarget::Linux_x64, "", tmp.str());
+  EXPECT_NE(in.projectXml.find("<scene name=\"OptionsScene\" path=\"scenes/opts.scene.xml\"/>"), std::string::npos)
+      << in.projectXml;
+  EXPECT_NE(ProjectToXML(p).find("path=\"scenes/OptionsScene.scene.xml\""), std::string::npos)
+      << "a save still writes the scene to the file its name gives";
+}
+
 TEST(ExportInput, BuildFoldersDifferForTheSameBaseNameAndStayForTheSameProject) {
   std::string a = Export_BuildFolderName("/home/u/one/game"), b = Export_BuildFolderName("/home/u/two/game");
   EXPECT_NE(a, b);

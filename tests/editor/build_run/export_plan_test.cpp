@@ -133,7 +133,9 @@ TEST(ExportPlan, StepsWritingTheOutputTreeFollowNoLinkBelowTheirRoot) {
     ASSERT_EQ(error, "") << c.what;
     int rooted = 0;
     for (const ExportStep& s : plan.steps) {
-      EXPECT_EQ(s.root, s.kind == K::Run ? "" : c.root) << c.what << ": " << s.label;
+      // The archive's list is written into the editor's own build folder.
+      bool outputTree = s.kind != K::Run && !s.path.starts_with(in.buildDir + "/");
+      EXPECT_EQ(s.root, outputTree ? c.root : "") << c.what << ": " << s.label;
       rooted += !s.root.empty();
     }
     EXPECT_EQ(rooted, 4) << c.what << ": the output folder, data/, project.xml and lib/";
@@ -155,14 +157,76 @@ TEST(ExportPlan, LinuxWithThePrebuiltPlayerPacksItsFilesIntoTheCopy) {
   ExportPlan plan = Export_Plan(in, &error);
   ASSERT_EQ(error, "");
   EXPECT_EQ(plan.outputDir, "/home/u/games/hop/export/linux_x64");
-  EXPECT_EQ(kinds(plan), (std::vector<K>{K::Make_Dir, K::Copy_File, K::Pack, K::Run}));
+  EXPECT_EQ(kinds(plan), (std::vector<K>{K::Make_Dir, K::Copy_File, K::Pack, K::Write_File, K::Run}));
   EXPECT_EQ(plan.steps[1].source, "/ed/prebuilt/linux_x64/player");
   EXPECT_EQ(plan.steps[1].path, "/home/u/games/hop/export/linux_x64/Hop");
   EXPECT_EQ(plan.steps[2].files, in.files);
   EXPECT_EQ(plan.steps[2].data, "<project/>");
   EXPECT_EQ(plan.archive, "/home/u/games/hop/export/linux_x64.tar.gz");
-  EXPECT_EQ(plan.steps[3].argv,
-            (std::vector<std::string>{"tar", "-czf", plan.archive, "-C", "/home/u/games/hop/export", "linux_x64"}));
+  EXPECT_EQ(plan.steps[3].path, "/w/build/exports/hop-1/Linux_x64.archive-files");
+  EXPECT_EQ(plan.steps[3].data, std::string("linux_x64/Hop\0", 14)) << "the game is one file";
+  EXPECT_EQ(plan.steps[4].argv,
+            (std::vector<std::string>{"tar", "-czf", plan.archive, "-C", "/home/u/games/hop/export", "--null",
+                                      "--verbatim-files-from", "-T", plan.steps[3].path}));
+}
+
+// The archive holds what this export wrote, named one by one: files an
+// earlier export left in the output folder (a removed asset, data/ from
+// before Single file went on) never ship with it.
+TEST(ExportPlan, ArchivesNameExactlyTheFilesTheExportWrites) {
+  auto names = [](std::string_view zeroEnded) {
+    std::vector<std::string> out;
+    while (!zeroEnded.empty()) {
+      size_t end = zeroEnded.find('\0');
+      out.emplace_back(zeroEnded.substr(0, end));
+      zeroEnded.remove_prefix(end == std::string_view::npos ? zeroEnded.size() : end + 1);
+    }
+    return out;
+  };
+  struct Case {
+    const char* what;
+    void (*change)(ExportInput&);
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {
+      {"Linux, single file", [](ExportInput&) {}, {"linux_x64/Hop"}},
+      {"Linux, files beside it (each once, project.xml the exported one)",
+       [](ExportInput& in) {
+         in.settings.singleFile = false;
+         in.files.push_back("project.xml");
+       },
+       {"linux_x64/Hop", "linux_x64/data/scenes/main.scene.xml", "linux_x64/data/assets/a.png",
+        "linux_x64/data/project.xml"}},
+      {"Linux built with the libraries beside it",
+       [](ExportInput& in) {
+         in.prebuiltPlayer.clear();
+         in.odin = "/bin/odin";
+       },
+       {"linux_x64/Hop", "linux_x64/lib"}},
+      {"a macOS app",
+       [](ExportInput& in) {
+         in.target = ExportTarget::macOS_ARM64;
+         in.prebuiltPlayer = "/ed/prebuilt/macos_arm64/player";
+       },
+       {"macos_arm64/Hop.app/Contents/MacOS/Hop", "macos_arm64/Hop.app/Contents/Info.plist",
+        "macos_arm64/Hop.app/Contents/Resources/data/scenes/main.scene.xml",
+        "macos_arm64/Hop.app/Contents/Resources/data/assets/a.png",
+        "macos_arm64/Hop.app/Contents/Resources/data/project.xml"}},
+  };
+  for (const Case& c : cases) {
+    ExportInput in = linuxInput();
+    in.settings.archive = true;
+    c.change(in);
+    std::string error;
+    ExportPlan plan = Export_Plan(in, &error);
+    ASSERT_EQ(error, "") << c.what;
+    const ExportStep* list = labelled(plan, "List the archive's files");
+    ASSERT_TRUE(list) << c.what;
+    EXPECT_EQ(names(list->data), c.names) << c.what;
+    ASSERT_FALSE(plan.steps.empty());
+    EXPECT_EQ(plan.steps.back().label, "Pack the archive") << c.what;
+    EXPECT_EQ(plan.steps.back().argv.back(), list->path) << c.what;
+  }
 }
 
 TEST(ExportPlan, LinuxBuildGetsTheRpathAndLibraryStepsOnlyWithoutStaticSDL) {
@@ -229,6 +293,10 @@ TEST(ExportPlan, WindowsPrebuiltHidesTheConsoleAndZipsTheFolder) {
   EXPECT_EQ(plan.steps[3].path, "/home/u/games/hop/export/windows_x64/data");
   EXPECT_EQ(plan.steps[4].path, "/home/u/games/hop/export/windows_x64/data/project.xml");
   EXPECT_EQ(plan.archive, "/home/u/games/hop/export/windows_x64.zip");
+  EXPECT_EQ(plan.steps[5].source, "/home/u/games/hop/export/windows_x64");
+  EXPECT_EQ(plan.steps[5].files, (std::vector<std::string>{"Hop.exe", "data/scenes/main.scene.xml", "data/assets/a.png",
+                                                           "data/project.xml"}))
+      << "the zip holds what the export wrote";
 }
 
 TEST(ExportPlan, AMacAppMadeOnLinuxIsNotSigned) {

@@ -65,6 +65,26 @@ TEST(ExportSteps, TheZipWalkNeitherFollowsNorStoresLinks) {
   EXPECT_EQ(names, (std::vector<std::string>{"out/game", "out/sub/data"}));
 }
 
+// A zip step that names its files holds those and nothing else the folder
+// has (what an earlier export left there).
+TEST(ExportSteps, AZipOfNamedFilesHoldsOnlyThem) {
+  test_support::Temp_Dir tmp{"export_steps"};
+  fs::create_directories(tmp.path / "out/data");
+  write_file((tmp.path / "out/Game.exe").string(), "MZ");
+  write_file((tmp.path / "out/data/project.xml").string(), "<project/>");
+  write_file((tmp.path / "out/data/old.ogg").string(), "stale");
+  ExportStep s;
+  s.kind = ExportStepKind::Zip;
+  s.path = (tmp.path / "out.zip").string();
+  s.source = (tmp.path / "out").string();
+  s.files = {"Game.exe", "data/project.xml"};
+  ASSERT_EQ(Export_RunFileStep(s, "", {}), "");
+  std::string zip = read_file(s.path);
+  EXPECT_NE(zip.find("out/Game.exe"), std::string::npos);
+  EXPECT_NE(zip.find("out/data/project.xml"), std::string::npos);
+  EXPECT_EQ(zip.find("old.ogg"), std::string::npos) << "a file this export didn't write";
+}
+
 TEST(ExportSteps, CopyProjectFilesRefusesALinkInThePlaceOfAFile) {
   test_support::Temp_Dir tmp{"export_steps"};
   fs::create_directories(tmp.path / "project/assets");

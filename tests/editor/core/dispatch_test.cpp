@@ -37,7 +37,8 @@ TEST(MsgTable, TagsAndNamesRoundTrip) {
       {"game input", 374, "Viewport_Game_Input_Toggled"},
       {"plugins trusted", 375, "Plugins_Trust_Granted"},
       {"disk prompt", 376, "Disk_Changed_Chosen"},
-      {"last tag", 377, "Git_Switch_Asked"},
+      {"git switch asked", 377, "Git_Switch_Asked"},
+      {"last tag", 378, "Export_Destination_Chosen"},
   };
   for (const auto& c : cases) EXPECT_EQ(Msg_TagName(c.tag), c.name) << c.what;
   EXPECT_EQ(Msg_TagName(0), "");

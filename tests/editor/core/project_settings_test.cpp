@@ -171,3 +171,27 @@ TEST(ProjectSettings, SettingsDialogAppliesTheEmbeddedCopyToo) {
 }
 
 }  // namespace
+
+namespace {
+
+// An export text typed or pasted into the Export tab is stored whole up to
+// the length of a path (4096 bytes); past it, it is cut before a character
+// that would straddle the limit, never through it.
+TEST(ProjectSettings, ExportTextsKeepLongPathsAndNeverHalfACharacter) {
+  const struct {
+    const char* what;
+    std::string typed, stored;
+  } cases[] = {
+      {"a 300-byte folder", std::string(300, 'a'), std::string(300, 'a')},
+      {"a path of 4096 bytes", std::string(4096, 'a'), std::string(4096, 'a')},
+      {"a character across the limit", std::string(4095, 'a') + "\xC3\xA9", std::string(4095, 'a')},
+      {"a character at the old 256-byte limit", std::string(255, 'a') + "\xC3\xA9", std::string(255, 'a') + "\xC3\xA9"},
+  };
+  for (const auto& c : cases) {
+    State s = opened();
+    send(s, Export_Text_Changed{ExportTarget::Linux_x64, ExportField::Output_Folder, c.typed});
+    EXPECT_EQ(s.projectSettingsWork.exports[0].outputFolder, c.stored) << c.what;
+  }
+}
+
+}  // namespace

@@ -3,6 +3,8 @@
 // is something to say, never rewritten from entries the reader refused).
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <filesystem>
 #include <functional>
 
@@ -108,16 +110,66 @@ TEST(ExportIni, ReaderProblemsAndValues) {
   }
   ExportSettings s{};
   EXPECT_TRUE(ExportSettings_Parse("[Linux_x64]\noutput_folder = " + longFolder + "\n", s).empty());
-  EXPECT_EQ(s[0].outputFolder.size(), kExportTextBytes) << "a 300-byte folder keeps its first 256 bytes";
+  EXPECT_EQ(s[0].outputFolder, longFolder) << "a 300-byte folder is kept whole";
 }
 
-TEST(ExportIni, ALongTextIsCutAtACharacterBoundary) {
-  // 255 bytes, then a two-byte character straddling the 256-byte limit.
-  const std::string name = std::string(255, 'a') + "\xC3\xA9" + "tail";
-  ExportSettings s{};
-  EXPECT_TRUE(ExportSettings_Parse("[Linux_x64]\nexecutable_name = " + name + "\n", s).empty());
-  EXPECT_EQ(s[0].name, std::string(255, 'a')) << "never half a character";
-  EXPECT_EQ(Export_Name(s[0], ExportField::Executable_Name, "x"), std::string(255, 'a'));
+// Paths as long as the system takes (4096 bytes) are kept whole; a longer
+// value is refused, never cut: a cut path names another folder, and a save
+// would write the cut value back over the user's.
+TEST(ExportIni, TextsAreKeptWholeUpToPathMaxAndRefusedPastIt) {
+  struct Case {
+    const char* what;
+    const char* section;
+    const char* key;
+    std::string ExportTargetSettings::*field;
+  };
+  const Case cases[] = {
+      {"output folder", "Linux_x64", "output_folder", &ExportTargetSettings::outputFolder},
+      {"executable name", "Windows_x64", "executable_name", &ExportTargetSettings::name},
+      {"page title", "Web", "page_title", &ExportTargetSettings::name},
+      {"bundle id", "macOS_ARM64", "bundle_identifier", &ExportTargetSettings::identifier},
+      {"app id", "Steam", "steam_app_id", &ExportTargetSettings::identifier},
+      {"depot id", "Steam", "steam_depot_id", &ExportTargetSettings::steamDepot},
+  };
+  // 4094 bytes and a two-byte character ending at the limit; one byte more.
+  const std::string atLimit = std::string(4094, 'd') + "\xC3\xA9";
+  const std::string pastLimit = std::string(4095, 'd') + "\xC3\xA9";
+  ASSERT_EQ(atLimit.size(), kExportTextBytes);
+  for (const Case& c : cases) {
+    ExportTarget t;
+    ASSERT_TRUE(ExportTarget_FromName(c.section, &t)) << c.what;
+    ExportSettings s{};
+    std::string text = fmt::format("[{}]\n{} = {}\n", c.section, c.key, atLimit);
+    EXPECT_TRUE(ExportSettings_Parse(text, s).empty()) << c.what;
+    EXPECT_EQ(s[size_t(t)].*c.field, atLimit) << c.what << ": 4096 bytes kept whole";
+    text = fmt::format("[{0}]\n{1} = before\n{1} = {2}\n", c.section, c.key, pastLimit);
+    EXPECT_EQ(ExportSettings_Parse(text, s),
+              std::vector<std::string>{fmt::format("[{}] {}: longer than 4096 bytes, not used", c.section, c.key)})
+        << c.what;
+    EXPECT_EQ(s[size_t(t)].*c.field, "before") << c.what << ": the refused value changes nothing";
+  }
+}
+
+TEST(ExportIni, ATextTypedPastTheLimitIsCutAtACharacterBoundary) {
+  // 4095 bytes, then a two-byte character straddling the limit.
+  const std::string name = std::string(4095, 'a') + "\xC3\xA9" + "tail";
+  EXPECT_EQ(ExportText_Cut(name), std::string(4095, 'a')) << "never half a character";
+  EXPECT_EQ(ExportText_Cut("short \xC3\xA9"), "short \xC3\xA9");
+}
+
+TEST(ExportIni, AFileWithAnOverLongPathIsNotRewritten) {
+  test_support::Temp_Dir d("ambervane_export_ini");
+  const fs::path dir = d.path / "Game";
+  ASSERT_EQ(newProject(dir), "");
+  const std::string text = "[Linux_x64]\nenabled = true\noutput_folder = out/" + std::string(5000, 'd') + "\n";
+  writeAll(dir / "export.ini", text);
+  ProjectLoadResult r = Project_Load(dir.string());
+  ASSERT_EQ(r.error, "");
+  EXPECT_EQ(r.warnings,
+            std::vector<std::string>{"export.ini: [Linux_x64] output_folder: longer than 4096 bytes, not used"});
+  EXPECT_EQ(r.project.exports[0].outputFolder, "") << "the export goes to its default folder, not a cut one";
+  ASSERT_EQ(Project_Save(r.project), "");
+  EXPECT_EQ(readAll(dir / "export.ini"), text) << "the user's value stays in the file";
 }
 
 TEST(ExportIni, TheFileInTheProjectFolder) {
