@@ -341,4 +341,80 @@ TEST(PlaySession, HotReloadRestartsTheGameWhereItWas) {
   Play_Stop(s);
 }
 
+// Play builds the player again when the set of scripts changed, though no
+// file got newer: a script deleted, or one put there with an older date (as
+// unzip and cp -p leave it). Without a change, Play runs the player it has.
+TEST(PlaySession, PlayBuildsAgainWhenAScriptWasDeletedOrAddedWithAnOlderDate) {
+  fs::path project = makeProject("set-changed", true);
+  std::ofstream(project / "scripts" / "enemy.odin") << "package scripts\n// enemy\n";
+  State s = stateFor(project);
+  StopAtEnd stop{s};
+  auto play = [&] {
+    Play_Start(s, "");
+    bool playing = tickUntil(
+        s, [&] { return s.playState == PlayState::Playing; }, 60);
+    bool built = has(s.output, "$ ");
+    Play_Stop(s);
+    return playing ? (built ? "built" : "not built") : "never played";
+  };
+  ASSERT_STREQ(play(), "built") << "the first Play";
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    const char* then;
+  } cases[] = {
+      {"nothing changed", [] {}, "not built"},
+      {"a script deleted", [&] { fs::remove(project / "scripts" / "enemy.odin"); }, "built"},
+      {"a script added with an older date",
+       [&] {
+         std::ofstream(project / "scripts" / "boss.odin") << "package scripts\n// boss\n";
+         fs::last_write_time(project / "scripts" / "boss.odin",
+                             fs::file_time_type::clock::now() - std::chrono::hours(24 * 365));
+       },
+       "built"},
+      {"nothing changed since", [] {}, "not built"},
+  };
+  for (const Case& c : cases) {
+    c.change();
+    EXPECT_STREQ(play(), c.then) << c.what;
+  }
+}
+
+// Hot reload looks at the same: a script deleted while the game plays, or
+// one added with an older date, builds the game again.
+TEST(PlaySession, HotReloadSeesADeletedScriptAndAnOlderDatedOne) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> change;
+  } cases[] = {
+      {"a script deleted", [](const fs::path& p) { fs::remove(p / "scripts" / "enemy.odin"); }},
+      {"a script added with an older date",
+       [](const fs::path& p) {
+         std::ofstream(p / "scripts" / "boss.odin") << "package scripts\n// boss\n";
+         fs::last_write_time(p / "scripts" / "boss.odin",
+                             fs::file_time_type::clock::now() - std::chrono::hours(24 * 365));
+       }},
+  };
+  for (const Case& c : cases) {
+    fs::path project = makeProject("reload-set", true);
+    std::ofstream(project / "scripts" / "enemy.odin") << "package scripts\n// enemy\n";
+    State s = stateFor(project);
+    s.settings.hot_reload = true;
+    StopAtEnd stop{s};
+    Play_Start(s, "");
+    ASSERT_TRUE(tickUntil(
+        s, [&] { return s.playState == PlayState::Playing; }, 60))
+        << c.what;
+    // Two looks at the scripts with nothing changed: no reload.
+    tickUntil(
+        s, [] { return false; }, 1.5);
+    EXPECT_FALSE(has(s.log, "Hot reload: scripts changed")) << c.what << ": nothing changed yet";
+    c.change(project);
+    EXPECT_TRUE(tickUntil(
+        s, [&] { return has(s.log, "Hot reload: scripts changed, building the game again..."); }, 10))
+        << c.what;
+    Play_Stop(s);
+  }
+}
+
 }  // namespace
