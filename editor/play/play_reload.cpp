@@ -61,6 +61,13 @@ void reloadDrain(State& s, bool final) {
 
 void reloadBuild(State& s, int64_t newest, std::string files) {
   HotReload& r = s.play.reload;
+  if (std::string why = Play_ScriptsOutside(s); !why.empty()) {
+    // As without a compiler: said once for this change, not tried again.
+    logLine(s, LogLevel::Error, "Hot reload: the game goes on with the old code: " + why);
+    r.builtFrom = newest;
+    r.builtFiles = std::move(files);
+    return;
+  }
   std::string odin = Toolchain_Odin(s.playSettings.odinPath.empty() ? s.settings.odin_path.view()
                                                                     : std::string_view(s.playSettings.odinPath));
   if (odin.empty()) {

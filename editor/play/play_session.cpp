@@ -13,6 +13,7 @@
 #include "editor/build_run/toolchain.h"
 #include "editor/play/live_edit.h"
 #include "editor/project/assets_file.h"
+#include "editor/project/project_paths.h"
 #include "editor/project/project_save.h"
 #include "editor/project/script_files.h"
 #include "editor/store/console_log.h"
@@ -83,6 +84,11 @@ Command afterBuild(State& s, const PlayerTarget& t);
 Command buildPlayer(State& s, bool playAfter) {
   s.play.playAfter = playAfter;
   s.playerBuildFailed = false;
+  if (std::string why = hasScripts(s) ? Play_ScriptsOutside(s) : std::string(); !why.empty()) {
+    logLine(s, LogLevel::Error, "Can't build the game: " + why);
+    buildFailed(s);
+    return {};
+  }
   std::string problem = Scripts_WriteAssetsFile(s.project);
   if (!problem.empty()) logLine(s, LogLevel::Warning, problem);
   bool scripts = hasScripts(s);
@@ -189,6 +195,15 @@ int64_t Play_Now() {
 }
 
 void Play_SetClockForTesting(int64_t (*now)()) { g_clock = now; }
+
+std::string Play_ScriptsOutside(const State& s) {
+  std::vector<OutsideLink> links = Project_ScriptLinksOutside(s.project.folder);
+  if (links.empty()) return {};
+  return fmt::format(
+      "{} is a link to {}, outside the project folder, and the game is built only from files inside "
+      "it. Put the {} itself in the project in place of the link",
+      links[0].rel, links[0].target, links[0].rel == "scripts" ? "folder" : "file");
+}
 
 PlayerTarget Play_Target(State& s) {
   PlayerTargetInput in;
@@ -414,6 +429,9 @@ Command Play_AutoBuild(State& s) {
   // During an export the request waits: the frame asks again once it ended.
   if (g_scriptsBuilt || exporting(s)) return {};
   g_scriptsBuilt = true;
+  // Scripts a link takes outside the project are never built; opening the
+  // project has said so, and Play says it again when asked.
+  if (!Play_ScriptsOutside(s).empty()) return {};
   return Play_BuildScripts(s);
 }
 

@@ -427,6 +427,9 @@ ProjectLoadResult loadProject(const std::string& folder, uint64_t& nodesRead) {
     r.error = fmt::format("Couldn't load {}: {}", projectPath, budget.problem());
     return r;
   }
+  // A folder or file the editor writes in that a link takes outside: said
+  // once for each.
+  for (const OutsideLink& l : Project_LinksOutside(folder)) warnings.push_back(OutsideLink_Warning(l));
   for (size_t i = 0; i < read.size(); ++i) {
     SceneRead& sr = read[i];
     if (sr.error != ProjectError::None) {

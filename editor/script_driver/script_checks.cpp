@@ -678,6 +678,17 @@ const CheckRow kChecks[] = {
        bool there = exists(p);
        return Outcome{p + " " + (there ? "exists" : "missing"), !there};
      }},
+    // A file beside the project folder (as a link in it may lead to): the
+    // path is taken from the folder that holds the project.
+    {"outside_file_missing",
+     [](const CheckCtx& c) {
+       if (c.s.project.folder.empty()) return Check_Fail("no project");
+       std::string up = std::filesystem::path(c.s.project.folder).lexically_normal().parent_path().string();
+       std::string p = JoinPath_Inside(up.empty() ? "." : up, c.expected);
+       if (p.empty()) return Check_Fail(std::string(c.expected) + " is not beside the project");
+       bool there = std::filesystem::exists(std::filesystem::symlink_status(p));
+       return Outcome{p + " " + (there ? "exists" : "missing"), !there};
+     }},
     {"project_file_contains", [](const CheckCtx& c) { return projectFileText(c, true); }},
     {"project_file_lacks", [](const CheckCtx& c) { return projectFileText(c, false); }},
     {"project_file_kept", projectFileKept},

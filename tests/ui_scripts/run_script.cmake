@@ -155,6 +155,23 @@ if(text MATCHES "# wide-scene: ([0-9]+) ([A-Za-z0-9_]+)")
   set(project "${head}<scene name=\"${name}\" path=\"scenes/${name}.scene.xml\"/>\n\t${tail}")
   file(WRITE ${WORK}/project/project.xml "${project}")
 endif()
+# "# linked-outside: FOLDER" moves the project's FOLDER (scenes or scripts)
+# beside the project, to ${WORK}/outside_FOLDER, and leaves a link to it in
+# its place, as a received project may hold. A scripts folder gets a script.
+string(REGEX MATCHALL "# linked-outside: [a-z]+" linked_lines "${text}")
+foreach(line ${linked_lines})
+  string(REGEX REPLACE "# linked-outside: " "" folder "${line}")
+  set(out ${WORK}/outside_${folder})
+  if(IS_DIRECTORY ${WORK}/project/${folder})
+    file(RENAME ${WORK}/project/${folder} ${out})
+  else()
+    file(MAKE_DIRECTORY ${out})
+  endif()
+  if(folder STREQUAL "scripts")
+    file(WRITE ${out}/game.odin "package scripts\n")
+  endif()
+  file(CREATE_LINK ../outside_${folder} ${WORK}/project/${folder} SYMBOLIC)
+endforeach()
 # "# git: fixture" makes the folder holding the project a repository with a
 # bare remote, branches and work-tree changes (tests/fixtures/git/make_repo.sh);
 # the editor's commits get a fixed author.
