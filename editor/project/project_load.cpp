@@ -428,8 +428,13 @@ ProjectLoadResult loadProject(const std::string& folder, uint64_t& nodesRead) {
     return r;
   }
   // A folder or file the editor writes in that a link takes outside: said
-  // once for each.
-  for (const OutsideLink& l : Project_LinksOutside(folder)) warnings.push_back(OutsideLink_Warning(l));
+  // once for each, before its scenes.
+  const std::vector<OutsideLink> links = Project_LinksOutside(folder);
+  bool scenesOutside = false;
+  for (const OutsideLink& l : links) {
+    warnings.push_back(OutsideLink_Warning(l));
+    scenesOutside = scenesOutside || l.rel == "scenes";
+  }
   for (size_t i = 0; i < read.size(); ++i) {
     SceneRead& sr = read[i];
     if (sr.error != ProjectError::None) {
@@ -439,7 +444,9 @@ ProjectLoadResult loadProject(const std::string& folder, uint64_t& nodesRead) {
                             sr.readProblem.empty() ? std::string(Enum_Name(sr.error)) : sr.readProblem);
       return r;
     }
-    if (sr.outside)
+    // A scene file of its own outside (a link, say) is saved into the
+    // scenes folder; with that folder outside too, its line says it all.
+    if (sr.outside && !scenesOutside)
       warnings.push_back(
           fmt::format("Scene {} is outside the project folder; it is saved into scenes", data.scenes[i].path));
     checkSceneName(p, sr.scene, warnings);

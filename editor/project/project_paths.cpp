@@ -57,10 +57,12 @@ std::vector<OutsideLink> Project_LinksOutside(std::string_view folder) {
     if (std::string target = Project_LinkOutside(folder, rel); !target.empty())
       out.push_back({std::move(rel), std::move(target)});
   };
+  check("scenes");
+  size_t before = out.size();
   check("scripts");
   // Inside a scripts folder that leads out, every file does too: the
   // folder's line says it for them.
-  if (!out.empty()) return out;
+  if (out.size() > before) return out;
   std::vector<std::string> names = {"assets.odin", "ols.json"};
   const std::string dir = ambervane::JoinPath(ambervane::Path_Clean(folder), "scripts");
   std::error_code ec;
@@ -81,6 +83,11 @@ std::vector<OutsideLink> Project_ScriptLinksOutside(std::string_view folder) {
 }
 
 std::string OutsideLink_Warning(const OutsideLink& l) {
+  if (l.rel == "scenes")
+    return "scenes is a link to " + l.target +
+           ", outside the project folder: its scenes are read from there, but the editor writes nothing through it, "
+           "so Save, Play and Export are refused. To save them, put a folder holding the scenes in the project in "
+           "place of the link, or save the project elsewhere with File > Save As";
   if (l.rel == "scripts")
     return "scripts is a link to " + l.target +
            ", outside the project folder: the editor writes nothing there (assets.odin and ols.json included), and "

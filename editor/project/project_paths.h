@@ -17,18 +17,19 @@ namespace ambervane_editor {
 // exist), outside the folder's canonical path.
 std::string JoinPath_Inside(std::string_view base, std::string_view rel);
 
-// A folder or file of the project the editor writes in (scripts, the
-// generated scripts/assets.odin and scripts/ols.json, a script file)
+// A folder or file of the project the editor writes in (scenes, scripts,
+// the generated scripts/assets.odin and scripts/ols.json, a script file)
 // that a link takes outside the project folder, and where it really leads.
 struct OutsideLink {
-  std::string rel;     // "scripts", "scripts/assets.odin", ...
+  std::string rel;     // "scenes", "scripts", "scripts/assets.odin", ...
   std::string target;  // the path it leads to
 };
 // Where `rel` really leads when a link takes it outside the folder `base`;
 // empty when it stays inside or isn't there.
 std::string Project_LinkOutside(std::string_view base, std::string_view rel);
-// Every such link of the project: scripts; inside a scripts folder that
-// stays in the project, its assets.odin, ols.json and script files. The editor writes nothing through them, and the game is never
+// Every such link of the project: scenes and scripts; inside a scripts
+// folder that stays in the project, its assets.odin, ols.json and script
+// files. The editor writes nothing through them, and the game is never
 // built from them.
 std::vector<OutsideLink> Project_LinksOutside(std::string_view folder);
 // The links among them that would put files from outside into the game:

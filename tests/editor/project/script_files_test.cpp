@@ -174,8 +174,8 @@ TEST(AssetsFile, WrittenOnlyWithScriptsAndNeverOverTheUsersFile) {
 }
 
 // A project's scripts folder, or a file the editor writes in it, that a link
-// takes outside the project folder: found by one check, and never written
-// through.
+// takes outside the project folder: found by the one check the scenes
+// folder has too, and never written through.
 TEST(ScriptFiles, LinksLeadingOutsideAreFoundOnce) {
   struct Case {
     const char* what;
@@ -186,6 +186,9 @@ TEST(ScriptFiles, LinksLeadingOutsideAreFoundOnce) {
       {"the scripts folder",
        [](const fs::path& p, const fs::path& o) { fs::create_directory_symlink(o, p / "scripts"); },
        {"scripts"}},
+      {"the scenes folder",
+       [](const fs::path& p, const fs::path& o) { fs::create_directory_symlink(o, p / "scenes"); },
+       {"scenes"}},
       {"assets.odin",
        [](const fs::path& p, const fs::path& o) {
          writeAll(p / "scripts/a.odin", "package scripts\n");
