@@ -40,9 +40,15 @@ struct DrainLimits {
   size_t maxLine = 64 * 1024;
   size_t maxLines = 4096;
 };
+// The longest line the play children's drains assemble. A node takes some
+// 70 bytes of the game's live tree message, so this holds the tree of a
+// scene of about 900,000 nodes: it bounds what one line may hold in memory,
+// never a message a real game sends.
+inline constexpr size_t kMaxChildLine = size_t(64) << 20;
 
 // The bytes of a child not yet ending in '\n', and whether the line being
-// assembled has already been cut.
+// assembled has already been cut (while the line callback runs, whether the
+// line it was handed was).
 struct LineBuffer {
   std::string pending;
   bool cut = false;

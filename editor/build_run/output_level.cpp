@@ -1,6 +1,10 @@
 // Reading a level from a program's output line.
 #include "editor/build_run/output_level.h"
 
+#include "editor/build_run/player_build.h"
+
+#include <fmt/format.h>
+
 #include <cstddef>
 
 namespace ambervane_editor {
@@ -26,6 +30,13 @@ ParsedLogLine parseLogLine(std::string_view line) {
   }
   bool error = line.find("Error") != std::string_view::npos || line.find("ERROR") != std::string_view::npos;
   return {error ? LogLevel::Error : LogLevel::Info, line};
+}
+
+std::string Output_ShownText(std::string_view text) {
+  if (text.size() <= kMaxShownLine) return std::string(text);
+  std::string_view kept = Utf8_CutAt(text, kMaxShownLine);
+  size_t left = text.size() - kept.size();
+  return fmt::format("{}... ({} more byte{})", kept, left, left == 1 ? "" : "s");
 }
 
 void Output_AppendBounded(std::vector<LogLine>& list, LogLevel level, std::string text) {

@@ -20,6 +20,11 @@ struct ParsedLogLine {
 };
 ParsedLogLine parseLogLine(std::string_view line);
 
+// A line the Output and Console lists show holds at most this many bytes of
+// a program's line: the rest is left out, and the text says how much.
+inline constexpr size_t kMaxShownLine = 64 * 1024;
+std::string Output_ShownText(std::string_view text);
+
 // The Output and Console lists keep this many lines; the oldest go first.
 inline constexpr size_t kMaxListLines = 10000;
 // Appends a line to such a list, dropping its oldest lines past the limit.

@@ -4,6 +4,10 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -25,35 +29,73 @@ std::string absolute(const std::string& p) {
 
 int64_t mtimeNs(const struct stat& st) { return int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec; }
 
-int64_t newestIn(const std::string& dir, int depth) {
-  if (depth > kMaxDepth) return 0;
+// Walks the ".odin" files of a folder and its subfolders, with their names
+// relative to the folder the walk began in.
+void scanIn(const std::string& dir, const std::string& rel, int depth, std::vector<SourceFile>& out) {
+  if (depth > kMaxDepth) return;
   DIR* d = ::opendir(dir.c_str());
-  if (!d) return 0;
-  int64_t newest = 0;
+  if (!d) return;
   while (dirent* e = ::readdir(d)) {
     std::string_view n = e->d_name;
     if (n == "." || n == "..") continue;
     std::string p = dir + "/" + std::string(n);
+    std::string r = rel.empty() ? std::string(n) : rel + "/" + std::string(n);
     struct stat st {};
     // lstat: a link to a folder above would loop.
     if (::lstat(p.c_str(), &st) != 0) continue;
     if (S_ISDIR(st.st_mode))
-      newest = std::max(newest, newestIn(p, depth + 1));
+      scanIn(p, r, depth + 1, out);
     else if (S_ISREG(st.st_mode) && n.size() >= 5 && n.substr(n.size() - 5) == ".odin")
-      newest = std::max(newest, mtimeNs(st));
+      out.push_back({std::move(r), int64_t(st.st_size), mtimeNs(st)});
   }
   ::closedir(d);
-  return newest;
 }
+
+constexpr std::string_view kRecordHeader = "player sources 1\n";
+// A record larger than this is no record the editor wrote.
+constexpr uint64_t kMaxRecordBytes = uint64_t(64) << 20;
 
 }  // namespace
 
-int64_t newestSource(const std::string& path) {
+std::vector<SourceFile> Player_ScanSources(const std::string& path) {
+  std::vector<SourceFile> out;
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return 0;
-  if (S_ISREG(st.st_mode)) return mtimeNs(st);
-  return S_ISDIR(st.st_mode) ? newestIn(path, 0) : 0;
+  if (::stat(path.c_str(), &st) != 0) return out;
+  if (S_ISREG(st.st_mode))
+    out.push_back({"", int64_t(st.st_size), mtimeNs(st)});
+  else if (S_ISDIR(st.st_mode))
+    scanIn(path, "", 0, out);
+  std::sort(out.begin(), out.end(), [](const SourceFile& a, const SourceFile& b) { return a.name < b.name; });
+  return out;
 }
+
+int64_t Player_Newest(const std::vector<SourceFile>& files) {
+  int64_t newest = 0;
+  for (const SourceFile& f : files) newest = std::max(newest, f.mtime);
+  return newest;
+}
+
+int64_t newestSource(const std::string& path) { return Player_Newest(Player_ScanSources(path)); }
+
+std::string Player_SourceLines(const std::vector<SourceFile>& files) {
+  std::string o;
+  for (const SourceFile& f : files) o += fmt::format("{} {} {}\n", f.size, f.mtime, f.name);
+  return o;
+}
+
+std::string Player_SourceRecord(const PlayerTarget& t) {
+  std::string o(kRecordHeader);
+  for (const std::string& s : t.sources) o += "source " + s + "\n" + Player_SourceLines(Player_ScanSources(s));
+  return o;
+}
+
+std::string Player_RecordPath(const std::string& binary) { return binary + ".sources"; }
+
+int Player_WriteRecord(const std::string& binary, const std::string& record) {
+  return ambervane::File_WriteAtomic(Player_RecordPath(binary), record);
+}
+
+void Player_ForgetRecord(const std::string& binary) { std::remove(Player_RecordPath(binary).c_str()); }
 
 bool Player_UpToDate(const PlayerTarget& t) {
   struct stat st {};
@@ -61,7 +103,11 @@ bool Player_UpToDate(const PlayerTarget& t) {
   int64_t built = mtimeNs(st);
   for (const std::string& s : t.sources)
     if (newestSource(s) >= built) return false;
-  return true;
+  // A deleted script, or one added with an older date (unzip, cp -p), makes
+  // nothing newer: the files themselves must be those it was built from.
+  std::string record;
+  if (!ambervane::File_ReadWhole(Player_RecordPath(t.binary), record, kMaxRecordBytes)) return false;
+  return record == Player_SourceRecord(t);
 }
 
 std::string Player_BuildOutput(const PlayerTarget& t) { return t.binary + ".building"; }

@@ -38,11 +38,36 @@ PlayerTarget Player_Target(const PlayerTargetInput& in, std::string* error);
 std::vector<std::string> Player_BuildCommand(const std::string& odin, const std::string& engineDir,
                                              const PlayerTarget& t, const std::string& out, bool optimized);
 
-// The newest modification time (ns) of the ".odin" files in a folder and its
-// subfolders (links are not followed; at most 16 levels), or of the file when
-// the path names one; 0 when there is none.
+// One ".odin" file a player is built from: its name relative to the folder
+// looked at (empty when the source is a file itself), size and modification
+// time in nanoseconds.
+struct SourceFile {
+  std::string name;
+  int64_t size = 0;
+  int64_t mtime = 0;
+};
+// The ".odin" files in a folder and its subfolders (links are not followed;
+// at most 16 levels), sorted by name, or the file itself when the path names
+// one; empty when there is none.
+std::vector<SourceFile> Player_ScanSources(const std::string& path);
+int64_t Player_Newest(const std::vector<SourceFile>& files);
+// The newest modification time (ns) of Player_ScanSources' files; 0 when
+// there is none.
 int64_t newestSource(const std::string& path);
-// The player exists and is newer than everything in `sources`.
+// One line per file: size, modification time and name.
+std::string Player_SourceLines(const std::vector<SourceFile>& files);
+
+// What a player was built from: every file of every folder of `sources`. It
+// is written beside the player after a build that ended well, taken when the
+// build began (a change made while it ran then counts as a change).
+std::string Player_SourceRecord(const PlayerTarget& t);
+std::string Player_RecordPath(const std::string& binary);
+// Writes the record atomically; returns 0 or an errno value.
+int Player_WriteRecord(const std::string& binary, const std::string& record);
+// Removes the record, before a new player takes the old one's place.
+void Player_ForgetRecord(const std::string& binary);
+// The player exists, is newer than everything in `sources`, and its record
+// names exactly the files there now; without a readable record it is not.
 bool Player_UpToDate(const PlayerTarget& t);
 // The temporary name a build writes before the rename that makes it the player.
 std::string Player_BuildOutput(const PlayerTarget& t);

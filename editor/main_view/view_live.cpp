@@ -108,7 +108,7 @@ void rowMenus(Ctx<Msg>* ctx, const State& s) {
 View treeColumn(Ctx<Msg>* ctx, const State& s, float width) {
   const Theme& th = *ctx->theme;
   const LiveState& l = s.live;
-  if (l.nodes.empty()) return col({muted(th, "No nodes.", th.font_xs)}, 1, 0, width);
+  if (l.nodes.empty()) return col({muted(th, Live_NoNodesText(l), th.font_xs, width)}, 1, 0, width);
   rowMenus(ctx, s);
   std::vector<View> rows;
   for (size_t i = 0; i < l.nodes.size(); ++i) {

@@ -156,6 +156,19 @@ LiveGraph Live_GraphScale(std::span<const float> times) {
   return {scale, 16.7f / scale};
 }
 
+void Live_TooLarge(State& s) {
+  if (s.live.tooLarge) return;
+  s.live.tooLarge = true;
+  logLine(s, LogLevel::Warning,
+          fmt::format("Live: the game sent a message larger than {} MiB, which the Live tab can't read: its nodes "
+                      "or values aren't shown",
+                      kMaxChildLine >> 20));
+}
+
+std::string_view Live_NoNodesText(const LiveState& live) {
+  return live.tooLarge ? "The game's scene is too large to show here (see the Console)." : "No nodes.";
+}
+
 void Live_Ingest(State& s, std::string_view message) {
   while (!message.empty() && message.back() == '\r') message.remove_suffix(1);
   // One record and document kept between messages: a game sends several a

@@ -16,6 +16,12 @@ namespace ambervane_editor {
 bool Live_Send(State& s, std::string_view command);
 // One game message: the rest of an "@@live " line.
 void Live_Ingest(State& s, std::string_view message);
+// A game message longer than the longest line the editor takes arrived cut:
+// it can't be read. The console says so once per game, and the Live tab's
+// tree column says so while it has no nodes to show.
+void Live_TooLarge(State& s);
+// What the tree column shows without nodes.
+std::string_view Live_NoNodesText(const LiveState& live);
 // Forgets everything a game reported.
 void Live_Reset(LiveState& live);
 // The "set" command for a value typed in the Live tab: the node id and the

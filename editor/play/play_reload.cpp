@@ -48,23 +48,32 @@ void reloadLine(State& s, std::string_view line) {
   }
   while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   ParsedLogLine p = parseLogLine(line);
-  Play_OutputLine(s, p.level, std::string(p.text));
+  Play_OutputLine(s, p.level, Output_ShownText(p.text));
 }
 
 void reloadDrain(State& s, bool final) {
   DrainLimits limits;
+  limits.maxLine = kMaxChildLine;  // the new player's description is one line, as long as it needs
   if (final) limits.maxBytes = size_t(64) << 20;
   Child_Drain(s.play.reload.process.output, s.play.reload.pending, final, limits,
               [&](std::string_view l) { reloadLine(s, l); });
 }
 
-void reloadBuild(State& s, int64_t newest) {
+void reloadBuild(State& s, int64_t newest, std::string files) {
   HotReload& r = s.play.reload;
+  if (std::string why = Play_ScriptsOutside(s); !why.empty()) {
+    // As without a compiler: said once for this change, not tried again.
+    logLine(s, LogLevel::Error, "Hot reload: the game goes on with the old code: " + why);
+    r.builtFrom = newest;
+    r.builtFiles = std::move(files);
+    return;
+  }
   std::string odin = Toolchain_Odin(s.playSettings.odinPath.empty() ? s.settings.odin_path.view()
                                                                     : std::string_view(s.playSettings.odinPath));
   if (odin.empty()) {
     logLine(s, LogLevel::Error, "Hot reload: no Odin compiler (Settings > Toolchain)");
     r.builtFrom = newest;
+    r.builtFiles = std::move(files);
     return;
   }
   std::string problem = Scripts_WriteAssetsFile(s.project);
@@ -77,6 +86,8 @@ void reloadBuild(State& s, int64_t newest) {
   Play_OutputLine(s, LogLevel::Info, "Hot reload: $ " + line);
   logLine(s, LogLevel::Info, "Hot reload: scripts changed, building the game again...");
   r.builtFrom = r.reloadSource = newest;
+  r.builtFiles = r.reloadFiles = std::move(files);
+  r.reloadRecord = Player_SourceRecord(t);
   s.playerBuildFailed = false;
   if (reloadStart(s, argv)) r.phase = ReloadPhase::Building;
 }
@@ -123,6 +134,7 @@ void childEnded(State& s, const ChildWait& w) {
 Command restart(State& s) {
   HotReload& r = s.play.reload;
   int64_t source = r.reloadSource;
+  std::string files = std::move(r.reloadFiles), record = std::move(r.reloadRecord);
   std::string restore, message = "Hot reload: restarting the game";
   if (r.snapshotOk) {
     restore = Play_ReloadSnapshotPath(s);  // read before the session (and its binary path) ends
@@ -135,14 +147,19 @@ Command restart(State& s) {
   Play_DrainOutput(s, true);
   Play_EndSession(s);
   std::error_code ec;
+  Player_ForgetRecord(binary);
   std::filesystem::rename(reloadBinary, binary, ec);
   if (ec) {
     logLine(s, LogLevel::Error, "Hot reload: couldn't replace the player: " + ec.message());
     return {};
   }
+  Player_WriteRecord(binary, record);
   logLine(s, LogLevel::Info, message);
   Command c = Play_StartGame(s, restore);
-  if (s.play.output == OutputMode::Game) s.play.reload.builtFrom = source;
+  if (s.play.output == OutputMode::Game) {
+    s.play.reload.builtFrom = source;
+    s.play.reload.builtFiles = std::move(files);
+  }
   return c;
 }
 
@@ -155,7 +172,9 @@ std::string Play_ReloadSnapshotPath(const State& s) {
   return ambervane::JoinPath(dir.empty() ? "." : dir, "snapshot.json");
 }
 
-int64_t Play_NewestScript(const State& s) { return newestSource(ambervane::JoinPath(s.project.folder, "scripts")); }
+std::vector<SourceFile> Play_ScanScripts(const State& s) {
+  return Player_ScanSources(ambervane::JoinPath(s.project.folder, "scripts"));
+}
 
 Command Play_ReloadTick(State& s) {
   HotReload& r = s.play.reload;
@@ -166,8 +185,12 @@ Command Play_ReloadTick(State& s) {
       if (--r.countdown > 0) return {};
       r.countdown = 5;
       if (Project_ScriptFiles(s.project).empty()) return {};
-      int64_t newest = Play_NewestScript(s);
-      if (newest > r.builtFrom) reloadBuild(s, newest);
+      // A deleted script, or one put there with an older date, makes
+      // nothing newer: the list of files tells.
+      std::vector<SourceFile> files = Play_ScanScripts(s);
+      int64_t newest = Player_Newest(files);
+      std::string lines = Player_SourceLines(files);
+      if (newest > r.builtFrom || lines != r.builtFiles) reloadBuild(s, newest, std::move(lines));
       return {};
     }
     case ReloadPhase::Building:

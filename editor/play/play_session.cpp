@@ -13,6 +13,7 @@
 #include "editor/build_run/toolchain.h"
 #include "editor/play/live_edit.h"
 #include "editor/project/assets_file.h"
+#include "editor/project/project_paths.h"
 #include "editor/project/project_save.h"
 #include "editor/project/script_files.h"
 #include "editor/store/console_log.h"
@@ -83,6 +84,11 @@ Command afterBuild(State& s, const PlayerTarget& t);
 Command buildPlayer(State& s, bool playAfter) {
   s.play.playAfter = playAfter;
   s.playerBuildFailed = false;
+  if (std::string why = hasScripts(s) ? Play_ScriptsOutside(s) : std::string(); !why.empty()) {
+    logLine(s, LogLevel::Error, "Can't build the game: " + why);
+    buildFailed(s);
+    return {};
+  }
   std::string problem = Scripts_WriteAssetsFile(s.project);
   if (!problem.empty()) logLine(s, LogLevel::Warning, problem);
   bool scripts = hasScripts(s);
@@ -108,6 +114,7 @@ Command buildPlayer(State& s, bool playAfter) {
   std::vector<std::string> argv =
       Player_BuildCommand(odin, Toolchain_EngineDir().path, t, out, s.settings.optimized_play);
   Play_OutputLine(s, LogLevel::Info, "$ " + joined(argv));
+  std::string record = Player_SourceRecord(t);
   if (!startChild(s, argv, "", false)) {
     buildFailed(s);
     return {};
@@ -115,6 +122,7 @@ Command buildPlayer(State& s, bool playAfter) {
   s.play.output = OutputMode::Build;
   s.play.building = out;
   s.play.binary = t.binary;
+  s.play.record = std::move(record);
   s.playState = PlayState::Building;
   s.layout.bottomPanelOpen = true;
   s.layout.bottomTab = BottomTab::Output;
@@ -137,7 +145,8 @@ Command afterBuild(State& s, const PlayerTarget& t) {
 
 // The child's end, by what it was.
 Command childEnded(State& s, OutputMode mode, bool playAfter, const std::string& description,
-                   const std::string& building, const std::string& binary, const ChildWait& w) {
+                   const std::string& building, const std::string& binary, const std::string& record,
+                   const ChildWait& w) {
   if (w.failed) {
     logLine(s, LogLevel::Error, "Play: lost track of the process: " + w.error);
     return {};
@@ -151,7 +160,11 @@ Command childEnded(State& s, OutputMode mode, bool playAfter, const std::string&
       return {};
     case OutputMode::Build: {
       std::error_code ec;
-      if (w.code == 0) std::filesystem::rename(building, binary, ec);
+      // The old player's record goes first: it must never vouch for the new one.
+      if (w.code == 0) {
+        Player_ForgetRecord(binary);
+        std::filesystem::rename(building, binary, ec);
+      }
       if (w.code != 0 || ec) {
         std::remove(building.c_str());
         buildFailed(s);
@@ -163,6 +176,8 @@ Command childEnded(State& s, OutputMode mode, bool playAfter, const std::string&
         return {};
       }
       Play_OutputLine(s, LogLevel::Info, "Player built");
+      // Without its record the player is built again next time: no harm.
+      Player_WriteRecord(binary, record);
       s.play.playAfter = playAfter;
       return afterBuild(s, Play_Target(s));
     }
@@ -180,6 +195,15 @@ int64_t Play_Now() {
 }
 
 void Play_SetClockForTesting(int64_t (*now)()) { g_clock = now; }
+
+std::string Play_ScriptsOutside(const State& s) {
+  std::vector<OutsideLink> links = Project_ScriptLinksOutside(s.project.folder);
+  if (links.empty()) return {};
+  return fmt::format(
+      "{} is a link to {}, outside the project folder, and the game is built only from files inside "
+      "it. Put the {} itself in the project in place of the link",
+      links[0].rel, links[0].target, links[0].rel == "scripts" ? "folder" : "file");
+}
 
 PlayerTarget Play_Target(State& s) {
   PlayerTargetInput in;
@@ -200,7 +224,7 @@ void Play_OutputLine(State& s, LogLevel level, std::string text) {
 
 void Play_ClearOutput(State& s) { s.output.clear(); }
 
-void Play_EmitLine(State& s, std::string_view line) {
+void Play_EmitLine(State& s, std::string_view line, bool cut) {
   if (s.play.output == OutputMode::Describe) {
     if (s.play.description.size() + line.size() < (size_t(16) << 20)) {
       s.play.description.append(line);
@@ -209,17 +233,23 @@ void Play_EmitLine(State& s, std::string_view line) {
     return;
   }
   if (s.play.output == OutputMode::Game && line.size() >= 7 && line.substr(0, 7) == "@@live ") {
-    Live_Ingest(s, line.substr(7));
+    if (cut)
+      Live_TooLarge(s);
+    else
+      Live_Ingest(s, line.substr(7));
     return;
   }
   while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   ParsedLogLine p = parseLogLine(line);
-  Output_AppendBounded(s.play.output == OutputMode::Build ? s.output : s.log, p.level, std::string(p.text));
+  Output_AppendBounded(s.play.output == OutputMode::Build ? s.output : s.log, p.level, Output_ShownText(p.text));
 }
 
 void Play_DrainOutput(State& s, bool final) {
   DrainLimits limits;
-  auto emit = [&](std::string_view l) { Play_EmitLine(s, l); };
+  // Lines arrive whole however long: a live tree message grows with the
+  // scene (some 70 bytes a node). Only a line past the bound is cut.
+  limits.maxLine = kMaxChildLine;
+  auto emit = [&](std::string_view l) { Play_EmitLine(s, l, s.play.pending.cut); };
   if (!final) {
     Child_Drain(s.play.process.output, s.play.pending, false, limits, emit);
     return;
@@ -335,7 +365,11 @@ Command Play_StartGame(State& s, const std::string& restore) {
   s.play.binary = t.binary;
   Live_Send(s, "watch");
   s.play.reload.countdown = 5;
-  if (hasScripts(s)) s.play.reload.builtFrom = Play_NewestScript(s);
+  if (hasScripts(s)) {
+    std::vector<SourceFile> files = Play_ScanScripts(s);
+    s.play.reload.builtFrom = Player_Newest(files);
+    s.play.reload.builtFiles = Player_SourceLines(files);
+  }
   s.playState = PlayState::Playing;
   s.layout.bottomTab = BottomTab::Console;
   return tick();
@@ -352,9 +386,9 @@ Command Play_OnTick(State& s) {
   OutputMode mode = s.play.output;
   bool playAfter = s.play.playAfter;
   std::string description = std::move(s.play.description);
-  std::string building = s.play.building, binary = s.play.binary;
+  std::string building = s.play.building, binary = s.play.binary, record = std::move(s.play.record);
   Play_EndSession(s);
-  return childEnded(s, mode, playAfter, description, building, binary, w);
+  return childEnded(s, mode, playAfter, description, building, binary, record, w);
 }
 
 Command Play_BuildScripts(State& s) {
@@ -395,6 +429,9 @@ Command Play_AutoBuild(State& s) {
   // During an export the request waits: the frame asks again once it ended.
   if (g_scriptsBuilt || exporting(s)) return {};
   g_scriptsBuilt = true;
+  // Scripts a link takes outside the project are never built; opening the
+  // project has said so, and Play says it again when asked.
+  if (!Play_ScriptsOutside(s).empty()) return {};
   return Play_BuildScripts(s);
 }
 

@@ -45,8 +45,9 @@ bool Play_ScriptsBuilt();
 
 // The bounded drain of the play child's output, `final` after it ended.
 void Play_DrainOutput(State& s, bool final);
-// Dispatches one line of the play child by what the child is.
-void Play_EmitLine(State& s, std::string_view line);
+// Dispatches one line of the play child by what the child is; `cut` tells
+// that the line was longer than the drain takes and holds only its start.
+void Play_EmitLine(State& s, std::string_view line, bool cut = false);
 // Appends to the Output list.
 void Play_OutputLine(State& s, LogLevel level, std::string text);
 void Play_ClearOutput(State& s);
@@ -64,8 +65,13 @@ Command Play_ReloadTick(State& s);
 void Play_ReloadAbort(State& s);
 std::string Play_ReloadBinary(const State& s);
 std::string Play_ReloadSnapshotPath(const State& s);
-// The newest modification time of the project's scripts.
-int64_t Play_NewestScript(const State& s);
+// The project's script files with their sizes and times.
+std::vector<SourceFile> Play_ScanScripts(const State& s);
+
+// Why the game can't be built from the project's scripts: a link takes the
+// scripts folder, or one of its ".odin" files, outside the project folder.
+// Empty when nothing does.
+std::string Play_ScriptsOutside(const State& s);
 
 // The player target of the open project (folders made, main.odin written).
 PlayerTarget Play_Target(State& s);

@@ -204,7 +204,10 @@ std::string Scripts_AssetsSource(const Project& p) {
 std::string Scripts_WriteAssetsFile(const Project& p) {
   if (Project_ScriptFiles(p).empty()) return {};
   std::string text = Scripts_AssetsSource(p);
-  std::string file = ambervane::JoinPath(ambervane::JoinPath(p.folder, "scripts"), "assets.odin");
+  // Never through a link that leads outside the project (the scripts
+  // folder's or the file's own): opening the project said so once.
+  std::string file = JoinPath_Inside(p.folder, "scripts/assets.odin");
+  if (file.empty()) return {};
   std::string have;
   if (ambervane::File_ReadWhole(file, have, ambervane::kMaxDataFileBytes)) {
     if (have == text) return {};

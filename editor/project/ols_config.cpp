@@ -72,7 +72,10 @@ std::string Scripts_WriteOLSConfig(const std::string& projectFolder, const OlsPa
   const std::string dir = ambervane::JoinPath(projectFolder, "scripts");
   struct stat st {};
   if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {};
-  const std::string file = ambervane::JoinPath(dir, "ols.json");
+  // Never through a link that leads outside the project (the scripts
+  // folder's or the file's own): opening the project said so once.
+  const std::string file = JoinPath_Inside(projectFolder, "scripts/ols.json");
+  if (file.empty()) return {};
   std::string have;
   bool exists = static_cast<bool>(ambervane::File_ReadWhole(file, have, ambervane::kMaxDataFileBytes));
   if (!exists && ::lstat(file.c_str(), &st) == 0) return {};  // there but unreadable: not ours to replace

@@ -432,6 +432,14 @@ ProjectLoadResult loadProject(const std::string& folder, uint64_t& nodesRead) {
     r.error = fmt::format("Couldn't load {}: {}", projectPath, budget.problem());
     return r;
   }
+  // A folder or file the editor writes in that a link takes outside: said
+  // once for each, before its scenes.
+  const std::vector<OutsideLink> links = Project_LinksOutside(folder);
+  bool scenesOutside = false;
+  for (const OutsideLink& l : links) {
+    warnings.push_back(OutsideLink_Warning(l));
+    scenesOutside = scenesOutside || l.rel == "scenes";
+  }
   for (size_t i = 0; i < read.size(); ++i) {
     SceneRead& sr = read[i];
     if (sr.error != ProjectError::None) {
@@ -442,7 +450,9 @@ ProjectLoadResult loadProject(const std::string& folder, uint64_t& nodesRead) {
       return r;
     }
     for (const std::string& w : sr.warnings) warnings.push_back(fmt::format("Scene {}: {}", data.scenes[i].path, w));
-    if (sr.outside)
+    // A scene file of its own outside (a link, say) is saved into the
+    // scenes folder; with that folder outside too, its line says it all.
+    if (sr.outside && !scenesOutside)
       warnings.push_back(
           fmt::format("Scene {} is outside the project folder; it is saved into scenes", data.scenes[i].path));
     checkSceneName(p, sr.scene, warnings);

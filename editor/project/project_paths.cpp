@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "editor/project/scene_def.h"
@@ -59,6 +60,69 @@ std::string Scene_OwnFile(const SceneDef& scene) {
 std::pair<size_t, bool> PathSet::add(std::string_view path, size_t index) {
   auto [at, fresh] = first_.try_emplace(ambervane::Path_Clean(path), index);
   return {at->second, fresh};
+}
+
+std::string Project_LinkOutside(std::string_view base, std::string_view rel) {
+  const std::string joined = ambervane::JoinPath(ambervane::Path_Clean(base), rel);
+  std::error_code ec;
+  if (!fs::exists(fs::symlink_status(joined, ec)) || !JoinPath_Inside(base, rel).empty()) return {};
+  fs::path real = fs::weakly_canonical(fs::path(joined), ec);
+  return ec ? joined : real.string();
+}
+
+std::vector<OutsideLink> Project_LinksOutside(std::string_view folder) {
+  std::vector<OutsideLink> out;
+  auto check = [&](std::string rel) {
+    if (std::string target = Project_LinkOutside(folder, rel); !target.empty())
+      out.push_back({std::move(rel), std::move(target)});
+  };
+  check("scenes");
+  size_t before = out.size();
+  check("scripts");
+  // Inside a scripts folder that leads out, every file does too: the
+  // folder's line says it for them.
+  if (out.size() > before) return out;
+  std::vector<std::string> names = {"assets.odin", "ols.json"};
+  const std::string dir = ambervane::JoinPath(ambervane::Path_Clean(folder), "scripts");
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    std::string n = it->path().filename().string();
+    if (it->is_symlink(ec) && n.ends_with(".odin") && n != "assets.odin") names.push_back(n);
+  }
+  std::sort(names.begin() + 2, names.end());
+  for (const std::string& n : names) check("scripts/" + n);
+  return out;
+}
+
+std::vector<OutsideLink> Project_ScriptLinksOutside(std::string_view folder) {
+  std::vector<OutsideLink> out;
+  for (OutsideLink& l : Project_LinksOutside(folder))
+    if (l.rel == "scripts" || (l.rel.starts_with("scripts/") && l.rel.ends_with(".odin"))) out.push_back(std::move(l));
+  return out;
+}
+
+std::string OutsideLink_Warning(const OutsideLink& l) {
+  if (l.rel == "scenes")
+    return "scenes is a link to " + l.target +
+           ", outside the project folder: its scenes are read from there, but the editor writes nothing through it, "
+           "so Save, Play and Export are refused. To save them, put a folder holding the scenes in the project in "
+           "place of the link, or save the project elsewhere with File > Save As";
+  if (l.rel == "scripts")
+    return "scripts is a link to " + l.target +
+           ", outside the project folder: the editor writes nothing there (assets.odin and ols.json included), and "
+           "Play won't build the game from it. To play, put a folder holding the scripts in the project in place of "
+           "the link";
+  if (l.rel == "scripts/assets.odin")
+    return l.rel + " is a link to " + l.target +
+           ", outside the project folder: the editor writes nothing through it, and Play won't build the game with "
+           "it. Remove the link to let the editor write its own";
+  if (l.rel.ends_with(".odin"))
+    return l.rel + " is a link to " + l.target +
+           ", outside the project folder: the editor writes nothing through it, and Play won't build the game with "
+           "it. To play, put the file itself in place of the link";
+  return l.rel + " is a link to " + l.target +
+         ", outside the project folder: the editor writes nothing through it. Remove the link to let the editor write "
+         "its own";
 }
 
 std::string Scene_FileForName(std::string_view name) {

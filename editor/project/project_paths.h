@@ -7,6 +7,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "engine/core/join_path.h"
 
@@ -17,6 +18,28 @@ namespace ambervane_editor {
 // characters, or, once symbolic links are followed (of the parts that
 // exist), outside the folder's canonical path.
 std::string JoinPath_Inside(std::string_view base, std::string_view rel);
+
+// A folder or file of the project the editor writes in (scenes, scripts,
+// the generated scripts/assets.odin and scripts/ols.json, a script file)
+// that a link takes outside the project folder, and where it really leads.
+struct OutsideLink {
+  std::string rel;     // "scenes", "scripts", "scripts/assets.odin", ...
+  std::string target;  // the path it leads to
+};
+// Where `rel` really leads when a link takes it outside the folder `base`;
+// empty when it stays inside or isn't there.
+std::string Project_LinkOutside(std::string_view base, std::string_view rel);
+// Every such link of the project: scenes and scripts; inside a scripts
+// folder that stays in the project, its assets.odin, ols.json and script
+// files. The editor writes nothing through them, and the game is never
+// built from them.
+std::vector<OutsideLink> Project_LinksOutside(std::string_view folder);
+// The links among them that would put files from outside into the game:
+// the scripts folder and its ".odin" files.
+std::vector<OutsideLink> Project_ScriptLinksOutside(std::string_view folder);
+// What opening the project says of one: what the editor does and what the
+// user can do.
+std::string OutsideLink_Warning(const OutsideLink& link);
 
 // Whether two paths name one file (a letter case the file system ignores, a
 // link): both exist and have the same device and inode.

@@ -158,7 +158,11 @@ std::string Project_CreateScript(const Project& project, std::string_view name, 
   std::string rel = ScriptFileFor(name);
   std::string file = JoinPath_Inside(project.folder, rel);
   struct stat st {};
-  if (file.empty() || ::lstat(file.c_str(), &st) == 0) {
+  if (file.empty()) {
+    problem = fmt::format("{} would be outside the project folder: the editor writes nothing there", rel);
+    return {};
+  }
+  if (::lstat(file.c_str(), &st) == 0) {
     problem = fmt::format("{} already exists", rel);
     return {};
   }

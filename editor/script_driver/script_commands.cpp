@@ -863,6 +863,33 @@ bool touchProjectFile(const State& s, const ScriptLine& l) {
   return ok(l);
 }
 
+// "remove_project_file REL": deletes a file of the project, as the user
+// would outside the editor.
+bool removeProjectFile(const State& s, const ScriptLine& l) {
+  std::string target = projectTarget(s, ambervane::Text_Trim(l.argText));
+  std::error_code ec;
+  if (target.empty() || !std::filesystem::remove(target, ec))
+    return failed(l.line + ": can't remove " + (target.empty() ? std::string(l.argText) : target));
+  return ok(l);
+}
+
+// "age_project_file REL DAYS": dates a file of the project DAYS days back,
+// as unzip, cp -p and rsync -a leave a file copied in.
+bool ageProjectFile(const State& s, const ScriptLine& l) {
+  auto [rel, daysText] = splitFirst(l.argText);
+  std::string target = projectTarget(s, rel);
+  int64_t days = 0;
+  if (!Script_ParseInt(ambervane::Text_Trim(daysText), &days) || days < 0)
+    return failed(l.line + ": expected a file and a number of days");
+  timespec when{};
+  clock_gettime(CLOCK_REALTIME, &when);
+  when.tv_sec -= time_t(days) * 86400;
+  timespec times[2] = {when, when};
+  if (target.empty() || utimensat(AT_FDCWD, target.c_str(), times, 0) != 0)
+    return failed(l.line + ": can't date " + (target.empty() ? std::string(rel) : target));
+  return ok(l);
+}
+
 bool copyIntoProject(const State& s, const ScriptLine& l) {
   auto [src, dstRaw] = splitFirst(l.argText);
   std::string_view dst = ambervane::Text_Trim(dstRaw);
@@ -1001,6 +1028,8 @@ bool Script_RunCommand(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l
   if (n == "write_code_config") return writeCodeConfig(s, l);
   if (n == "code_import_path") return codeImportPath(s, l);
   if (n == "touch_project_file") return touchProjectFile(s, l);
+  if (n == "remove_project_file") return removeProjectFile(s, l);
+  if (n == "age_project_file") return ageProjectFile(s, l);
   if (n == "audio_device_added") return audioDeviceAdded(l);
   {
     bool done = false;

@@ -29,6 +29,9 @@ struct HotReload {
   std::string text;             // the new player's description output
   int64_t builtFrom = 0;        // newest script time the running player was built from
   int64_t reloadSource = 0;     // the same, when the current reload build began
+  std::string builtFiles;       // the script files (names, sizes, times) the running player was built from
+  std::string reloadFiles;      // the same, when the current reload build began
+  std::string reloadRecord;     // the player's record of the current reload build
   int64_t countdown = 0;        // ticks until the next look at the scripts
   int64_t snapshotAskedAt = 0;  // raw monotonic ns
   bool snapshotAnswered = false;
@@ -43,6 +46,7 @@ struct PlaySession {
   LineBuffer pending;
   std::string building;  // the temporary file a running build writes
   std::string binary;    // the player the running build makes
+  std::string record;    // what the running build began from, written beside the player when it ends well
   HotReload reload;
 };
 
@@ -82,6 +86,9 @@ struct LiveState {
   bool paused = false;
   bool pausePending = false;
   int64_t pauseSentAt = 0;
+  // A message of the game was larger than a line the editor takes: the tree
+  // column says so instead of "No nodes.", and the console once.
+  bool tooLarge = false;
 };
 
 inline constexpr size_t kLiveFrameTimes = 120;

@@ -17,6 +17,7 @@ struct ChildRun {
   ChildProcess c;
   LineBuffer buf;
   std::vector<std::string> lines;
+  std::vector<bool> cuts;  // for each line, whether the buffer said it was cut
   ChildWait end;
 };
 
@@ -26,7 +27,10 @@ ChildRun runToEnd(const std::string& command, DrainLimits limits = {}) {
   ChildRun r;
   ChildStart s = Child_Start(r.c, {"/bin/sh", "-c", command}, "", false);
   EXPECT_TRUE(s.ok) << s.error;
-  auto take = [&](std::string_view l) { r.lines.emplace_back(l); };
+  auto take = [&](std::string_view l) {
+    r.lines.emplace_back(l);
+    r.cuts.push_back(r.buf.cut);
+  };
   for (int i = 0; i < 500; ++i) {
     Child_Drain(r.c.output, r.buf, false, limits, take);
     r.end = Child_Wait(r.c, false);
@@ -97,6 +101,19 @@ TEST(ChildProcess, AnOverlongLineIsCutAtTheLimitAndItsRestDropped) {
   ASSERT_EQ(r.lines.size(), 2u);
   EXPECT_EQ(r.lines[0], std::string(100, 'z'));
   EXPECT_EQ(r.lines[1], "next");
+  EXPECT_EQ(r.cuts, (std::vector<bool>{true, false})) << "the callback learns which line was cut";
+}
+
+// The play children's bound sits far above any real line: a megabyte line
+// (a live tree of some 15,000 nodes) arrives whole, not cut at 64 KiB.
+TEST(ChildProcess, UnderThePlayBoundAMegabyteLineArrivesWhole) {
+  DrainLimits l;
+  l.maxLine = kMaxChildLine;
+  ChildRun r = runToEnd("head -c 1048576 /dev/zero | tr '\\0' m; echo; echo next", l);
+  ASSERT_EQ(r.lines.size(), 2u);
+  EXPECT_EQ(r.lines[0].size(), 1048576u);
+  EXPECT_EQ(r.lines[1], "next");
+  EXPECT_EQ(r.cuts, (std::vector<bool>{false, false}));
 }
 
 TEST(ChildProcess, OnlyTheThreeStandardDescriptorsReachTheChild) {

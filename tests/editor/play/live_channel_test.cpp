@@ -3,9 +3,14 @@
 // never do (add a command of its own).
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fstream>
+#include <thread>
+
 #include "editor/play/live_edit.h"
 #include "editor/play/play_session.h"
 #include "editor/store/tool_handlers.h"
+#include "support/files.h"
 
 namespace {
 
@@ -32,6 +37,81 @@ TEST(LiveChannel, TheTreeGivesDepthsInArrayOrder) {
   EXPECT_TRUE(s.live.connected);
   EXPECT_TRUE(s.live.nodes[3].visible);
   EXPECT_FALSE(s.live.nodes[0].visible);
+}
+
+// The game's tree message grows with its scene, some 70 bytes a node: read
+// through the play child's own drain, the tree of a large scene arrives
+// whole (it was cut at 64 KiB and dropped, and the tab said "No nodes.").
+TEST(LiveChannel, TheTreeOfALargeSceneArrivesWholeThroughThePlayDrain) {
+  for (int count : {1500, 20000}) {
+    std::string line = "@@live {\"type\":\"tree\",\"scene\":\"Bullets\",\"nodes\":[";
+    for (int i = 0; i < count; ++i)
+      line += std::string(i ? "," : "") + "{\"id\":\"" + std::to_string(i) +
+              "\",\"parent\":\"\",\"visible\":true,\"name\":\"N" + std::to_string(i) + "\",\"type\":\"Node2D\"}";
+    line += "]}\n";
+    std::string file = (test_support::temp_dir_until_exit("ambervane-live-tree") / "tree.txt").string();
+    std::ofstream(file, std::ios::binary) << line;
+    State s;
+    ASSERT_TRUE(Child_Start(s.play.process, {"/bin/cat", file}, "", false).ok);
+    s.play.output = OutputMode::Game;
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < end) {
+      Play_DrainOutput(s, false);
+      ChildWait w = Child_Wait(s.play.process, false);
+      if (w.exited || w.failed) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    Play_DrainOutput(s, true);
+    Child_Close(s.play.process);
+    EXPECT_EQ(s.live.nodes.size(), size_t(count)) << count << " nodes";
+    EXPECT_EQ(s.live.scene, "Bullets") << count << " nodes";
+    EXPECT_FALSE(s.live.tooLarge) << count << " nodes";
+    EXPECT_TRUE(s.log.empty()) << count << " nodes";
+  }
+}
+
+// A line past the drain's bound arrives cut: it can't be read, and instead
+// of a silent "No nodes." the console says why, once, and so does the tree
+// column. A later message that fits is read as usual.
+TEST(LiveChannel, AMessageTooLargeToReadIsSaidOnceInsteadOfNoNodes) {
+  State s;
+  s.play.output = OutputMode::Game;
+  EXPECT_EQ(Live_NoNodesText(s.live), "No nodes.");
+  Play_EmitLine(s, "@@live {\"type\":\"tree\",\"nodes\":[{\"id\":\"0\"", true);
+  Play_EmitLine(s, "@@live {\"type\":\"tree\",\"nodes\":[{\"id\":\"0\"", true);
+  EXPECT_TRUE(s.live.tooLarge);
+  EXPECT_TRUE(s.live.nodes.empty());
+  ASSERT_EQ(s.log.size(), 1u) << "said once, not with every tree the game sends";
+  EXPECT_EQ(s.log[0].level, LogLevel::Warning);
+  EXPECT_EQ(s.log[0].text,
+            "Live: the game sent a message larger than 64 MiB, which the Live tab can't read: its nodes or values "
+            "aren't shown");
+  EXPECT_EQ(Live_NoNodesText(s.live), "The game's scene is too large to show here (see the Console).");
+  Play_EmitLine(s, R"(@@live {"type":"tree","nodes":[{"id":"0","name":"A"}]})");
+  EXPECT_EQ(s.live.nodes.size(), 1u);
+  Live_Reset(s.live);
+  EXPECT_EQ(Live_NoNodesText(s.live), "No nodes.") << "a new game starts afresh";
+}
+
+// Through the drain itself: a live line past the bound is handed out cut,
+// and the cut is what the Live tab hears of.
+TEST(LiveChannel, ALiveLinePastTheBoundReachesTheTabAsTooLarge) {
+  State s;
+  std::string command = "printf '@@live {\"type\":\"tree\",\"nodes\":[\"'; head -c " +
+                        std::to_string(kMaxChildLine + 1024) + " /dev/zero | tr '\\0' x; printf '\"]}\\n'";
+  ASSERT_TRUE(Child_Start(s.play.process, {"/bin/sh", "-c", command}, "", false).ok);
+  s.play.output = OutputMode::Game;
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (std::chrono::steady_clock::now() < end) {
+    Play_DrainOutput(s, false);
+    ChildWait w = Child_Wait(s.play.process, false);
+    if (w.exited || w.failed) break;
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  Play_DrainOutput(s, true);
+  Child_Close(s.play.process);
+  EXPECT_TRUE(s.live.tooLarge);
+  EXPECT_EQ(s.log.size(), 1u);
 }
 
 TEST(LiveChannel, MalformedLinesAreDroppedWithoutAWord) {

@@ -341,4 +341,144 @@ TEST(PlaySession, HotReloadRestartsTheGameWhereItWas) {
   Play_Stop(s);
 }
 
+// Play builds the player again when the set of scripts changed, though no
+// file got newer: a script deleted, or one put there with an older date (as
+// unzip and cp -p leave it). Without a change, Play runs the player it has.
+TEST(PlaySession, PlayBuildsAgainWhenAScriptWasDeletedOrAddedWithAnOlderDate) {
+  fs::path project = makeProject("set-changed", true);
+  std::ofstream(project / "scripts" / "enemy.odin") << "package scripts\n// enemy\n";
+  State s = stateFor(project);
+  StopAtEnd stop{s};
+  auto play = [&] {
+    Play_Start(s, "");
+    bool playing = tickUntil(
+        s, [&] { return s.playState == PlayState::Playing; }, 60);
+    bool built = has(s.output, "$ ");
+    Play_Stop(s);
+    return playing ? (built ? "built" : "not built") : "never played";
+  };
+  ASSERT_STREQ(play(), "built") << "the first Play";
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    const char* then;
+  } cases[] = {
+      {"nothing changed", [] {}, "not built"},
+      {"a script deleted", [&] { fs::remove(project / "scripts" / "enemy.odin"); }, "built"},
+      {"a script added with an older date",
+       [&] {
+         std::ofstream(project / "scripts" / "boss.odin") << "package scripts\n// boss\n";
+         fs::last_write_time(project / "scripts" / "boss.odin",
+                             fs::file_time_type::clock::now() - std::chrono::hours(24 * 365));
+       },
+       "built"},
+      {"nothing changed since", [] {}, "not built"},
+  };
+  for (const Case& c : cases) {
+    c.change();
+    EXPECT_STREQ(play(), c.then) << c.what;
+  }
+}
+
+// Hot reload looks at the same: a script deleted while the game plays, or
+// one added with an older date, builds the game again.
+TEST(PlaySession, HotReloadSeesADeletedScriptAndAnOlderDatedOne) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> change;
+  } cases[] = {
+      {"a script deleted", [](const fs::path& p) { fs::remove(p / "scripts" / "enemy.odin"); }},
+      {"a script added with an older date",
+       [](const fs::path& p) {
+         std::ofstream(p / "scripts" / "boss.odin") << "package scripts\n// boss\n";
+         fs::last_write_time(p / "scripts" / "boss.odin",
+                             fs::file_time_type::clock::now() - std::chrono::hours(24 * 365));
+       }},
+  };
+  for (const Case& c : cases) {
+    fs::path project = makeProject("reload-set", true);
+    std::ofstream(project / "scripts" / "enemy.odin") << "package scripts\n// enemy\n";
+    State s = stateFor(project);
+    s.settings.hot_reload = true;
+    StopAtEnd stop{s};
+    Play_Start(s, "");
+    ASSERT_TRUE(tickUntil(
+        s, [&] { return s.playState == PlayState::Playing; }, 60))
+        << c.what;
+    // Two looks at the scripts with nothing changed: no reload.
+    tickUntil(
+        s, [] { return false; }, 1.5);
+    EXPECT_FALSE(has(s.log, "Hot reload: scripts changed")) << c.what << ": nothing changed yet";
+    c.change(project);
+    EXPECT_TRUE(tickUntil(
+        s, [&] { return has(s.log, "Hot reload: scripts changed, building the game again..."); }, 10))
+        << c.what;
+    Play_Stop(s);
+  }
+}
+
+// A scripts folder that a link takes outside the project: the game is
+// never built from it. Play and Build Scripts refuse and say why, without
+// a compiler run or a file written there; the build after opening stays
+// quiet (opening has said it); hot reload refuses the same way.
+TEST(PlaySession, NoGameIsBuiltFromScriptsALinkTakesOutsideTheProject) {
+  fs::path project = makeProject("scripts-link", false);
+  fs::path outside = project.parent_path() / (project.filename().string() + "-outside");
+  fs::create_directories(outside);
+  std::ofstream(outside / "counter.odin") << "package scripts\n";
+  fs::create_directory_symlink(outside, project / "scripts");
+  struct Case {
+    const char* what;
+    std::function<void(State&)> ask;
+    bool said;
+  } cases[] = {
+      {"Play", [](State& s) { Play_Start(s, ""); }, true},
+      {"Build Scripts", [](State& s) { Play_BuildScripts(s); }, true},
+      {"the build after opening", [](State& s) { update(s, Msg_Make(Scripts_Auto_Build{})); }, false},
+  };
+  for (const Case& c : cases) {
+    State s = stateFor(project);
+    StopAtEnd stop{s};
+    Play_ProjectOpened();
+    Scripts_Refresh(s);
+    size_t logged = s.log.size();
+    c.ask(s);
+    EXPECT_EQ(s.play.output, OutputMode::None) << c.what << ": no compiler runs";
+    EXPECT_EQ(s.playState, PlayState::Stopped) << c.what;
+    EXPECT_FALSE(has(s.output, "$ ")) << c.what;
+    if (c.said) {
+      ASSERT_EQ(s.log.size(), logged + 1) << c.what;
+      EXPECT_EQ(s.log.back().level, LogLevel::Error) << c.what;
+      EXPECT_EQ(s.log.back().text, "Can't build the game: scripts is a link to " + fs::canonical(outside).string() +
+                                       ", outside the project folder, and the game is built only from files inside "
+                                       "it. Put the folder itself in the project in place of the link")
+          << c.what;
+    } else {
+      EXPECT_EQ(s.log.size(), logged) << c.what;
+    }
+    std::vector<std::string> there;
+    for (const auto& e : fs::directory_iterator(outside)) there.push_back(e.path().filename().string());
+    EXPECT_EQ(there, std::vector<std::string>{"counter.odin"}) << c.what << ": nothing written through the link";
+  }
+
+  // While a game plays, its scripts folder swapped for a link outside.
+  fs::path good = makeProject("scripts-swapped", true);
+  State s = stateFor(good);
+  s.settings.hot_reload = true;
+  StopAtEnd stop{s};
+  Play_Start(s, "");
+  ASSERT_TRUE(tickUntil(
+      s, [&] { return s.playState == PlayState::Playing; }, 60));
+  fs::path moved = good.parent_path() / (good.filename().string() + "-moved");
+  fs::rename(good / "scripts", moved);
+  std::ofstream(moved / "more.odin") << "package scripts\n// more\n";
+  fs::create_directory_symlink(moved, good / "scripts");
+  EXPECT_TRUE(tickUntil(
+      s, [&] { return has(s.log, "Hot reload: the game goes on with the old code: scripts is a link to"); }, 10));
+  EXPECT_EQ(s.play.reload.phase, ReloadPhase::Idle);
+  EXPECT_FALSE(has(s.output, "Hot reload: $ "));
+  EXPECT_EQ(s.playState, PlayState::Playing);
+  Play_Stop(s);
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "editor/play/play_session.h"
@@ -123,6 +124,7 @@ TEST(PlayerBuild, UpToDateLooksAtSubfoldersAndTheEngineLibrary) {
   for (auto p : {"engine/core/deep/a.odin", "engine/b.odin", "lib/libengine.a"}) age(work / p, -100);
   PlayerTarget t{.binary = (work / "player").string(),
                  .sources = {(work / "engine").string(), (work / "lib/libengine.a").string()}};
+  ASSERT_EQ(Player_WriteRecord(t.binary, Player_SourceRecord(t)), 0);
   EXPECT_TRUE(Player_UpToDate(t)) << "older sources";
   struct Case {
     const char* what;
@@ -133,10 +135,72 @@ TEST(PlayerBuild, UpToDateLooksAtSubfoldersAndTheEngineLibrary) {
     EXPECT_FALSE(Player_UpToDate(t)) << c.what;
     age(work / c.file, -100);
   }
-  // A link back up the tree is not followed.
+  // A link back up the tree is not followed: it adds nothing to the record
+  // written now.
+  ASSERT_EQ(Player_WriteRecord(t.binary, Player_SourceRecord(t)), 0);
   fs::create_directory_symlink(work / "engine", work / "engine" / "core" / "loop");
   EXPECT_TRUE(Player_UpToDate(t));
   EXPECT_FALSE(Player_UpToDate(PlayerTarget{.binary = (work / "missing").string()}));
+}
+
+// The time rule alone misses a script that was deleted, or one put there
+// with an older date (unzip, cp -p, rsync -a): the record beside the player
+// names the files it was built from, and a player whose record differs from
+// the files there now, or has none that can be read, is built again.
+TEST(PlayerBuild, UpToDateNeedsTheRecordOfTheFilesThePlayerWasBuiltFrom) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> change;
+    bool upToDate;
+  } cases[] = {
+      {"nothing changed", [](const fs::path&) {}, true},
+      {"a script deleted", [](const fs::path& w) { fs::remove(w / "scripts/enemy.odin"); }, false},
+      {"a script added with an older date",
+       [](const fs::path& w) {
+         touch(w / "scripts/boss.odin", "package scripts\n// boss\n");
+         age(w / "scripts/boss.odin", -3600);
+       },
+       false},
+      {"a script replaced by another of the same date",
+       [](const fs::path& w) {
+         auto when = fs::last_write_time(w / "scripts/enemy.odin");
+         touch(w / "scripts/enemy.odin", "package scripts\n// another enemy, longer\n");
+         fs::last_write_time(w / "scripts/enemy.odin", when);
+       },
+       false},
+      {"a script renamed", [](const fs::path& w) { fs::rename(w / "scripts/enemy.odin", w / "scripts/foe.odin"); },
+       false},
+      {"a script moved into a subfolder",
+       [](const fs::path& w) {
+         fs::create_directories(w / "scripts/sub");
+         fs::rename(w / "scripts/enemy.odin", w / "scripts/sub/enemy.odin");
+       },
+       false},
+      {"a file that is no script added", [](const fs::path& w) { touch(w / "scripts/notes.txt"); }, true},
+      {"no record", [](const fs::path& w) { fs::remove(w / "player.sources"); }, false},
+      {"a record that can't be read",
+       [](const fs::path& w) {
+         fs::remove(w / "player.sources");
+         fs::create_directory(w / "player.sources");
+       },
+       false},
+      {"a record of other files", [](const fs::path& w) { touch(w / "player.sources", "player sources 1\n"); }, false},
+  };
+  int row = 0;
+  for (const Case& c : cases) {
+    fs::path work = tempDir(("record-" + std::to_string(row++)).c_str());
+    touch(work / "scripts/counter.odin", "package scripts\n");
+    touch(work / "scripts/enemy.odin", "package scripts\n// enemy\n");
+    touch(work / "engine/e.odin");
+    touch(work / "player");
+    for (auto p : {"scripts/counter.odin", "scripts/enemy.odin", "engine/e.odin"}) age(work / p, -100);
+    PlayerTarget t{.binary = (work / "player").string(),
+                   .sources = {(work / "engine").string(), (work / "scripts").string()}};
+    ASSERT_EQ(Player_WriteRecord(t.binary, Player_SourceRecord(t)), 0) << c.what;
+    ASSERT_TRUE(Player_UpToDate(t)) << c.what << ": before the change";
+    c.change(work);
+    EXPECT_EQ(Player_UpToDate(t), c.upToDate) << c.what;
+  }
 }
 
 TEST(PlayerBuild, OutputLinesGetTheirLevelFromTheirHeader) {
@@ -160,6 +224,22 @@ TEST(PlayerBuild, OutputLinesGetTheirLevelFromTheirHeader) {
     EXPECT_EQ(p.level, c.level) << c.what;
     EXPECT_EQ(p.text, c.text) << c.what;
   }
+}
+
+// A program's line in the Output and Console lists: whole up to the bound,
+// else its start and how much was left out, never inside a character.
+TEST(PlayerBuild, ShownLinesSayHowMuchOfALongLineIsLeftOut) {
+  struct Case {
+    const char* what;
+    std::string in, out;
+  } cases[] = {
+      {"short", "abc", "abc"},
+      {"exactly the bound", std::string(kMaxShownLine, 'a'), std::string(kMaxShownLine, 'a')},
+      {"one byte over", std::string(kMaxShownLine + 1, 'a'), std::string(kMaxShownLine, 'a') + "... (1 more byte)"},
+      {"a character across the bound", std::string(kMaxShownLine - 1, 'a') + "\xC3\xA9",
+       std::string(kMaxShownLine - 1, 'a') + "... (2 more bytes)"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Output_ShownText(c.in), c.out) << c.what;
 }
 
 TEST(PlayerBuild, TextsAreCutAtACharacterBoundary) {

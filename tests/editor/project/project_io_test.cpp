@@ -881,6 +881,14 @@ TEST(ProjectSave, ASceneLinkedOutOfTheFolderIsSavedIntoScenes) {
   fs::create_symlink("../outside", q / "scenes");
   r = Project_Load(q.string());
   ASSERT_EQ(r.error, "");
+  // Opening says what will happen, once for the folder: no promise of a
+  // save into scenes that Save then refuses.
+  ASSERT_EQ(r.warnings.size(), 1u);
+  EXPECT_EQ(r.warnings[0], "scenes is a link to " + fs::canonical(d.path / "outside").string() +
+                               ", outside the project folder: its scenes are read from there, but the editor writes "
+                               "nothing through it, so Save, Play and Export are refused. To save them, put a folder "
+                               "holding the scenes in the project in place of the link, or save the project "
+                               "elsewhere with File > Save As");
   EXPECT_EQ(Project_Save(r.project),
             "Couldn't save the scene Menu: its file scenes/Menu.scene.xml would be outside the project folder");
   EXPECT_EQ(readAll(d.path / "outside/Menu.scene.xml"), outside);

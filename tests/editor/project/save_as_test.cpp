@@ -169,6 +169,33 @@ TEST(SaveAs, ACopyTakesTheFileNamesTheSourceCouldNot) {
   EXPECT_FALSE(fs::exists(fs::path(copy) / Scene_FileForName(renamed))) << "the scene's old file, stale in the copy";
 }
 
+// A scenes folder that is a link leading outside can't be saved through,
+// as opening the project says; Save As, which that message offers, saves
+// the scenes into a folder of the copy's own and leaves the outside alone.
+TEST(SaveAs, ACopyOfAProjectWhoseScenesLinkLeadsOutsideSavesItsScenes) {
+  test_support::Temp_Dir d("ambervane_copy_linked");
+  const fs::path src = sourceProject(d.path, {});
+  fs::rename(src / "scenes", d.path / "outside_scenes");
+  fs::create_directory_symlink("../outside_scenes", src / "scenes");
+  ProjectLoadResult r = Project_Load(src.string());
+  ASSERT_EQ(r.error, "");
+  ASSERT_FALSE(r.warnings.empty());
+  EXPECT_TRUE(r.warnings[0].starts_with("scenes is a link to ")) << r.warnings[0];
+  Project& p = r.project;
+  ASSERT_NE(Project_Save(p), "") << "Save is refused";
+  const auto outside = snapshot(d.path / "outside_scenes");
+  std::vector<LogLine> log;
+  fs::create_directories(d.path / "dest");
+  std::string copy = Project_SaveAs(p, "Copy", (d.path / "dest").string(), {}, log);
+  ASSERT_EQ(copy, (d.path / "dest/Copy").string()) << (log.empty() ? "" : log.back().text);
+  EXPECT_FALSE(fs::is_symlink(fs::path(copy) / "scenes")) << "the copy's scenes are its own";
+  EXPECT_EQ(snapshot(d.path / "outside_scenes"), outside);
+  ProjectLoadResult again = Project_Load(copy);
+  ASSERT_EQ(again.error, "");
+  EXPECT_TRUE(again.warnings.empty()) << again.warnings.front();
+  EXPECT_EQ(again.project.scenes.size(), p.scenes.size());
+}
+
 TEST(SaveAs, RefusesItsOwnFolderAndStopsWhenUnsavedTextCannotBeWritten) {
   test_support::Temp_Dir d("ambervane_faults");
   const fs::path src = d.path / "src";

@@ -5,10 +5,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "editor/project/assets_file.h"
 #include "editor/project/data_resources.h"
+#include "editor/project/ols_config.h"
+#include "editor/project/project_load.h"
+#include "editor/project/project_paths.h"
 #include "editor/project/script_files.h"
 #include "project_files.h"
 
@@ -167,4 +171,100 @@ TEST(AssetsFile, WrittenOnlyWithScriptsAndNeverOverTheUsersFile) {
     EXPECT_EQ(Scripts_WriteAssetsFile(t.p), "");
     EXPECT_EQ(readAll(t / "scripts/assets.odin"), mine);
   }
+}
+
+// A project's scripts folder, or a file the editor writes in it, that a link
+// takes outside the project folder: found by the one check the scenes
+// folder has too, and never written through.
+TEST(ScriptFiles, LinksLeadingOutsideAreFoundOnce) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path& project, const fs::path& outside)> make;
+    std::vector<std::string> rels;
+  } cases[] = {
+      {"no link", [](const fs::path& p, const fs::path&) { writeAll(p / "scripts/a.odin", "package scripts\n"); }, {}},
+      {"the scripts folder",
+       [](const fs::path& p, const fs::path& o) { fs::create_directory_symlink(o, p / "scripts"); },
+       {"scripts"}},
+      {"the scenes folder",
+       [](const fs::path& p, const fs::path& o) { fs::create_directory_symlink(o, p / "scenes"); },
+       {"scenes"}},
+      {"assets.odin",
+       [](const fs::path& p, const fs::path& o) {
+         writeAll(p / "scripts/a.odin", "package scripts\n");
+         fs::create_symlink(o / "game.odin", p / "scripts/assets.odin");
+       },
+       {"scripts/assets.odin"}},
+      {"ols.json",
+       [](const fs::path& p, const fs::path& o) {
+         writeAll(p / "scripts/a.odin", "package scripts\n");
+         fs::create_symlink(o / "game.odin", p / "scripts/ols.json");
+       },
+       {"scripts/ols.json"}},
+      {"a script file",
+       [](const fs::path& p, const fs::path& o) {
+         writeAll(p / "scripts/a.odin", "package scripts\n");
+         fs::create_symlink(o / "game.odin", p / "scripts/b.odin");
+       },
+       {"scripts/b.odin"}},
+      {"a link that stays inside",
+       [](const fs::path& p, const fs::path&) {
+         writeAll(p / "src/a.odin", "package scripts\n");
+         fs::create_directory_symlink("src", p / "scripts");
+       },
+       {}},
+  };
+  for (const Case& c : cases) {
+    test_support::Temp_Dir d("ambervane_links");
+    const fs::path p = d.path / "p", o = d.path / "outside";
+    writeAll(o / "game.odin", "package scripts\n");
+    fs::create_directories(p);
+    c.make(p, o);
+    std::vector<std::string> rels;
+    for (const OutsideLink& l : Project_LinksOutside(p.string())) {
+      rels.push_back(l.rel);
+      EXPECT_TRUE(l.target.starts_with(fs::canonical(o).string())) << c.what << ": " << l.target;
+    }
+    EXPECT_EQ(rels, c.rels) << c.what;
+  }
+}
+
+// Opening such a project writes nothing into the folder a link leads to
+// (assets.odin and ols.json were made there), and says so once, naming it.
+TEST(ScriptFiles, NothingIsWrittenThroughAScriptsLinkLeadingOutside) {
+  test_support::Temp_Dir d("ambervane_scripts_link");
+  const fs::path p = d.path / "p", o = d.path / "outside_scripts";
+  writeAll(o / "game.odin", "package scripts\n");
+  writeAll(p / "project.xml",
+           "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<project formatVersion=\"13\" name=\"T\" width=\"320\" "
+           "height=\"180\">\n</project>\n");
+  fs::create_directory_symlink("../outside_scripts", p / "scripts");
+  ProjectLoadResult r = Project_Load(p.string());
+  ASSERT_EQ(r.error, "");
+  ASSERT_EQ(r.warnings.size(), 1u);
+  EXPECT_EQ(r.warnings[0], "scripts is a link to " + fs::canonical(o).string() +
+                               ", outside the project folder: the editor writes nothing there (assets.odin and "
+                               "ols.json included), and Play won't build the game from it. To play, put a folder "
+                               "holding the scripts in the project in place of the link");
+  EXPECT_EQ(Scripts_WriteAssetsFile(r.project), "");
+  EXPECT_EQ(Scripts_WriteOLSConfig(p.string(), OlsPaths{"/engine", ""}), "");
+  EXPECT_EQ(snapshot(o), (std::map<std::string, std::string>{{"game.odin", "package scripts\n"}}));
+
+  // A generated file of another project that assets.odin or ols.json leads
+  // to is left as it is.
+  const fs::path q = d.path / "q", other = d.path / "other";
+  writeAll(q / "scripts/a.odin", "package scripts\n");
+  const std::string assets = std::string(ASSETS_FILE_MARKER) + "\npackage scripts\n";
+  const std::string ols = Scripts_OLSConfigText(other.string(), OlsPaths{"/engine", ""});
+  writeAll(other / "assets.odin", assets);
+  writeAll(other / "ols.json", ols);
+  fs::create_symlink(other / "assets.odin", q / "scripts/assets.odin");
+  fs::create_symlink(other / "ols.json", q / "scripts/ols.json");
+  Project qp;
+  qp.folder = q.string();
+  qp.assets = {{"a.png", AssetKind::Image}};
+  EXPECT_EQ(Scripts_WriteAssetsFile(qp), "");
+  EXPECT_EQ(Scripts_WriteOLSConfig(q.string(), OlsPaths{"/elsewhere", ""}), "");
+  EXPECT_EQ(readAll(other / "assets.odin"), assets);
+  EXPECT_EQ(readAll(other / "ols.json"), ols);
 }
