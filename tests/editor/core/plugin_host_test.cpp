@@ -1,14 +1,17 @@
-// The plugin host: a project's plugins wait for the user's trust, build
-// through the (fake) compiler, load, run commands and give inspector rows
-// whose changes are one undo step; libraries that are not plugins fail with
-// their exact messages; quitting kills a running build; the host's node
+// The plugin host: a project's plugins wait for the user's trust (asked
+// again when a file of a plugin's sub-folder changes, before it is built),
+// build through the (fake) compiler, load, run commands and give inspector
+// rows whose changes are one undo step; libraries that are not plugins fail
+// with their exact messages; quitting kills a running build; the host's node
 // properties read and write as text; the record layouts agree with pahole.
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <thread>
 
@@ -55,6 +58,38 @@ TEST(PluginHost, NothingBuildsBeforeTheSourcesAreTrusted) {
   EXPECT_TRUE(Plugins_AwaitingTrust());
   EXPECT_EQ(p.find("tpl")->status, PluginStatus::Loaded) << "the trusted build stays loaded";
   EXPECT_EQ(p.find("tpl")->builds, 1);
+}
+
+TEST(PluginHost, AChangeInASubFolderAsksAgainBeforeAnythingBuilds) {
+  AMBERVANE_NEED_ORACLE(haveCompiler(), "g++ and the fake compiler");
+  PluginProject p;
+  fs::path dir = p.dir.path / "game/plugins/tpl";
+  fs::create_directories(dir / "sub");
+  test_support::write_file((dir / "tpl.odin").string(), "package tpl\nimport \"sub\"\n");
+  test_support::write_file((dir / "sub/body.odin").string(), "package sub\n");
+  p.tick();
+  send(p.s, Plugins_Trust_Granted{});
+  p.settle();
+  ASSERT_EQ(p.find("tpl")->status, PluginStatus::Loaded) << p.find("tpl")->error;
+  ASSERT_EQ(p.find("tpl")->builds, 1);
+  ASSERT_FALSE(Plugins_AwaitingTrust());
+
+  // Only the sub-package changes (a teammate's pull): asked again, and
+  // nothing is built meanwhile.
+  test_support::write_file((dir / "sub/body.odin").string(), "package sub\nevil :: proc() {}\n");
+  struct timespec ahead[2] = {{time(nullptr) + 5, 0}, {time(nullptr) + 5, 0}};
+  utimensat(AT_FDCWD, (dir / "sub/body.odin").c_str(), ahead, 0);
+  for (int i = 0; i < 3; ++i) p.tick();
+  EXPECT_TRUE(Plugins_AwaitingTrust());
+  EXPECT_EQ(p.find("tpl")->builds, 1) << "nothing built before the user trusts the change";
+  EXPECT_NE(p.find("tpl")->status, PluginStatus::Building);
+
+  // Trusted, the changed sub-package is what gets built.
+  send(p.s, Plugins_Trust_Granted{});
+  p.settle();
+  EXPECT_FALSE(Plugins_AwaitingTrust());
+  EXPECT_EQ(p.find("tpl")->builds, 2) << "the sub-package's change rebuilds the plugin";
+  EXPECT_EQ(p.find("tpl")->status, PluginStatus::Loaded) << p.find("tpl")->error;
 }
 
 TEST(PluginHost, TemplateCommandAndInspectorRowsWithOneUndoStep) {
