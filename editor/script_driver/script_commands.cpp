@@ -796,8 +796,8 @@ bool codeDialogPick(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
   return queued(ctx, l, Msg_Make(Code_Dialog_Picked{path, false, {path}}));
 }
 
-bool writeProjectFile(const State& s, const ScriptLine& l) {
-  auto [rel, raw] = splitFirst(l.argText);
+// A script's text with "\\n" for a line break and "\\t" for a tab.
+std::string unescaped(std::string_view raw) {
   std::string text;
   for (size_t i = 0; i < raw.size(); i++) {
     if (raw[i] == '\\' && i + 1 < raw.size() && raw[i + 1] == 'n') {
@@ -808,6 +808,12 @@ bool writeProjectFile(const State& s, const ScriptLine& l) {
     }
   }
   for (size_t at = text.find("\\t"); at != std::string::npos; at = text.find("\\t", at + 1)) text.replace(at, 2, "\t");
+  return text;
+}
+
+bool writeProjectFile(const State& s, const ScriptLine& l) {
+  auto [rel, raw] = splitFirst(l.argText);
+  std::string text = unescaped(raw);
   std::string target = projectTarget(s, rel);
   std::error_code ec;
   if (!target.empty()) std::filesystem::create_directories(std::filesystem::path(target).parent_path(), ec);
@@ -827,6 +833,15 @@ bool audioDeviceAdded(const ScriptLine& l) {
   e.type = SDL_AUDIODEVICEADDED;
   e.adevice.iscapture = 0;
   if (SDL_PushEvent(&e) < 0) return failed(l.line + ": " + SDL_GetError());
+  return ok(l);
+}
+
+// "write_settings_file TEXT": the editor's settings file gets TEXT, as a
+// hand edit or another editor's Settings would write it while this one runs.
+bool writeSettingsFile(const State& s, const ScriptLine& l) {
+  if (s.settingsPath.empty()) return failed(l.line + ": the editor has no settings file");
+  if (ambervane::File_WriteAtomic(s.settingsPath, unescaped(l.argText)) != 0)
+    return failed(l.line + ": can't write " + s.settingsPath);
   return ok(l);
 }
 
@@ -976,6 +991,7 @@ bool Script_RunCommand(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l
   if (n == "import_many") return importMany(ctx, l);
   if (n == "open_archive") return openArchive(ctx, l);
   if (n == "write_project_file") return writeProjectFile(s, l);
+  if (n == "write_settings_file") return writeSettingsFile(s, l);
   if (n == "code_import_path") return codeImportPath(s, l);
   if (n == "touch_project_file") return touchProjectFile(s, l);
   if (n == "audio_device_added") return audioDeviceAdded(l);
