@@ -11,6 +11,7 @@
 #include <string>
 
 #include "base/atomic_file.h"
+#include "base/utf8.h"
 #include "base/whole_file.h"
 #include "engine/formats/text_forms.h"
 #include "orvel/core/types.h"
@@ -80,10 +81,12 @@ struct ScannedLine {
   size_t content = 0;  // a key line's trimmed content
 };
 
-// The reader's walk over the lines.
+// The reader's walk over the lines. A byte-order mark at the start (Windows
+// editors write one) is not part of the first line, so a first section line
+// still starts a section.
 template <class F>
 void scanLines(std::string_view text, F&& onLine) {
-  size_t pos = 0;
+  size_t pos = text.size() - ambervane::utf8_skip_bom(text).size();
   std::string_view section;
   while (pos < text.size()) {
     size_t nl = text.find('\n', pos);

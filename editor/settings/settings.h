@@ -105,6 +105,7 @@ std::string Settings_Format(const Settings& s);
 struct IniLine {
   std::string section, key, value;
 };
+// The key lines in order. A UTF-8 byte-order mark at the start is skipped.
 std::vector<IniLine> Ini_Lines(std::string_view text);
 // The text with each of `values` set, every other line kept as it is: the
 // key's last line in its section gets the value (what follows its "="); a

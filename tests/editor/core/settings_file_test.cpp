@@ -107,6 +107,21 @@ TEST(SettingsFile, LinesAsRead) {
        [](const Settings&) { return true; }},
       {"CR before LF", "[appearance]\r\nfont_size = 15\r\n", "", [](const Settings& s) { return s.font_size == 15; }},
       {"a long path is cut", kLongPath.c_str(), "", [](const Settings& s) { return s.odin_path.len == 256; }},
+      // Windows editors start a saved file with a byte-order mark: it is not
+      // part of the first line, which still starts its section.
+      {"a byte-order mark before the first section",
+       "\xEF\xBB\xBF[appearance]\r\ntheme = light\r\nfont_size = 16\r\n[editor]\r\nundo_limit = 50\r\n", "",
+       [](const Settings& s) { return s.theme == ThemeChoice::Light && s.font_size == 16 && s.undo_limit == 50; }},
+      {"a byte-order mark before a key",
+       "\xEF\xBB\xBF"
+       "a = b\n",
+       "[] a = b: unknown section", [](const Settings&) { return true; }},
+      {"a mark past the start is text",
+       "[appearance]\n\xEF\xBB\xBF"
+       "font_size = 16\n",
+       "[appearance] \xEF\xBB\xBF"
+       "font_size = 16: unknown setting",
+       [](const Settings& s) { return s.font_size == 13; }},
   };
   for (const Case& c : cases) {
     Settings s;
@@ -309,6 +324,22 @@ TEST(SettingsFile, LinearColoursAgreeWithImageMagick) {
 }
 
 }  // namespace
+
+TEST(SettingsFile, ByteOrderMarkedFileLoadsAndKeepsItsValues) {
+  Temp_Dir d;
+  std::string path = d / "editor.ini";
+  test_support::write_file(path, "\xEF\xBB\xBF[appearance]\r\ntheme = light\r\nfont_size = 16\r\n");
+  SettingsLoad l = Settings_Load(path);
+  EXPECT_TRUE(l.problems.empty()) << l.problems[0];
+  EXPECT_EQ(l.settings.theme, ThemeChoice::Light);
+  EXPECT_EQ(l.settings.font_size, 16);
+  // The next one-setting save keeps them (and the mark, and the line ends).
+  ASSERT_EQ(Settings_SaveValues(path, {{"editor", "import_folder", "/home/u/in"}}), "");
+  EXPECT_EQ(
+      readAll(path),
+      "\xEF\xBB\xBF[appearance]\r\ntheme = light\r\nfont_size = 16\r\n\r\n[editor]\r\nimport_folder = /home/u/in\r\n");
+  EXPECT_EQ(Settings_Load(path).settings.font_size, 16);
+}
 
 TEST(SettingsFile, OneSettingChangesOnlyItsLine) {
   struct Case {
