@@ -443,6 +443,7 @@ void Plugins_Load(State& s, PluginRecord& r, const std::string& library) {
   }
   r.status = PluginStatus::Loaded;
   r.error.clear();
+  PluginHost_ForgetRefusals();  // a new build is warned about afresh
   auto plural = [](size_t n) { return n == 1 ? "" : "s"; };
   logLine(s, LogLevel::Info,
           fmt::format("Plugin {} loaded: {} command{}, {} importer{}, {} inspector{}", r.name, r.commands.size(),
@@ -464,6 +465,7 @@ void Plugins_Unload() {
   g.records.clear();
   g.folder.clear();
   g.awaitingTrust = false;
+  PluginHost_ForgetRefusals();
 }
 
 std::vector<PluginRowsEntry> Plugins_InspectorRows(const State& s, int64_t node) {
@@ -487,7 +489,7 @@ std::vector<PluginRowsEntry> Plugins_InspectorRows(const State& s, int64_t node)
       }
       if (!match || !in.rows) continue;
       AmbervaneSlice rows =
-          PluginHost_Call(const_cast<State&>(s), true, [&](AmbervaneHost* h) { return in.rows(h, node); });
+          PluginHost_CallDrawing(const_cast<State&>(s), r.name, [&](AmbervaneHost* h) { return in.rows(h, node); });
       PluginRowsEntry e{int64_t(p), int64_t(i), r.name, {}};
       for (const AmbervaneInspectorRow& row : items<AmbervaneInspectorRow>(rows)) e.rows.push_back(row);
       out.push_back(std::move(e));

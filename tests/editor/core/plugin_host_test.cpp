@@ -1,9 +1,10 @@
 // The plugin host: a project's plugins wait for the user's trust (asked
 // again when a file of a plugin's sub-folder changes, before it is built),
 // build through the (fake) compiler, load, run commands and give inspector
-// rows whose changes are one undo step; libraries that are not plugins fail
-// with their exact messages; quitting kills a running build; the host's node
-// properties read and write as text; the record layouts agree with pahole.
+// rows whose changes are one undo step (a refusal while they are drawn is
+// warned about once); libraries that are not plugins fail with their exact
+// messages; quitting kills a running build; the host's node properties read
+// and write as text; the record layouts agree with pahole.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -152,16 +153,24 @@ TEST(PluginHost, FailuresWithTheirMessages) {
   EXPECT_EQ(greedy->name, "greedy_rows") << "an empty name lists the folder";
   EXPECT_EQ(greedy->importers[0].extensions, std::vector<std::string>{"png"});
 
-  // The host is read-only while rows are built: nothing changes, one warning.
+  // The host is read-only while rows are built: nothing changes, and the
+  // refusal is warned about once, not at every drawing (the inspector draws
+  // the rows every frame).
   std::string name = p.s.project.scenes[0].nodes[0].name;
   size_t lines = p.s.log.size();
   for (int i = 0; i < 2; ++i) EXPECT_EQ(Plugins_InspectorRows(p.s, 0).size(), 1u);
   EXPECT_EQ(p.s.project.scenes[0].nodes[0].name, name);
   EXPECT_EQ(p.s.project.scenes[0].nodes[0].rotation, 0.0f);
   p.tick();
-  size_t warnings = 0;
-  for (size_t i = lines; i < p.s.log.size(); ++i) warnings += p.s.log[i].text.find("was refused") != std::string::npos;
-  EXPECT_EQ(warnings, 2u) << "one warning per drawing, not one per refused write";
+  for (int i = 0; i < 60; ++i) Plugins_InspectorRows(p.s, 0);
+  p.tick();
+  std::vector<std::string> warnings;
+  for (size_t i = lines; i < p.s.log.size(); ++i)
+    if (p.s.log[i].text.find("was refused") != std::string::npos) warnings.push_back(p.s.log[i].text);
+  ASSERT_EQ(warnings.size(), 1u) << "one warning while the same refusal repeats, not one per drawing";
+  EXPECT_EQ(warnings[0],
+            "Plugin greedy_rows called setProperty while the inspector was drawing its rows; changes belong in its "
+            "row handler, so it was refused");
 
   // A real library without the entry, and a cut-off one.
   PluginRecord zlib;
