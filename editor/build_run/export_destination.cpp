@@ -33,10 +33,10 @@ std::string destinationsFile() {
 }
 
 // FNV-1a 64 of the resolved destination: the line's mark.
-uint64_t destinationMark(const std::string& resolved) {
+std::string destinationMark(const std::string& resolved) {
   uint64_t h = 0xcbf29ce484222325ull;
   for (unsigned char c : resolved) h = (h ^ c) * 0x100000001b3ull;
-  return h;
+  return fmt::format("{:016x}", h);
 }
 
 // Pushes the parts of `path` so that the first part is taken first.

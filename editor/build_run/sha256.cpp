@@ -91,7 +91,9 @@ std::string Sha256_Hex(std::string_view bytes) {
 }
 
 bool Sha256_File(const std::string& path, std::string* hex) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking, so a pipe put where a file was fails here instead of
+  // waiting for a writer; a regular file reads as ever.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

@@ -21,6 +21,7 @@
 #include <fmt/format.h>
 
 #include "base/atomic_file.h"
+#include "editor/build_run/player_build.h"
 #include "editor/build_run/toolchain.h"
 #include "editor/plugins/plugin_host_table.h"
 #include "editor/plugins/plugin_template.h"
@@ -75,17 +76,30 @@ std::string trustFile() {
   return dir.empty() ? std::string() : dir + "/plugin-trust.txt";
 }
 
-bool trusted(const std::string& folder, uint64_t print) { return UserMarks_Has(trustFile(), print, folder); }
-
-// One line per folder: its newest trusted sources.
-void trust(State& s, const std::string& folder, uint64_t print) {
-  std::string path = trustFile();
-  if (path.empty()) return;
-  if (int err = UserMarks_Put(path, print, folder, true))
-    logLine(s, LogLevel::Error, "Couldn't keep the plugins' trust in " + path + ": " + std::strerror(err));
+// Sources that could not be summed are never trusted.
+bool trusted(const std::string& folder, const PluginSourcePrint& print) {
+  return print.problem.empty() && UserMarks_Has(trustFile(), print.digest, folder);
 }
 
-std::string sanitize(std::string_view name) {
+// One line per folder: its newest trusted sources. False (with the reason
+// on the console) when the sources could not be summed; nothing is kept for
+// them then.
+bool trust(State& s, const std::string& folder, const PluginSourcePrint& print) {
+  if (!print.problem.empty()) {
+    logLine(s, LogLevel::Error,
+            "Plugins: can't check this project's plugin sources, so they stay untrusted: " + print.problem);
+    return false;
+  }
+  std::string path = trustFile();
+  if (path.empty()) return true;
+  if (int err = UserMarks_Put(path, print.digest, folder, true))
+    logLine(s, LogLevel::Error, "Couldn't keep the plugins' trust in " + path + ": " + std::strerror(err));
+  return true;
+}
+
+// A name for a folder or file: letters, digits, '_' and '-' kept, any other
+// byte '_'.
+std::string sanitizeName(std::string_view name) {
   std::string out;
   for (char c : name) out += (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-') ? c : '_';
   return out.empty() ? std::string("project") : out;
@@ -95,19 +109,6 @@ uint32_t fnv32(std::string_view text) {
   uint32_t h = 2166136261u;
   for (unsigned char c : text) h = (h ^ c) * 16777619u;
   return h;
-}
-
-int64_t newestSource(const std::string& dir) {
-  int64_t newest = 0;
-  std::error_code ec;
-  for (const auto& e : fs::directory_iterator(dir, ec)) {
-    std::string n = e.path().filename().string();
-    if (n.size() < 5 || n.compare(n.size() - 5, 5, ".odin") != 0 || !e.is_regular_file(ec)) continue;
-    struct stat st {};
-    if (stat(e.path().c_str(), &st) != 0) continue;
-    newest = std::max<int64_t>(newest, int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec);
-  }
-  return newest;
 }
 
 std::string compilerPath() {
@@ -304,9 +305,12 @@ Command tick(State& s) {
     g.records.erase(g.records.begin() + i);
     if (i < g.building) --g.building;
   }
-  g.awaitingTrust = !g.records.empty() && !trusted(folder, Plugins_SourceFingerprint(pluginsFolder));
+  PluginSourcePrint print;
+  if (!g.records.empty()) print = Plugins_SourceFingerprint(pluginsFolder);
+  g.awaitingTrust = !g.records.empty() && !trusted(folder, print);
   if (g.building < 0 && !g.awaitingTrust) {
     for (size_t i = 0; i < g.records.size(); ++i) {
+      // Sub-packages count too: the build compiles what the plugin imports.
       int64_t newest = newestSource(ambervane::JoinPath(pluginsFolder, g.records[i].folder));
       if (newest != 0 && newest > g.records[i].builtTime) {
         startBuild(s, i, newest, pluginsFolder);
@@ -316,14 +320,16 @@ Command tick(State& s) {
   }
   if (g.awaitingTrust)
     for (PluginRecord& r : g.records)
-      if (r.status == PluginStatus::Waiting) r.error = "waiting for you to trust this project's plugin sources";
+      if (r.status == PluginStatus::Waiting)
+        r.error = print.problem.empty() ? "waiting for you to trust this project's plugin sources"
+                                        : "its sources can't be checked: " + print.problem;
   if (g.building >= 0) pollBuild(s);
   s.pluginTickArmed = true;
   return orvel::cmd_delay<Msg>(Msg_Make(Plugins_Tick{}), 0.5f);
 }
 
 Command createPlugin(State& s) {
-  std::string base = sanitize("my_plugin");
+  std::string base = sanitizeName("my_plugin");
   std::transform(base.begin(), base.end(), base.begin(), [](unsigned char c) { return char(std::tolower(c)); });
   std::string name = base;
   std::error_code ec;
@@ -367,32 +373,9 @@ bool Plugins_TickDue(const State& s) {
 
 std::string Plugins_LibraryPath(const std::string& projectFolder, const std::string& dir, int64_t build) {
   std::string abs = absoluteFolder(projectFolder);
-  std::string key = fmt::format("{}-{:x}", sanitize(fs::path(abs).filename().string()), fnv32(abs));
+  std::string key = fmt::format("{}-{:x}", sanitizeName(fs::path(abs).filename().string()), fnv32(abs));
   std::string rel = fmt::format("build/plugins/{}/{}-{}.so", key, dir, build);
   return absoluteFolder(rel);
-}
-
-uint64_t Plugins_SourceFingerprint(const std::string& pluginsFolder) {
-  uint64_t h = 1469598103934665603ull;
-  auto mix = [&](std::string_view t) {
-    for (unsigned char c : t) h = (h ^ c) * 1099511628211ull;
-    h = (h ^ 0xff) * 1099511628211ull;
-  };
-  std::error_code ec;
-  std::vector<fs::path> files;
-  for (const auto& d : fs::directory_iterator(pluginsFolder, ec)) {
-    if (!d.is_directory(ec)) continue;
-    for (const auto& f : fs::directory_iterator(d.path(), ec))
-      if (f.is_regular_file(ec)) files.push_back(f.path());
-  }
-  std::sort(files.begin(), files.end());
-  for (const fs::path& f : files) {
-    mix(f.lexically_relative(pluginsFolder).string());
-    std::ifstream in(f, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), {});
-    mix(bytes);
-  }
-  return h;
 }
 
 void Plugins_Load(State& s, PluginRecord& r, const std::string& library) {
@@ -442,6 +425,7 @@ void Plugins_Load(State& s, PluginRecord& r, const std::string& library) {
   }
   r.status = PluginStatus::Loaded;
   r.error.clear();
+  PluginHost_ForgetRefusals();  // a new build is warned about afresh
   auto plural = [](size_t n) { return n == 1 ? "" : "s"; };
   logLine(s, LogLevel::Info,
           fmt::format("Plugin {} loaded: {} command{}, {} importer{}, {} inspector{}", r.name, r.commands.size(),
@@ -463,6 +447,7 @@ void Plugins_Unload() {
   g.records.clear();
   g.folder.clear();
   g.awaitingTrust = false;
+  PluginHost_ForgetRefusals();
 }
 
 std::vector<PluginRowsEntry> Plugins_InspectorRows(const State& s, int64_t node) {
@@ -486,7 +471,7 @@ std::vector<PluginRowsEntry> Plugins_InspectorRows(const State& s, int64_t node)
       }
       if (!match || !in.rows) continue;
       AmbervaneSlice rows =
-          PluginHost_Call(const_cast<State&>(s), true, [&](AmbervaneHost* h) { return in.rows(h, node); });
+          PluginHost_CallDrawing(const_cast<State&>(s), r.name, [&](AmbervaneHost* h) { return in.rows(h, node); });
       PluginRowsEntry e{int64_t(p), int64_t(i), r.name, {}};
       for (const AmbervaneInspectorRow& row : items<AmbervaneInspectorRow>(rows)) e.rows.push_back(row);
       out.push_back(std::move(e));
@@ -563,7 +548,7 @@ Command Plugins_Update(State& s, const PluginsFamily& m) {
              },
              [&](const Plugins_Trust_Granted&) -> Command {
                std::string pluginsFolder = ambervane::JoinPath(absoluteFolder(s.project.folder), "plugins");
-               trust(s, absoluteFolder(s.project.folder), Plugins_SourceFingerprint(pluginsFolder));
+               if (!trust(s, absoluteFolder(s.project.folder), Plugins_SourceFingerprint(pluginsFolder))) return {};
                g.awaitingTrust = false;
                for (PluginRecord& r : g.records)
                  if (r.status == PluginStatus::Waiting) r.error.clear();

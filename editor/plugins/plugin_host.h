@@ -73,9 +73,17 @@ std::string Plugins_LibraryPath(const std::string& projectFolder, const std::str
 // a build and by tests.
 void Plugins_Load(State& s, PluginRecord& r, const std::string& library);
 
-// The fingerprint of a plugins folder's sources: names, sizes and bytes of
-// every file directly in each plugin's folder.
-uint64_t Plugins_SourceFingerprint(const std::string& pluginsFolder);
+// The fingerprint of a plugins folder's sources, which the user's trust is
+// kept for: every entry of each plugin's folder and its sub-folders, in name
+// order, by its path, its kind and, for a file, the SHA-256 of its bytes; a
+// link is not followed but counts by where it points, a pipe or device by
+// its name. Sources past the bounds (files, bytes, nesting) are not summed
+// at all: `problem` says which, and such sources are never trusted.
+struct PluginSourcePrint {
+  std::string digest;
+  std::string problem;
+};
+PluginSourcePrint Plugins_SourceFingerprint(const std::string& pluginsFolder);
 
 // One plugin inspector's rows for the node, called while the inspector is
 // built: the host is read-only meanwhile (writes are refused with one

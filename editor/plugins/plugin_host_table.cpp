@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <vector>
 
 #include <fmt/format.h>
@@ -26,7 +27,10 @@ namespace {
 State* g_state = nullptr;
 bool g_readOnly = false;
 bool g_refused = false;
+std::string g_caller;  // the plugin whose inspector rows are being drawn
 std::vector<std::string> g_warnings;
+// The refusals already warned about: a plugin's procedure names bound them.
+std::set<std::string> g_refusalsWarned;
 // Texts and lists handed to the plugin: kept until the next outermost call.
 std::deque<std::string> g_texts;
 std::deque<std::vector<int64_t>> g_ints;
@@ -48,14 +52,17 @@ bool validNode(int64_t n) {
   return sc && n >= 0 && n < int64_t(sc->nodes.size());
 }
 
-// A write from inside the inspector's drawing changes nothing.
-bool writable() {
+// A write from inside the inspector's drawing changes nothing. The rows are
+// drawn every frame, so the same refusal is warned about once.
+bool writable(std::string_view procedure) {
   if (!g_state) return false;
   if (!g_readOnly) return true;
-  if (!g_refused)
-    g_warnings.push_back(
-        "A plugin tried to change the project while the inspector was drawing its rows; changes belong in its row "
-        "handler, so this one was refused");
+  if (!g_refused) {
+    std::string warning = "Plugin " + g_caller + " called " + std::string(procedure) +
+                          " while the inspector was drawing its rows; changes belong in its row handler, so it was "
+                          "refused";
+    if (g_refusalsWarned.insert(warning).second) g_warnings.push_back(std::move(warning));
+  }
   g_refused = true;
   return false;
 }
@@ -95,20 +102,20 @@ AmbervaneProperty hostGetProperty(int64_t node, AmbervaneString name) {
   return {keep(std::move(v)), 1};
 }
 int64_t hostSetProperty(int64_t node, AmbervaneString name, AmbervaneString value) {
-  if (!validNode(node) || !writable()) return 0;
+  if (!validNode(node) || !writable("setProperty")) return 0;
   return PluginHost_SetProperty(*g_state, node, str(name), str(value)) ? 1 : 0;
 }
 int64_t hostInsertNode(AmbervaneString kindName, AmbervaneString name, int64_t parent) {
   ambervane::SceneNodeKind kind{};
   SceneDef* sc = scene();
   if (!sc || !ambervane::Enum_FromName(str(kindName), kind) || ambervane::Enum_Name(kind) != str(kindName)) return -1;
-  if (!writable()) return -1;
+  if (!writable("insertNode")) return -1;
   if (!validNode(parent)) parent = -1;
   std::string n(str(name).empty() ? str(kindName) : str(name));
   return Scene_InsertNode(*sc, Scene_UniqueNodeName(*sc, n), kind, parent);
 }
 void hostDeleteNode(int64_t n) {
-  if (!validNode(n) || !writable()) return;
+  if (!validNode(n) || !writable("deleteNode")) return;
   Scene_RemoveNodes(*scene(), {n});
   g_state->primaryNode = -1;
 }
@@ -119,7 +126,7 @@ AmbervaneSlice hostSelection() {
   return {g_ints.back().data(), int64_t(g_ints.back().size())};
 }
 void hostSelectNode(int64_t n) {
-  if (!writable()) return;
+  if (!writable("selectNode")) return;
   g_state->primaryNode = n;
 }
 AmbervaneSlice hostAssetPaths() {
@@ -141,7 +148,7 @@ PluginAssetAdder g_addAsset = nullptr;
 // A file the plugin put inside the project folder becomes an asset; a path
 // that leaves the folder is refused.
 int64_t hostAddAsset(AmbervaneString path) {
-  if (!writable() || !g_addAsset) return 0;
+  if (!writable("addAsset") || !g_addAsset) return 0;
   std::filesystem::path rel = std::filesystem::path(str(path)).lexically_normal();
   if (rel.empty() || rel.is_absolute() || *rel.begin() == "..") return 0;
   return g_addAsset(*g_state, (std::filesystem::path(g_state->project.folder) / rel).string()) ? 1 : 0;
@@ -182,7 +189,7 @@ bool parsePair(std::string_view t, Vec2& out) {
 
 }  // namespace
 
-PluginCallScope::PluginCallScope(State& s, bool readOnly) {
+PluginCallScope::PluginCallScope(State& s, bool readOnly, std::string_view plugin) {
   if (g_depth++ == 0) {
     g_texts.clear();
     g_ints.clear();
@@ -191,6 +198,7 @@ PluginCallScope::PluginCallScope(State& s, bool readOnly) {
   }
   g_state = &s;
   g_readOnly = readOnly;
+  g_caller = plugin;
 }
 PluginCallScope::~PluginCallScope() {
   --g_depth;
@@ -203,6 +211,8 @@ AmbervaneHost* Plugins_Host(State* s) {
   g_state = s;
   return &g_table;
 }
+
+void PluginHost_ForgetRefusals() { g_refusalsWarned.clear(); }
 
 void PluginHost_FlushWarnings(State& s) {
   for (std::string& w : g_warnings) logLine(s, LogLevel::Warning, std::move(w));

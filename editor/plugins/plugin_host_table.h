@@ -2,11 +2,14 @@
 // open scene, the selection and the assets, acting on the state the last
 // call into plugin code set. Calls made while the inspector is built are
 // read-only: a write is refused, and the first refused write of such a call
-// leaves one warning for the console.
+// leaves a warning for the console, naming the plugin and the procedure,
+// unless that same warning was already given (the rows are drawn every
+// frame, and one warning says it).
 #pragma once
 
 #include <deque>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "editor/store/state.h"
@@ -15,7 +18,8 @@
 namespace ambervane_editor {
 
 struct PluginCallScope {
-  PluginCallScope(State& s, bool readOnly);
+  // `plugin` names the caller in the warnings of a read-only call.
+  PluginCallScope(State& s, bool readOnly, std::string_view plugin = {});
   ~PluginCallScope();
   PluginCallScope(const PluginCallScope&) = delete;
   PluginCallScope& operator=(const PluginCallScope&) = delete;
@@ -29,6 +33,15 @@ auto PluginHost_Call(State& s, bool readOnly, F&& f) {
   PluginCallScope scope(s, readOnly);
   return f(PluginHost_Table());
 }
+// The same, read-only, for the named plugin's inspector rows.
+template <class F>
+auto PluginHost_CallDrawing(State& s, std::string_view plugin, F&& f) {
+  PluginCallScope scope(s, true, plugin);
+  return f(PluginHost_Table());
+}
+// Forgets the refusals already warned about, so a plugin's next build is
+// warned about again.
+void PluginHost_ForgetRefusals();
 
 // The host's addAsset: imports a file inside the project folder as an
 // asset, true on success. The file import belongs to the session, which

@@ -852,6 +852,15 @@ bool audioDeviceAdded(const ScriptLine& l) {
   return ok(l);
 }
 
+// "write_settings_file TEXT": the editor's settings file gets TEXT, as a
+// hand edit or another editor's Settings would write it while this one runs.
+bool writeSettingsFile(const State& s, const ScriptLine& l) {
+  if (s.settingsPath.empty()) return failed(l.line + ": the editor has no settings file");
+  if (ambervane::File_WriteAtomic(s.settingsPath, scriptFileText(l.argText)) != 0)
+    return failed(l.line + ": can't write " + s.settingsPath);
+  return ok(l);
+}
+
 bool touchProjectFile(const State& s, const ScriptLine& l) {
   auto [rel, text] = splitFirst(l.argText);
   std::string target = projectTarget(s, rel);
@@ -1026,6 +1035,7 @@ bool Script_RunCommand(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l
   if (n == "open_archive") return openArchive(ctx, l);
   if (n == "write_project_file") return writeProjectFile(s, l);
   if (n == "write_code_config") return writeCodeConfig(s, l);
+  if (n == "write_settings_file") return writeSettingsFile(s, l);
   if (n == "code_import_path") return codeImportPath(s, l);
   if (n == "touch_project_file") return touchProjectFile(s, l);
   if (n == "remove_project_file") return removeProjectFile(s, l);

@@ -65,7 +65,9 @@ Command importChosen(State& s, const Asset_Import_Result& m) {
   if (files.empty() && !m.path.empty()) files.push_back(m.path);
   if (m.cancelled || files.empty()) return {};
   // The next import dialog opens where this one chose; the settings file
-  // keeps it (a folder name cannot carry a line break into it).
+  // keeps it (a folder name cannot carry a line break into it). Only that
+  // line of the file changes: what else it holds may have changed since the
+  // editor read it (another editor's Settings, a hand edit).
   std::string_view first = files.front();
   size_t slash = first.find_last_of('/');
   std::string_view folder = first.empty() ? "." : slash == std::string_view::npos ? "." : first.substr(0, slash);
@@ -74,7 +76,7 @@ Command importChosen(State& s, const Asset_Import_Result& m) {
   if (s.settings.import_folder.view() != cleaned) {
     s.settings.import_folder.set(cleaned);
     if (!s.settingsPath.empty()) {
-      std::string err = Settings_Save(s.settings, s.settingsPath);
+      std::string err = Settings_SaveValues(s.settingsPath, {{"editor", "import_folder", cleaned}});
       if (!err.empty()) logLine(s, LogLevel::Warning, "Settings: " + err);
     }
   }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "base/atomic_file.h"
+#include "base/utf8.h"
 #include "base/whole_file.h"
 #include "engine/formats/text_forms.h"
 #include "orvel/core/types.h"
@@ -56,7 +57,8 @@ namespace {
 // The key line rule: split at the first " =" (so a value may hold "=", as in
 // "Zoom_In = Ctrl+="), unless a double quote stands before it (anywhere but
 // first) or there is none; then at the first "=".
-bool splitKeyLine(std::string_view line, std::string_view* key, std::string_view* value) {
+// `*at` gets the position of the "=" in the line.
+bool splitKeyLine(std::string_view line, std::string_view* key, std::string_view* value, size_t* at) {
   size_t eq = line.find('=');
   if (eq == std::string_view::npos) return false;
   size_t spaced = line.find(" =");
@@ -64,7 +66,49 @@ bool splitKeyLine(std::string_view line, std::string_view* key, std::string_view
   if (spaced != std::string_view::npos && !(quote != std::string_view::npos && quote < spaced)) eq = spaced + 1;
   *key = ambervane::Text_Trim(line.substr(0, eq));
   *value = ambervane::Text_Trim(line.substr(eq + 1));
+  *at = eq;
   return true;
+}
+
+// One line of an INI text as the reader sees it, with where it lies in the
+// text, so a key's value can be replaced in place.
+struct ScannedLine {
+  enum Kind { Skipped, Section, Key } kind = Skipped;
+  std::string_view section, key, value;
+  size_t end = 0;      // just past the line's content (before its LF)
+  size_t next = 0;     // the start of the next line
+  size_t equals = 0;   // a key line's "="
+  size_t content = 0;  // a key line's trimmed content
+};
+
+// The reader's walk over the lines. A byte-order mark at the start (Windows
+// editors write one) is not part of the first line, so a first section line
+// still starts a section.
+template <class F>
+void scanLines(std::string_view text, F&& onLine) {
+  size_t pos = text.size() - ambervane::utf8_skip_bom(text).size();
+  std::string_view section;
+  while (pos < text.size()) {
+    size_t nl = text.find('\n', pos);
+    ScannedLine l;
+    l.end = nl == std::string_view::npos ? text.size() : nl;
+    l.next = nl == std::string_view::npos ? text.size() : nl + 1;
+    std::string_view line = ambervane::Text_Trim(text.substr(pos, l.end - pos));
+    pos = l.next;
+    if (line.empty() || line.front() == ';') {
+      // blank or a comment
+    } else if (line.front() == '[') {
+      size_t close = line.find(']');
+      section = line.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1);
+      l.kind = ScannedLine::Section;
+    } else if (size_t eq; splitKeyLine(line, &l.key, &l.value, &eq)) {
+      l.kind = ScannedLine::Key;
+      l.content = size_t(line.data() - text.data());
+      l.equals = l.content + eq;
+    }
+    l.section = section;
+    onLine(l);
+  }
 }
 
 std::string lower(std::string_view v) {
@@ -195,6 +239,28 @@ struct Parser {
 };
 
 std::string fixed(const FixedText& t) { return Settings_CleanText(t.view()); }
+
+// A settings file is a few kilobytes; 16 MiB is far above any real one.
+constexpr uint64_t kMaxSettingsFile = 16u << 20;
+constexpr const char* kNoSettingsFile = "No settings file (the editor was started with --settings \"\")";
+
+// The settings file as it is now, read before a save changes it.
+struct SettingsFileNow {
+  bool exists = false;
+  std::string text;
+  std::string problem;  // it exists but does not read: it must not be overwritten
+};
+SettingsFileNow readNow(std::string_view path) {
+  SettingsFileNow out;
+  std::string p(path);
+  struct stat st;
+  if (p.empty() || ::stat(p.c_str(), &st) != 0) return out;
+  out.exists = true;
+  ambervane::FileReadResult r = ambervane::File_ReadWhole(p, out.text, kMaxSettingsFile);
+  if (!r) out.problem = "Couldn't read " + p + ": " + ambervane::FileRead_Describe(r) + "; it was left as it is";
+  return out;
+}
+
 const char* flag(bool b) { return b ? "true" : "false"; }
 
 }  // namespace
@@ -213,20 +279,46 @@ std::string Settings_CleanText(std::string_view text) {
 
 std::vector<IniLine> Ini_Lines(std::string_view text) {
   std::vector<IniLine> out;
-  std::string section;
-  while (!text.empty()) {
-    size_t nl = text.find('\n');
-    std::string_view line = ambervane::Text_Trim(text.substr(0, nl));
-    text.remove_prefix(nl == std::string_view::npos ? text.size() : nl + 1);
-    if (line.empty() || line.front() == ';') continue;
-    if (line.front() == '[') {
-      size_t close = line.find(']');
-      section = std::string(line.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
+  scanLines(text, [&](const ScannedLine& l) {
+    if (l.kind == ScannedLine::Key) out.push_back({std::string(l.section), std::string(l.key), std::string(l.value)});
+  });
+  return out;
+}
+
+std::string Ini_SetValues(std::string_view text, const std::vector<IniLine>& values) {
+  std::string out(text);
+  for (const IniLine& v : values) {
+    // The key's last line in its section is the one the reader ends with;
+    // a key the text lacks goes after the last line of its section's last
+    // block.
+    size_t keyLine = std::string_view::npos, valueFrom = 0, valueTo = 0, sectionEnd = std::string_view::npos;
+    scanLines(out, [&](const ScannedLine& l) {
+      if (l.section != v.section || l.kind == ScannedLine::Skipped) return;
+      sectionEnd = l.next;
+      if (l.kind == ScannedLine::Key && l.key == v.key) {
+        keyLine = l.content;
+        valueFrom = l.equals + 1;
+        valueTo = l.end > valueFrom && out[l.end - 1] == '\r' ? l.end - 1 : l.end;
+      }
+    });
+    std::string lineEnd = out.find("\r\n") != std::string::npos ? "\r\n" : "\n";
+    std::string value = Settings_CleanText(v.value);
+    if (keyLine != std::string_view::npos) {
+      out.replace(valueFrom, valueTo - valueFrom, value.empty() ? std::string() : " " + value);
       continue;
     }
-    std::string_view key, value;
-    if (!splitKeyLine(line, &key, &value)) continue;
-    out.push_back({section, std::string(key), std::string(value)});
+    std::string line = v.key + " = " + value + lineEnd;
+    if (sectionEnd != std::string_view::npos) {
+      if (sectionEnd == out.size() && out.back() != '\n') {
+        out += lineEnd;
+        sectionEnd = out.size();
+      }
+      out.insert(sectionEnd, line);
+      continue;
+    }
+    if (!out.empty() && out.back() != '\n') out += lineEnd;
+    if (!out.empty()) out += lineEnd;
+    out += "[" + v.section + "]" + lineEnd + line;
   }
   return out;
 }
@@ -258,8 +350,7 @@ SettingsLoad Settings_Load(std::string_view path) {
   struct stat st;
   if (::stat(p.c_str(), &st) != 0) return out;  // no file yet: the defaults
   std::string text;
-  // A settings file is a few kilobytes; 16 MiB is far above any real one.
-  ambervane::FileReadResult r = ambervane::File_ReadWhole(p, text, 16u << 20);
+  ambervane::FileReadResult r = ambervane::File_ReadWhole(p, text, kMaxSettingsFile);
   if (!r) {
     out.problems.push_back("Couldn't read " + p + ": " + ambervane::FileRead_Describe(r));
     return out;
@@ -307,9 +398,51 @@ std::string Settings_Format(const Settings& s) {
 }
 
 std::string Settings_Save(const Settings& s, std::string_view path) {
-  if (path.empty()) return "No settings file (the editor was started with --settings \"\")";
+  if (path.empty()) return kNoSettingsFile;
   std::string p(path);
   int err = ambervane::File_WriteAtomic(p, Settings_Format(s));
+  if (err != 0) return "Couldn't save " + p + ": " + std::strerror(err);
+  return {};
+}
+
+std::vector<IniLine> Settings_Changes(const Settings& before, const Settings& after) {
+  std::vector<IniLine> was = Ini_Lines(Settings_Format(before)), now = Ini_Lines(Settings_Format(after)), out;
+  auto find = [](const std::vector<IniLine>& in, const IniLine& l) {
+    return std::find_if(in.begin(), in.end(),
+                        [&](const IniLine& o) { return o.section == l.section && o.key == l.key; });
+  };
+  for (const IniLine& l : now)
+    if (auto w = find(was, l); w == was.end() || w->value != l.value) out.push_back(l);
+  // Only a colour override can go; its key with an empty value removes it.
+  for (const IniLine& l : was)
+    if (find(now, l) == now.end()) out.push_back({l.section, l.key, {}});
+  return out;
+}
+
+std::string Settings_SaveValues(std::string_view path, const std::vector<IniLine>& values) {
+  if (path.empty()) return kNoSettingsFile;
+  SettingsFileNow now = readNow(path);
+  if (!now.problem.empty()) return now.problem;
+  std::string p(path);
+  int err = ambervane::File_WriteAtomic(p, Ini_SetValues(now.text, values));
+  if (err != 0) return "Couldn't save " + p + ": " + std::strerror(err);
+  return {};
+}
+
+std::string Settings_SaveApplied(const Settings& before, const Settings& after, std::string_view path, bool* merged) {
+  *merged = false;
+  if (path.empty()) return kNoSettingsFile;
+  SettingsFileNow now = readNow(path);
+  if (!now.problem.empty()) return now.problem;
+  Settings onDisk;
+  if (now.exists) Settings_Parse(onDisk, now.text);
+  // The file still says what the editor started the dialog from (compared
+  // as written, so a colour held finer than its text is no change): the
+  // whole record goes in its place.
+  if (!now.exists || Settings_Changes(onDisk, before).empty()) return Settings_Save(after, path);
+  *merged = true;
+  std::string p(path);
+  int err = ambervane::File_WriteAtomic(p, Ini_SetValues(now.text, Settings_Changes(before, after)));
   if (err != 0) return "Couldn't save " + p + ": " + std::strerror(err);
   return {};
 }

@@ -105,7 +105,28 @@ std::string Settings_Format(const Settings& s);
 struct IniLine {
   std::string section, key, value;
 };
+// The key lines in order. A UTF-8 byte-order mark at the start is skipped.
 std::vector<IniLine> Ini_Lines(std::string_view text);
+// The text with each of `values` set, every other line kept as it is: the
+// key's last line in its section gets the value (what follows its "="); a
+// key the text lacks is added after the last line of its section, or in a
+// new section at the end. New lines end as the text's own do (CRLF or LF).
+std::string Ini_SetValues(std::string_view text, const std::vector<IniLine>& values);
+// The [section] key = value lines that differ from `before` in `after`, as
+// Settings_Format writes them (a colour override that went: its key, empty).
+std::vector<IniLine> Settings_Changes(const Settings& before, const Settings& after);
+
+// Saves a few settings changed outside the Settings dialog (the import
+// folder): the file is read again and only their lines change, so whatever
+// else was written to it since the editor read it stays. A file that
+// exists but does not read is left untouched (the message says so).
+std::string Settings_SaveValues(std::string_view path, const std::vector<IniLine>& values);
+// The Settings dialog's save of `after`, applied over `before`. When the
+// file still holds `before` (or there is none), the whole record is written
+// as Settings_Save does; when it was changed since (by hand, or by another
+// editor's Settings), only the settings changed in the dialog are written
+// into it, as Settings_SaveValues does, and `merged` is set.
+std::string Settings_SaveApplied(const Settings& before, const Settings& after, std::string_view path, bool* merged);
 
 // "#RRGGBB", or "#RRGGBBAA" when alpha is below 0.999.
 std::string ThemeColor_Format(const Float4& c);

@@ -17,8 +17,11 @@ namespace {
 constexpr uint64_t kMaxMarksBytes = uint64_t{16} << 20;
 
 bool plainKey(std::string_view key) { return key.find_first_of("\r\n") == std::string_view::npos; }
+bool plainMark(std::string_view mark) {
+  return !mark.empty() && mark.find_first_of(" \t\r\n") == std::string_view::npos;
+}
 
-std::string markLine(uint64_t mark, std::string_view key) { return fmt::format("{:016x} {}", mark, key); }
+std::string markLine(std::string_view mark, std::string_view key) { return fmt::format("{} {}", mark, key); }
 
 std::string readMarks(const std::string& file) {
   std::string text;
@@ -38,22 +41,23 @@ void forLines(std::string_view text, Each each) {
 
 }  // namespace
 
-bool UserMarks_Has(const std::string& file, uint64_t mark, std::string_view key) {
-  if (!plainKey(key)) return false;
+bool UserMarks_Has(const std::string& file, std::string_view mark, std::string_view key) {
+  if (!plainMark(mark) || !plainKey(key)) return false;
   const std::string want = markLine(mark, key), text = readMarks(file);
   bool found = false;
   forLines(text, [&](std::string_view line) { found = found || line == want; });
   return found;
 }
 
-int UserMarks_Put(const std::string& file, uint64_t mark, std::string_view key, bool onlyOne) {
-  if (file.empty() || !plainKey(key)) return EINVAL;
+int UserMarks_Put(const std::string& file, std::string_view mark, std::string_view key, bool onlyOne) {
+  if (file.empty() || !plainMark(mark) || !plainKey(key)) return EINVAL;
   const std::string want = markLine(mark, key), text = readMarks(file);
-  // A line is "MARK KEY" with a mark of fixed width: the key is what follows.
+  // A line is "MARK KEY" with a mark without spaces: the key is what follows
+  // the first space.
   const std::string suffix = " " + std::string(key);
   std::string kept;
   forLines(text, [&](std::string_view line) {
-    bool sameKey = line.size() == 16 + suffix.size() && line.ends_with(suffix);
+    bool sameKey = line.ends_with(suffix) && line.find(' ') == line.size() - suffix.size();
     if (line.empty() || line == want || (onlyOne && sameKey)) return;
     kept.append(line);
     kept += '\n';

@@ -111,13 +111,22 @@ Msg codeEditorPicked(orvel::File_Dialog_Result r) {
 
 Command applied(State& s, bool close) {
   SettingsDialogState& dlg = s.settingsDialog;
+  Settings before = s.settings;
   s.settings = dlg.draft;
   AudioPreview_SetDevice(std::string(s.settings.audio_device.view()));
   clearCapture(dlg);
   if (close) dlg.open = false;
-  std::string err = Settings_Save(s.settings, s.settingsPath);
+  // A file changed since the editor read it keeps those changes: only what
+  // was changed here is written into it. The editor goes on with the
+  // settings applied here; the file's other changes show at the next start.
+  bool merged = false;
+  std::string err = Settings_SaveApplied(before, s.settings, s.settingsPath, &merged);
   if (!err.empty())
     logLine(s, LogLevel::Warning, "Settings applied but not saved: " + err);
+  else if (merged)
+    logLine(s, LogLevel::Info,
+            "Saved the settings changed here to " + s.settingsPath +
+                ", which had changed since the editor read it: its other changes are kept there");
   else
     logLine(s, LogLevel::Info, "Saved settings to " + s.settingsPath);
   Command theme = Settings_LiveTheme(s.settings);

@@ -55,6 +55,30 @@ TEST(BrowserMessages, ImportTheDialogsChoice) {
   EXPECT_EQ(s.log.back().level, LogLevel::Error);
 }
 
+TEST(BrowserMessages, TheRememberedFolderChangesOnlyItsLineOfTheSettingsFile) {
+  Temp_Dir d;
+  State s = projectState(d);
+  s.settingsPath = d / "editor.ini";
+  writeFile(d.path / "in" / "hero.png", "P");
+  // Written while the editor runs (another editor's Settings, a hand edit):
+  // the import must not put the copy read at start-up back.
+  writeFile(d.path / "editor.ini", "[appearance]\nfont_size = 16\n[keymap]\nUndo = Ctrl+U\n");
+  send(s, Asset_Import_Result{d / "in/hero.png", false, {d / "in/hero.png"}});
+  EXPECT_EQ(readFile(d.path / "editor.ini"),
+            "[appearance]\nfont_size = 16\n[keymap]\nUndo = Ctrl+U\n\n[editor]\nimport_folder = " + (d / "in") + "\n");
+  // A settings file that does not read is left as it is, with a warning.
+  fs::remove(d.path / "editor.ini");
+  fs::create_directory(d.path / "editor.ini");
+  writeFile(d.path / "in2" / "ship.png", "P");
+  send(s, Asset_Import_Result{d / "in2/ship.png", false, {d / "in2/ship.png"}});
+  EXPECT_EQ(s.settings.import_folder.view(), d / "in2");
+  EXPECT_TRUE(fs::is_directory(d.path / "editor.ini"));
+  bool warned = false;
+  for (const LogLine& l : s.log)
+    warned |= l.level == LogLevel::Warning && l.text.rfind("Settings: Couldn't read " + (d / "editor.ini"), 0) == 0;
+  EXPECT_TRUE(warned);
+}
+
 TEST(BrowserMessages, RemovalChecksTheRememberedPath) {
   Temp_Dir d;
   State s = projectState(d);

@@ -124,21 +124,26 @@ TEST_F(ExportDestinations, ChoosingTheFolderConfirmsItAndItsArchive) {
 TEST(UserMarks, LinesPerKeyAddedOnceOrReplaced) {
   test_support::Temp_Dir tmp{"user_marks"};
   std::string file = tmp.str() + "/sub/marks.txt";
-  EXPECT_FALSE(UserMarks_Has(file, 1, "/a")) << "no file holds nothing";
-  ASSERT_EQ(UserMarks_Put(file, 1, "/a", false), 0) << "the folder is made";
-  ASSERT_EQ(UserMarks_Put(file, 2, "/a", false), 0);
-  ASSERT_EQ(UserMarks_Put(file, 1, "/b c", false), 0);
-  EXPECT_TRUE(UserMarks_Has(file, 1, "/a"));
-  EXPECT_TRUE(UserMarks_Has(file, 2, "/a"));
-  EXPECT_TRUE(UserMarks_Has(file, 1, "/b c"));
-  EXPECT_FALSE(UserMarks_Has(file, 1, "/b")) << "keys compare whole";
-  ASSERT_EQ(UserMarks_Put(file, 3, "/a", true), 0) << "one line for the key";
-  EXPECT_FALSE(UserMarks_Has(file, 1, "/a"));
-  EXPECT_FALSE(UserMarks_Has(file, 2, "/a"));
-  EXPECT_TRUE(UserMarks_Has(file, 3, "/a"));
-  EXPECT_TRUE(UserMarks_Has(file, 1, "/b c")) << "other keys stay";
-  EXPECT_NE(UserMarks_Put(file, 1, "/x\n0000000000000001 /a", false), 0) << "a key can't add a line";
-  EXPECT_FALSE(UserMarks_Has(file, 1, "/x\n0000000000000001 /a"));
+  EXPECT_FALSE(UserMarks_Has(file, "m1", "/a")) << "no file holds nothing";
+  ASSERT_EQ(UserMarks_Put(file, "m1", "/a", false), 0) << "the folder is made";
+  ASSERT_EQ(UserMarks_Put(file, "m2", "/a", false), 0);
+  ASSERT_EQ(UserMarks_Put(file, "m1", "/b c", false), 0);
+  EXPECT_TRUE(UserMarks_Has(file, "m1", "/a"));
+  EXPECT_TRUE(UserMarks_Has(file, "m2", "/a"));
+  EXPECT_TRUE(UserMarks_Has(file, "m1", "/b c"));
+  EXPECT_FALSE(UserMarks_Has(file, "m1", "/b")) << "keys compare whole";
+  ASSERT_EQ(UserMarks_Put(file, "m3", "/a", true), 0) << "one line for the key";
+  EXPECT_FALSE(UserMarks_Has(file, "m1", "/a"));
+  EXPECT_FALSE(UserMarks_Has(file, "m2", "/a"));
+  EXPECT_TRUE(UserMarks_Has(file, "m3", "/a"));
+  EXPECT_TRUE(UserMarks_Has(file, "m1", "/b c")) << "other keys stay";
+  EXPECT_NE(UserMarks_Put(file, "m1", "/x\nm1 /a", false), 0) << "a key can't add a line";
+  EXPECT_FALSE(UserMarks_Has(file, "m1", "/x\nm1 /a"));
+  EXPECT_NE(UserMarks_Put(file, "m1 /c", "/d", false), 0) << "a mark can't hold a space";
+  EXPECT_NE(UserMarks_Put(file, "", "/d", false), 0) << "nor be empty";
+  // A key that ends another key is no line of its own.
+  ASSERT_EQ(UserMarks_Put(file, "m4", "c", true), 0);
+  EXPECT_TRUE(UserMarks_Has(file, "m1", "/b c"));
 }
 
 }  // namespace

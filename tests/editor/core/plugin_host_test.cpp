@@ -1,14 +1,18 @@
-// The plugin host: a project's plugins wait for the user's trust, build
-// through the (fake) compiler, load, run commands and give inspector rows
-// whose changes are one undo step; libraries that are not plugins fail with
-// their exact messages; quitting kills a running build; the host's node
-// properties read and write as text; the record layouts agree with pahole.
+// The plugin host: a project's plugins wait for the user's trust (asked
+// again when a file of a plugin's sub-folder changes, before it is built),
+// build through the (fake) compiler, load, run commands and give inspector
+// rows whose changes are one undo step (a refusal while they are drawn is
+// warned about once); libraries that are not plugins fail with their exact
+// messages; quitting kills a running build; the host's node properties read
+// and write as text; the record layouts agree with pahole.
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <thread>
 
@@ -55,6 +59,38 @@ TEST(PluginHost, NothingBuildsBeforeTheSourcesAreTrusted) {
   EXPECT_TRUE(Plugins_AwaitingTrust());
   EXPECT_EQ(p.find("tpl")->status, PluginStatus::Loaded) << "the trusted build stays loaded";
   EXPECT_EQ(p.find("tpl")->builds, 1);
+}
+
+TEST(PluginHost, AChangeInASubFolderAsksAgainBeforeAnythingBuilds) {
+  AMBERVANE_NEED_ORACLE(haveCompiler(), "g++ and the fake compiler");
+  PluginProject p;
+  fs::path dir = p.dir.path / "game/plugins/tpl";
+  fs::create_directories(dir / "sub");
+  test_support::write_file((dir / "tpl.odin").string(), "package tpl\nimport \"sub\"\n");
+  test_support::write_file((dir / "sub/body.odin").string(), "package sub\n");
+  p.tick();
+  send(p.s, Plugins_Trust_Granted{});
+  p.settle();
+  ASSERT_EQ(p.find("tpl")->status, PluginStatus::Loaded) << p.find("tpl")->error;
+  ASSERT_EQ(p.find("tpl")->builds, 1);
+  ASSERT_FALSE(Plugins_AwaitingTrust());
+
+  // Only the sub-package changes (a teammate's pull): asked again, and
+  // nothing is built meanwhile.
+  test_support::write_file((dir / "sub/body.odin").string(), "package sub\nevil :: proc() {}\n");
+  struct timespec ahead[2] = {{time(nullptr) + 5, 0}, {time(nullptr) + 5, 0}};
+  utimensat(AT_FDCWD, (dir / "sub/body.odin").c_str(), ahead, 0);
+  for (int i = 0; i < 3; ++i) p.tick();
+  EXPECT_TRUE(Plugins_AwaitingTrust());
+  EXPECT_EQ(p.find("tpl")->builds, 1) << "nothing built before the user trusts the change";
+  EXPECT_NE(p.find("tpl")->status, PluginStatus::Building);
+
+  // Trusted, the changed sub-package is what gets built.
+  send(p.s, Plugins_Trust_Granted{});
+  p.settle();
+  EXPECT_FALSE(Plugins_AwaitingTrust());
+  EXPECT_EQ(p.find("tpl")->builds, 2) << "the sub-package's change rebuilds the plugin";
+  EXPECT_EQ(p.find("tpl")->status, PluginStatus::Loaded) << p.find("tpl")->error;
 }
 
 TEST(PluginHost, TemplateCommandAndInspectorRowsWithOneUndoStep) {
@@ -117,16 +153,24 @@ TEST(PluginHost, FailuresWithTheirMessages) {
   EXPECT_EQ(greedy->name, "greedy_rows") << "an empty name lists the folder";
   EXPECT_EQ(greedy->importers[0].extensions, std::vector<std::string>{"png"});
 
-  // The host is read-only while rows are built: nothing changes, one warning.
+  // The host is read-only while rows are built: nothing changes, and the
+  // refusal is warned about once, not at every drawing (the inspector draws
+  // the rows every frame).
   std::string name = p.s.project.scenes[0].nodes[0].name;
   size_t lines = p.s.log.size();
   for (int i = 0; i < 2; ++i) EXPECT_EQ(Plugins_InspectorRows(p.s, 0).size(), 1u);
   EXPECT_EQ(p.s.project.scenes[0].nodes[0].name, name);
   EXPECT_EQ(p.s.project.scenes[0].nodes[0].rotation, 0.0f);
   p.tick();
-  size_t warnings = 0;
-  for (size_t i = lines; i < p.s.log.size(); ++i) warnings += p.s.log[i].text.find("was refused") != std::string::npos;
-  EXPECT_EQ(warnings, 2u) << "one warning per drawing, not one per refused write";
+  for (int i = 0; i < 60; ++i) Plugins_InspectorRows(p.s, 0);
+  p.tick();
+  std::vector<std::string> warnings;
+  for (size_t i = lines; i < p.s.log.size(); ++i)
+    if (p.s.log[i].text.find("was refused") != std::string::npos) warnings.push_back(p.s.log[i].text);
+  ASSERT_EQ(warnings.size(), 1u) << "one warning while the same refusal repeats, not one per drawing";
+  EXPECT_EQ(warnings[0],
+            "Plugin greedy_rows called setProperty while the inspector was drawing its rows; changes belong in its "
+            "row handler, so it was refused");
 
   // A real library without the entry, and a cut-off one.
   PluginRecord zlib;

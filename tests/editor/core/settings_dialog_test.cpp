@@ -150,6 +150,27 @@ TEST(SettingsDialog, ApplyWritesTheFileAndResetsKeepOtherTabs) {
             "Settings applied but not saved: No settings file (the editor was started with --settings \"\")");
 }
 
+TEST(SettingsDialog, SaveKeepsWhatTheFileGotSinceItWasRead) {
+  Temp_Dir d;
+  State s = makeState();
+  s.settingsPath = d / "editor.ini";
+  writeFile(s.settingsPath, "[appearance]\nfont_size = 16\n");
+  s.settings = Settings_Load(s.settingsPath).settings;
+  // Another editor's Settings (or a hand edit) since the editor read it.
+  writeFile(s.settingsPath, "[appearance]\nfont_size = 16\n[keymap]\nUndo = Ctrl+U\n");
+  act(s, Action::Open_Settings);
+  send(s, Settings_Value_Changed{SettingsField::Undo_Limit, 20});
+  send(s, Settings_Applied{true});
+  SettingsLoad back = Settings_Load(s.settingsPath);
+  EXPECT_EQ(Keymap_FormatChords(back.settings.keymap[size_t(Action::Undo)]), "Ctrl+U") << "the other change stays";
+  EXPECT_EQ(back.settings.undo_limit, 20);
+  EXPECT_EQ(back.settings.font_size, 16);
+  EXPECT_EQ(lastLog(s), "Saved the settings changed here to " + s.settingsPath +
+                            ", which had changed since the editor read it: its other changes are kept there");
+  EXPECT_EQ(Keymap_FormatChords(s.settings.keymap[size_t(Action::Undo)]), "Ctrl+Z")
+      << "the editor goes on with what was applied here";
+}
+
 TEST(SettingsDialog, ProjectTabEmbedsTheProjectSettingsAndCancelDropsThem) {
   State s = openState();
   send(s, Settings_Tab_Changed{int64_t(SettingsTab::Project)});

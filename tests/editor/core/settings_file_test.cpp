@@ -107,6 +107,21 @@ TEST(SettingsFile, LinesAsRead) {
        [](const Settings&) { return true; }},
       {"CR before LF", "[appearance]\r\nfont_size = 15\r\n", "", [](const Settings& s) { return s.font_size == 15; }},
       {"a long path is cut", kLongPath.c_str(), "", [](const Settings& s) { return s.odin_path.len == 256; }},
+      // Windows editors start a saved file with a byte-order mark: it is not
+      // part of the first line, which still starts its section.
+      {"a byte-order mark before the first section",
+       "\xEF\xBB\xBF[appearance]\r\ntheme = light\r\nfont_size = 16\r\n[editor]\r\nundo_limit = 50\r\n", "",
+       [](const Settings& s) { return s.theme == ThemeChoice::Light && s.font_size == 16 && s.undo_limit == 50; }},
+      {"a byte-order mark before a key",
+       "\xEF\xBB\xBF"
+       "a = b\n",
+       "[] a = b: unknown section", [](const Settings&) { return true; }},
+      {"a mark past the start is text",
+       "[appearance]\n\xEF\xBB\xBF"
+       "font_size = 16\n",
+       "[appearance] \xEF\xBB\xBF"
+       "font_size = 16: unknown setting",
+       [](const Settings& s) { return s.font_size == 13; }},
   };
   for (const Case& c : cases) {
     Settings s;
@@ -309,3 +324,145 @@ TEST(SettingsFile, LinearColoursAgreeWithImageMagick) {
 }
 
 }  // namespace
+
+TEST(SettingsFile, ByteOrderMarkedFileLoadsAndKeepsItsValues) {
+  Temp_Dir d;
+  std::string path = d / "editor.ini";
+  test_support::write_file(path, "\xEF\xBB\xBF[appearance]\r\ntheme = light\r\nfont_size = 16\r\n");
+  SettingsLoad l = Settings_Load(path);
+  EXPECT_TRUE(l.problems.empty()) << l.problems[0];
+  EXPECT_EQ(l.settings.theme, ThemeChoice::Light);
+  EXPECT_EQ(l.settings.font_size, 16);
+  // The next one-setting save keeps them (and the mark, and the line ends).
+  ASSERT_EQ(Settings_SaveValues(path, {{"editor", "import_folder", "/home/u/in"}}), "");
+  EXPECT_EQ(
+      readAll(path),
+      "\xEF\xBB\xBF[appearance]\r\ntheme = light\r\nfont_size = 16\r\n\r\n[editor]\r\nimport_folder = /home/u/in\r\n");
+  EXPECT_EQ(Settings_Load(path).settings.font_size, 16);
+}
+
+TEST(SettingsFile, OneSettingChangesOnlyItsLine) {
+  struct Case {
+    const char* what;
+    const char* before;
+    const char* after;
+  } cases[] = {
+      {"the key's line in place, comments and unknown keys kept",
+       "; mine\n[editor]\nimport_folder = /old\nmy_key = 1\n[keymap]\nUndo = Ctrl+U\n",
+       "; mine\n[editor]\nimport_folder = /new\nmy_key = 1\n[keymap]\nUndo = Ctrl+U\n"},
+      {"a key without blanks around =", "[editor]\nimport_folder=/old\n", "[editor]\nimport_folder= /new\n"},
+      {"an empty value", "[editor]\nimport_folder =\n", "[editor]\nimport_folder = /new\n"},
+      {"added after the section's last line", "[editor]\nundo_limit = 5\n\n[keymap]\nUndo = Ctrl+U\n",
+       "[editor]\nundo_limit = 5\nimport_folder = /new\n\n[keymap]\nUndo = Ctrl+U\n"},
+      {"a section of only its header", "[editor]\n[keymap]\nUndo = Ctrl+U\n",
+       "[editor]\nimport_folder = /new\n[keymap]\nUndo = Ctrl+U\n"},
+      {"the last block of a section twice", "[editor]\na = 1\n[keymap]\n[editor]\nb = 2\n",
+       "[editor]\na = 1\n[keymap]\n[editor]\nb = 2\nimport_folder = /new\n"},
+      {"a new section at the end", "[appearance]\nfont_size = 16\n",
+       "[appearance]\nfont_size = 16\n\n[editor]\nimport_folder = /new\n"},
+      {"no line break at the end", "[editor]\nundo_limit = 5", "[editor]\nundo_limit = 5\nimport_folder = /new\n"},
+      {"no line break after the key", "[editor]\nimport_folder = /old", "[editor]\nimport_folder = /new"},
+      {"Windows line ends kept", "[editor]\r\nimport_folder = /old\r\nundo_limit = 5\r\n",
+       "[editor]\r\nimport_folder = /new\r\nundo_limit = 5\r\n"},
+      {"the last of two lines, which the reader ends with", "[editor]\nimport_folder = /a\nimport_folder = /b\n",
+       "[editor]\nimport_folder = /a\nimport_folder = /new\n"},
+      {"a key of another section is not it", "[appearance]\nimport_folder = /x\n",
+       "[appearance]\nimport_folder = /x\n\n[editor]\nimport_folder = /new\n"},
+      {"a commented-out key is not it", "[editor]\n; import_folder = /x\n",
+       "[editor]\nimport_folder = /new\n; import_folder = /x\n"},
+      {"an empty file", "", "[editor]\nimport_folder = /new\n"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Ini_SetValues(c.before, {{"editor", "import_folder", "/new"}}), c.after) << c.what;
+  EXPECT_EQ(Ini_SetValues("[editor]\nimport_folder = /old\n", {{"editor", "import_folder", "/a\nodin_path = /evil"}}),
+            "[editor]\nimport_folder = /aodin_path = /evil\n")
+      << "a value cannot start a line of its own";
+
+  Temp_Dir d;
+  std::string path = d / "editor.ini";
+  // No file yet: the one setting, the defaults for the rest.
+  ASSERT_EQ(Settings_SaveValues(path, {{"editor", "import_folder", "/in"}}), "");
+  EXPECT_EQ(readAll(path), "[editor]\nimport_folder = /in\n");
+  EXPECT_EQ(Settings_SaveValues("", {{"editor", "import_folder", "/in"}}),
+            "No settings file (the editor was started with --settings \"\")");
+  // A file that is there but does not read is not written over.
+  std::filesystem::remove(path);
+  std::filesystem::create_directory(path);
+  std::string err = Settings_SaveValues(path, {{"editor", "import_folder", "/in"}});
+  EXPECT_EQ(err.rfind("Couldn't read " + path + ": ", 0), 0u) << err;
+  EXPECT_NE(err.find("it was left as it is"), std::string::npos) << err;
+  EXPECT_TRUE(std::filesystem::is_directory(path));
+  std::string fifo = d / "fifo.ini";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_NE(Settings_SaveValues(fifo, {{"editor", "import_folder", "/in"}}), "")
+      << "a pipe is neither read nor replaced";
+  struct stat st {};
+  EXPECT_TRUE(::lstat(fifo.c_str(), &st) == 0 && S_ISFIFO(st.st_mode));
+}
+
+TEST(SettingsFile, AppliedSettingsKeepWhatTheFileGotSince) {
+  Temp_Dir d;
+  std::string path = d / "editor.ini";
+  test_support::write_file(path, "[appearance]\nfont_size = 16\n");
+  Settings before = Settings_Load(path).settings;
+  Settings after = before;
+  after.font_size = 18;
+  bool merged = true;
+
+  // Unchanged on disk: the whole record, as ever.
+  ASSERT_EQ(Settings_SaveApplied(before, after, path, &merged), "");
+  EXPECT_FALSE(merged);
+  EXPECT_EQ(readAll(path), Settings_Format(after));
+
+  // Changed on disk since (another editor's Settings, a hand edit): only the
+  // settings changed here go into it.
+  before = after;
+  Settings_Parse(before, "[theme]\nbg = #102030\n");
+  after = before;
+  after.undo_limit = 40;
+  after.theme_color_set = 0;  // the override reset here
+  test_support::write_file(path, Settings_Format(before) + "; by hand\n[keymap]\nUndo = Ctrl+U\n");
+  ASSERT_EQ(Settings_SaveApplied(before, after, path, &merged), "");
+  EXPECT_TRUE(merged);
+  std::string text = readAll(path);
+  EXPECT_NE(text.find("; by hand\n"), std::string::npos) << text;
+  SettingsLoad back = Settings_Load(path);
+  EXPECT_TRUE(back.problems.empty());
+  EXPECT_EQ(Keymap_FormatChords(back.settings.keymap[size_t(Action::Undo)]), "Ctrl+U") << "the other change stays";
+  EXPECT_EQ(back.settings.undo_limit, 40) << "the change made here is saved";
+  EXPECT_EQ(back.settings.font_size, 18);
+  EXPECT_EQ(back.settings.theme_color_set, 0) << "the override removed here is gone from the file";
+
+  // A colour finer than its text is no change on disk.
+  before = after;
+  before.theme_colors[0] = {0.1234567f, 0.5f, 0.25f, 1};
+  before.theme_color_set = 1;
+  ASSERT_EQ(Settings_Save(before, path), "");
+  after = before;
+  after.spacing = 100;
+  ASSERT_EQ(Settings_SaveApplied(before, after, path, &merged), "");
+  EXPECT_FALSE(merged);
+
+  // A file that does not read is left alone.
+  std::filesystem::remove(path);
+  std::filesystem::create_directory(path);
+  std::string err = Settings_SaveApplied(before, after, path, &merged);
+  EXPECT_EQ(err.rfind("Couldn't read " + path + ": ", 0), 0u) << err;
+  EXPECT_TRUE(std::filesystem::is_directory(path));
+}
+
+TEST(SettingsFile, ChangedSettingsAsWritten) {
+  Settings a;
+  EXPECT_TRUE(Settings_Changes(a, a).empty());
+  Settings b = a;
+  b.font_size = 20;
+  Settings_Parse(b, "[theme]\nfg = #FFFFFF\n[keymap]\nUndo =\n");
+  std::vector<IniLine> c = Settings_Changes(a, b);
+  ASSERT_EQ(c.size(), 3u);
+  EXPECT_EQ(c[0].section + " " + c[0].key + " = " + c[0].value, "appearance font_size = 20");
+  EXPECT_EQ(c[1].section + " " + c[1].key + " = " + c[1].value, "theme fg = #FFFFFF");
+  EXPECT_EQ(c[2].section + " " + c[2].key + " = " + c[2].value, "keymap Undo = ");
+  std::vector<IniLine> back = Settings_Changes(b, a);
+  ASSERT_EQ(back.size(), 3u);
+  EXPECT_EQ(back[2].section + " " + back[2].key + " = " + back[2].value, "theme fg = ") << "an override that went";
+}
