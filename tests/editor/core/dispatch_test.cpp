@@ -42,7 +42,7 @@ TEST(MsgTable, TagsAndNamesRoundTrip) {
   };
   for (const auto& c : cases) EXPECT_EQ(Msg_TagName(c.tag), c.name) << c.what;
   EXPECT_EQ(Msg_TagName(0), "");
-  EXPECT_EQ(Msg_TagName(378), "");
+  EXPECT_EQ(Msg_TagName(kMsgTagCount + 1), "");
   EXPECT_EQ(Msg_TagFromName("No_Such_Message"), 0);
 }
 
