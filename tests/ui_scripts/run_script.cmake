@@ -104,6 +104,17 @@ if(text MATCHES "# long-line: ([0-9]+) ([^\n]+)")
   endforeach()
   file(APPEND ${file} "}\n")
 endif()
+# Lists scenes/NAME.scene.xml first in the project's project.xml and makes
+# it the start scene.
+function(list_scene_first name)
+  file(READ ${WORK}/project/project.xml project)
+  string(REGEX REPLACE "startScene=\"[^\"]*\"" "startScene=\"${name}\"" project "${project}")
+  string(FIND "${project}" "<scene name=" at)
+  string(SUBSTRING "${project}" 0 ${at} head)
+  string(SUBSTRING "${project}" ${at} -1 tail)
+  set(project "${head}<scene name=\"${name}\" path=\"scenes/${name}.scene.xml\"/>\n\t${tail}")
+  file(WRITE ${WORK}/project/project.xml "${project}")
+endfunction()
 # "# deep-scene: N NAME" writes scenes/NAME.scene.xml, a chain of N Node2D
 # nodes each inside the one before (D0 at the top, D<N-1> deepest), lists it
 # first in project.xml and makes it the start scene.
@@ -119,13 +130,7 @@ if(text MATCHES "# deep-scene: ([0-9]+) ([A-Za-z0-9_]+)")
   endforeach()
   file(WRITE ${WORK}/project/scenes/${name}.scene.xml
        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<scene formatVersion=\"13\" name=\"${name}\">\n${opens}${closes}</scene>\n")
-  file(READ ${WORK}/project/project.xml project)
-  string(REGEX REPLACE "startScene=\"[^\"]*\"" "startScene=\"${name}\"" project "${project}")
-  string(FIND "${project}" "<scene name=" at)
-  string(SUBSTRING "${project}" 0 ${at} head)
-  string(SUBSTRING "${project}" ${at} -1 tail)
-  set(project "${head}<scene name=\"${name}\" path=\"scenes/${name}.scene.xml\"/>\n\t${tail}")
-  file(WRITE ${WORK}/project/project.xml "${project}")
+  list_scene_first(${name})
 endif()
 # "# wide-scene: N NAME" writes scenes/NAME.scene.xml, N Node2D nodes side
 # by side (W0 .. W<N-1>), lists it first in project.xml and makes it the
@@ -147,13 +152,7 @@ if(text MATCHES "# wide-scene: ([0-9]+) ([A-Za-z0-9_]+)")
     endif()
   endforeach()
   file(APPEND ${file} "</scene>\n")
-  file(READ ${WORK}/project/project.xml project)
-  string(REGEX REPLACE "startScene=\"[^\"]*\"" "startScene=\"${name}\"" project "${project}")
-  string(FIND "${project}" "<scene name=" at)
-  string(SUBSTRING "${project}" 0 ${at} head)
-  string(SUBSTRING "${project}" ${at} -1 tail)
-  set(project "${head}<scene name=\"${name}\" path=\"scenes/${name}.scene.xml\"/>\n\t${tail}")
-  file(WRITE ${WORK}/project/project.xml "${project}")
+  list_scene_first(${name})
 endif()
 # "# linked-outside: FOLDER" moves the project's FOLDER (scenes or scripts)
 # beside the project, to ${WORK}/outside_FOLDER, and leaves a link to it in
