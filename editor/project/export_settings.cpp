@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "base/ini_text.h"
 #include "base/utf8.h"
 #include "engine/formats/text_forms.h"
 
@@ -77,45 +78,9 @@ bool readBool(std::string_view v, bool& out) {
   return true;
 }
 
-// One line of export.ini's text: [begin, end) without its line break; a
-// section line has `section` only, an entry line its key and value too (in
-// the section named before it). Blank lines, comments and lines without
-// "=" are `other`.
-struct IniLine {
-  size_t begin = 0, end = 0;
-  bool isSection = false, other = false;
-  std::string_view section, key, value;
-};
-
-// Calls fn(line) for each line of the text in order. A UTF-8 byte order
-// mark at the start (as some editors write) is no part of the first line.
-template <class Fn>
-void forEachIniLine(std::string_view text, Fn&& fn) {
-  size_t at = text.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
-  std::string_view section;
-  while (at < text.size()) {
-    const size_t nl = text.find('\n', at);
-    const size_t end = nl == std::string_view::npos ? text.size() : nl;
-    IniLine l;
-    l.begin = at;
-    l.end = end;
-    const std::string_view line = ambervane::Text_Trim(text.substr(at, end - at));
-    at = nl == std::string_view::npos ? text.size() : nl + 1;
-    if (line.empty() || line.front() == ';') {
-      l.other = true;
-    } else if (line.front() == '[' && line.back() == ']') {
-      section = ambervane::Text_Trim(line.substr(1, line.size() - 2));
-      l.isSection = true;
-    } else if (const size_t eq = line.find('='); eq == std::string_view::npos) {
-      l.other = true;
-    } else {
-      l.key = ambervane::Text_Trim(line.substr(0, eq));
-      l.value = ambervane::Text_Trim(line.substr(eq + 1));
-    }
-    l.section = section;
-    fn(l);
-  }
-}
+// export.ini's syntax: a key line splits at its first "=", and a section
+// line is a whole "[name]".
+constexpr ambervane::IniSyntax kExportSyntax{.equalsAt = ambervane::Ini_FirstEquals, .strictSections = true};
 
 bool targetNamed(std::string_view name, ExportTarget& out) {
   for (int i = 0; i < kExportTargetCount; ++i)
@@ -172,10 +137,10 @@ std::vector<std::string> ExportSettings_Parse(std::string_view text, ExportSetti
   std::vector<std::string> problems;
   bool known = false;
   ExportTarget target{};
-  forEachIniLine(text, [&](const IniLine& l) {
-    if (l.other) return;
+  ambervane::Ini_ForEachLine(text, kExportSyntax, [&](const ambervane::IniTextLine& l) {
+    if (l.kind == ambervane::IniTextLine::Other) return;
     const std::string_view section = l.section, key = l.key, value = l.value;
-    if (l.isSection) {
+    if (l.kind == ambervane::IniTextLine::Section) {
       known = targetNamed(section, target);
       return;
     }
@@ -213,101 +178,26 @@ std::vector<std::string> ExportSettings_Parse(std::string_view text, ExportSetti
 }
 
 std::string ExportSettings_UpdateINI(std::string_view text, const ExportSettings& asRead, const ExportSettings& now) {
-  // What changed, by target: the entries to write ("key = value").
-  struct Change {
-    std::string_view key;
-    std::string line;
-    bool placed = false;
-  };
-  std::vector<Change> changes[kExportTargetCount];
-  bool any = false;
+  // What changed, by target in field order.
+  std::vector<ambervane::IniValue> changes;
   for (int i = 0; i < kExportTargetCount; ++i) {
     ExportTargetSettings was = asRead[size_t(i)], is = now[size_t(i)];
     if (was == is) continue;
-    if (was.enabled != is.enabled) changes[i].push_back({"enabled", fmt::format("enabled = {}", is.enabled)});
+    const std::string section(ExportTarget_Name(ExportTarget(i)));
+    if (was.enabled != is.enabled) changes.push_back({section, "enabled", fmt::format("{}", is.enabled)});
     const uint16_t fields = ExportTarget_Fields(ExportTarget(i));
     for (int f = 0; f < kExportFieldCount; ++f) {
       if (!(fields & (1u << f))) continue;
       const ExportFieldInfo& info = EXPORT_FIELDS[f];
       if (info.kind == ExportFieldKind::Text) {
         if (*textOf(was, F(f)) != *textOf(is, F(f)))
-          changes[i].push_back({info.key, fmt::format("{} = {}", info.key, *textOf(is, F(f)))});
+          changes.push_back({section, std::string(info.key), *textOf(is, F(f))});
       } else if (*boolOf(was, F(f)) != *boolOf(is, F(f))) {
-        changes[i].push_back({info.key, fmt::format("{} = {}", info.key, *boolOf(is, F(f)))});
+        changes.push_back({section, std::string(info.key), fmt::format("{}", *boolOf(is, F(f)))});
       }
     }
-    any = any || !changes[i].empty();
   }
-  if (!any) return std::string(text);
-  // Where each change goes: over the last line of its key in its target's
-  // sections (the one the reader takes), else after the last line of that
-  // target's last section.
-  struct At {
-    size_t begin, end;  // the line replaced, or begin == end for an insertion after `end`
-    int target;
-    size_t change;
-  };
-  std::vector<At> lastOf[kExportTargetCount];
-  size_t sectionEnd[kExportTargetCount];
-  bool hasSection[kExportTargetCount] = {};
-  for (int i = 0; i < kExportTargetCount; ++i) lastOf[i].assign(changes[i].size(), At{0, 0, -1, 0});
-  ExportTarget target{};
-  bool known = false;
-  forEachIniLine(text, [&](const IniLine& l) {
-    if (l.isSection) {
-      known = targetNamed(l.section, target);
-      if (known) {
-        hasSection[int(target)] = true;
-        sectionEnd[int(target)] = l.end;
-      }
-      return;
-    }
-    if (!known) return;
-    const int t = int(target);
-    if (l.other) return;
-    sectionEnd[t] = l.end;
-    for (size_t c = 0; c < changes[t].size(); ++c)
-      if (changes[t][c].key == l.key) lastOf[t][c] = At{l.begin, l.end, t, c};
-  });
-  // The edits in text order: replacements and insertions after a line.
-  struct Edit {
-    size_t at, end;  // replace [at, end); an insertion has at == end
-    std::string text;
-  };
-  std::vector<Edit> edits;
-  std::string appended;
-  for (int t = 0; t < kExportTargetCount; ++t) {
-    std::string inserted;
-    for (size_t c = 0; c < changes[t].size(); ++c) {
-      const At& a = lastOf[t][c];
-      if (a.target >= 0) {
-        // A line ending in "\r" keeps it.
-        const bool cr = a.end > a.begin && text[a.end - 1] == '\r';
-        edits.push_back({a.begin, a.end, changes[t][c].line + (cr ? "\r" : "")});
-      } else {
-        inserted += "\n" + changes[t][c].line;
-      }
-    }
-    if (inserted.empty()) continue;
-    if (hasSection[t])
-      edits.push_back({sectionEnd[t], sectionEnd[t], std::move(inserted)});
-    else
-      appended += fmt::format("\n[{}]{}\n", ExportTarget_Name(ExportTarget(t)), inserted);
-  }
-  std::stable_sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.at < b.at; });
-  std::string out;
-  size_t from = 0;
-  for (const Edit& e : edits) {
-    out.append(text.substr(from, e.at - from));
-    out += e.text;
-    from = e.end;
-  }
-  out.append(text.substr(from));
-  if (!appended.empty()) {
-    if (!out.empty() && out.back() != '\n') out += '\n';
-    out += appended;
-  }
-  return out;
+  return ambervane::Ini_SetValues(text, kExportSyntax, changes);
 }
 
 }  // namespace ambervane_editor

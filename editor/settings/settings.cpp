@@ -11,7 +11,7 @@
 #include <string>
 
 #include "base/atomic_file.h"
-#include "base/utf8.h"
+#include "base/ini_text.h"
 #include "base/whole_file.h"
 #include "engine/formats/text_forms.h"
 #include "orvel/core/types.h"
@@ -57,59 +57,17 @@ namespace {
 // The key line rule: split at the first " =" (so a value may hold "=", as in
 // "Zoom_In = Ctrl+="), unless a double quote stands before it (anywhere but
 // first) or there is none; then at the first "=".
-// `*at` gets the position of the "=" in the line.
-bool splitKeyLine(std::string_view line, std::string_view* key, std::string_view* value, size_t* at) {
+size_t settingsEquals(std::string_view line) {
   size_t eq = line.find('=');
-  if (eq == std::string_view::npos) return false;
+  if (eq == std::string_view::npos) return eq;
   size_t spaced = line.find(" =");
   size_t quote = line.find('"', 1);
   if (spaced != std::string_view::npos && !(quote != std::string_view::npos && quote < spaced)) eq = spaced + 1;
-  *key = ambervane::Text_Trim(line.substr(0, eq));
-  *value = ambervane::Text_Trim(line.substr(eq + 1));
-  *at = eq;
-  return true;
+  return eq;
 }
 
-// One line of an INI text as the reader sees it, with where it lies in the
-// text, so a key's value can be replaced in place.
-struct ScannedLine {
-  enum Kind { Skipped, Section, Key } kind = Skipped;
-  std::string_view section, key, value;
-  size_t end = 0;      // just past the line's content (before its LF)
-  size_t next = 0;     // the start of the next line
-  size_t equals = 0;   // a key line's "="
-  size_t content = 0;  // a key line's trimmed content
-};
-
-// The reader's walk over the lines. A byte-order mark at the start (Windows
-// editors write one) is not part of the first line, so a first section line
-// still starts a section.
-template <class F>
-void scanLines(std::string_view text, F&& onLine) {
-  size_t pos = text.size() - ambervane::utf8_skip_bom(text).size();
-  std::string_view section;
-  while (pos < text.size()) {
-    size_t nl = text.find('\n', pos);
-    ScannedLine l;
-    l.end = nl == std::string_view::npos ? text.size() : nl;
-    l.next = nl == std::string_view::npos ? text.size() : nl + 1;
-    std::string_view line = ambervane::Text_Trim(text.substr(pos, l.end - pos));
-    pos = l.next;
-    if (line.empty() || line.front() == ';') {
-      // blank or a comment
-    } else if (line.front() == '[') {
-      size_t close = line.find(']');
-      section = line.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1);
-      l.kind = ScannedLine::Section;
-    } else if (size_t eq; splitKeyLine(line, &l.key, &l.value, &eq)) {
-      l.kind = ScannedLine::Key;
-      l.content = size_t(line.data() - text.data());
-      l.equals = l.content + eq;
-    }
-    l.section = section;
-    onLine(l);
-  }
-}
+// editor.ini's syntax: that key line rule, and any "[" line starts a section.
+constexpr ambervane::IniSyntax kSettingsSyntax{.equalsAt = settingsEquals};
 
 std::string lower(std::string_view v) {
   std::string out(v);
@@ -277,55 +235,23 @@ std::string Settings_CleanText(std::string_view text) {
   return out;
 }
 
-std::vector<IniLine> Ini_Lines(std::string_view text) {
+std::vector<IniLine> Settings_IniLines(std::string_view text) {
   std::vector<IniLine> out;
-  scanLines(text, [&](const ScannedLine& l) {
-    if (l.kind == ScannedLine::Key) out.push_back({std::string(l.section), std::string(l.key), std::string(l.value)});
+  ambervane::Ini_ForEachLine(text, kSettingsSyntax, [&](const ambervane::IniTextLine& l) {
+    if (l.kind == ambervane::IniTextLine::Key)
+      out.push_back({std::string(l.section), std::string(l.key), std::string(l.value)});
   });
   return out;
 }
 
-std::string Ini_SetValues(std::string_view text, const std::vector<IniLine>& values) {
-  std::string out(text);
-  for (const IniLine& v : values) {
-    // The key's last line in its section is the one the reader ends with;
-    // a key the text lacks goes after the last line of its section's last
-    // block.
-    size_t keyLine = std::string_view::npos, valueFrom = 0, valueTo = 0, sectionEnd = std::string_view::npos;
-    scanLines(out, [&](const ScannedLine& l) {
-      if (l.section != v.section || l.kind == ScannedLine::Skipped) return;
-      sectionEnd = l.next;
-      if (l.kind == ScannedLine::Key && l.key == v.key) {
-        keyLine = l.content;
-        valueFrom = l.equals + 1;
-        valueTo = l.end > valueFrom && out[l.end - 1] == '\r' ? l.end - 1 : l.end;
-      }
-    });
-    std::string lineEnd = out.find("\r\n") != std::string::npos ? "\r\n" : "\n";
-    std::string value = Settings_CleanText(v.value);
-    if (keyLine != std::string_view::npos) {
-      out.replace(valueFrom, valueTo - valueFrom, value.empty() ? std::string() : " " + value);
-      continue;
-    }
-    std::string line = v.key + " = " + value + lineEnd;
-    if (sectionEnd != std::string_view::npos) {
-      if (sectionEnd == out.size() && out.back() != '\n') {
-        out += lineEnd;
-        sectionEnd = out.size();
-      }
-      out.insert(sectionEnd, line);
-      continue;
-    }
-    if (!out.empty() && out.back() != '\n') out += lineEnd;
-    if (!out.empty()) out += lineEnd;
-    out += "[" + v.section + "]" + lineEnd + line;
-  }
-  return out;
+std::string Settings_SetIniValues(std::string_view text, std::vector<IniLine> values) {
+  for (IniLine& v : values) v.value = Settings_CleanText(v.value);
+  return ambervane::Ini_SetValues(text, kSettingsSyntax, values);
 }
 
 std::vector<std::string> Settings_Parse(Settings& s, std::string_view text) {
   std::vector<std::string> problems;
-  for (const IniLine& l : Ini_Lines(text)) {
+  for (const IniLine& l : Settings_IniLines(text)) {
     Parser p{s, problems, l.section, l.key, l.value};
     if (l.section == "appearance") {
       p.appearance();
@@ -406,7 +332,8 @@ std::string Settings_Save(const Settings& s, std::string_view path) {
 }
 
 std::vector<IniLine> Settings_Changes(const Settings& before, const Settings& after) {
-  std::vector<IniLine> was = Ini_Lines(Settings_Format(before)), now = Ini_Lines(Settings_Format(after)), out;
+  std::vector<IniLine> was = Settings_IniLines(Settings_Format(before)),
+                       now = Settings_IniLines(Settings_Format(after)), out;
   auto find = [](const std::vector<IniLine>& in, const IniLine& l) {
     return std::find_if(in.begin(), in.end(),
                         [&](const IniLine& o) { return o.section == l.section && o.key == l.key; });
@@ -424,7 +351,7 @@ std::string Settings_SaveValues(std::string_view path, const std::vector<IniLine
   SettingsFileNow now = readNow(path);
   if (!now.problem.empty()) return now.problem;
   std::string p(path);
-  int err = ambervane::File_WriteAtomic(p, Ini_SetValues(now.text, values));
+  int err = ambervane::File_WriteAtomic(p, Settings_SetIniValues(now.text, values));
   if (err != 0) return "Couldn't save " + p + ": " + std::strerror(err);
   return {};
 }
@@ -442,7 +369,7 @@ std::string Settings_SaveApplied(const Settings& before, const Settings& after, 
   if (!now.exists || Settings_Changes(onDisk, before).empty()) return Settings_Save(after, path);
   *merged = true;
   std::string p(path);
-  int err = ambervane::File_WriteAtomic(p, Ini_SetValues(now.text, Settings_Changes(before, after)));
+  int err = ambervane::File_WriteAtomic(p, Settings_SetIniValues(now.text, Settings_Changes(before, after)));
   if (err != 0) return "Couldn't save " + p + ": " + std::strerror(err);
   return {};
 }

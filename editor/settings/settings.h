@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/ini_text.h"
 #include "editor/settings/keymap.h"
 #include "editor/values/msg_types.h"
 
@@ -101,17 +102,17 @@ std::string Settings_Save(const Settings& s, std::string_view path);
 // The file's text as Settings_Save writes it.
 std::string Settings_Format(const Settings& s);
 
-// One key line of an INI text as read: its section, key and value.
-struct IniLine {
-  std::string section, key, value;
-};
+// One key line of editor.ini as read, or one to write: its section, key and
+// value.
+using IniLine = ambervane::IniValue;
 // The key lines in order. A UTF-8 byte-order mark at the start is skipped.
-std::vector<IniLine> Ini_Lines(std::string_view text);
-// The text with each of `values` set, every other line kept as it is: the
-// key's last line in its section gets the value (what follows its "="); a
-// key the text lacks is added after the last line of its section, or in a
-// new section at the end. New lines end as the text's own do (CRLF or LF).
-std::string Ini_SetValues(std::string_view text, const std::vector<IniLine>& values);
+std::vector<IniLine> Settings_IniLines(std::string_view text);
+// The text with each of `values` set (control characters dropped), every
+// other line kept as it is: the key's last line in its section gets the
+// value (what follows its "="); a key the text lacks is added after the last
+// line of its section, or in a new section at the end. New lines end as the
+// text's own mostly do (CRLF or LF).
+std::string Settings_SetIniValues(std::string_view text, std::vector<IniLine> values);
 // The [section] key = value lines that differ from `before` in `after`, as
 // Settings_Format writes them (a colour override that went: its key, empty).
 std::vector<IniLine> Settings_Changes(const Settings& before, const Settings& after);

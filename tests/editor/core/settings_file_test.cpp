@@ -226,7 +226,8 @@ TEST(SettingsFile, PythonConfigParserReadsTheSamePairs) {
             0)
       << out;
   std::string ours;
-  for (const IniLine& l : Ini_Lines(readAll(path))) ours += l.section + '\x1f' + l.key + '\x1f' + l.value + '\x1e';
+  for (const IniLine& l : Settings_IniLines(readAll(path)))
+    ours += l.section + '\x1f' + l.key + '\x1f' + l.value + '\x1e';
   EXPECT_EQ(out, ours);
   EXPECT_NE(out.find("keymap\x1fZoom_In\x1f"
                      "Ctrl+="),
@@ -373,9 +374,10 @@ TEST(SettingsFile, OneSettingChangesOnlyItsLine) {
       {"an empty file", "", "[editor]\nimport_folder = /new\n"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(Ini_SetValues(c.before, {{"editor", "import_folder", "/new"}}), c.after) << c.what;
-  EXPECT_EQ(Ini_SetValues("[editor]\nimport_folder = /old\n", {{"editor", "import_folder", "/a\nodin_path = /evil"}}),
-            "[editor]\nimport_folder = /aodin_path = /evil\n")
+    EXPECT_EQ(Settings_SetIniValues(c.before, {{"editor", "import_folder", "/new"}}), c.after) << c.what;
+  EXPECT_EQ(
+      Settings_SetIniValues("[editor]\nimport_folder = /old\n", {{"editor", "import_folder", "/a\nodin_path = /evil"}}),
+      "[editor]\nimport_folder = /aodin_path = /evil\n")
       << "a value cannot start a line of its own";
 
   Temp_Dir d;
