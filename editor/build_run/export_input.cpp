@@ -134,6 +134,8 @@ ExportInput Export_Input(const Project& project, ExportTarget target, std::strin
   in.projectName = project.name;
   in.hasScripts = !Project_ScriptFiles(project).empty();
   in.files = Export_ProjectFiles(project, &in.refused);
+  if (in.hasScripts) in.scriptsOutside = Project_ScriptsOutsideReason(project.folder);
+  in.ownFolders = Toolchain_OwnFolders();
   // The exported game never draws physics debug shapes.
   Project shipped = project;
   shipped.physics.debugDraw = false;

@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include <filesystem>
+
 #include "editor/build_run/export_destination.h"
 #include "editor/build_run/player_main_odin.h"
 #include "editor/build_run/toolchain.h"
@@ -75,6 +77,13 @@ bool within(const std::string& outer, const std::string& inner) {
   if (inner.size() <= outer.size() || inner.compare(0, outer.size(), outer) != 0) return false;
   char next = inner[outer.size()], last = outer.empty() ? 0 : outer.back();
   return next == '/' || next == '\\' || last == '/' || last == '\\';
+}
+
+// Where a path really leads, links followed as far as it exists.
+std::string realPath(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::path real = std::filesystem::weakly_canonical(path, ec);
+  return ec ? ambervane::Path_Clean(path) : real.lexically_normal().string();
 }
 
 std::string xmlEscape(std::string_view s) {
@@ -293,6 +302,13 @@ ExportPlan Export_Plan(const ExportInput& in, std::string* error) {
   for (const char* folder : {"scenes", "assets", "scripts"})
     if (within(ambervane::JoinPath(project, folder), out))
       return fail(fmt::format("The output folder {} is inside the project's {}/ folder", plan.outputDir, folder));
+  for (const std::string& own : in.ownFolders)
+    if (within(realPath(own), realPath(out)))
+      return fail(fmt::format(
+          "The output folder {} is among the editor's own files ({}): an export there would replace them; choose a "
+          "folder of your own",
+          plan.outputDir, own));
+  if (!in.scriptsOutside.empty()) return fail("The game can't be built: " + in.scriptsOutside);
   bool prebuilt = !in.hasScripts && !in.prebuiltPlayer.empty();
   if (isDesktop(t) && t != in.host && !prebuilt) {
     if (in.hasScripts)

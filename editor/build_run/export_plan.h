@@ -46,6 +46,11 @@ struct ExportInput {
   // Asset paths of the project that are absolute or lead out of its folder:
   // never shipped; a plan with any of them fails naming the first.
   std::vector<std::string> refused;
+  // Why the scripts can't go into the game (a link leading out of the
+  // project folder); empty when they can.
+  std::string scriptsOutside;
+  // The editor's own folders (Toolchain_OwnFolders): no output goes there.
+  std::vector<std::string> ownFolders;
   std::string projectXml;
   std::string engineDir, emsdkDir, sdlMixerDir, webMixerScript, webBuildDir;
   bool webMixerBuilt = false, box2dWebBuilt = false;

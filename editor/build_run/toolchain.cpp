@@ -161,6 +161,14 @@ std::string Toolchain_PrebuiltPlayer(ExportTarget target) {
   return {};
 }
 
+std::vector<std::string> Toolchain_OwnFolders() {
+  std::vector<std::string> out;
+  for (std::string f : {besideExe("prebuilt"), inBundle("prebuilt")})
+    if (!f.empty()) out.push_back(std::move(f));
+  if (ToolLookup engine = Toolchain_EngineDir(); engine.found) out.push_back(engine.path);
+  return out;
+}
+
 std::string Toolchain_PrebuiltPlayer() { return Toolchain_PrebuiltPlayer(ExportTarget::Linux_x64); }
 
 std::string Toolchain_EngineLibrary() {

@@ -71,6 +71,10 @@ std::string Toolchain_EngineLibrary();
 // The prebuilt player for a target beside the editor ("prebuilt/<target in
 // small letters>/player", ".exe" for Windows); empty when none.
 std::string Toolchain_PrebuiltPlayer(ExportTarget target);
+// The folders of the editor's own files that an export never writes into:
+// its prebuilt players (beside it and in its bundle) and the engine sources
+// it builds games from.
+std::vector<std::string> Toolchain_OwnFolders();
 // The Emscripten SDK: "third_party/emsdk" when its emcc exists, else the
 // data folder's emsdk/<version> (found tells whether its emcc exists).
 ToolLookup Toolchain_EmsdkDir();

@@ -3,6 +3,7 @@
 // changed on disk, and the periodic code tick.
 #include <filesystem>
 
+#include "editor/project/project_paths.h"
 #include "editor/store/code_host.h"
 #include "editor/store/console_log.h"
 #include "editor/store/tool_handlers.h"
@@ -26,17 +27,6 @@ const std::string* shownPath(const State& s) {
              : nullptr;
 }
 
-// Saves one tab and says so; false when it failed.
-bool saveTab(State& s, const std::string& path) {
-  std::string err = CodeEditor_Save(path);
-  if (!err.empty()) {
-    logLine(s, LogLevel::Error, err);
-    return false;
-  }
-  logLine(s, LogLevel::Info, "Saved " + CodeTab_FileName(path));
-  return true;
-}
-
 Command closeRequested(State& s, int64_t i) {
   if (!validIndex(s, i)) return {};
   if (CodeHost_PathDirty(s.code.tabs[size_t(i)].path)) {
@@ -56,7 +46,7 @@ Command closeChosen(State& s, ConfirmChoice choice) {
   if (choice == ConfirmChoice::Discard) {
     CodeTabs_Close(s, i);
   } else if (choice == ConfirmChoice::Save) {
-    if (saveTab(s, s.code.tabs[size_t(i)].path)) CodeTabs_Close(s, i);
+    if (CodeTabs_Save(s, s.code.tabs[size_t(i)].path)) CodeTabs_Close(s, i);
   }
   return {};
 }
@@ -84,7 +74,8 @@ Command dialogPicked(State& s, const Code_Dialog_Picked& m) {
     const std::string* path = shownPath(s);
     if (!path) return {};
     std::string abs = codeAbsolutePath(m.path);
-    std::string err = CodeEditor_SaveAs(*path, abs);
+    std::string err = Project_ThroughLinkOutside(s.project.folder, abs);
+    err = err.empty() ? CodeEditor_SaveAs(*path, abs) : CodeTab_FileName(abs) + " not saved: " + err;
     if (!err.empty()) {
       logLine(s, LogLevel::Error, err);
       return {};
@@ -148,7 +139,7 @@ Command CodeTabs_Update(State& s, const CodeTabsFamily& m) {
                                    },
                                    [&](const Code_Save_Requested&) -> Command {
                                      if (const std::string* p = shownPath(s))
-                                       if (CodeHost_PathDirty(*p)) saveTab(s, *p);
+                                       if (CodeHost_PathDirty(*p)) CodeTabs_Save(s, *p);
                                      return {};
                                    },
                                    [&](const Code_Tick_Requested& x) -> Command {

@@ -11,6 +11,7 @@
 #include "editor/play/live_edit.h"
 #include "editor/play/play_session.h"
 #include "editor/project/assets_file.h"
+#include "editor/project/project_paths.h"
 #include "editor/project/script_files.h"
 #include "editor/store/console_log.h"
 #include "engine/core/join_path.h"
@@ -61,7 +62,7 @@ void reloadDrain(State& s, bool final) {
 
 void reloadBuild(State& s, int64_t newest, std::string files) {
   HotReload& r = s.play.reload;
-  if (std::string why = Play_ScriptsOutside(s); !why.empty()) {
+  if (std::string why = Project_ScriptsOutsideReason(s.project.folder); !why.empty()) {
     // As without a compiler: said once for this change, not tried again.
     logLine(s, LogLevel::Error, "Hot reload: the game goes on with the old code: " + why);
     r.builtFrom = newest;

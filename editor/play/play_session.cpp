@@ -84,7 +84,7 @@ Command afterBuild(State& s, const PlayerTarget& t);
 Command buildPlayer(State& s, bool playAfter) {
   s.play.playAfter = playAfter;
   s.playerBuildFailed = false;
-  if (std::string why = hasScripts(s) ? Play_ScriptsOutside(s) : std::string(); !why.empty()) {
+  if (std::string why = hasScripts(s) ? Project_ScriptsOutsideReason(s.project.folder) : std::string(); !why.empty()) {
     logLine(s, LogLevel::Error, "Can't build the game: " + why);
     buildFailed(s);
     return {};
@@ -195,15 +195,6 @@ int64_t Play_Now() {
 }
 
 void Play_SetClockForTesting(int64_t (*now)()) { g_clock = now; }
-
-std::string Play_ScriptsOutside(const State& s) {
-  std::vector<OutsideLink> links = Project_ScriptLinksOutside(s.project.folder);
-  if (links.empty()) return {};
-  return fmt::format(
-      "{} is a link to {}, outside the project folder, and the game is built only from files inside "
-      "it. Put the {} itself in the project in place of the link",
-      links[0].rel, links[0].target, links[0].rel == "scripts" ? "folder" : "file");
-}
 
 PlayerTarget Play_Target(State& s) {
   PlayerTargetInput in;
@@ -431,7 +422,7 @@ Command Play_AutoBuild(State& s) {
   g_scriptsBuilt = true;
   // Scripts a link takes outside the project are never built; opening the
   // project has said so, and Play says it again when asked.
-  if (!Play_ScriptsOutside(s).empty()) return {};
+  if (!Project_ScriptsOutsideReason(s.project.folder).empty()) return {};
   return Play_BuildScripts(s);
 }
 

@@ -68,11 +68,6 @@ std::string Play_ReloadSnapshotPath(const State& s);
 // The project's script files with their sizes and times.
 std::vector<SourceFile> Play_ScanScripts(const State& s);
 
-// Why the game can't be built from the project's scripts: a link takes the
-// scripts folder, or one of its ".odin" files, outside the project folder.
-// Empty when nothing does.
-std::string Play_ScriptsOutside(const State& s);
-
 // The player target of the open project (folders made, main.odin written).
 PlayerTarget Play_Target(State& s);
 

@@ -101,6 +101,29 @@ std::vector<OutsideLink> Project_ScriptLinksOutside(std::string_view folder) {
   return out;
 }
 
+std::string Project_ScriptsOutsideReason(std::string_view folder) {
+  std::vector<OutsideLink> links = Project_ScriptLinksOutside(folder);
+  if (links.empty()) return {};
+  return links[0].rel + " is a link to " + links[0].target +
+         ", outside the project folder, and the game is built only from files inside it. Put the " +
+         (links[0].rel == "scripts" ? "folder" : "file") + " itself in the project in place of the link";
+}
+
+std::string Project_ThroughLinkOutside(std::string_view folder, std::string_view path) {
+  if (folder.empty()) return {};
+  std::error_code ec;
+  const std::string base = ambervane::Path_Clean(fs::absolute(fs::path(folder), ec).string());
+  const std::string file = ambervane::Path_Clean(fs::absolute(fs::path(path), ec).string());
+  if (file.size() <= base.size() + 1 || file.compare(0, base.size(), base) != 0 || file[base.size()] != '/') return {};
+  const std::string_view rel = std::string_view(file).substr(base.size() + 1);
+  for (const OutsideLink& l : Project_LinksOutside(folder))
+    if (rel == l.rel || (rel.size() > l.rel.size() && rel.starts_with(l.rel) && rel[l.rel.size()] == '/'))
+      return l.rel + " is a link to " + l.target +
+             ", outside the project folder, and the editor writes nothing through it: use Save As to keep the file "
+             "elsewhere";
+  return {};
+}
+
 std::string OutsideLink_Warning(const OutsideLink& l) {
   if (l.rel == "scenes")
     return "scenes is a link to " + l.target +

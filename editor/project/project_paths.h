@@ -37,6 +37,13 @@ std::vector<OutsideLink> Project_LinksOutside(std::string_view folder);
 // The links among them that would put files from outside into the game:
 // the scripts folder and its ".odin" files.
 std::vector<OutsideLink> Project_ScriptLinksOutside(std::string_view folder);
+// Why the game can't be built from the project's scripts: the first of
+// those links, said for Play and Export alike; empty when there is none.
+std::string Project_ScriptsOutsideReason(std::string_view folder);
+// Why `path` (a file the user is about to save) must not be written: it
+// lies in the project folder by name, but one of those links takes it
+// outside; empty when none does.
+std::string Project_ThroughLinkOutside(std::string_view folder, std::string_view path);
 // What opening the project says of one: what the editor does and what the
 // user can do.
 std::string OutsideLink_Warning(const OutsideLink& link);

@@ -325,12 +325,12 @@ bool exists(const std::string& path) {
   return !path.empty() && std::filesystem::exists(path, ec);
 }
 
-Outcome projectFileText(const CheckCtx& c, bool wantFound) {
+Outcome projectFileText(const CheckCtx& c, bool wantFound, bool beside = false) {
   std::vector<std::string> w = Check_Words(c.expected);
   std::string rel = w.empty() ? std::string() : w[0];
   std::string_view text = ambervane::Text_Trim(c.expected.substr(std::min(c.expected.size(), rel.size())));
   std::string bytes;
-  std::string path = projectPath(c, rel);
+  std::string path = beside ? besideProjectPath(c, rel) : projectPath(c, rel);
   if (path.empty() || !ambervane::File_ReadWhole(path, bytes, uint64_t{256} << 20)) return {"can't read " + rel, false};
   bool found = bytes.find(text) != std::string::npos;
   if (found == wantFound) return {found ? "found" : "not found", true};
@@ -701,6 +701,7 @@ const CheckRow kChecks[] = {
      }},
     {"project_file_contains", [](const CheckCtx& c) { return projectFileText(c, true); }},
     {"project_file_lacks", [](const CheckCtx& c) { return projectFileText(c, false); }},
+    {"beside_project_file_lacks", [](const CheckCtx& c) { return projectFileText(c, false, true); }},
     {"project_file_kept", projectFileKept},
     {"console_contains", [](const CheckCtx& c) { return linesContain(c.s.log, c.expected); }},
     {"preview_visible", previewVisible},

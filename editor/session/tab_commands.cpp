@@ -100,12 +100,7 @@ Command codeTabCommand(State& s, const Tab_Command& m) {
     case TabCommand::Show_In_Browser: Browser_RevealPath(s, s.code.tabs[size_t(m.index)].path); return {};
     case TabCommand::Save: {
       const std::string path = s.code.tabs[size_t(m.index)].path;
-      if (!CodeHost_PathDirty(path)) return {};
-      std::string err = CodeEditor_Save(path);
-      if (!err.empty())
-        logLine(s, LogLevel::Error, err);
-      else
-        logLine(s, LogLevel::Info, "Saved " + CodeTab_FileName(path));
+      if (CodeHost_PathDirty(path)) CodeTabs_Save(s, path);
       return {};
     }
     case TabCommand::Close_Others:

@@ -14,6 +14,7 @@
 #include "code_editor/config_files.h"
 #include "code_editor/editor_language.h"
 #include "editor/build_run/toolchain.h"
+#include "editor/project/project_paths.h"
 #include "editor/store/console_log.h"
 
 namespace ambervane_editor {
@@ -327,16 +328,23 @@ std::string CodeEditor_SaveAs(const std::string& oldPath, const std::string& new
   return {};
 }
 
-bool CodeTabs_SaveAll(State& s) {
-  for (const CodeTab& t : s.code.tabs) {
-    if (!CodeHost_PathDirty(t.path)) continue;
-    std::string err = CodeEditor_Save(t.path);
-    if (!err.empty()) {
-      logLine(s, LogLevel::Error, err);
-      return false;
-    }
-    logLine(s, LogLevel::Info, "Saved " + CodeTab_FileName(t.path));
+bool CodeTabs_Save(State& s, const std::string& path) {
+  std::string err = Project_ThroughLinkOutside(s.project.folder, path);
+  if (!err.empty())
+    err = CodeTab_FileName(path) + " not saved: " + err;
+  else
+    err = CodeEditor_Save(path);
+  if (!err.empty()) {
+    logLine(s, LogLevel::Error, err);
+    return false;
   }
+  logLine(s, LogLevel::Info, "Saved " + CodeTab_FileName(path));
+  return true;
+}
+
+bool CodeTabs_SaveAll(State& s) {
+  for (const CodeTab& t : s.code.tabs)
+    if (CodeHost_PathDirty(t.path) && !CodeTabs_Save(s, t.path)) return false;
   return true;
 }
 

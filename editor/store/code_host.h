@@ -131,6 +131,10 @@ bool CodeHost_PathDirty(const std::string& path);
 // not overwritten: the tab shows the conflict and the save says so.
 std::string CodeEditor_Save(const std::string& path);
 std::string CodeEditor_SaveAs(const std::string& oldPath, const std::string& newPath);
+// Saves one tab of the project and says so in the console; false when it
+// failed. A file whose project path a link takes outside the project folder
+// is not written (the editor writes nothing through such links).
+bool CodeTabs_Save(State& s, const std::string& path);
 bool CodeTabs_SaveAll(State& s);
 // Reads the file again keeping the caret's line and byte column.
 void CodeTab_Reload(CodeHostTab& tab);

@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+
+#include "support/files.h"
 
 using namespace ambervane_editor;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -98,6 +102,26 @@ TEST(ExportPlan, ChecksFailWithTheirSentence) {
        "The executable name 'c:x' can't contain a slash or colon"},
       {"an asset path leading out of the project", [](ExportInput& in) { in.refused = {"../secrets/key.pem"}; },
        "The asset path ../secrets/key.pem leaves the project folder: a game never ships it"},
+      {"an output folder among the editor's prebuilt players",
+       [](ExportInput& in) {
+         in.ownFolders = {"/ed/prebuilt", "/opt/engine"};
+         in.settings.outputFolder = "/ed/prebuilt/linux_x64";
+       },
+       "The output folder /ed/prebuilt/linux_x64 is among the editor's own files (/ed/prebuilt): an export there "
+       "would replace them; choose a folder of your own"},
+      {"an output folder that is the engine's",
+       [](ExportInput& in) {
+         in.ownFolders = {"/ed/prebuilt", "/opt/engine"};
+         in.settings.outputFolder = "/opt/engine";
+       },
+       "The output folder /opt/engine is among the editor's own files (/opt/engine): an export there would replace "
+       "them; choose a folder of your own"},
+      {"scripts that a link takes outside",
+       [](ExportInput& in) {
+         in.hasScripts = true;
+         in.scriptsOutside = "scripts is a link to /elsewhere, outside the project folder";
+       },
+       "The game can't be built: scripts is a link to /elsewhere, outside the project folder"},
   };
   for (const ErrorCase& c : cases) {
     ExportInput in = linuxInput();
@@ -106,6 +130,34 @@ TEST(ExportPlan, ChecksFailWithTheirSentence) {
     ExportPlan plan = Export_Plan(in, &error);
     EXPECT_EQ(error, c.error) << c.what;
     EXPECT_TRUE(plan.steps.empty()) << c.what;
+  }
+}
+
+// An output folder reached through a link into the editor's own folders is
+// one of them; a folder beside them whose name starts the same is not.
+TEST(ExportPlan, TheEditorsOwnFoldersAreKnownThroughLinks) {
+  test_support::Temp_Dir d("ambervane_export_own");
+  const fs::path own = d.path / "ed/prebuilt", mine = d.path / "ed/prebuilt-copies";
+  fs::create_directories(own / "linux_x64");
+  fs::create_directories(mine);
+  fs::create_directory_symlink(own / "linux_x64", d.path / "players");
+  struct Row {
+    const char* what;
+    fs::path output;
+    bool refused;
+  };
+  const Row rows[] = {
+      {"a link to a prebuilt folder", d.path / "players", true},
+      {"a folder not yet made below a link into them", d.path / "players/new", true},
+      {"a folder beside them", mine, false},
+  };
+  for (const Row& r : rows) {
+    ExportInput in = linuxInput();
+    in.ownFolders = {own.string()};
+    in.settings.outputFolder = r.output.string();
+    std::string error;
+    Export_Plan(in, &error);
+    EXPECT_EQ(error.find("among the editor's own files") != std::string::npos, r.refused) << r.what << ": " << error;
   }
 }
 

@@ -229,6 +229,34 @@ TEST(ScriptFiles, LinksLeadingOutsideAreFoundOnce) {
   }
 }
 
+// A file the user saves whose project path one of those links takes outside
+// is named with the link; files of the project itself and files elsewhere
+// are not.
+TEST(ScriptFiles, AFileSavedThroughALinkLeadingOutsideIsNamed) {
+  test_support::Temp_Dir d("ambervane_through_link");
+  const fs::path p = d.path / "p", o = d.path / "outside";
+  writeAll(o / "game.odin", "package scripts\n");
+  writeAll(p / "scenes/a.scene.xml", "<scene/>");
+  fs::create_directory_symlink("../outside", p / "scripts");
+  struct Row {
+    const char* what;
+    fs::path path;
+    bool named;
+  };
+  const Row rows[] = {
+      {"a script through the scripts link", p / "scripts/game.odin", true},
+      {"a new file through it", p / "scripts/new.odin", true},
+      {"the same file by its own path", o / "game.odin", false},
+      {"a file of the project", p / "scenes/a.scene.xml", false},
+      {"a folder named like the link", p / "scripts2/x.odin", false},
+  };
+  for (const Row& r : rows) {
+    const std::string why = Project_ThroughLinkOutside(p.string(), r.path.string());
+    EXPECT_EQ(why.starts_with("scripts is a link to " + fs::canonical(o).string()), r.named) << r.what << ": " << why;
+  }
+  EXPECT_EQ(Project_ThroughLinkOutside("", (p / "scripts/game.odin").string()), "") << "no project open";
+}
+
 // Opening such a project writes nothing into the folder a link leads to
 // (assets.odin and ols.json were made there), and says so once, naming it.
 TEST(ScriptFiles, NothingIsWrittenThroughAScriptsLinkLeadingOutside) {
