@@ -427,9 +427,9 @@ void editor_find_text_input(Editor& e, std::string_view text) {
 namespace {
 
 // Occurrences of a cursor's one-line selection.
-std::vector<Find_Range> occurrences(const Editor& e, const Cursor& c, bool word) {
+Find_Result occurrences(const Editor& e, const Cursor& c, bool word) {
   std::string needle = buffer_text_range(e.buffer, c.anchor, c.caret);
-  return find_matches(e.buffer.lines, needle, true, word, false).ranges;
+  return find_matches(e.buffer.lines, needle, true, word, false);
 }
 
 }  // namespace
@@ -455,7 +455,7 @@ void editor_select_next_occurrence(Editor& e) {
   if (b.cursors.size() == 1 &&
       (r.start != f.occurrence_range.start || r.end != f.occurrence_range.end || b.version != f.occurrence_version))
     f.occurrence_word_mode = false;
-  std::vector<Find_Range> m = occurrences(e, sel, f.occurrence_word_mode);
+  std::vector<Find_Range> m = occurrences(e, sel, f.occurrence_word_mode).ranges;
   if (m.empty()) return;
   size_t from = 0;
   while (from < m.size() && m[from].start < r.end) ++from;
@@ -490,8 +490,14 @@ void editor_select_all_occurrences(Editor& e) {
     word = true;
   }
   if (!oneLineSelection(first)) return;
-  std::vector<Find_Range> m = occurrences(e, first, word);
+  Find_Result found = occurrences(e, first, word);
+  const std::vector<Find_Range>& m = found.ranges;
   if (m.empty()) return;
+  // A cursor per match up to the find bar's bound: past it the user is told
+  // that the rest of the file was not taken, so an edit made with them is
+  // not taken for one of every occurrence.
+  if (found.more)
+    editor_set_status(e, "Selected the first " + std::to_string(m.size()) + " occurrences; the file has more");
   b.cursors.clear();
   for (const Find_Range& x : m) {
     Cursor n;

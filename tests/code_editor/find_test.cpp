@@ -175,6 +175,29 @@ TEST(Find, ReplaceAllReplacesMatchesPastTheOnesTheBarHolds) {
   }
 }
 
+// Select All Occurrences makes a cursor per match up to the bar's bound;
+// past it the status says the file has more, so an edit made with those
+// cursors is not taken for one of every occurrence.
+TEST(Find, SelectAllOccurrencesSaysWhenTheFileHasMore) {
+  struct Case {
+    const char* what;
+    int lines;
+    size_t cursors;
+    std::string status;
+  } cases[] = {{"as many as the bound", 10000, 10000, ""},
+               {"one more", 10001, 10000, "Selected the first 10000 occurrences; the file has more"}};
+  for (const Case& c : cases) {
+    std::string text;
+    for (int k = 0; k < c.lines; ++k) text += "speed := " + std::to_string(k) + "\n";
+    Editor e;
+    editor_init(e);
+    buffer_set_text(e.buffer, text);
+    editor_select_all_occurrences(e);
+    EXPECT_EQ(e.buffer.cursors.size(), c.cursors) << c.what;
+    EXPECT_EQ(e.status, c.status) << c.what;
+  }
+}
+
 // Undo of Replace All gives back the cursor that was there before it, not a
 // caret at every former match.
 TEST(Find, UndoOfReplaceAllGivesBackTheCursorsFromBefore) {
