@@ -362,12 +362,14 @@ std::string Settings_SaveApplied(const Settings& before, const Settings& after, 
   SettingsFileNow now = readNow(path);
   if (!now.problem.empty()) return now.problem;
   Settings onDisk;
-  if (now.exists) Settings_Parse(onDisk, now.text);
+  std::vector<std::string> refused;
+  if (now.exists) refused = Settings_Parse(onDisk, now.text);
   // The file still says what the editor started the dialog from (compared
   // as written, so a colour held finer than its text is no change): the
-  // whole record goes in its place.
-  if (!now.exists || Settings_Changes(onDisk, before).empty()) return Settings_Save(after, path);
-  *merged = true;
+  // whole record goes in its place, unless the file has lines the reader
+  // refused (a mistyped value, a key of a newer editor), which stay.
+  *merged = now.exists && !Settings_Changes(onDisk, before).empty();
+  if (!now.exists || (!*merged && refused.empty())) return Settings_Save(after, path);
   std::string p(path);
   int err = ambervane::File_WriteAtomic(p, Settings_SetIniValues(now.text, Settings_Changes(before, after)));
   if (err != 0) return "Couldn't save " + p + ": " + std::strerror(err);

@@ -126,7 +126,9 @@ std::string Settings_SaveValues(std::string_view path, const std::vector<IniLine
 // file still holds `before` (or there is none), the whole record is written
 // as Settings_Save does; when it was changed since (by hand, or by another
 // editor's Settings), only the settings changed in the dialog are written
-// into it, as Settings_SaveValues does, and `merged` is set.
+// into it, as Settings_SaveValues does, and `merged` is set. A file with
+// lines the reader refused also gets only the changed settings, so those
+// lines are never written over with defaults.
 std::string Settings_SaveApplied(const Settings& before, const Settings& after, std::string_view path, bool* merged);
 
 // "#RRGGBB", or "#RRGGBBAA" when alpha is below 0.999.

@@ -445,6 +445,17 @@ TEST(SettingsFile, AppliedSettingsKeepWhatTheFileGotSince) {
   ASSERT_EQ(Settings_SaveApplied(before, after, path, &merged), "");
   EXPECT_FALSE(merged);
 
+  // Lines the reader refused (a mistyped value, a key of a newer editor)
+  // stay as they are: only the settings changed here are written.
+  const std::string refusedLines = "[editor]\nundo_limit = lots\nfuture_key = 1\n";
+  test_support::write_file(path, refusedLines);
+  before = Settings_Load(path).settings;
+  after = before;
+  after.font_size = 20;
+  ASSERT_EQ(Settings_SaveApplied(before, after, path, &merged), "");
+  EXPECT_FALSE(merged) << "the file had not changed since it was read";
+  EXPECT_EQ(readAll(path), refusedLines + "\n[appearance]\nfont_size = 20\n");
+
   // A file that does not read is left alone.
   std::filesystem::remove(path);
   std::filesystem::create_directory(path);
