@@ -141,7 +141,11 @@ View treeFillBuilder(Ctx_Base* ctx, TreeFill* p, orvel::Vec2 size) {
   if (!p || !(size.x > 0) || !(size.y > 0)) return View_Spacer{};
   float h = Tree_WholeRowsHeight(size.y, p->row);
   float step = p->row > 0 ? std::max(1.0f, std::round(40 / p->row)) * p->row : 40;
-  View list = scroll(ctx, orvel::Vec2{size.x, h}, *p->content, p->scrollId, step);
+  // The container does not reveal the focused widget: the focused widget is
+  // the tree, whose rectangle is the whole list, so taking the focus with a
+  // click would scroll the list to its top under the pointer. The tree keeps
+  // its selected row in sight itself (Tree_RevealSelected).
+  View list = scroll(ctx, orvel::Vec2{size.x, h}, *p->content, p->scrollId, step, {}, {}, false, false);
   return col({list}, 0, 0, size.x, size.y, Main_Align::Start, Cross_Align::Stretch);
 }
 

@@ -217,7 +217,7 @@ bool clickAtOrDrag(orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
 bool clickOffset(orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
   if (l.args.size() < 3) return failed(l.line + ": expected a widget key and dx dy");
   const orvel::Widget_State* st = stateOf(ctx, l.args[0]);
-  if (!st || !(st->last_rect.w > 0))
+  if (!st || !(st->last_rect.w > 0) || !Script_DrawnLastFrame(*ctx, *st))
     return failed(l.line + ": no widget with key '" + l.args[0] + "' was drawn last frame");
   Vec2 p{st->last_rect.x + float(atoi(l.args, 1, 0)), st->last_rect.y + float(atoi(l.args, 2, 0))};
   if (l.args.size() > 3 && l.args[3] == "right")
@@ -232,7 +232,7 @@ bool clickOffset(orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
 bool dragOffset(orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
   if (l.args.size() < 5) return failed(l.line + ": expected a widget key, x y inside it and dx dy");
   const orvel::Widget_State* st = stateOf(ctx, l.args[0]);
-  if (!st || !(st->last_rect.w > 0))
+  if (!st || !(st->last_rect.w > 0) || !Script_DrawnLastFrame(*ctx, *st))
     return failed(l.line + ": no widget with key '" + l.args[0] + "' was drawn last frame");
   Vec2 a{st->last_rect.x + float(atoi(l.args, 1, 0)), st->last_rect.y + float(atoi(l.args, 2, 0))};
   Vec2 b{a.x + float(atoi(l.args, 3, 0)), a.y + float(atoi(l.args, 4, 0))};
@@ -382,7 +382,8 @@ bool clickTab(orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
   }
   Rect part = st ? st->last_rect : Rect{};
   if (st && st->clip_rect.w > 0) part = intersect(part, st->clip_rect);
-  if (!st || !(part.w > 0) || !(part.h > 0)) return failed(l.line + ": that tab isn't in view");
+  if (!st || !(part.w > 0) || !(part.h > 0) || !Script_DrawnLastFrame(*ctx, *st))
+    return failed(l.line + ": that tab isn't in view");
   Script_LeftClick(centre(part));
   return ok(l);
 }

@@ -119,9 +119,16 @@ orvel::Rect intersect(orvel::Rect a, orvel::Rect b) {
   return {x0, y0, w, h};
 }
 
+bool Script_DrawnLastFrame(const orvel::Ctx_Base& ctx, const orvel::Widget_State& st) {
+  return ctx.widgets && orvel::widget_painted_last(*ctx.widgets, st);
+}
+
 bool widgetRect(const orvel::Ctx_Base& ctx, std::string_view key, orvel::Rect* out) {
   const orvel::Widget_State* st = Script_WidgetState(ctx, key);
-  if (!st) return false;
+  // A state outlives its widget by thousands of frames: a rectangle from
+  // before the widget went would send the click to whatever is drawn there
+  // now.
+  if (!st || !Script_DrawnLastFrame(ctx, *st)) return false;
   orvel::Rect r = st->last_rect;
   if (st->clip_rect.w > 0) r = intersect(r, st->clip_rect);
   if (ctx.target || ctx.renderer) {

@@ -39,8 +39,11 @@ orvel::Vec2 Script_WindowSize(const orvel::Ctx_Base& ctx);
 // The widget store's state under key; null when there is none.
 orvel::Widget_State* Script_WidgetState(const orvel::Ctx_Base& ctx, std::string_view key);
 
-// Where the widget under key was last drawn, clipped to its clip rectangle
-// and the window; false when there is no state or nothing of it is visible.
+// Whether the widget of this state was painted in the last frame drawn.
+bool Script_DrawnLastFrame(const orvel::Ctx_Base& ctx, const orvel::Widget_State& st);
+// Where the widget under key was drawn last frame, clipped to its clip
+// rectangle and the window; false when there is no state, the widget was not
+// drawn last frame or nothing of it is visible.
 bool widgetRect(const orvel::Ctx_Base& ctx, std::string_view key, orvel::Rect* out);
 // last_rect of the state under key (zero when none); *found tells.
 orvel::Rect Script_WidgetLastRect(const orvel::Ctx_Base& ctx, std::string_view key, bool* found = nullptr);

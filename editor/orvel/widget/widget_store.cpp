@@ -93,7 +93,12 @@ void widget_record_rect(Widget_Store& store, Widget_ID id, Rect rect, Rect clip)
   Widget_State& s = store.states[id];  // a zero state if absent
   s.last_rect = rect;
   s.clip_rect = clip;
+  s.last_paint_frame = store.paint_frame = store.frame;
   if (store.inside_overlay_depth > 0) s.last_overlay_frame = store.frame;
+}
+
+bool widget_painted_last(const Widget_Store& store, const Widget_State& state) {
+  return state.last_paint_frame != 0 && state.last_paint_frame == store.paint_frame;
 }
 
 bool widget_hovered(const Widget_Store& store, Widget_ID id, Vec2 p) {

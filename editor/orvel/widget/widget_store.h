@@ -187,6 +187,10 @@ struct Widget_State {
   Rect clip_rect;  // zero: none
   uint64_t last_frame = 0;
   uint64_t last_overlay_frame = 0;
+  // The frame last_rect was painted in (0: never). A state outlives its
+  // widget by many frames, so last_rect alone does not tell whether the
+  // widget is still on screen.
+  uint64_t last_paint_frame = 0;
   bool pressed = false;
   Widget_Memory memory;
 };
@@ -269,6 +273,8 @@ struct Widget_Store {
   Active_Drag drag;
   bool wants_dragout = false;
   uint64_t frame = 1;
+  // The latest frame anything was painted in (0: none yet).
+  uint64_t paint_frame = 0;
   std::vector<Focusable_Entry> focusables;
   Rect modal_rect;
   Rect modal_rect_prev;
@@ -305,6 +311,9 @@ void widget_stamp_overlay_rect(Widget_Store& store, Rect rect);
 // Called by the painter for every widget it paints. clip is the innermost
 // clip rectangle in force (zero when none).
 void widget_record_rect(Widget_Store& store, Widget_ID id, Rect rect, Rect clip);
+// Whether the state's widget was painted in the latest painted frame: its
+// last_rect is where it is on screen now, not where it was before it went.
+bool widget_painted_last(const Widget_Store& store, const Widget_State& state);
 // Whether the pointer is over the widget as it was painted last frame, taking
 // pointer capture, clips, a modal dialog and overlays into account.
 bool widget_hovered(const Widget_Store& store, Widget_ID id, Vec2 mouse);

@@ -17,6 +17,7 @@
 #include "editor/script_driver/script_driver.h"
 #include "editor/script_driver/script_input.h"
 #include "orvel/platform/platform.h"
+#include "orvel/widget/widget_store.h"
 #include "support/files.h"
 
 namespace ambervane_editor {
@@ -415,6 +416,59 @@ TEST_F(ScriptFrame, PointerCommandFailuresNameTheLine) {
         "[script] t.script:" + std::to_string(i + 1) + " FAIL " + cases[i].line + ": " + cases[i].message + "\n";
     EXPECT_NE(out.find(want), std::string::npos) << cases[i].what << "\n" << out;
   }
+}
+
+// A widget state outlives its widget by thousands of frames: the pointer
+// commands act only on widgets painted in the last frame, else fail as for
+// a key never drawn (a stale rectangle would send the click to whatever is
+// drawn there now).
+TEST_F(ScriptFrame, PointerCommandsFailOnAWidgetNotDrawnLastFrame) {
+  orvel::Widget_Store store;
+  orvel::widget_store_init(store);
+  ctx_.widgets = &store;
+  auto paint = [&](std::string_view key) {
+    orvel::widget_record_rect(store, orvel::widget_id_from_text(key), {10, 10, 100, 20}, {});
+  };
+  // Frame 2 paints both fields; frame 3 only "Position_Y" (the selection
+  // changed): "Position_X" keeps its state and rectangle.
+  store.frame = 2;
+  paint("Position_X");
+  paint("Position_Y");
+  store.frame = 3;
+  paint("Position_Y");
+  store.frame = 4;
+  struct Case {
+    const char* what;
+    const char* line;
+    const char* message;  // null: the line passes
+  };
+  const Case cases[] = {
+      {"click_widget on a widget gone", "click_widget Position_X",
+       "no widget with key 'Position_X' was drawn last frame"},
+      {"double_click_widget on a widget gone", "double_click_widget Position_X",
+       "no widget with key 'Position_X' was drawn last frame"},
+      {"click_at on a widget gone", "click_at Position_X 0.5 0.5",
+       "no widget with key 'Position_X' was drawn last frame"},
+      {"click_offset on a widget gone", "click_offset Position_X 1 1",
+       "no widget with key 'Position_X' was drawn last frame"},
+      {"drag_offset on a widget gone", "drag_offset Position_X 1 1 5 5",
+       "no widget with key 'Position_X' was drawn last frame"},
+      {"right_click_widget on a widget gone", "right_click_widget Position_X", "not on screen"},
+      {"wheel_widget on a widget gone", "wheel_widget Position_X 1", "expected a drawn widget and wheel steps"},
+      {"click_widget on a widget drawn last frame", "click_widget Position_Y", nullptr},
+  };
+  for (const Case& c : cases) {
+    ScriptDriver_Reset();
+    ScriptDriver_SetClock(fakeNow);
+    start({c.line});
+    frame();
+    std::string out = output();
+    std::string want = "[script] t.script:1 " + std::string(c.message ? "FAIL " : "ok   ") + c.line +
+                       (c.message ? std::string(": ") + c.message : std::string()) + "\n";
+    EXPECT_NE(out.find(want), std::string::npos) << c.what << "\n" << out;
+  }
+  ctx_.widgets = nullptr;
+  orvel::widget_store_destroy(store);
 }
 
 // close_current_tab runs the click on the front tab's close button as a

@@ -347,5 +347,35 @@ TEST(WidgetStore, PaintedRectsAreWhatTheNextFrameReads) {
   EXPECT_FALSE(hov) << "frame 3 reads frame 2's rectangle";
 }
 
+// A widget that stops being built keeps its state (and its last rectangle)
+// for thousands of frames; only the paint stamp tells that it is gone.
+TEST(WidgetStore, PaintedLastTellsAWidgetStillDrawnFromOneThatWent) {
+  Stepper s;
+  s.begin();
+  View a = s.button(1, 80, 20), b = s.button(2, 80, 20);
+  s.paint_frame(row({a, b}));
+  EXPECT_TRUE(widget_painted_last(s.store, s.store.states[1]));
+  EXPECT_TRUE(widget_painted_last(s.store, s.store.states[2]));
+  // The next frame builds and paints only the first: the second keeps its
+  // state and rectangle but is not painted.
+  s.begin();
+  EXPECT_TRUE(widget_painted_last(s.store, s.store.states[2])) << "before painting, last frame's paint counts";
+  a = s.button(1, 80, 20);
+  s.paint_frame(a);
+  s.begin();
+  ASSERT_TRUE(s.store.states.count(2));
+  EXPECT_GT(s.store.states[2].last_rect.w, 0) << "the stale rectangle is still there";
+  EXPECT_TRUE(widget_painted_last(s.store, s.store.states[1]));
+  EXPECT_FALSE(widget_painted_last(s.store, s.store.states[2]));
+  // A pass that paints nothing (the window could not draw) does not make
+  // the widgets of the last painted frame stale.
+  s.begin();
+  EXPECT_TRUE(widget_painted_last(s.store, s.store.states[1]));
+  // A state made by hand, never painted, does not count.
+  Widget_State fresh;
+  fresh.last_rect = {0, 0, 10, 10};
+  EXPECT_FALSE(widget_painted_last(s.store, fresh));
+}
+
 }  // namespace
 }  // namespace orvel
