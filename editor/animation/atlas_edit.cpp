@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include <fmt/format.h>
@@ -13,6 +14,8 @@
 #include "base/atomic_file.h"
 #include "editor/animation/aseprite_files.h"
 #include "editor/project/assets_file.h"
+#include "editor/project/disk_stamps.h"
+#include "editor/project/project_save.h"
 #include "editor/project/project_paths.h"
 #include "editor/store/browser_rows.h"
 #include "editor/store/console_log.h"
@@ -114,16 +117,85 @@ std::string Atlas_CandidatePath(const Project& p, std::string_view name) {
   return path;
 }
 
-std::string Atlas_PackFiles(const Project& p, AtlasDef& atlas) {
-  ambervane::AtlasData& d = atlas.data;
-  std::vector<ImagePixels> images(d.regions.size());
-  std::vector<std::pair<int64_t, int64_t>> sizes;
+namespace {
+
+// Where each region's pixels come from in a packing: its source, or, when
+// that can't be read, the pixels its last packing left in the picture, or
+// nothing (it stays listed, with an empty rectangle, until it can be read).
+struct PackSources {
+  std::vector<ImagePixels> images;
+  std::vector<bool> packed;
+  std::vector<std::string> kept, missing;  // sources by name, for the problem
+};
+
+// The region's rectangle cut out of the picture it was last packed into,
+// when it has one that lies inside it.
+bool lastPacked(const ImagePixels& picture, const ambervane::AtlasRegion& r, ImagePixels& out) {
+  const int64_t x = r.rect[0], y = r.rect[1], w = r.rect[2], h = r.rect[3];
+  if (w <= 0 || h <= 0 || x < 0 || y < 0 || x > picture.width - w || y > picture.height - h) return false;
+  out.width = w, out.height = h;
+  out.pixels.resize(size_t(w * h * 4));
+  for (int64_t row = 0; row < h; ++row)
+    std::memcpy(&out.pixels[size_t(row * w * 4)], &picture.pixels[size_t(((y + row) * picture.width + x) * 4)],
+                size_t(w * 4));
+  return true;
+}
+
+PackSources loadSources(const Project& p, const ambervane::AtlasData& d) {
+  PackSources out;
+  out.images.resize(d.regions.size());
+  out.packed.resize(d.regions.size(), false);
+  std::optional<ImagePixels> picture;
   for (size_t i = 0; i < d.regions.size(); ++i) {
-    std::string file = JoinPath_Inside(p.folder, d.regions[i].source);
-    if (file.empty() || !Image_LoadRGBA(file, images[i]))
-      return fmt::format("{}: couldn't read {}", atlas.path, d.regions[i].source);
-    sizes.push_back({images[i].width, images[i].height});
+    const ambervane::AtlasRegion& r = d.regions[i];
+    std::string file = JoinPath_Inside(p.folder, r.source);
+    if (!file.empty() && Image_LoadRGBA(file, out.images[i])) {
+      out.packed[i] = true;
+      continue;
+    }
+    if (!picture) {
+      picture.emplace();
+      std::string pictureFile = JoinPath_Inside(p.folder, d.image);
+      if (pictureFile.empty() || !Image_LoadRGBA(pictureFile, *picture)) *picture = ImagePixels{};
+    }
+    out.images[i] = ImagePixels{};
+    out.packed[i] = lastPacked(*picture, r, out.images[i]);
+    (out.packed[i] ? out.kept : out.missing).push_back(r.source);
   }
+  return out;
+}
+
+// What a packing says of the sources it couldn't read; empty when it read
+// them all.
+std::string unreadProblem(const AtlasDef& atlas, const PackSources& src) {
+  std::vector<std::string> parts;
+  auto one = [](const std::vector<std::string>& v) { return v.size() == 1; };
+  if (!src.kept.empty())
+    parts.push_back(fmt::format("couldn't read {}: {} the pixels of {} last packing until {} can be read",
+                                DiskChanged_Names(src.kept), one(src.kept) ? "it keeps" : "they keep",
+                                one(src.kept) ? "its" : "their", one(src.kept) ? "it" : "they"));
+  if (!src.missing.empty())
+    parts.push_back(fmt::format(
+        "couldn't read {}: the other images are packed, and {} in the atlas, unpacked, until "
+        "{} can be read",
+        DiskChanged_Names(src.missing), one(src.missing) ? "it stays" : "they stay", one(src.missing) ? "it" : "they"));
+  if (parts.empty()) return {};
+  std::string out = atlas.path + ": " + parts[0];
+  for (size_t i = 1; i < parts.size(); ++i) out += "; " + parts[i];
+  return out;
+}
+
+// The packing of the readable images and the writing of both files; the
+// problem when nothing was written, else empty.
+std::string packAndWrite(const Project& p, AtlasDef& atlas, const PackSources& src) {
+  ambervane::AtlasData& d = atlas.data;
+  std::vector<std::pair<int64_t, int64_t>> sizes;
+  std::vector<size_t> order;  // the region of each packed size
+  for (size_t i = 0; i < d.regions.size(); ++i)
+    if (src.packed[i]) {
+      sizes.push_back({src.images[i].width, src.images[i].height});
+      order.push_back(i);
+    }
   ambervane::AtlasPacking packing;
   if (!ambervane::Atlas_Pack(sizes, d.padding, &packing))
     return fmt::format("{}: its images don't fit in {} x {} pixels", atlas.path, ambervane::kAtlasMaxSide,
@@ -131,13 +203,15 @@ std::string Atlas_PackFiles(const Project& p, AtlasDef& atlas) {
   const int64_t W = std::max<int64_t>(packing.width, 1), H = std::max<int64_t>(packing.height, 1);
   std::vector<uint8_t> picture(size_t(W * H * 4), 0);
   std::vector<ambervane::AtlasRegion> regions = d.regions;
-  for (size_t i = 0; i < regions.size(); ++i) {
-    auto [x, y] = packing.positions[i];
-    const ImagePixels& img = images[i];
+  for (ambervane::AtlasRegion& r : regions) r.rect[0] = r.rect[1] = r.rect[2] = r.rect[3] = 0;
+  for (size_t k = 0; k < order.size(); ++k) {
+    auto [x, y] = packing.positions[k];
+    const ImagePixels& img = src.images[order[k]];
     for (int64_t r = 0; r < img.height; ++r)
       std::memcpy(&picture[size_t(((y + r) * W + x) * 4)], &img.pixels[size_t(r * img.width * 4)],
                   size_t(img.width * 4));
-    regions[i].rect[0] = x, regions[i].rect[1] = y, regions[i].rect[2] = img.width, regions[i].rect[3] = img.height;
+    ambervane::AtlasRegion& to = regions[order[k]];
+    to.rect[0] = x, to.rect[1] = y, to.rect[2] = img.width, to.rect[3] = img.height;
   }
   std::string png;
   // One filter for every row (Paeth, which suits pictures) instead of trying
@@ -156,9 +230,30 @@ std::string Atlas_PackFiles(const Project& p, AtlasDef& atlas) {
   fs::create_directories(fs::path(atlasFile).parent_path(), ec);
   if (int err = ambervane::File_WriteAtomicPair(pictureFile, png, atlasFile, ambervane::FormatAtlas(next)))
     return fmt::format("Couldn't write {}: {}", atlas.path, std::strerror(err));
+  // The editor wrote the atlas file itself: a save that writes it later
+  // (after a packing that wrote nothing) does not take this for a change
+  // made by another program.
+  Project_StampFile(p, atlas.path);
   d = std::move(next);
-  atlas.notLoaded.clear();
   return {};
+}
+
+}  // namespace
+
+std::string Atlas_PackFiles(const Project& p, AtlasDef& atlas) {
+  PackSources src = loadSources(p, atlas.data);
+  if (std::string problem = packAndWrite(p, atlas, src); !problem.empty()) {
+    atlas.notWritten = problem;
+    return problem;
+  }
+  atlas.notLoaded.clear();
+  atlas.notWritten.clear();
+  return unreadProblem(atlas, src);
+}
+
+int64_t Atlas_PackedCount(const ambervane::AtlasData& d) {
+  return int64_t(std::count_if(d.regions.begin(), d.regions.end(),
+                               [](const ambervane::AtlasRegion& r) { return r.rect[2] > 0 && r.rect[3] > 0; }));
 }
 
 void AtlasEdit_Update(State& s, const AtlasEditFamily& m) {

@@ -144,7 +144,7 @@ DragonBonesImport DragonBones_Import(Project& p, const std::string& skeletonPath
   if (ambervane::File_WriteAtomic(atlasFile, ambervane::FormatAtlas(converted.atlas)) != 0)
     return failed(fmt::format("Couldn't write {}", atlasPath));
   p.assets.push_back(AssetDef{atlasPath, AssetKind::Atlas, ambervane::TextureFilter::Default, false});
-  p.atlases.push_back(AtlasDef{atlasPath, std::move(converted.atlas), {}});
+  p.atlases.push_back(AtlasDef{atlasPath, std::move(converted.atlas), {}, {}});
 
   const std::string componentPath = ComponentPathFor(p, name);
   std::string sceneName(ComponentName(componentPath));

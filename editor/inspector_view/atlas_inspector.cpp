@@ -8,7 +8,9 @@
 
 #include <fmt/format.h>
 
+#include "editor/animation/atlas_edit.h"
 #include "editor/inspector_view/number_field.h"
+#include "editor/project/disk_stamps.h"
 #include "editor/store/undo_class.h"
 #include "orvel/core/temp_arena.h"
 #include "orvel/widgets/button.h"
@@ -31,6 +33,18 @@ Msg onFilter(std::string_view v) {
 
 }  // namespace
 
+std::string Atlas_Summary(const ambervane::AtlasData& d, int64_t right, int64_t bottom) {
+  const size_t n = d.regions.size();
+  const int64_t packed = Atlas_PackedCount(d);
+  if (packed == int64_t(n))
+    return fmt::format("{} image{} packed into {} (at least {} x {}).", n, n == 1 ? "" : "s", d.image, right, bottom);
+  std::vector<std::string> out;
+  for (const ambervane::AtlasRegion& r : d.regions)
+    if (!(r.rect[2] > 0 && r.rect[3] > 0)) out.push_back(r.name);
+  return fmt::format("{} of {} images packed into {} (at least {} x {}); not packed yet: {}.", packed, n, d.image,
+                     right, bottom, DiskChanged_Names(out));
+}
+
 View atlasInspector(Ctx<Msg>* ctx, const State& s, const AtlasDef& atlas, const InspectorWidths& w) {
   const Theme& th = *ctx->theme;
   const ambervane::AtlasData& d = atlas.data;
@@ -43,15 +57,17 @@ View atlasInspector(Ctx<Msg>* ctx, const State& s, const AtlasDef& atlas, const 
       right = std::max(right, r.rect[0] + r.rect[2]);
       bottom = std::max(bottom, r.rect[1] + r.rect[3]);
     }
-    size_t n = d.regions.size();
-    rows.push_back(Inspector_Text(
-        fmt::format("{} image{} packed into {} (at least {} x {}).", n, n == 1 ? "" : "s", d.image, right, bottom),
-        th.fg_muted, th.font_xs, wrap));
+    rows.push_back(Inspector_Text(Atlas_Summary(d, right, bottom), th.fg_muted, th.font_xs, wrap));
   } else {
     rows.push_back(Inspector_Text(
         "No images yet: add the project's images below. Sprites then draw one of them from the packed picture.",
         th.fg_muted, th.font_xs, wrap));
   }
+  if (!atlas.notWritten.empty())
+    rows.push_back(Inspector_Text(fmt::format("Its last packing wrote nothing: {}. Saving the project keeps its list "
+                                              "of images.",
+                                              atlas.notWritten),
+                                  th.warning, th.font_xs, wrap));
   if (!atlas.notLoaded.empty())
     rows.push_back(Inspector_Text(fmt::format("Not loaded: {}. Packing writes it anew.", atlas.notLoaded), th.warning,
                                   th.font_xs, wrap));
@@ -77,8 +93,10 @@ View atlasInspector(Ctx<Msg>* ctx, const State& s, const AtlasDef& atlas, const 
     View remove = tooltip(ctx, button(ctx, "\uf00d", Msg_Make(Atlas_Image_Removed{int64_t(i)}), o),
                           fmt::format("Take {} out of the atlas (the image stays in the project)", r.source),
                           widget_id_from_text(fmt::format("atlas-remove-tip-{}", i)));
-    rows.push_back(row({Inspector_Text(fmt::format("{}  {} x {}", r.name, r.rect[2], r.rect[3]), th.fg, th.font_xs,
-                                       std::max(w.text - 40, 40.0f)),
+    const bool packed = r.rect[2] > 0 && r.rect[3] > 0;
+    std::string label =
+        packed ? fmt::format("{}  {} x {}", r.name, r.rect[2], r.rect[3]) : fmt::format("{}  not packed", r.name);
+    rows.push_back(row({Inspector_Text(label, packed ? th.fg : th.warning, th.font_xs, std::max(w.text - 40, 40.0f)),
                         flex(View_Spacer{}), remove},
                        0, 0, 0, 0, Main_Align::Start, Cross_Align::Center));
   }

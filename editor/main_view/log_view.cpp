@@ -1,8 +1,12 @@
 // The Console and Output log views.
 #include "editor/main_view/log_view.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "orvel/core/temp_arena.h"
 #include "orvel/widget/widget_store.h"
@@ -21,14 +25,51 @@ struct LogData {
   std::span<const LogLine> lines;
   std::string_view key;
   LogRows rows;
+  std::span<const size_t> starts;
 };
+
+// The text without the line breaks at its end, which would take rows that
+// show nothing.
+std::string_view shownText(std::string_view text) {
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
+  return text;
+}
+
+// Where each entry of a log begins, kept from frame to frame: a log only
+// grows (or is cleared), so only the entries not seen before are counted.
+// An entry counts as seen while its text is the same string as before; a
+// short text lives inside the list's own storage, where a new entry can
+// take its place after a clear, so it is counted again (it is short).
+struct StartsCache {
+  std::vector<std::pair<const char*, size_t>> seen;
+  std::vector<size_t> starts{0};
+};
+
+bool seenBefore(const StartsCache& c, size_t i, const LogLine& l) {
+  if (c.seen[i].first != l.text.data() || c.seen[i].second != l.text.size()) return false;
+  return l.text.size() > 15 || c.starts[i + 1] - c.starts[i] == LogLine_Rows(l);
+}
+
+std::span<const size_t> cachedStarts(std::string_view key, std::span<const LogLine> lines) {
+  thread_local std::unordered_map<std::string, StartsCache> caches;
+  StartsCache& c = caches[std::string(key)];
+  size_t same = 0;
+  while (same < c.seen.size() && same < lines.size() && seenBefore(c, same, lines[same])) ++same;
+  c.seen.resize(same);
+  c.starts.resize(same + 1);
+  for (size_t i = same; i < lines.size(); ++i) {
+    c.seen.push_back({lines[i].text.data(), lines[i].text.size()});
+    c.starts.push_back(c.starts.back() + LogLine_Rows(lines[i]));
+  }
+  return c.starts;
+}
 
 View lineView(void* user, size_t i) {
   auto* d = static_cast<LogData*>(user);
   const orvel::Theme& th = *d->ctx->theme;
   const LogLine& l = d->lines[i];
   orvel::View_Text t;
-  t.str = orvel::temp_string(LogLine_Text(l));
+  t.str = orvel::temp_string(LogLine_Text(LogLine{l.level, std::string(shownText(l.text))}));
   t.size = th.font_sm;
   t.color = LogLine_Color(th, l.level);
   // The zone records where the line was drawn, under the line's key; kept
@@ -46,6 +87,7 @@ View linesBuilder(orvel::Ctx<Msg>* ctx, LogData* d, orvel::Vec2 size) {
   r.user = d;
   r.row = lineView;
   r.follow_end = true;
+  r.starts = d->starts.data();
   return orvel::scroll_rows(ctx, size, r, orvel::widget_id_from_text(d->key), 40);
 }
 
@@ -53,7 +95,7 @@ bool inside(orvel::Rect r, orvel::Vec2 p) { return p.x >= r.x && p.x < r.x + r.w
 
 // A right click in the list opens its context menu, from the rectangles and
 // the offset of the frame the user saw; the line is found by row arithmetic.
-void rightClick(orvel::Ctx<Msg>* ctx, std::span<const LogLine> lines, std::string_view key, const LogRows& rows,
+void rightClick(orvel::Ctx<Msg>* ctx, std::span<const size_t> starts, std::string_view key, const LogRows& rows,
                 bool output) {
   orvel::Input* in = ctx->input;
   if (!in || !in->pressed(orvel::Mouse_Button::Right)) return;
@@ -67,7 +109,7 @@ void rightClick(orvel::Ctx<Msg>* ctx, std::span<const LogLine> lines, std::strin
     if (inside(r, m)) return;
   const orvel::Widget_State& st = it->second;
   float offset = orvel::widget_memory<orvel::Scroll_Memory>(st).scroll_y;
-  int64_t line = orvel::scroll_rows_at(lines.size(), rows.pitch, rows.padding, m.y - area.y + offset);
+  int64_t line = orvel::scroll_rows_at(starts, rows.pitch, rows.padding, m.y - area.y + offset);
   orvel::send(ctx, Msg_Make(Context_Menu_Opened{Vec2{m.x, m.y}, Ctx_Log{output, line}}));
   in->mouse_pressed[unsigned(orvel::Mouse_Button::Right)] = false;
 }
@@ -97,6 +139,18 @@ orvel::Color LogLine_Color(const orvel::Theme& th, LogLevel level) {
   }
 }
 
+size_t LogLine_Rows(const LogLine& l) {
+  std::string_view t = shownText(l.text);
+  return 1 + size_t(std::count(t.begin(), t.end(), '\n'));
+}
+
+std::vector<size_t> Log_Starts(std::span<const LogLine> lines) {
+  std::vector<size_t> starts{0};
+  starts.reserve(lines.size() + 1);
+  for (const LogLine& l : lines) starts.push_back(starts.back() + LogLine_Rows(l));
+  return starts;
+}
+
 LogRows Log_Rows(const orvel::Ctx<Msg>* ctx) {
   const orvel::Theme& th = *ctx->theme;
   LogRows r;
@@ -117,8 +171,9 @@ View logView(orvel::Ctx<Msg>* ctx, std::span<const LogLine> lines, std::string_v
     return col({t}, 0, th.spacing_md);
   }
   LogRows rows = Log_Rows(ctx);
-  rightClick(ctx, lines, key, rows, output);
-  auto* d = temp_new(LogData{ctx, lines, temp_string(key), rows});
+  std::span<const size_t> starts = cachedStarts(key, lines);
+  rightClick(ctx, starts, key, rows, output);
+  auto* d = temp_new(LogData{ctx, lines, temp_string(key), rows, starts});
   return sized(ctx, d, linesBuilder);
 }
 

@@ -1,11 +1,13 @@
-// The Console and Output logs of the bottom panel: one-line texts coloured
-// by level in a scroll area that builds only the lines in view, a
+// The Console and Output logs of the bottom panel: texts coloured by level
+// (an entry of several lines takes as many rows) in a scroll area that
+// builds only the entries in view, a
 // placeholder while a list is empty, and the right click that opens the
 // log's context menu on the line under the pointer.
 #pragma once
 
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "editor/store/msg.h"
 #include "editor/store/state.h"
@@ -27,6 +29,12 @@ struct LogRows {
   float pitch = 20;
 };
 LogRows Log_Rows(const orvel::Ctx<Msg>* ctx);
+
+// How many text lines an entry takes (its line breaks, one or more; a break
+// at its end makes no line of its own), and where each entry begins, in
+// lines, for the whole list: one entry more than lines, from 0.
+size_t LogLine_Rows(const LogLine& l);
+std::vector<size_t> Log_Starts(std::span<const LogLine> lines);
 
 // The log view of one list under its key ("console-scroll", "output-scroll";
 // line i's zone is "<key>-line-<i>").

@@ -129,11 +129,15 @@ struct DialogueDef {
 };
 // An atlas: its `.atlas.xml` file and what it holds. `notLoaded` says why
 // the record holds nothing of its file (it failed to load or was refused);
-// such an atlas is never packed over until the user edits it.
+// such an atlas is never packed over until the user edits it. `notWritten`
+// is the problem of its last packing when that wrote nothing, so the file
+// lacks the record's latest change; saving the project writes the record's
+// list of images then, with the rectangles of the picture on disk.
 struct AtlasDef {
   std::string path{};
   ambervane::AtlasData data{};
   std::string notLoaded{};
+  std::string notWritten{};
   bool operator==(const AtlasDef&) const = default;
 };
 

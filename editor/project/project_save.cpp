@@ -29,6 +29,7 @@
 #include "editor/project/scene_list.h"
 #include "editor/project/scene_writer.h"
 #include "editor/project/theme_file.h"
+#include "engine/formats/atlas_file.h"
 #include "engine/formats/scene_reader.h"
 
 namespace ambervane_editor {
@@ -233,6 +234,16 @@ std::string saveResources(const Project& p, const SaveOptions& o, SaveWrites& w)
             t.path, t.notLoaded, [&] { return ThemeDef_ToXML(t); }, t.refused);
         !e.empty())
       return e;
+  // An atlas whose last packing wrote nothing holds images its file lacks:
+  // its list is written with the rectangles of the picture on disk (the
+  // images not in it yet have none), so no image the user added is lost.
+  for (const AtlasDef& a : p.atlases) {
+    if (a.notWritten.empty()) continue;
+    if (o.notes)
+      o.notes->push_back(fmt::format("{} is saved with all its images, but its picture is an earlier packing ({})",
+                                     a.path, a.notWritten));
+    if (std::string e = save(a.path, {}, [&] { return ambervane::FormatAtlas(a.data); }, {}); !e.empty()) return e;
+  }
   for (const MaterialDef& m : p.materials)
     if (std::string e = save(
             m.path, m.notSaved, [&] { return MaterialDef_ToText(m); }, m.refused);

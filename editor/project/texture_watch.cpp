@@ -51,7 +51,7 @@ TextureChanges TextureWatch_Check(TextureWatch& w, av::Game* game, int64_t now) 
   w.lastCheck = now;
   av::ResourceManager* m = game->resourceManager;
   size_t retired = m->retiredTextures.size();
-  bool reloaded = av::ResourceManager_ReloadChangedTextures(m) > 0;
+  bool reloaded = av::ResourceManager_ReloadChangedTextures(m, &out.problems) > 0;
   // A picture that changed size is loaded anew by the next build.
   out.rebuild = m->retiredTextures.size() != retired;
   if (forgetFoundTextures(game)) out.rebuild = true;

@@ -7,6 +7,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
+
+#include "engine/resources/resource_manager.h"
 
 namespace ambervane {
 struct Game;
@@ -30,6 +33,9 @@ struct TextureWatch {
 struct TextureChanges {
   bool changed = false;  // something drawn may look different: the stamp is new
   bool rebuild = false;  // the scene must be built again to show it
+  // The changed files that couldn't be shown as they are now (unreadable,
+  // or at another size), for the user to hear of.
+  std::vector<ambervane::TextureReloadProblem> problems;
 };
 
 // Looks at the files of `game` when the last look is more than half a

@@ -202,6 +202,26 @@ Outcome widgetInside(const CheckCtx& c) {
   return {rectText(a) + " in " + rectText(b), in};
 }
 
+// "KEY": the lines of a log (the zones KEY-line-0, KEY-line-1, ... as far as
+// they are drawn) each begin at or below the foot of the one before, so no
+// entry is drawn over its neighbour; says how many took more than a row.
+Outcome logLinesApart(const CheckCtx& c) {
+  const std::string key(ambervane::Text_Trim(c.expected));
+  orvel::Rect prev;
+  if (!c.ctx || !widgetRect(*c.ctx, key + "-line-0", &prev)) return {"no line drawn", false};
+  const float one = prev.h;
+  int tall = 0;
+  for (int i = 1;; ++i) {
+    orvel::Rect r;
+    if (!widgetRect(*c.ctx, key + "-line-" + std::to_string(i), &r)) break;
+    if (r.y + 0.5f < prev.y + prev.h)
+      return {fmt::format("line {} {} overlaps line {} {}", i, rectText(r), i - 1, rectText(prev)), false};
+    if (r.h > 1.5f * one) ++tall;
+    prev = r;
+  }
+  return {fmt::format("apart, {} of several rows", tall), true};
+}
+
 // "LABEL true|false": whether the open context menu's row of that item (as
 // far as its card is scrolled) lies wholly inside the window.
 Outcome contextItemInside(const CheckCtx& c) {
@@ -646,6 +666,7 @@ const CheckRow kChecks[] = {
     {"typing", [](const CheckCtx& c) { return Check_Exact(c, Check_Bool(IsTyping(c.ctx))); }},
     {"widget_visible", widgetVisible},
     {"widget_inside", widgetInside},
+    {"log_lines_apart", logLinesApart},
     {"context_item_inside", contextItemInside},
     {"texts_inside", textsInside},
     {"text_shown", textShown},

@@ -6,7 +6,7 @@
 // results of worker jobs): a tool that is not built takes them silently.
 // Tags are fixed numbers (saved scripts and logs name them); code names a
 // tag through its record (kTagOf<Code_Tick>), never by its number. msg.cpp
-// checks at compile time that 1..378 are each used once. The record of the variant `Action` is Action_Msg, since the action
+// checks at compile time that 1..379 are each used once. The record of the variant `Action` is Action_Msg, since the action
 // enumeration it carries is called Action; its name in the tag tables is
 // "Action". Include this only through msg.h.
 #pragma once
@@ -391,7 +391,8 @@
   X(29, Viewport, Viewport_Tick, QUIET)                                                       \
   X(30, Viewport, Viewport_Tick_Requested, QUIET)                                             \
   X(143, Viewport, Viewport_Content_Measured, DEF, F(Float4, value))                       \
-  X(374, Viewport, Viewport_Game_Input_Toggled, DEF)
+  X(374, Viewport, Viewport_Game_Input_Toggled, DEF)                                        \
+  X(379, Viewport, Viewport_File_Problem, QUIET, F(std::string, value))
 
 #define AMBERVANE_MSGS_ViewportTools(X)                                   \
   X(367, ViewportTools, Align_Nodes, DEF, F(AlignOp, op))                 \

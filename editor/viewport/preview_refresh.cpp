@@ -68,8 +68,14 @@ bool timelinePreviewOn(const State& s) {
   return s.layout.bottomPanelOpen && s.layout.bottomTab == BottomTab::Timeline && s.timeline.preview;
 }
 
-void checkTextures() {
-  if (TextureWatch_Check(preview.textures, preview.game, Preview_Now()).rebuild) preview.lastSignature = 0;
+// Files the scene draws that changed on disk: a change of size rebuilds the
+// scene; one that can't be shown as it is now goes to the Console, named as
+// the project names it.
+void checkTextures(orvel::Ctx<Msg>* ctx, const State& state) {
+  TextureChanges c = TextureWatch_Check(preview.textures, preview.game, Preview_Now());
+  if (c.rebuild) preview.lastSignature = 0;
+  for (const av::TextureReloadProblem& p : c.problems)
+    orvel::send(ctx, Msg_Make(Viewport_File_Problem{Viewport_FileProblemText(p, state.project.folder)}));
 }
 
 // A font whose MSDF atlas was made since the last look: the preview game
@@ -220,6 +226,16 @@ bool Viewport_PreviewContentBounds(const State& state, float out[4]) {
   return true;
 }
 
+std::string Viewport_FileProblemText(const av::TextureReloadProblem& p, std::string_view folder) {
+  std::string name = av::Path_Clean(p.file);
+  const std::string base = av::Path_Clean(folder);
+  if (!folder.empty() && name.size() > base.size() && av::Path_IsInside(base, name))
+    name.erase(0, base.back() == '/' ? base.size() : base.size() + 1);
+  std::string text = av::TextureReloadProblem_Text(p, name);
+  if (!p.why.empty()) text += "; the viewport keeps the picture it had";
+  return text;
+}
+
 ViewportPreviewFrame Viewport_RefreshPreview(orvel::Ctx<Msg>* ctx, const State& state,
                                              const ViewportPreviewArea& area) {
   ViewportPreviewFrame out;
@@ -231,7 +247,7 @@ ViewportPreviewFrame Viewport_RefreshPreview(orvel::Ctx<Msg>* ctx, const State& 
   float scale = std::max(area.displayScale, 1.0f);
   int w = (int)std::min(std::ceil(area.size.x * scale), 16384.0f);
   int h = (int)std::min(std::ceil(area.size.y * scale), 16384.0f);
-  checkTextures();
+  checkTextures(ctx, state);
   takeNewAtlases(state);
   takeNewShaders(state);
   applyImportSettings(state);

@@ -7,9 +7,12 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "editor/store/msg.h"
 #include "editor/store/state.h"
+#include "engine/resources/resource_manager.h"
 #include "orvel/core/ctx.h"
 
 namespace ambervane_editor {
@@ -38,6 +41,11 @@ struct ViewportUploaded {
 };
 const ViewportUploaded& Viewport_Uploaded();
 void Viewport_ResetUploaded();
+
+// The Console's line for a file the preview's game draws that changed on
+// disk and can't be shown as it is now, the file named relative to the
+// project folder `folder` when it lies inside it.
+std::string Viewport_FileProblemText(const ambervane::TextureReloadProblem& p, std::string_view folder);
 
 ViewportPreviewFrame Viewport_RefreshPreview(orvel::Ctx<Msg>* ctx, const State& state, const ViewportPreviewArea& area);
 

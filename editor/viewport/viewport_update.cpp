@@ -223,6 +223,12 @@ Command Viewport_Update(State& s, const ViewportFamily& m) {
                v.gameInput = !v.gameInput;
                return {};
              },
+             // A file the preview's game drew changed on disk and could not
+             // be shown as it is now; the process log has it already.
+             [&](const Viewport_File_Problem& x) -> Command {
+               logLine(s, LogLevel::Warning, x.value, false);
+               return {};
+             },
              [&](const Viewport_Tick_Requested&) -> Command {
                if (v.tickScheduled) return {};
                v.tickScheduled = true;

@@ -80,6 +80,9 @@ bool atlasRegion(const BuildFrame& f, std::string_view path, std::string_view na
   }
   const AtlasRegion* r = Atlas_Find(it->second, name);
   if (!r) return false;
+  // A region listed without pixels (its picture couldn't be read when the
+  // atlas was packed) draws nothing rather than the whole atlas picture.
+  if (r->rect[2] <= 0 || r->rect[3] <= 0) return true;
   *texture = Builder_Texture(f, it->second->image);
   *rect = FRect{(float)r->rect[0], (float)r->rect[1], (float)r->rect[2], (float)r->rect[3]};
   return *texture != nullptr;

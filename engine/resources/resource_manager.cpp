@@ -335,7 +335,17 @@ Reread reread(const std::string& key, const TextureKey& k, int w, int h) {
 
 }  // namespace
 
-int ResourceManager_ReloadChangedTextures(ResourceManager* m) {
+std::string TextureReloadProblem_Text(const TextureReloadProblem& p, std::string_view name) {
+  if (!p.why.empty()) return fmt::format("Reloading {}: {}", name, p.why);
+  return fmt::format("{} is {} x {} now (it was {} x {}): it shows at its new size once its scene is built again", name,
+                     p.w, p.h, p.oldW, p.oldH);
+}
+
+int ResourceManager_ReloadChangedTextures(ResourceManager* m, std::vector<TextureReloadProblem>* problems) {
+  auto tell = [&](const std::string& key, TextureReloadProblem p) {
+    Log_Warn("{}", TextureReloadProblem_Text(p, key));
+    if (problems) problems->push_back(std::move(p));
+  };
   int count = 0;
   for (auto it = m->textures.begin(); it != m->textures.end();) {
     const std::string& key = it->first;
@@ -352,7 +362,7 @@ int ResourceManager_ReloadChangedTextures(ResourceManager* m) {
     GetTextureSize(tex, &w, &h);
     Reread r = reread(key, k, (int)w, (int)h);
     if (!r.surface && r.w == 0) {
-      Log_Warn("Reloading {}: {}", key, r.why);
+      tell(key, {k.file, r.why.empty() ? std::string("it can't be read") : r.why});
     } else if (r.w == (int)w && r.h == (int)h) {
       SDL_Surface* c = r.surface ? SDL_ConvertSurfaceFormat(r.surface, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
       if (c && UpdateTexture(tex, nullptr, c->pixels, c->pitch)) {
@@ -361,8 +371,7 @@ int ResourceManager_ReloadChangedTextures(ResourceManager* m) {
       }
       SDL_FreeSurface(c);
     } else {
-      Log_Warn("{} is {} x {} now (it was {} x {}): it shows at its new size once its scene is built again", key, r.w,
-               r.h, (int)w, (int)h);
+      tell(key, {k.file, {}, r.w, r.h, (int)w, (int)h});
       // The nodes built with the texture keep drawing it until they go; the
       // key is free, so the next build loads the file at its new size.
       m->retiredTextures.push_back(tex);

@@ -84,10 +84,22 @@ void ResourceManager_unloadTexture(ResourceManager* m, std::string_view key);
 void ResourceManager_unloadAudio(ResourceManager* m, std::string_view path);
 void ResourceManager_unloadFont(ResourceManager* m, std::string_view path, float size);
 void ResourceManager_destroy(ResourceManager* m);
+// A texture whose file changed on disk and can't be shown as it is now:
+// the file can't be read (`why` says why), or it has another size than
+// the texture (`why` empty).
+struct TextureReloadProblem {
+  std::string file;  // the file's full path
+  std::string why;
+  int w = 0, h = 0, oldW = 0, oldH = 0;
+};
+// The problem as a sentence, the file called `name`.
+std::string TextureReloadProblem_Text(const TextureReloadProblem& p, std::string_view name);
+
 // Updates in place every texture whose file changed on disk at the same size
 // and returns how many; one whose file has another size now moves to
-// `retiredTextures`.
-int ResourceManager_ReloadChangedTextures(ResourceManager* m);
+// `retiredTextures`. Each one that can't be updated is logged and, given
+// `problems`, added to it.
+int ResourceManager_ReloadChangedTextures(ResourceManager* m, std::vector<TextureReloadProblem>* problems = nullptr);
 void ResourceManager_SetImportSettings(ResourceManager* m, std::string_view project_folder,
                                        const std::vector<ProjectAssetData>& assets, TextureFilter project_filter);
 // Flags a TrueType font path to draw through an MSDF atlas (or not); a

@@ -173,6 +173,32 @@ int64_t scroll_rows_at(size_t count, float pitch, float padding, float y) {
   return i < double(count) ? int64_t(i) : -1;
 }
 
+namespace {
+
+// The row holding pitch `unit`: the last whose start is at or before it.
+size_t rowOfUnit(std::span<const size_t> starts, size_t unit) {
+  auto it = std::upper_bound(starts.begin(), starts.end() - 1, unit);
+  return it == starts.begin() ? 0 : size_t(it - starts.begin()) - 1;
+}
+
+}  // namespace
+
+Row_Span scroll_rows_visible(std::span<const size_t> starts, float pitch, float padding, float offset, float view_h) {
+  if (starts.size() < 2) return {};
+  Row_Span units = scroll_rows_visible(starts.back(), pitch, padding, offset, view_h);
+  if (units.first >= units.last) return {};
+  Row_Span r;
+  r.first = rowOfUnit(starts, units.first);
+  r.last = rowOfUnit(starts, units.last - 1) + 1;
+  return r;
+}
+
+int64_t scroll_rows_at(std::span<const size_t> starts, float pitch, float padding, float y) {
+  if (starts.size() < 2) return -1;
+  int64_t unit = scroll_rows_at(starts.back(), pitch, padding, y);
+  return unit < 0 ? -1 : int64_t(rowOfUnit(starts, size_t(unit)));
+}
+
 View scroll_rows(Ctx_Base* ctx, Vec2 size, const Scroll_Rows& rows, Widget_ID id, float wheel_step, Color track_color,
                  Color thumb_color) {
   Widget_Store& store = *ctx->widgets;
@@ -186,21 +212,27 @@ View scroll_rows(Ctx_Base* ctx, Vec2 size, const Scroll_Rows& rows, Widget_ID id
   // last frame's view decides, so a resize alone does not let go of the end.
   float shown_h = st.last_rect.h > 0 ? st.last_rect.h : size.y;
   bool at_end = sm.scroll_y >= sm.content_h - shown_h - 0.5f;
-  sm.content_h = float(double(rows.count) * rows.pitch + 2.0 * rows.padding);
+  // Where row i begins and ends, in pitches.
+  auto start = [&](size_t i) { return rows.starts ? rows.starts[i] : i; };
+  sm.content_h = float(double(start(rows.count)) * rows.pitch + 2.0 * rows.padding);
   if (rows.follow_end && at_end) sm.scroll_y = std::max(0.0f, sm.content_h - size.y);
   View v = scroll(ctx, size, View_Spacer{}, id, wheel_step, track_color, thumb_color, false, false);
   View_Scroll* sv = v.as<View_Scroll>();
   if (!sv) return v;
-  Row_Span span = scroll_rows_visible(rows.count, rows.pitch, rows.padding, sv->offset_y, size.y);
+  Row_Span span = rows.starts ? scroll_rows_visible(std::span<const size_t>(rows.starts, rows.count + 1), rows.pitch,
+                                                    rows.padding, sv->offset_y, size.y)
+                              : scroll_rows_visible(rows.count, rows.pitch, rows.padding, sv->offset_y, size.y);
   size_t n = span.last - span.first;
   View* kids = temp_array<View>(n + 2);
   if (!kids) return v;
-  kids[0] = View_Spacer{float(double(span.first) * rows.pitch)};
+  kids[0] = View_Spacer{float(double(start(span.first)) * rows.pitch)};
   for (size_t i = 0; i < n; ++i) {
-    View child = rows.row ? rows.row(rows.user, span.first + i) : View{View_Spacer{}};
-    kids[i + 1] = row({child}, 0, 0, 0, rows.pitch, Main_Align::Start, Cross_Align::Center);
+    const size_t at = span.first + i;
+    View child = rows.row ? rows.row(rows.user, at) : View{View_Spacer{}};
+    const float h = float(double(start(at + 1) - start(at)) * rows.pitch);
+    kids[i + 1] = row({child}, 0, 0, 0, h, Main_Align::Start, Cross_Align::Center);
   }
-  kids[n + 1] = View_Spacer{float(double(rows.count - span.last) * rows.pitch)};
+  kids[n + 1] = View_Spacer{float(double(start(rows.count) - start(span.last)) * rows.pitch)};
   sv->content =
       view_box(col(std::span<const View>(kids, n + 2), 0, rows.padding, 0, 0, Main_Align::Start, Cross_Align::Stretch));
   return v;

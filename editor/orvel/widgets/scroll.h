@@ -3,6 +3,8 @@
 // newly focused widget inside becomes visible. A size of zero fills the
 // space the layout gives it (through a deferred view).
 #pragma once
+#include <span>
+
 #include "orvel/widgets/widget_common.h"
 
 namespace orvel {
@@ -45,6 +47,10 @@ struct Scroll_Rows {
   // view (the offset follows the end); once the user scrolls up, the offset
   // stays where it is until they come back to the end.
   bool follow_end = false;
+  // Rows of several pitches (a log entry of several lines): row i takes the
+  // pitches starts[i] to starts[i + 1], so `count` + 1 entries rising from
+  // 0. Null: every row takes one pitch.
+  const size_t* starts = nullptr;
 };
 View scroll_rows(Ctx_Base* ctx, Vec2 size, const Scroll_Rows& rows, Widget_ID id, float wheel_step = 40,
                  Color track_color = {}, Color thumb_color = {});
@@ -57,6 +63,10 @@ struct Row_Span {
 Row_Span scroll_rows_visible(size_t count, float pitch, float padding, float offset, float view_h);
 // The row under content position y (view top + offset); -1 outside every row.
 int64_t scroll_rows_at(size_t count, float pitch, float padding, float y);
+// The same for rows of several pitches (`starts` as in Scroll_Rows, one
+// entry more than there are rows).
+Row_Span scroll_rows_visible(std::span<const size_t> starts, float pitch, float padding, float offset, float view_h);
+int64_t scroll_rows_at(std::span<const size_t> starts, float pitch, float padding, float y);
 
 // The builder of the filling form: an empty spacer for a zero allotment.
 View scroll_fill_builder(Ctx_Base* ctx, Scroll_Params* p, Vec2 allotted);

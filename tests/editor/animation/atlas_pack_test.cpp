@@ -1,6 +1,8 @@
 // Atlases packed from the project's pictures: every region's pixels equal
 // its source picture (read back by python3-pil), the picture passes
-// pngcheck, and a failed write leaves the old picture and rectangles.
+// pngcheck, a failed write leaves the old picture and rectangles, a picture
+// that can't be read does not stop the others, and an atlas whose packing
+// wrote nothing keeps its list of images through a save.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -8,6 +10,7 @@
 
 #include "base/atomic_file.h"
 #include "editor/animation/atlas_edit.h"
+#include "editor/project/project_save.h"
 #include "editor/project/project_load.h"
 #include "support/editor/core_fixture.h"
 #include "support/oracle.h"
@@ -33,7 +36,8 @@ void makePictures(const fs::path& folder) {
   ASSERT_EQ(test_support::run_program({"/usr/bin/python3", "-c", script, folder.string()}), 0);
 }
 
-// python3-pil compares each region of the packed picture with its source.
+// python3-pil compares each region of the packed picture with its source
+// (only the regions with pixels).
 int regionsMatch(const fs::path& folder, const AtlasDef& a) {
   std::string script =
       "import sys\nfrom PIL import Image\n"
@@ -47,8 +51,9 @@ int regionsMatch(const fs::path& folder, const AtlasDef& a) {
       "sys.exit(0 if ok else 1)\n";
   std::vector<std::string> argv{"/usr/bin/python3", "-c", script, (folder / a.data.image).string()};
   for (const ambervane::AtlasRegion& r : a.data.regions)
-    argv.push_back((folder / r.source).string() + "," + std::to_string(r.rect[0]) + "," + std::to_string(r.rect[1]) +
-                   "," + std::to_string(r.rect[2]) + "," + std::to_string(r.rect[3]));
+    if (r.rect[2] > 0 && r.rect[3] > 0)
+      argv.push_back((folder / r.source).string() + "," + std::to_string(r.rect[0]) + "," + std::to_string(r.rect[1]) +
+                     "," + std::to_string(r.rect[2]) + "," + std::to_string(r.rect[3]));
   return test_support::run_program(argv);
 }
 
@@ -126,6 +131,120 @@ TEST(AtlasPack, FailedWriteKeepsThePair) {
   std::string problem = Project_LoadAtlas(d.path.string(), "atlases/evil.atlas.xml", evil);
   EXPECT_TRUE(evil.data.regions.empty()) << problem;
   EXPECT_NE(problem.find("which is outside the project folder"), std::string::npos) << problem;
+}
+
+bool packed(const ambervane::AtlasRegion& r) { return r.rect[2] > 0 && r.rect[3] > 0; }
+
+// A picture cut in half (as a save that was interrupted leaves it) between
+// two good ones: it is named, the others are packed around it, and the
+// atlas file lists all three, so they outlive a reopening.
+TEST(AtlasPack, AnUnreadablePictureDoesNotStopTheOthers) {
+  AMBERVANE_NEED_ORACLE(pil(), "python3-pil");
+  Temp_Dir d("atlas_unread");
+  makePictures(d.path);
+  const std::string whole = readFile(d.path / "art/b.png");
+  writeFile(d.path / "art/cut.png", whole.substr(0, whole.size() / 2));
+  State s = makeState(1);
+  s.project.folder = d.path.string();
+  send(s, Atlas_Created{});
+  send(s, Atlas_Image_Added{"art/a.png"});
+  send(s, Atlas_Image_Added{"art/cut.png"});
+  EXPECT_EQ(s.log.back().level, LogLevel::Error);
+  EXPECT_NE(lastLog(s).find("atlases/atlas.atlas.xml: couldn't read art/cut.png"), std::string::npos) << lastLog(s);
+  send(s, Atlas_Image_Added{"art/c.png"});
+  EXPECT_NE(lastLog(s).find("couldn't read art/cut.png: the other images are packed"), std::string::npos) << lastLog(s);
+  const AtlasDef& a = s.project.atlases[0];
+  ASSERT_EQ(a.data.regions.size(), 3u);
+  struct Case {
+    const char* what;
+    size_t region;
+    bool packed;
+  };
+  for (Case c : {Case{"the picture before it", 0, true}, Case{"the cut picture", 1, false},
+                 Case{"the picture after it", 2, true}})
+    EXPECT_EQ(packed(a.data.regions[c.region]), c.packed) << c.what;
+  EXPECT_TRUE(a.notWritten.empty()) << "the files were written: " << a.notWritten;
+  EXPECT_EQ(regionsMatch(d.path, a), 0) << "a packed region's pixels differ from its source";
+  AtlasDef back;
+  ASSERT_EQ(Project_LoadAtlas(d.path.string(), a.path, back), "");
+  EXPECT_EQ(back.data, a.data) << "the atlas file lists every image, the cut one without pixels";
+  EXPECT_EQ(Atlas_PackedCount(a.data), 2);
+  // Once the picture is whole again, packing again takes it in.
+  writeFile(d.path / "art/cut.png", whole);
+  send(s, Atlas_Pack_Requested{});
+  EXPECT_EQ(Atlas_PackedCount(s.project.atlases[0].data), 3);
+  EXPECT_EQ(regionsMatch(d.path, s.project.atlases[0]), 0);
+}
+
+// A packed picture whose file can no longer be read keeps the pixels of its
+// last packing, so the sprites drawing it don't go blank when another image
+// is added.
+TEST(AtlasPack, APackedPictureThatCantBeReadKeepsItsPixels) {
+  AMBERVANE_NEED_ORACLE(pil(), "python3-pil");
+  Temp_Dir d("atlas_keep");
+  makePictures(d.path);
+  State s = makeState(1);
+  s.project.folder = d.path.string();
+  send(s, Atlas_Created{});
+  send(s, Atlas_Image_Added{"art/a.png"});
+  fs::copy_file(d.path / "art/a.png", d.path / "art/a_copy.png");
+  writeFile(d.path / "art/a.png", "not a picture");
+  send(s, Atlas_Image_Added{"art/c.png"});
+  EXPECT_NE(lastLog(s).find("couldn't read art/a.png: it keeps the pixels of its last packing"), std::string::npos)
+      << lastLog(s);
+  AtlasDef a = s.project.atlases[0];
+  ASSERT_EQ(a.data.regions.size(), 2u);
+  EXPECT_EQ(Atlas_PackedCount(a.data), 2);
+  a.data.regions[0].source = "art/a_copy.png";
+  EXPECT_EQ(regionsMatch(d.path, a), 0) << "the kept pixels differ from the picture as it was";
+}
+
+// Images that don't fit write nothing: the record keeps the new image and
+// says why, and saving the project writes the atlas's list (the new image
+// without pixels, the others as the picture on disk has them) and says so.
+TEST(AtlasPack, ASaveKeepsTheImagesOfAPackingThatWroteNothing) {
+  AMBERVANE_NEED_ORACLE(pil(), "python3-pil");
+  Temp_Dir d("atlas_nofit");
+  makePictures(d.path);
+  ASSERT_EQ(test_support::run_program({"/usr/bin/python3", "-c",
+                                       "import sys\nfrom PIL import Image\n"
+                                       "Image.new('RGBA', (8193, 1)).save(sys.argv[1])\n",
+                                       (d.path / "art/wide.png").string()}),
+            0);
+  State s = makeState(1);
+  s.project.folder = d.path.string();
+  Project_StampFiles(s.project);
+  send(s, Atlas_Created{});
+  send(s, Atlas_Image_Added{"art/a.png"});
+  const std::string png = readFile(d.path / "atlases/atlas.png");
+  send(s, Atlas_Image_Added{"art/wide.png"});
+  EXPECT_NE(lastLog(s).find("its images don't fit in 8192 x 8192 pixels"), std::string::npos) << lastLog(s);
+  const AtlasDef& a = s.project.atlases[0];
+  ASSERT_EQ(a.data.regions.size(), 2u) << "the record keeps the image that caused the packing";
+  EXPECT_FALSE(a.notWritten.empty());
+  EXPECT_TRUE(s.changedOutsideHistory) << "the project stays modified";
+  EXPECT_EQ(readFile(d.path / "atlases/atlas.png"), png) << "nothing was written";
+  std::vector<std::string> notes;
+  SaveOptions o;
+  o.notes = &notes;
+  ASSERT_EQ(Project_Save(s.project, o), "");
+  bool said = false;
+  for (const std::string& n : notes) said = said || n.find("atlases/atlas.atlas.xml is saved with all its images") == 0;
+  EXPECT_TRUE(said) << "the save says the picture is an earlier packing";
+  AtlasDef back;
+  ASSERT_EQ(Project_LoadAtlas(d.path.string(), a.path, back), "");
+  EXPECT_EQ(back.data, a.data) << "the atlas file holds the record";
+  ASSERT_EQ(back.data.regions.size(), 2u);
+  EXPECT_TRUE(packed(back.data.regions[0]));
+  EXPECT_FALSE(packed(back.data.regions[1]));
+  EXPECT_EQ(regionsMatch(d.path, back), 0) << "its rectangles are those of the picture on disk";
+  // Packed since by the editor itself, then failing again: the next save
+  // doesn't take the editor's own packing for another program's change.
+  send(s, Atlas_Image_Removed{1});
+  EXPECT_TRUE(s.project.atlases[0].notWritten.empty());
+  send(s, Atlas_Image_Added{"art/wide.png"});
+  EXPECT_FALSE(s.project.atlases[0].notWritten.empty());
+  EXPECT_EQ(Project_ChangedOnDisk(s.project, {}), std::vector<std::string>{});
 }
 
 }  // namespace

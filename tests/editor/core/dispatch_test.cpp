@@ -38,7 +38,8 @@ TEST(MsgTable, TagsAndNamesRoundTrip) {
       {"plugins trusted", 375, "Plugins_Trust_Granted"},
       {"disk prompt", 376, "Disk_Changed_Chosen"},
       {"git switch asked", 377, "Git_Switch_Asked"},
-      {"last tag", 378, "Export_Destination_Chosen"},
+      {"export destination", 378, "Export_Destination_Chosen"},
+      {"last tag", 379, "Viewport_File_Problem"},
   };
   for (const auto& c : cases) EXPECT_EQ(Msg_TagName(c.tag), c.name) << c.what;
   EXPECT_EQ(Msg_TagName(0), "");

@@ -2,7 +2,8 @@
 // cache: the render size from the display scale, rendering only when the
 // key changes (ticks count only while animating, the lighting toggle
 // counts), a failed render or upload that keeps (or drops) the key so the
-// next frame retries, the tick request, and pictures changed on disk.
+// next frame retries, the tick request, and pictures changed on disk (those
+// that can't be shown as they are now reach the Console).
 #include "editor/viewport/preview_refresh.h"
 
 #include "editor/viewport/last_render.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "editor/store/update.h"
 #include "engine/core/game.h"
 #include "engine/resources/resource_manager.h"
 #include "engine/text/glyph_font.h"
@@ -289,6 +291,81 @@ TEST_F(RefreshTest, TexturesChangedOrAddedOnDiskWithinHalfASecond) {
   frame();
   EXPECT_EQ(preview.rebuilds, 3);
   EXPECT_EQ(pixelAt(preview.pixels, 64, 30, 30), (Rgba{0x20, 0x20, 0xE0, 255}));
+}
+
+// A picture the scene draws saved broken, then at another size: each is one
+// Console warning naming the file as the project does, sent once.
+TEST_F(RefreshTest, PicturesThatCantBeShownAsTheyAreNowReachTheConsole) {
+  Preview_SetClockForTest([] { return fakeNow; });
+  fakeNow = 1'000'000'000;
+  frame();
+  auto problems = [&] {
+    std::vector<std::string> out;
+    for (const Msg& m : msgs)
+      if (const auto* p = Msg_Get<Viewport_File_Problem>(m)) out.push_back(p->value);
+    msgs.clear();
+    return out;
+  };
+  EXPECT_TRUE(problems().empty());
+  struct Step {
+    const char* what;
+    int size;  // 0: saved as a cut-off file
+    const char* says;
+  } steps[] = {
+      {"cut off", 0, "Reloading w.png: "},
+      {"whole again at its size", 8, nullptr},
+      {"at another size", 12, "w.png is 12 x 12 now (it was 8 x 8)"},
+  };
+  int64_t stamp = fakeNow / 1'000'000'000 + 100;
+  for (const Step& st : steps) {
+    if (st.size == 0)
+      ASSERT_TRUE(test_support::write_file((dir / "w.png").string(), "\x89PNG\r\n\x1a\n cut"));
+    else
+      writePicture(dir / "w.png", st.size, st.size, 0xFFE02020u, 0xFFE02020u);
+    struct timespec times[2] = {{0, UTIME_OMIT}, {stamp += 100, 0}};
+    utimensat(AT_FDCWD, (dir / "w.png").c_str(), times, 0);
+    fakeNow += 600'000'000;
+    frame();
+    std::vector<std::string> got = problems();
+    if (!st.says) {
+      EXPECT_TRUE(got.empty()) << st.what << ": " << (got.empty() ? "" : got[0]);
+      continue;
+    }
+    ASSERT_EQ(got.size(), 1u) << st.what;
+    EXPECT_EQ(got[0].find(st.says), 0u) << st.what << ": " << got[0];
+    fakeNow += 600'000'000;
+    frame();
+    EXPECT_TRUE(problems().empty()) << st.what << ": said once until the file changes again";
+    // The message puts it in the Console as a warning.
+    size_t before = state.log.size();
+    update(state, Msg_Make(Viewport_File_Problem{got[0]}));
+    ASSERT_EQ(state.log.size(), before + 1) << st.what;
+    EXPECT_EQ(state.log.back().level, LogLevel::Warning) << st.what;
+    EXPECT_EQ(state.log.back().text, got[0]) << st.what;
+  }
+}
+
+TEST(ViewportFileProblem, NamesTheFileAsTheProjectDoes) {
+  struct Case {
+    const char* what;
+    const char* file;
+    const char* folder;
+    const char* want;
+  } cases[] = {
+      {"inside the project", "/p/art/hero.aseprite", "/p", "Reloading art/hero.aseprite: Truncated"},
+      {"a folder given with a slash", "/p/art/hero.aseprite", "/p/", "Reloading art/hero.aseprite: Truncated"},
+      {"outside it: the whole path", "/q/hero.aseprite", "/p", "Reloading /q/hero.aseprite: Truncated"},
+      {"a folder that only begins the same", "/pp/hero.aseprite", "/p", "Reloading /pp/hero.aseprite: Truncated"},
+      {"no project folder", "/p/hero.aseprite", "", "Reloading /p/hero.aseprite: Truncated"},
+  };
+  for (const Case& c : cases) {
+    ambervane::TextureReloadProblem p{c.file, "Truncated"};
+    EXPECT_EQ(Viewport_FileProblemText(p, c.folder), std::string(c.want) + "; the viewport keeps the picture it had")
+        << c.what;
+  }
+  ambervane::TextureReloadProblem sized{"/p/a.png", "", 4, 2, 1, 1};
+  EXPECT_EQ(Viewport_FileProblemText(sized, "/p"),
+            "a.png is 4 x 2 now (it was 1 x 1): it shows at its new size once its scene is built again");
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Scene preview rendering in software: the picture through the viewport
 // camera, the path named in the log, rebuilding only on a signature change
 // while moves are copied onto the live nodes, growing outputs, a failed
-// read-back that keeps the previous image, and the lighting toggle.
+// read-back that keeps the previous image, the lighting toggle, and an
+// atlas region listed without pixels, which draws nothing.
 #include <gtest/gtest.h>
 #include <cmath>
 
@@ -37,6 +38,36 @@ TEST_F(PreviewTest, SpriteDrawnThroughTheCamera) {
   EXPECT_EQ(pixelAt(r.image, 64, 32, 24), (Rgba{0xE0, 0x20, 0x20, 255})) << "the pan point at the view's centre";
   EXPECT_EQ(pixelAt(r.image, 64, 32 - 8, 24), (Rgba{0x20, 0x20, 0xE0, 255})) << "frame 4 world px left, zoomed";
   EXPECT_EQ(pixelAt(r.image, 64, 1, 1), (Rgba{16, 18, 24, 255})) << "outside the game area";
+}
+
+// An atlas lists an image whose picture couldn't be read when it was packed
+// with an empty rectangle: a sprite of that region draws nothing, not the
+// whole atlas picture.
+TEST_F(PreviewTest, AnAtlasRegionWithoutPixelsDrawsNothing) {
+  writePicture(dir / "atlases/atlas.png", 8, 8, 0xFFE02020u, 0xFFE02020u);
+  std::filesystem::create_directories(dir / "atlases");
+  ASSERT_TRUE(test_support::write_file((dir / "atlases/atlas.atlas.xml").string(),
+                                       "<atlas formatVersion=\"13\" image=\"atlases/atlas.png\">"
+                                       "<region name=\"ship\" source=\"ship.png\" x=\"0\" y=\"0\" w=\"8\" h=\"8\"/>"
+                                       "<region name=\"cut\" source=\"cut.png\" x=\"0\" y=\"0\" w=\"0\" h=\"0\"/>"
+                                       "</atlas>\n"));
+  struct Case {
+    const char* what;
+    const char* region;
+    Rgba want;
+  } cases[] = {
+      {"a packed region draws its pixels", "ship", Rgba{0xE0, 0x20, 0x20, 255}},
+      {"a region without pixels draws nothing", "cut", Rgba{20, 20, 20, 255}},
+  };
+  for (const Case& c : cases) {
+    scene().nodes.clear();
+    NodeDef n = sprite("s", "atlases/atlas.atlas.xml", {10, 10});
+    n.regionMut() = c.region;
+    add(std::move(n));
+    PreviewResult r = render();
+    ASSERT_TRUE(r.ok) << c.what;
+    EXPECT_EQ(pixelAt(r.image, 64, 10, 10), c.want) << c.what;
+  }
 }
 
 TEST_F(PreviewTest, SizeBelowOneGivesNothing) {

@@ -143,10 +143,21 @@ TEST_F(RM, ChangedPicturesReloadInPlaceOrAtTheirNewSizeOnTheNextLoad) {
     else
       ASSERT_TRUE(test_support::write_file(a, "not a picture")) << r.what;
     ambervane_test::LogCapture log;
-    EXPECT_EQ(ResourceManager_ReloadChangedTextures(&m), r.reloaded) << r.what;
+    std::vector<TextureReloadProblem> problems;
+    EXPECT_EQ(ResourceManager_ReloadChangedTextures(&m, &problems), r.reloaded) << r.what;
     ASSERT_EQ(log.lines.size(), 1u) << r.what;
     EXPECT_NE(log.lines[0].find(a), std::string::npos) << r.what << ": " << log.lines[0];
     EXPECT_NE(log.lines[0].find(r.says), std::string::npos) << r.what << ": " << log.lines[0];
+    // What can't be shown is handed to the caller too, worded as logged.
+    ASSERT_EQ(problems.size(), r.reloaded ? 0u : 1u) << r.what;
+    if (!problems.empty()) {
+      EXPECT_EQ(problems[0].file, a) << r.what;
+      EXPECT_NE(log.lines[0].find(TextureReloadProblem_Text(problems[0], a)), std::string::npos)
+          << r.what << ": " << log.lines[0];
+      EXPECT_NE(TextureReloadProblem_Text(problems[0], "art/a.png").find(std::string("art/a.png") + r.says),
+                std::string::npos)
+          << r.what << ": named as the caller names it";
+    }
     EXPECT_EQ(log.count("would take"), 0) << r.what << ": the scene's budget has no part in a reload";
     EXPECT_EQ(ResourceManager_ReloadChangedTextures(&m), 0) << r.what;
     EXPECT_EQ(log.lines.size(), 1u) << r.what << ": not repeated until the file changes again";
