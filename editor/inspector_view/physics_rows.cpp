@@ -55,13 +55,25 @@ int64_t nearestBody(const SceneDef& scene, int64_t node) {
   return -1;
 }
 
-// Whether some enabled CollisionShape has `body` as its nearest body (of
-// the given shapes only, when `roundOnly`).
-bool hasShape(const SceneDef& scene, int64_t body, bool roundOnly) {
+// Which shapes `hasShape` looks for: any, the round ones a mover moves as,
+// or those with an area (a Segment is a line and gives its body no mass).
+enum class ShapeFilter { Any, Round, WithArea };
+
+bool passes(ShapeFilter f, CollisionShapeKind shape) {
+  switch (f) {
+    case ShapeFilter::Any: return true;
+    case ShapeFilter::Round: return shape == CollisionShapeKind::Circle || shape == CollisionShapeKind::Capsule;
+    case ShapeFilter::WithArea: return shape != CollisionShapeKind::Segment;
+  }
+  return true;
+}
+
+// Whether some enabled CollisionShape of the filter's shapes has `body` as
+// its nearest body.
+bool hasShape(const SceneDef& scene, int64_t body, ShapeFilter filter) {
   for (size_t i = 0; i < scene.nodes.size(); ++i) {
     const NodeDef& c = scene.nodes[i];
-    if (c.kind != K::CollisionShape || c.disabled()) continue;
-    if (roundOnly && c.shape() != CollisionShapeKind::Circle && c.shape() != CollisionShapeKind::Capsule) continue;
+    if (c.kind != K::CollisionShape || c.disabled() || !passes(filter, c.shape())) continue;
     if (nearestBody(scene, int64_t(i)) == body) return true;
   }
   return false;
@@ -111,6 +123,19 @@ void dynamicBodyRows(const KindSection& k, bool ownValues) {
   k.row("Bullet", flag(k, NodeFlag::Bullet, n.bullet()));
 }
 
+// A dynamic body's mass comes from its shapes' areas times its density;
+// without mass the physics leaves it where it is, as if it were static.
+void masslessWarning(const KindSection& k, const SceneDef& scene, float density, bool fromMaterial) {
+  if (!(density > 0))
+    k.warning(fromMaterial ? "Its material's density is 0, so it has no mass and never moves: give the material a "
+                             "density above 0."
+                           : "With density 0 it has no mass and never moves: give it a density above 0.");
+  else if (!hasShape(scene, k.index, ShapeFilter::WithArea))
+    k.warning(
+        "Segment shapes have no area, so it has no mass and never moves: give it a Rectangle, Circle, Capsule "
+        "or Polygon shape.");
+}
+
 void bodyRows(const KindSection& k, const SceneDef& scene) {
   const NodeDef& n = k.n;
   bool solid = isSolidBody(n.kind);
@@ -121,12 +146,14 @@ void bodyRows(const KindSection& k, const SceneDef& scene) {
   if (n.kind == K::Area) k.hint("Reports bodies entering and leaving it (on the layers in Collides); stops nothing.");
   if (n.kind == K::CharacterMover) {
     k.row("Floor angle", number(k, NodeField::Floor_Max_Angle, 0, n.floorMaxAngle(), 5, 0, 89));
-    if (!hasShape(scene, k.index, true))
+    if (!hasShape(scene, k.index, ShapeFilter::Round))
       k.warning("Needs a Capsule or Circle CollisionShape under it: that's what it moves as.");
   }
   if (n.kind == K::DynamicBody) dynamicBodyRows(k, ownValues);
-  if (!hasShape(scene, k.index, false))
+  if (!hasShape(scene, k.index, ShapeFilter::Any))
     k.warning("Add a CollisionShape under it to give it a shape, or make shapes from its sprite below.");
+  else if (n.kind == K::DynamicBody)
+    masslessWarning(k, scene, mat ? mat->material.density : n.density(), mat != nullptr);
   k.heading("Collision from sprite");
   collisionFromSpriteRows(k);
 }

@@ -125,6 +125,14 @@ void label(Renderer* r, const orvel::Theme& th, Rect clip, Vec2 O, const NodeDef
   ViewportLabel_Draw(r, th, text, O.x + 8, O.y - 8, th.fg_muted);
 }
 
+// The most points a closed shape's faint fill is drawn for. Filling cuts the
+// outline into triangles at a cost that grows with the square of the points
+// or faster (a list that crosses itself is the worst case), which a point
+// list written by a tool can make take seconds a frame; past this only the
+// outline is drawn. Shapes the editor makes have a handful of points, and the
+// game uses at most 8 of a polygon's.
+constexpr size_t kFilledShapePoints = 256;
+
 void drawCollisionShape(Renderer* r, const Mapper& map, Rect clip, const NodeDef& n, const Transform2D& w,
                         orvel::Color c) {
   static thread_local std::vector<Vec2> local, pts;
@@ -167,7 +175,8 @@ void drawCollisionShape(Renderer* r, const Mapper& map, Rect clip, const NodeDef
   if (!reach.meets(clip)) return;
   if (closed) {
     pts.push_back(pts.front());
-    if (pts.size() >= 4) polygon(r, std::span<const Vec2>(pts).first(pts.size() - 1), alpha(c, 0.08f));
+    if (pts.size() >= 4 && local.size() <= kFilledShapePoints)
+      polygon(r, std::span<const Vec2>(pts).first(pts.size() - 1), alpha(c, 0.08f));
   }
   polyline(r, pts, 1.5f, c);
 }

@@ -141,7 +141,22 @@ void clampToBounds(Scene* scene, Camera2D* cam) {
   };
   Vec2 r{axis(O.x, S.x, cam->min.x, cam->max.x, P.x, cam->velocity.x),
          axis(O.y, S.y, cam->min.y, cam->max.y, P.y, cam->velocity.y)};
-  if (r.x != P.x || r.y != P.y) Node_SetWorldPosition(&cam->node, r);
+  if (r.x == P.x && r.y == P.y) return;
+  const Vec2 before = cam->node.position;
+  Node_SetWorldPosition(&cam->node, r);
+  cam->boundsHeld = true;
+  cam->beforeBounds = before;
+  cam->atBounds = cam->node.position;
+}
+
+// Takes back last frame's bounds move while the camera still sits where the
+// bounds left it: a camera under a moving parent then keeps its place under
+// it, finds the zone the parent is in, and is held by the bounds afresh. A
+// camera that a script or a pan placed since keeps that place.
+void releaseBounds(Camera2D* cam) {
+  if (!cam->boundsHeld) return;
+  cam->boundsHeld = false;
+  if (cam->node.position == cam->atBounds) cam->node.position = cam->beforeBounds;
 }
 
 }  // namespace
@@ -156,6 +171,7 @@ void Scene_UpdateCamera(Scene* scene, float dtf) {
       cam->zoom = m.from.x + Ease(m.ease, t) * (m.to.x - m.from.x);
       if (t >= 1) m.active = false;
     }
+    releaseBounds(cam);
     updateZones(scene, cam);
     slideZones(scene, cam, dtf);
     if (scene->game) {

@@ -46,6 +46,12 @@ struct Camera2D {
   CameraMove zoomMove;
   EventSubject onPanFinished;
   EventSubject onShakeFinished;
+  // Where the bounds last moved the camera from and to (local positions).
+  // The move holds for one frame's drawing: the next update puts the camera
+  // back unless something else placed it since, so the bounds never shift a
+  // camera away from the parent it follows.
+  bool boundsHeld = false;
+  Vec2 beforeBounds, atBounds;
   static const TypeInfo Type;
 };
 

@@ -307,6 +307,22 @@ void visitShapes(PhysicsWorld* w, PhysicsBody* body, Node* node, const Transform
   }
 }
 
+// A dynamic body's mass is its shapes' areas times its density. Without any
+// (density 0, or only segments) Box2D leaves it where it is, gravity and
+// pushes included: said once in the log, and again only after a rebuild
+// gave it mass in between. A body without shapes is the inspector's to point
+// out.
+void warnIfMassless(PhysicsBody* body) {
+  auto* d = Node_As<DynamicBody>(&body->node);
+  if (!d) return;
+  std::vector<PhysShapeId> shapes;
+  PhysBody_GetShapes(body->bodyId, shapes);
+  const bool massless = !shapes.empty() && !(PhysBody_GetMass(body->bodyId) > 0);
+  if (massless && !d->massless)
+    Log_Warn("{}: its shapes give it no mass (density 0, or only Segment shapes), so it never moves", body->node.name);
+  d->massless = massless;
+}
+
 // Destroys every Box2D shape of the body, however many, and makes them again
 // from the shape nodes below it.
 void buildShapes(PhysicsWorld* w, PhysicsBody* body) {
@@ -332,6 +348,7 @@ void buildShapes(PhysicsWorld* w, PhysicsBody* body) {
   def.isSensor = body->kind == PhysicsBodyKind::Area;
   def.filter = {body->collisionLayer, body->collisionMask};
   visitShapes(w, body, &body->node, toBody, def);
+  warnIfMassless(body);
 }
 
 void makeBody(PhysicsWorld* w, PhysicsBody* body) {

@@ -62,7 +62,8 @@ struct DynamicBody {
   PhysicsBody body;
   float density = 1, gravityScale = 1, linearDamping = 0, angularDamping = 0;
   bool fixedRotation = false, bullet = false;
-  Vec2 initialVelocity;  // pixels per second, given when the Box2D body is made
+  Vec2 initialVelocity;   // pixels per second, given when the Box2D body is made
+  bool massless = false;  // its shapes give it no mass; the log said so
   static const TypeInfo Type;
 };
 

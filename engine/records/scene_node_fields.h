@@ -159,7 +159,7 @@ inline constexpr double kNoHi = std::numeric_limits<double>::infinity();
     KM_PHYSICS_TILES | AMBERVANE_KM(RayCast), NotDefault)                                                          \
   X(friction, float, 0.6f, "friction", "", F32, kNoLo, kNoHi, KM_PHYSICS_TILES, NotDefault)                        \
   X(restitution, float, 0.0f, "restitution", "", F32, kNoLo, kNoHi, KM_PHYSICS_TILES, NotDefault)                  \
-  X(density, float, 1.0f, "density", "", F32, kNoLo, kNoHi, AMBERVANE_KM(DynamicBody), NotDefault)                 \
+  X(density, float, 1.0f, "density", "", F32, 0, kNoHi, AMBERVANE_KM(DynamicBody), NotDefault)                     \
   X(material, std::string, {}, "material", "", Text, kNoLo, kNoHi, KM_BODIES, NotDefault)                          \
   X(gravityScale, float, 1.0f, "gravityScale", "", F32, kNoLo, kNoHi, AMBERVANE_KM(DynamicBody), NotDefault)       \
   X(linearDamping, float, 0.0f, "linearDamping", "", F32, kNoLo, kNoHi, AMBERVANE_KM(DynamicBody), NotDefault)     \

@@ -124,6 +124,60 @@ TEST(KindRows, ColumnsClampToTheRowsRange) {
   }
 }
 
+// A dynamic body without mass stays where it is in the game: the section
+// says so, once, and says what to change.
+TEST(PhysicsRows, MasslessDynamicBodyIsWarnedAbout) {
+  const char* density0 = "With density 0 it has no mass and never moves: give it a density above 0.";
+  const char* material0 =
+      "Its material's density is 0, so it has no mass and never moves: give the material a density above 0.";
+  const char* segments =
+      "Segment shapes have no area, so it has no mass and never moves: give it a Rectangle, Circle, Capsule or "
+      "Polygon shape.";
+  const char* noShape = "Add a CollisionShape under it to give it a shape, or make shapes from its sprite below.";
+  using ambervane::CollisionShapeKind;
+  struct Case {
+    const char* what;
+    float density;
+    CollisionShapeKind shape;
+    bool withShape;
+    float materialDensity;  // below 0: no material
+    const char* warning;    // nullptr: none of the four
+  };
+  const Case cases[] = {
+      {"density 1 and a rectangle fall", 1, CollisionShapeKind::Rectangle, true, -1, nullptr},
+      {"density 0", 0, CollisionShapeKind::Rectangle, true, -1, density0},
+      {"only a segment", 1, CollisionShapeKind::Segment, true, -1, segments},
+      {"density 0 and a segment: the density is named first", 0, CollisionShapeKind::Segment, true, -1, density0},
+      {"no shape: only the add-a-shape warning", 0, CollisionShapeKind::Rectangle, false, -1, noShape},
+      {"a material of density 0 wins over the body's own 1", 1, CollisionShapeKind::Circle, true, 0, material0},
+      {"a material of density 2 wins over the body's own 0", 0, CollisionShapeKind::Circle, true, 2, nullptr},
+  };
+  for (const Case& c : cases) {
+    Panel p(K::DynamicBody);
+    p.node().densityMut() = c.density;
+    NodeDef& shape = p.s.project.scenes[0].nodes.mut()[1];
+    if (c.withShape) {
+      shape.kind = K::CollisionShape;
+      shape.parent = 0;
+      shape.shapeMut() = c.shape;
+      shape.pointsMut() = {{0, 0}, {40, 0}};
+    }
+    if (c.materialDensity >= 0) {
+      MaterialDef mat;
+      mat.path = "materials/Ice.material.xml";
+      mat.material.density = c.materialDensity;
+      p.s.project.materials.push_back(mat);
+      p.node().materialMut() = mat.path;
+    }
+    p.two_frames();
+    for (const char* w : {density0, material0, segments, noShape}) {
+      // Wrapped warnings are drawn a line at a time: look for their start.
+      const std::string start = std::string(w).substr(0, 24);
+      EXPECT_EQ(p.drew_part(start), w == c.warning) << c.what << ": " << w;
+    }
+  }
+}
+
 TEST(ComponentSection, RowsByWhatTheComponentIs) {
   const std::string path = "components/Ship.component.xml";
   // Empty: only the Component row, showing "(None)".

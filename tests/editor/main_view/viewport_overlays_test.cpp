@@ -154,6 +154,64 @@ TEST(ViewportOverlays, OnlyWhatMeetsTheCanvasIsBuilt) {
   }
 }
 
+// A closed shape is outlined and faintly filled; a point list too long to
+// cut into triangles each frame (one a tool wrote, crossing itself) is only
+// outlined, so the canvas stays quick whatever the file holds.
+TEST(ViewportOverlays, LongPointListsAreOutlinedWithoutTheFill) {
+  auto wave = [](size_t count) {
+    std::vector<Vec2> pts;
+    for (size_t i = 0; i < count; ++i)
+      pts.push_back({float(i) * 800 / float(count), 300 + 250 * std::sin(float(i) * 0.37f)});
+    return pts;
+  };
+  auto ring = [](size_t count) {
+    std::vector<Vec2> pts;
+    for (size_t i = 0; i < count; ++i) {
+      float t = float(i) * 6.2831853f / float(count);
+      pts.push_back({400 + 200 * std::cos(t), 300 + 200 * std::sin(t)});
+    }
+    return pts;
+  };
+  // Collision shapes sit under a body, which gives them their colour.
+  auto shape = [](K kind, ambervane::CollisionShapeKind form, std::vector<Vec2> pts) {
+    NodeDef n = node("Shape", kind, kind == K::CollisionShape ? 0 : -1, {0, 0});
+    n.shapeMut() = form;
+    n.pointsMut() = std::move(pts);
+    return n;
+  };
+  using F = ambervane::CollisionShapeKind;
+  struct Row {
+    const char* what;
+    NodeDef n;
+    bool filled;
+  } rows[] = {
+      {"an L of 6 points",
+       shape(K::CollisionShape, F::Polygon, {{0, 0}, {50, 0}, {50, 50}, {100, 50}, {100, 100}, {0, 100}}), true},
+      {"a rectangle", shape(K::CollisionShape, F::Rectangle, {}), true},
+      {"a circle of 256 points, the most that are filled", shape(K::CollisionShape, F::Polygon, ring(256)), true},
+      {"a circle of 257 points", shape(K::CollisionShape, F::Polygon, ring(257)), false},
+      {"a wave of 5000 points that crosses itself", shape(K::CollisionShape, F::Polygon, wave(5000)), false},
+      {"an occluder of 20000 points", shape(K::LightOccluder, F::Polygon, wave(20000)), false},
+      {"a segment is never filled", shape(K::CollisionShape, F::Segment, wave(40)), false},
+  };
+  for (Row& r : rows) {
+    test_support::Cpu_Window win(1000, 800);
+    r.n.shapeSizeMut() = {100, 60};
+    OverlayView view({node("Body", K::StaticBody, -1, {0, 0}), r.n});
+    orvel::Batch& b = win.t.batch;
+    const size_t first = b.vertices.size();
+    Viewport_DrawNodeOverlays(view.d, &win.r, {0, 0, 800 + kRulerSize, 600 + kRulerSize});
+    size_t fill = 0, outline = 0;
+    for (size_t i = first; i < b.vertices.size(); ++i) {
+      const float a = b.vertices[i].color[3];
+      fill += a > 0.07f && a < 0.09f;
+      outline += a > 0.5f;
+    }
+    EXPECT_GE(outline, std::max<size_t>(r.n.points().size(), 4)) << r.what << ": outlined";
+    EXPECT_EQ(fill > 0, r.filled) << r.what;
+  }
+}
+
 // The selection's outlines: one that misses the canvas builds nothing, and
 // a selection of a whole large scene is outlined plainly, a few vertices a
 // node, where a handful of selected nodes keep their soft edges.

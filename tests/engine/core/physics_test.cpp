@@ -570,3 +570,39 @@ TEST(Physics, ValuesBox2DAbortsOnNeverReachIt) {
     EXPECT_GT(b->body.node.position.y, 100) << b->body.node.name << " fell onto the floor by its box";
   }
 }
+
+// A dynamic body whose shapes give it no mass stays where it is: the log
+// says so once for each such body, and a body with mass falls unmentioned.
+TEST(Physics, MasslessDynamicBodiesAreNamedOnce) {
+  LogCapture log;
+  PhysicsGame g;
+  auto body = [&](const char* name, float x, float density) {
+    DynamicBody* d = CreateDynamicBody(g.s.get());
+    d->body.node.name = name;
+    d->body.node.position = {x, 0};
+    d->density = density;
+    return d;
+  };
+  DynamicBody* falls = body("Falls", 0, 1);
+  Box(g.s.get(), &falls->body.node, {20, 20});
+  DynamicBody* zero = body("Zero", 100, 0);
+  Box(g.s.get(), &zero->body.node, {20, 20});
+  DynamicBody* line = body("Line", 200, 1);
+  CollisionShape* seg = Box(g.s.get(), &line->body.node, {1, 1});
+  seg->shape = CollisionShapeKind::Segment;
+  seg->points = {{-10, 0}, {10, 0}};
+  DynamicBody* bare = body("Bare", 300, 0);  // no shape at all: the inspector's warning
+  for (int i = 0; i < 30; ++i) Frame(g.s.get());
+  const char* tail = ": its shapes give it no mass (density 0, or only Segment shapes), so it never moves";
+  EXPECT_EQ(log.count(std::string("Zero") + tail), 1);
+  EXPECT_EQ(log.count(std::string("Line") + tail), 1);
+  EXPECT_EQ(log.count(std::string("Falls") + tail), 0);
+  EXPECT_EQ(log.count(std::string("Bare") + tail), 0);
+  EXPECT_GT(falls->body.node.position.y, 10) << "a body with mass falls";
+  EXPECT_EQ(zero->body.node.position.y, 0) << "the massless body stays put, as the warning says";
+  // Shapes rebuilt without a change of mass say nothing new.
+  zero->body.shapesDirty = true;
+  Frame(g.s.get());
+  EXPECT_EQ(log.count(std::string("Zero") + tail), 1);
+  (void)bare;
+}

@@ -249,6 +249,67 @@ TEST(Camera, ViewLargerThanBoundsIsCentred) {
   EXPECT_EQ(w.cam->node.position, p) << "no jitter";
 }
 
+// A camera under a moving node (the usual follow set-up) is held by the
+// bounds for the frame it is drawn in, but keeps its own place under the
+// node: each row moves the parent and checks where the camera is shown.
+TEST(Camera, ChildCameraIsHeldByBoundsButKeepsItsPlaceUnderItsParent) {
+  CameraWorld w;
+  w.Zone({0, 0}, {1000, 100}, 0);
+  Node* player = MakeNode(w.s.get(), "Player");
+  Node_AddChild(player, &w.cam->node);
+  w.cam->offset = {100, 50};
+  struct Row {
+    float playerX, shownX;
+    const char* what;
+  } rows[] = {
+      {50, 100, "spawned near the left edge: the view stops at the room's edge"},
+      {60, 100, "still near the edge"},
+      {400, 400, "away from the edge the camera is on the player again, not 50 px beside it"},
+      {950, 900, "held at the right edge"},
+      {500, 500, "walking back, the camera centres on the player again"},
+  };
+  for (const Row& r : rows) {
+    player->position = {r.playerX, 50};
+    Frame(w.s.get(), 0.0);
+    EXPECT_NEAR(Node_GetWorldPosition(&w.cam->node).x, r.shownX, 1e-3) << r.what;
+  }
+  Frame(w.s.get(), 0.0);
+  EXPECT_EQ(w.cam->node.position, (Vec2{0, 0})) << "a frame without a move leaves the camera where it belongs";
+}
+
+TEST(Camera, ChildCameraFollowsItsParentIntoTheNextZone) {
+  CameraWorld w;
+  w.Zone({0, 0}, {1000, 100}, 0);
+  CameraZone* room2 = w.Zone({1000, 0}, {1000, 100}, 0);
+  Node* player = MakeNode(w.s.get(), "Player");
+  Node_AddChild(player, &w.cam->node);
+  w.cam->offset = {100, 50};
+  for (float x = 900; x <= 1500; x += 10) {
+    player->position = {x, 50};
+    Frame(w.s.get(), 0.0);
+  }
+  EXPECT_EQ(w.s->cameraZones.zone, room2->node.handle) << "walking on, the camera enters the second room";
+  EXPECT_EQ(w.cam->min, (Vec2{1000, 0}));
+  EXPECT_NEAR(Node_GetWorldPosition(&w.cam->node).x, 1500, 1e-3);
+}
+
+TEST(Camera, CameraPlacedByAScriptStaysWhereTheBoundsPutIt) {
+  CameraWorld w;
+  w.Zone({0, 0}, {1000, 100}, 0);
+  w.cam->offset = {100, 50};
+  w.cam->node.position = {30, 50};
+  Frame(w.s.get(), 0.0);
+  EXPECT_EQ(w.cam->node.position, (Vec2{100, 50}));
+  Frame(w.s.get(), 0.0);
+  EXPECT_EQ(w.cam->node.position, (Vec2{100, 50})) << "undisturbed, it stays at the edge";
+  w.cam->node.position = {w.cam->node.position.x - 5, 50};  // a script's step left
+  Frame(w.s.get(), 0.0);
+  EXPECT_EQ(w.cam->node.position, (Vec2{100, 50})) << "a step from the edge is clamped again, not added up";
+  w.cam->node.position = {w.cam->node.position.x + 5, 50};
+  Frame(w.s.get(), 0.0);
+  EXPECT_EQ(w.cam->node.position, (Vec2{105, 50})) << "and a step back in shows at once";
+}
+
 TEST(Camera, ZeroDurationPanEndsAtOnceWithOneEvent) {
   CameraWorld w;
   static int finished = 0;

@@ -302,6 +302,12 @@ TEST(NodeElement, Physics) {
        }},
       {"shape lower case", "shape=\"circle\"", "",
        [](const SceneNodeData& n) { EXPECT_EQ(n.shape(), CollisionShapeKind::Rectangle); }},
+      {"density -1 is at least 0 (a negative mass would wreck the simulation)", "kind=\"DynamicBody\" density=\"-1\"",
+       "", [](const SceneNodeData& n) { EXPECT_EQ(n.density(), 0); }},
+      {"density 0 is kept", "kind=\"DynamicBody\" density=\"0\"", "",
+       [](const SceneNodeData& n) { EXPECT_EQ(n.density(), 0); }},
+      {"density 5000 is kept (only the inspector row stops at 1000)", "kind=\"DynamicBody\" density=\"5000\"", "",
+       [](const SceneNodeData& n) { EXPECT_EQ(n.density(), 5000); }},
       {"ray defaults", "kind=\"RayCast\"", "",
        [](const SceneNodeData& n) {
          EXPECT_EQ(n.target(), (Vec2{0, 50}));

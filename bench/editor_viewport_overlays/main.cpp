@@ -1,0 +1,111 @@
+// The viewport's node overlays for collision shapes and light occluders with
+// long point lists, one pass over an 800 x 600 canvas in a window without a
+// GPU: a small polygon, circles of 256 and 5,000 points, a 5,000-point wave
+// that crosses itself (the shape and the occluder) and a 20,000-point one.
+// Past 256 points only the outline is drawn (goal: a pass grows with the
+// points, well under a 16.7 ms frame at 20,000). For comparison, the fill
+// that used to be drawn for the 5,000-point wave, cut into triangles alone.
+// Prints the median of the passes in milliseconds.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "editor/main_view/viewport_view.h"
+#include "editor/viewport/viewport_math.h"
+#include "orvel/render/renderer.h"
+#include "orvel/render/shapes.h"
+#include "support/orvel/cpu_window.h"
+
+using namespace ambervane_editor;
+using K = ambervane::SceneNodeKind;
+using F = ambervane::CollisionShapeKind;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+std::vector<Vec2> wave(size_t count) {
+  std::vector<Vec2> pts;
+  for (size_t i = 0; i < count; ++i)
+    pts.push_back({float(i) * 780 / float(count), 300 + 250 * std::sin(float(i) * 0.37f)});
+  return pts;
+}
+
+std::vector<Vec2> ring(size_t count) {
+  std::vector<Vec2> pts;
+  for (size_t i = 0; i < count; ++i) {
+    float t = float(i) * 6.2831853f / float(count);
+    pts.push_back({400 + 250 * std::cos(t), 300 + 250 * std::sin(t)});
+  }
+  return pts;
+}
+
+template <class Fn>
+double medianMs(int rounds, Fn&& fn) {
+  std::vector<double> r;
+  for (int k = 0; k < rounds; ++k) {
+    auto t0 = Clock::now();
+    fn();
+    r.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+  }
+  std::sort(r.begin(), r.end());
+  return r[r.size() / 2];
+}
+
+double overlayPass(K kind, std::vector<Vec2> pts) {
+  State s;
+  s.project.gameSize = {1280, 720};
+  SceneDef scene;
+  scene.name = "Main";
+  std::vector<NodeDef> nodes;
+  nodes.push_back(NodeDef_Make("Body", K::StaticBody, -1));
+  NodeDef n = NodeDef_Make("Shape", kind, kind == K::CollisionShape ? 0 : -1);
+  n.shapeMut() = F::Polygon;
+  n.pointsMut() = std::move(pts);
+  nodes.push_back(std::move(n));
+  scene.nodes = std::move(nodes);
+  s.project.scenes.push_back(std::move(scene));
+  s.currentScene = 0;
+  s.viewport.zoom = 1;
+  s.viewport.size = {800, 600};
+  s.viewport.pan = {400, 300};
+  std::vector<NodeShape> shapes;
+  Viewport_NodeShapesInto(s.project, s.project.scenes[0], shapes);
+  ViewportData d;
+  d.state = &s;
+  d.shapes = shapes;
+  test_support::Cpu_Window win(1000, 800);
+  return medianMs(15, [&] {
+    orvel::batch_reset(&win.t);
+    Viewport_DrawNodeOverlays(d, &win.r, {0, 0, 800 + kRulerSize, 600 + kRulerSize});
+  });
+}
+
+}  // namespace
+
+int main() {
+  struct Row {
+    const char* what;
+    K kind;
+    std::vector<Vec2> pts;
+  } rows[] = {
+      {"polygon, 6 points (filled)", K::CollisionShape, {{0, 0}, {50, 0}, {50, 50}, {100, 50}, {100, 100}, {0, 100}}},
+      {"circle, 256 points (filled)", K::CollisionShape, ring(256)},
+      {"circle, 5000 points", K::CollisionShape, ring(5000)},
+      {"wave crossing itself, 5000", K::CollisionShape, wave(5000)},
+      {"occluder wave, 5000", K::LightOccluder, wave(5000)},
+      {"occluder wave, 20000", K::LightOccluder, wave(20000)},
+  };
+  for (Row& r : rows) std::printf("overlay pass, %-30s %8.3f ms\n", r.what, overlayPass(r.kind, r.pts));
+  // What the fill of the 5000-point wave alone cost each frame before.
+  std::vector<Vec2> w = wave(5000);
+  test_support::Cpu_Window win(1000, 800);
+  const float col[4] = {1, 1, 1, 0.08f};
+  double fill = medianMs(3, [&] {
+    orvel::batch_reset(&win.t);
+    orvel::draw_polygon(&win.r, {reinterpret_cast<const float(*)[2]>(w.data()), w.size()}, true, col);
+  });
+  std::printf("for comparison, the fill of the 5000-point wave alone: %8.3f ms\n", fill);
+  return 0;
+}
