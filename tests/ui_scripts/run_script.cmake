@@ -275,6 +275,20 @@ if(text MATCHES "# dialogs: none")
   unset(ENV{XDG_RUNTIME_DIR})
 endif()
 
+# "# long-sound: SECONDS TARGET" writes TARGET in the project, a WAV of that
+# many seconds of a tone made by sox (8 kHz mono 16-bit, so ten minutes are
+# 9.6 MB), too long to commit.
+if(text MATCHES "# long-sound: ([0-9]+) ([^\n]+)")
+  set(file ${WORK}/project/${CMAKE_MATCH_2})
+  get_filename_component(file_dir ${file} DIRECTORY)
+  file(MAKE_DIRECTORY ${file_dir})
+  execute_process(COMMAND sox -n -r 8000 -c 1 -b 16 ${file} synth ${CMAKE_MATCH_1} sine 300 vol 0.5
+                  RESULT_VARIABLE sox_rc)
+  if(NOT sox_rc EQUAL 0)
+    message(FATAL_ERROR "sox could not make the long sound ${file}")
+  endif()
+endif()
+
 # "# audio: disk" plays through SDL's disk driver, which writes what the
 # device plays to ${WORK}/device.raw at the pace of a real device.
 if(text MATCHES "# audio: disk")
