@@ -289,6 +289,19 @@ if(text MATCHES "# long-sound: ([0-9]+) ([^\n]+)")
   endif()
 endif()
 
+# "# large-picture: W H TARGET" writes TARGET in the project, a PNG of one
+# colour that size (small on disk, large decoded; one_colour_png.py).
+if(text MATCHES "# large-picture: ([0-9]+) ([0-9]+) ([^\n]+)")
+  set(file ${WORK}/project/${CMAKE_MATCH_3})
+  get_filename_component(file_dir ${file} DIRECTORY)
+  file(MAKE_DIRECTORY ${file_dir})
+  execute_process(COMMAND python3 ${CMAKE_CURRENT_LIST_DIR}/one_colour_png.py ${CMAKE_MATCH_1} ${CMAKE_MATCH_2} ${file}
+                  RESULT_VARIABLE convert_rc)
+  if(NOT convert_rc EQUAL 0)
+    message(FATAL_ERROR "the large picture ${file} could not be made")
+  endif()
+endif()
+
 # "# audio: disk" plays through SDL's disk driver, which writes what the
 # device plays to ${WORK}/device.raw at the pace of a real device.
 if(text MATCHES "# audio: disk")
