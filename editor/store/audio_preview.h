@@ -39,8 +39,8 @@ AudioPreviewStatus AudioPreview_Status();
 
 // Loads the asset's file in place of the loaded one (a file already loaded
 // stays); a failure is written to the console and leaves nothing loaded.
-// A long WAV is not decoded: it plays from its file, so its length costs
-// neither time now nor memory.
+// A long WAV or Ogg Vorbis file is not decoded: it plays from its file, so
+// its length costs neither time now nor memory.
 void AudioPreview_Select(State& s, int64_t asset);
 // Plays the loaded sound from its start, at its own level through Master
 // alone; says on the console why not.

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "base/whole_file.h"
-#include "engine/mixer/wav_stream.h"
+#include "engine/mixer/sound_stream.h"
 
 namespace ambervane {
 namespace {
@@ -52,7 +52,7 @@ struct AudioData {
   // Set for a sound read from its file while it plays; `samples` is then
   // only its first frame (for a loop's wrap), and frames are at the file's
   // own rate.
-  std::shared_ptr<const WavStream> stream;
+  std::shared_ptr<const SoundStream> stream;
   AudioData() = default;
   AudioData(const AudioData&) = delete;
   AudioData& operator=(const AudioData&) = delete;
@@ -251,7 +251,7 @@ const float* frameAt(MIX_Track* t, const AudioData& a, int64_t i, bool andNext) 
   StreamWindow& w = t->window;
   const int64_t last = andNext ? i + 1 : i;
   if (i < w.first || last >= w.first + w.count) {
-    WavStream_Read(*a.stream, i, kStreamWindowFrames, w.raw.data(), w.frames.data());
+    SoundStream_Read(*a.stream, i, kStreamWindowFrames, w.raw.data(), w.frames.data());
     w.first = i;
     w.count = kStreamWindowFrames;
   }
@@ -498,7 +498,7 @@ MIX_Audio* MIX_LoadAudioStreamed(const char* path) {
     return nullptr;
   }
   std::string why;
-  std::shared_ptr<WavStream> stream = WavStream_Open(path, why);
+  std::shared_ptr<SoundStream> stream = SoundStream_Open(path, why);
   if (!stream) {
     fail(std::string(path) + ": " + why);
     return nullptr;
@@ -507,9 +507,9 @@ MIX_Audio* MIX_LoadAudioStreamed(const char* path) {
   a->channels = stream->channels;
   a->freq = stream->freq;
   a->frames = stream->frames;
-  std::vector<unsigned char> raw(static_cast<size_t>(stream->blockAlign));
+  std::vector<unsigned char> raw(static_cast<size_t>(std::max(stream->blockAlign, 1)));
   a->samples.resize(static_cast<size_t>(stream->channels));
-  WavStream_Read(*stream, 0, 1, raw.data(), a->samples.data());
+  SoundStream_Read(*stream, 0, 1, raw.data(), a->samples.data());
   gSampleBytes += a->heldBytes();
   a->stream = std::move(stream);
   auto* h = new MIX_Audio;
@@ -596,7 +596,7 @@ bool MIX_SetTrackAudio(MIX_Track* t, MIX_Audio* a) {
   StreamWindow window;
   if (a && a->data->stream) {
     window.frames.resize(static_cast<size_t>(kStreamWindowFrames * a->data->channels));
-    window.raw.resize(static_cast<size_t>(kStreamWindowFrames * a->data->stream->blockAlign));
+    window.raw.resize(static_cast<size_t>(kStreamWindowFrames * std::max(a->data->stream->blockAlign, 1)));
   }
   {
     std::lock_guard<std::mutex> guard(t->mixer->lock);

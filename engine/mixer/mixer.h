@@ -87,8 +87,8 @@ MIX_Audio* MIX_LoadAudio(MIX_Mixer* mixer, const char* path, bool predecode);
 MIX_Audio* MIX_LoadAudio_IO(MIX_Mixer* mixer, const void* data, size_t size, bool predecode);
 // A sound read from its file while it plays, a window of frames at a time,
 // so its length costs no memory: WAV files of one or two channels of
-// integer or float samples, at the file's own rate (tracks resample it as
-// they play). Null with MIX_GetError() for anything else; decode those with
+// integer or float samples and Ogg Vorbis files of one or two channels, at
+// the file's own rate (tracks resample it as they play). Null with MIX_GetError() for anything else; decode those with
 // MIX_LoadAudio. MIX_GetAudioSamples has no samples to give for it.
 MIX_Audio* MIX_LoadAudioStreamed(const char* path);
 bool MIX_AudioIsStreamed(MIX_Audio* audio);

@@ -17,6 +17,8 @@
 #include "support/editor/core_fixture.h"
 #include "support/editor/tone_wav.h"
 #include "support/files.h"
+#include "support/oracle.h"
+#include "support/run.h"
 
 using namespace core_test;
 namespace fs = std::filesystem;
@@ -35,12 +37,17 @@ TEST(AudioPreviewStream, ALongWavPlaysFromItsFileAndAShortOneIsDecoded) {
       {"a quarter second is decoded", "assets/jump.wav", 0.25, false},
       {"a minute is still decoded", "assets/minute.wav", 60, false},
       {"two minutes play from the file", "assets/stem.wav", 120, true},
+      {"two minutes of Ogg Vorbis play from the file", "assets/stem.ogg", 120, true},
       {"twenty minutes play from the file", "assets/long.wav", 1200, true},
   };
+  AMBERVANE_NEED_ORACLE(fs::exists("/usr/bin/sox"), "sox");
   State s = makeState(1);
   s.project.folder = d.str();
   for (const Row& r : rows) {
-    writeFile(d.path / r.file, toneWav(r.seconds));
+    const bool ogg = std::string(r.file).ends_with(".ogg");
+    writeFile(ogg ? d.path / "made.wav" : d.path / r.file, toneWav(r.seconds));
+    std::string out;
+    if (ogg) ASSERT_EQ(test_support::run_tool({"/usr/bin/sox", d / "made.wav", d / r.file}, out), 0) << out;
     s.project.assets = {{r.file, AssetKind::Audio}};
     AudioPreview_Unload(AudioPreview_Status().path);
     const int64_t held = ambervane::MIX_HeldSampleBytes();
@@ -56,7 +63,7 @@ TEST(AudioPreviewStream, ALongWavPlaysFromItsFileAndAShortOneIsDecoded) {
       EXPECT_NEAR(double(grew), r.seconds * 48000 * 2 * 4, 48000 * 8) << r.what << ": decoded at 48 kHz stereo";
   }
 
-  // The long one plays: the position counts the file's 8 kHz frames, so it
+  // The long WAV plays: the position counts the file's 8 kHz frames, so it
   // keeps pace with what the device has played, and the meters move.
   const auto deviceBytes = [&] { return fs::exists(device) ? double(fs::file_size(device)) : 0.0; };
   const double before = deviceBytes();

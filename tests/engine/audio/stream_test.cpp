@@ -1,7 +1,8 @@
-// Sounds read from their files while they play: each sample format mixes to
-// the same output as the sound decoded whole (the decoder is the oracle),
-// across window refills and a loop's wrap, while holding no decoded copy;
-// files that can't be read in place are refused with a reason.
+// Sounds read from their files while they play: each WAV sample format and
+// an Ogg Vorbis file mix to the same output as the sound decoded whole (the
+// decoder is the oracle), across window refills and a loop's wrap, while
+// holding no decoded copy; files that can't be read so are refused with a
+// reason.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -130,6 +131,36 @@ TEST(StreamedSound, MixesLikeTheDecodedSound) {
   MIX_DestroyMixer(m);
 }
 
+TEST(StreamedSound, AnOggVorbisFileMixesLikeTheDecodedOne) {
+  AMBERVANE_REQUIRE_PROGRAM("sox");
+  test_support::Temp_Dir tmp("ambervane-stream");
+  const std::string wav = tmp / "tone.wav", ogg = tmp / "tone.ogg";
+  ASSERT_TRUE(test_support::write_file(wav, wavBytes(Format{1, 2, 16}, 40000)));
+  ASSERT_TRUE(test::runProgram({"sox", wav, "-C", "6", ogg}));
+  MIX_Mixer* m = MIX_CreateMixer(MIX_AudioSpec{kRate, 2});
+  MIX_Audio* decoded = MIX_LoadAudio(m, ogg.c_str(), true);
+  ASSERT_NE(decoded, nullptr) << MIX_GetError();
+  const int64_t held = MIX_HeldSampleBytes();
+  MIX_Audio* streamed = MIX_LoadAudioStreamed(ogg.c_str());
+  ASSERT_NE(streamed, nullptr) << MIX_GetError();
+  EXPECT_LE(MIX_HeldSampleBytes() - held, 8) << "no decoded copy";
+  EXPECT_NEAR(double(MIX_GetAudioDuration(streamed)), double(MIX_GetAudioDuration(decoded)), 64);
+  for (int loops : {0, 1}) {
+    const int length = 40000 * (loops + 1) + 500;
+    std::vector<float> want = render(m, decoded, loops, length);
+    std::vector<float> got = render(m, streamed, loops, length);
+    double worst = 0;
+    size_t at = 0;
+    for (size_t i = 0; i < want.size(); ++i)
+      if (std::fabs(want[i] - got[i]) > worst) worst = std::fabs(want[i] - got[i]), at = i;
+    // Two Vorbis decoders of one stream differ in their last bits.
+    EXPECT_LT(worst, 1e-3) << "loops " << loops << ": sample " << at << " is " << got[at] << ", decoded " << want[at];
+  }
+  MIX_DestroyAudio(streamed);
+  MIX_DestroyAudio(decoded);
+  MIX_DestroyMixer(m);
+}
+
 TEST(StreamedSound, PlaysAtItsOwnRate) {
   // A 24 kHz file in a 48 kHz mixer: the track takes two output frames per
   // file frame, and its position counts file frames.
@@ -166,7 +197,8 @@ TEST(StreamedSound, RefusesWhatItCantReadInPlace) {
       {"IMA ADPCM", wavBytes(Format{0x11, 1, 16}, 100), "compressed"},
       {"six channels", wavBytes(Format{1, 6, 16}, 100), "more than two channels"},
       {"12-bit samples", wavBytes(Format{1, 1, 12}, 100), "sample size"},
-      {"not a WAV", "OggS and some bytes after it", "isn't a WAV"},
+      {"not a WAV", "ID3 and some bytes after it", "isn't a WAV"},
+      {"a broken Ogg file", "OggS and some bytes after it", "Ogg Vorbis stream can't be read"},
       {"an empty file", "", "isn't a WAV"},
       {"no data chunk", wavBytes(Format{1, 1, 16}, 10).substr(0, 36), "no sample data"},
   };

@@ -1,7 +1,8 @@
-// WAV files read in place: the chunk walk to "fmt " and "data", and frames
-// converted to float on the way in, scaled as SDL's converter scales them so
-// a streamed sound sounds like the decoded one.
-#include "engine/mixer/wav_stream.h"
+// Sounds read as they play: a WAV's chunk walk to "fmt " and "data" and its
+// frames converted to float on the way in, scaled as SDL's converter scales
+// them so a streamed sound sounds like the decoded one; an Ogg Vorbis file
+// through stb_vorbis's pull decoder, which seeks only when the reader jumps.
+#include "engine/mixer/sound_stream.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,7 +11,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+
+#define STB_VORBIS_HEADER_ONLY
+#include <stb/stb_vorbis.h>
 
 namespace ambervane {
 namespace {
@@ -39,7 +44,7 @@ bool readAt(int fd, void* buf, size_t n, int64_t at) {
 
 // The format chunk: tag 1 (integer) or 3 (float), or the extensible form
 // whose sub-format starts with one of those.
-bool takeFormat(const unsigned char* f, uint32_t size, WavStream& s, std::string& why) {
+bool takeFormat(const unsigned char* f, uint32_t size, SoundStream& s, std::string& why) {
   if (size < 16) return why = "its format chunk is too short", false;
   uint16_t tag = u16(f);
   if (tag == 0xFFFE && size >= 40) tag = u16(f + 24);
@@ -57,7 +62,7 @@ bool takeFormat(const unsigned char* f, uint32_t size, WavStream& s, std::string
   return true;
 }
 
-float sampleAt(const WavStream& s, const unsigned char* p) {
+float sampleAt(const SoundStream& s, const unsigned char* p) {
   switch (s.bits) {
     case 8: return static_cast<float>(p[0]) / 128.0f - 1.0f;
     case 16: return static_cast<float>(static_cast<int16_t>(u16(p))) / 32768.0f;
@@ -80,20 +85,68 @@ float sampleAt(const WavStream& s, const unsigned char* p) {
 
 }  // namespace
 
-WavStream::~WavStream() {
+SoundStream::~SoundStream() {
+  if (vorbis) stb_vorbis_close(vorbis);
   if (fd >= 0) ::close(fd);
 }
 
-std::shared_ptr<WavStream> WavStream_Open(const std::string& path, std::string& why) {
-  auto s = std::make_shared<WavStream>();
+namespace {
+
+// The open file as an Ogg Vorbis stream; the decoder reads through its own
+// handle on the same file.
+bool openVorbis(SoundStream& s, std::string& why) {
+  const int copy = ::dup(s.fd);
+  FILE* f = copy >= 0 ? ::fdopen(copy, "rb") : nullptr;
+  if (!f) {
+    if (copy >= 0) ::close(copy);
+    return why = "couldn't open it again", false;
+  }
+  int error = 0;
+  s.vorbis = stb_vorbis_open_file(f, 1, &error, nullptr);
+  if (!s.vorbis) return why = "its Ogg Vorbis stream can't be read (error " + std::to_string(error) + ")", false;
+  const stb_vorbis_info info = stb_vorbis_get_info(s.vorbis);
+  s.channels = info.channels;
+  s.freq = static_cast<int>(info.sample_rate);
+  if (s.channels < 1 || s.channels > 2) return why = "it has more than two channels", false;
+  if (s.freq < 1000 || s.freq > 768000) return why = "its sample rate is out of range", false;
+  s.frames = stb_vorbis_stream_length_in_samples(s.vorbis);
+  stb_vorbis_seek_start(s.vorbis);
+  return true;
+}
+
+int64_t readVorbis(const SoundStream& s, int64_t first, int64_t count, float* out) {
+  std::lock_guard<std::mutex> guard(s.vorbisLock);
+  const int64_t inFile = std::clamp<int64_t>(s.frames - first, 0, count);
+  int64_t got = 0;
+  if (inFile > 0 && (s.vorbisNext == first || stb_vorbis_seek(s.vorbis, static_cast<unsigned>(first)))) {
+    while (got < inFile) {
+      const int n = stb_vorbis_get_samples_float_interleaved(s.vorbis, s.channels, out + got * s.channels,
+                                                             static_cast<int>((inFile - got) * s.channels));
+      if (n <= 0) break;
+      got += n;
+    }
+    s.vorbisNext = first + got;
+  } else {
+    s.vorbisNext = -1;
+  }
+  std::fill(out + got * s.channels, out + count * s.channels, 0.0f);
+  return got;
+}
+
+}  // namespace
+
+std::shared_ptr<SoundStream> SoundStream_Open(const std::string& path, std::string& why) {
+  auto s = std::make_shared<SoundStream>();
   s->fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (s->fd < 0) return why = std::string("couldn't open it: ") + std::strerror(errno), nullptr;
   struct stat st {};
   if (::fstat(s->fd, &st) != 0 || !S_ISREG(st.st_mode)) return why = "it isn't a regular file", nullptr;
   const int64_t fileSize = st.st_size;
   unsigned char head[12];
-  if (!readAt(s->fd, head, 12, 0) || std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0)
-    return why = "it isn't a WAV file", nullptr;
+  if (!readAt(s->fd, head, 12, 0)) return why = "it isn't a WAV or Ogg Vorbis file", nullptr;
+  if (std::memcmp(head, "OggS", 4) == 0) return openVorbis(*s, why) ? s : nullptr;
+  if (std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0)
+    return why = "it isn't a WAV or Ogg Vorbis file", nullptr;
   bool haveFormat = false;
   int64_t at = 12;
   for (int i = 0; i < kMaxChunks && at + 8 <= fileSize; ++i) {
@@ -119,7 +172,8 @@ std::shared_ptr<WavStream> WavStream_Open(const std::string& path, std::string& 
   return why = "it has no sample data", nullptr;
 }
 
-int64_t WavStream_Read(const WavStream& s, int64_t first, int64_t count, unsigned char* raw, float* out) {
+int64_t SoundStream_Read(const SoundStream& s, int64_t first, int64_t count, unsigned char* raw, float* out) {
+  if (s.vorbis) return readVorbis(s, first, count, out);
   const int64_t inFile = std::clamp<int64_t>(s.frames - first, 0, count);
   int64_t got = 0;
   if (inFile > 0) {
