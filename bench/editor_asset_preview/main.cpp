@@ -2,7 +2,10 @@
 // it previews (goal <= 0.5 ms), the files read meanwhile (goal 0); a 1 MB
 // translation table's first read against Python's csv module on the same
 // file (goal: not slower); and a component thumbnail's render at 300 x 220
-// (goal <= 50 ms), with the renders while nothing changes (goal 0).
+// (goal <= 50 ms), with the renders while nothing changes (goal 0); and an
+// 8192 x 8192 picture selected: the UI thread's longest frame while a worker
+// decodes it (goal <= 50 ms; the upload to the GPU, which this program has
+// none of, is not counted) and the time until it shows.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -12,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "editor/main_view/preview_image.h"
@@ -144,5 +148,30 @@ int main() {
       "component thumbnail at 300 x 220: %.2f ms (goal <= 50); renders in 100 unchanged frames: %lld (goal 0)\n",
       render, (long long)(ComponentThumbnail_Renders() - renders));
   ComponentThumbnail_Release();
+
+  // The large picture: frames on the UI thread's own clock until the pane
+  // stops saying it is loading.
+  test_support::run_program(
+      {"python3", test_support::source_path("tests/ui_scripts/one_colour_png.py"), "8192", "8192", d / "a/huge.png"});
+  s.project.assets.push_back({"a/huge.png", AssetKind::Image});
+  s.browser.selected = {3, 2, int64_t(s.project.assets.size()) - 1};
+  const auto loading = [] {
+    const auto& t = Preview_Frame().texts;
+    return std::find(t.begin(), t.end(), "Loading the picture...") != t.end();
+  };
+  double worst = 0;
+  int frames = 0;
+  const auto start = std::chrono::steady_clock::now();
+  do {
+    double f0 = ThreadMs();
+    w.frame(s);
+    worst = std::max(worst, ThreadMs() - f0);
+    ++frames;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  } while (loading() && std::chrono::steady_clock::now() - start < std::chrono::seconds(60));
+  const double shownAfter = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  std::printf(
+      "8192 x 8192 picture: UI thread at most %.2f ms a frame over %d frames (goal <= 50); shown after %.0f ms\n",
+      worst, frames, shownAfter);
   return 0;
 }

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace ambervane_editor {
 
@@ -38,14 +39,18 @@ struct PreviewSlot {
   // path, its modification time or its size changed.
   template <class Make>
   const T& get(const std::string& p, const FileStamp& now, Make make) {
-    if (!filled || p != path || !(now == stamp)) {
-      value = make(p);
-      path = p;
-      stamp = now;
-      filled = true;
-      ++loads;
-    }
+    if (!holds(p, now)) put(p, now, make(p));
     return value;
+  }
+  // Whether the value is that of the file as it is now.
+  bool holds(const std::string& p, const FileStamp& now) const { return filled && p == path && now == stamp; }
+  // A value made elsewhere (on a worker thread) for the file as it was then.
+  void put(const std::string& p, const FileStamp& at, T v) {
+    value = std::move(v);
+    path = p;
+    stamp = at;
+    filled = true;
+    ++loads;
   }
 };
 

@@ -738,6 +738,13 @@ const CheckRow kChecks[] = {
        return Outcome{fmt::format("{} ({:.1f} dB)", v, db), v == Check_Join(w, 1)};
      }},
     {"audio", [](const CheckCtx& c) { return Check_Exact(c, AudioPreview_Status().playing ? "playing" : "stopped"); }},
+    // How the preview holds its sound: "streamed" (read from its file while
+    // it plays), "decoded" (a copy in memory) or "none".
+    {"audio_loaded",
+     [](const CheckCtx& c) {
+       AudioPreviewStatus st = AudioPreview_Status();
+       return Check_Exact(c, !st.loaded ? "none" : st.streamed ? "streamed" : "decoded");
+     }},
     // The preview's output: "open", "closed" or "unavailable" (opening
     // failed and is not tried again), then how many openings were tried.
     {"audio_output",

@@ -49,6 +49,9 @@ struct Player {
   std::string path;
   int64_t lengthMs = 0;
   int freq = 48000;
+  // Frames per second of the loaded sound: the mixer's for a decoded one,
+  // the file's own for a streamed one.
+  int audioFreq = 48000;
   float soundGain = 1, soundPan = 0, pitch = 1;
   // [0] Master: its chain, meter and gains run on the whole mix; [1] the
   // routed bus: the track's group, its chain and meter.
@@ -64,6 +67,12 @@ struct Player {
 // Set from whatever thread SDL reports output devices on; the UI thread
 // takes them before it uses the device.
 std::atomic<bool> outputAdded{false}, outputRemoved{false};
+
+// A sound whose decoded copy would take more than this (about 87 s of
+// 48 kHz stereo) plays from its file instead, when its file can be read in
+// place, so selecting a long recording neither holds the editor up while it
+// decodes nor fills its memory.
+constexpr double kWholeDecodeLimitBytes = 32.0 * 1024 * 1024;
 
 int watchDevices(void*, SDL_Event* e) {
   if (e->type == SDL_AUDIODEVICEADDED && !e->adevice.iscapture) outputAdded = true;
@@ -205,17 +214,31 @@ bool ensureMixer(Player& p) {
   return true;
 }
 
+// The file as a sound read while it plays, when it can be read in place and
+// is too long to decode whole; else null.
+MIX_Audio* streamedWhenLong(const Player& p, const std::string& joined) {
+  MIX_Audio* a = MIX_LoadAudioStreamed(joined.c_str());
+  MIX_AudioSpec format;
+  if (!a || !MIX_GetAudioFormat(a, &format)) return nullptr;
+  const double decodedBytes =
+      double(MIX_GetAudioDuration(a)) * p.freq / format.freq * MIX_AudioSpec{}.channels * sizeof(float);
+  if (decodedBytes > kWholeDecodeLimitBytes) return a;
+  MIX_DestroyAudio(a);
+  return nullptr;
+}
+
 // Loads the joined path in place of the loaded sound; the reason when it
 // can't, else empty.
 std::string loadFile(Player& p, const std::string& joined) {
   if (p.audio && p.path == joined) return {};
   unload(p);
   if (!ensureMixer(p)) return "No audio device available";
-  p.audio = MIX_LoadAudio(p.mixer, joined.c_str(), true);
+  p.audio = streamedWhenLong(p, joined);
+  if (!p.audio) p.audio = MIX_LoadAudio(p.mixer, joined.c_str(), true);
   if (!p.audio) return MIX_GetError();
   MIX_AudioSpec format;
-  int freq = MIX_GetAudioFormat(p.audio, &format) ? format.freq : p.freq;
-  p.lengthMs = freq > 0 ? MIX_GetAudioDuration(p.audio) * 1000 / freq : 0;
+  p.audioFreq = MIX_GetAudioFormat(p.audio, &format) ? format.freq : p.freq;
+  p.lengthMs = p.audioFreq > 0 ? MIX_GetAudioDuration(p.audio) * 1000 / p.audioFreq : 0;
   p.path = joined;
   return {};
 }
@@ -257,12 +280,13 @@ AudioPreviewStatus AudioPreview_Status() {
   takeDeviceNews(p);
   AudioPreviewStatus st;
   st.loaded = p.audio != nullptr;
+  st.streamed = MIX_AudioIsStreamed(p.audio);
   st.path = p.path;
   st.lengthMs = p.lengthMs;
   if (p.track && p.audio && MIX_TrackPlaying(p.track)) {
     st.playing = true;
     int64_t frame = MIX_GetTrackPlaybackPosition(p.track);
-    st.positionMs = frame > 0 && p.freq > 0 ? frame * 1000 / p.freq : 0;
+    st.positionMs = frame > 0 && p.audioFreq > 0 ? frame * 1000 / p.audioFreq : 0;
   }
   st.busEffects = p.busApplied.count;
   st.masterEffects = p.masterApplied.count;

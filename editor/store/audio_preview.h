@@ -18,6 +18,9 @@ namespace ambervane_editor {
 struct AudioPreviewStatus {
   bool loaded = false;
   std::string path;  // the joined path of the loaded file
+  // The loaded sound plays from its file (a long one) instead of from a
+  // decoded copy in memory.
+  bool streamed = false;
   bool playing = false;
   int64_t positionMs = 0;
   int64_t lengthMs = 0;
@@ -36,6 +39,8 @@ AudioPreviewStatus AudioPreview_Status();
 
 // Loads the asset's file in place of the loaded one (a file already loaded
 // stays); a failure is written to the console and leaves nothing loaded.
+// A long WAV or Ogg Vorbis file is not decoded: it plays from its file, so
+// its length costs neither time now nor memory.
 void AudioPreview_Select(State& s, int64_t asset);
 // Plays the loaded sound from its start, at its own level through Master
 // alone; says on the console why not.

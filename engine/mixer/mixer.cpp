@@ -20,12 +20,16 @@
 #include <vector>
 
 #include "base/whole_file.h"
+#include "engine/mixer/sound_stream.h"
 
 namespace ambervane {
 namespace {
 
 constexpr int kBlockFrames = 1024;
 constexpr int kMaxChannels = 2;
+// A streamed sound is read this many frames at a time into its track's
+// window (about a third of a second at 48 kHz).
+constexpr int64_t kStreamWindowFrames = 16384;
 // A sound file larger than this is refused before it is read.
 constexpr uint64_t kMaxSoundFileBytes = uint64_t{1} << 30;
 
@@ -38,12 +42,22 @@ bool fail(std::string text) {
 
 std::atomic<int> gLiveTracks{0};
 std::atomic<int> gLiveAudio{0};
+std::atomic<int64_t> gSampleBytes{0};
 
 struct AudioData {
   std::vector<float> samples;
   int channels = 2;
   int freq = 48000;
   int64_t frames = 0;
+  // Set for a sound read from its file while it plays; `samples` is then
+  // only its first frame (for a loop's wrap), and frames are at the file's
+  // own rate.
+  std::shared_ptr<const SoundStream> stream;
+  AudioData() = default;
+  AudioData(const AudioData&) = delete;
+  AudioData& operator=(const AudioData&) = delete;
+  ~AudioData() { gSampleBytes -= heldBytes(); }
+  int64_t heldBytes() const { return static_cast<int64_t>(samples.size() * sizeof(float)); }
 };
 
 enum class TrackState : uint8_t { Stopped, Playing, Paused };
@@ -53,6 +67,17 @@ enum class TrackState : uint8_t { Stopped, Playing, Paused };
 struct MIX_Audio {
   std::shared_ptr<const AudioData> data;
 };
+
+namespace {
+// The frames of a streamed sound around the play position, owned by one
+// track: made when the sound is set on the track, refilled by the mixing
+// thread as the position leaves it.
+struct StreamWindow {
+  std::vector<float> frames;
+  std::vector<unsigned char> raw;
+  int64_t first = 0, count = 0;
+};
+}  // namespace
 
 struct MIX_Group {
   MIX_Mixer* mixer = nullptr;
@@ -74,6 +99,7 @@ struct MIX_Track {
   int64_t fadeOutTotal = 0, fadeOutLeft = 0;
   MIX_Group* group = nullptr;
   std::vector<std::string> tags;
+  StreamWindow window;
 };
 
 struct MIX_Mixer {
@@ -214,6 +240,24 @@ bool openDeviceLocked(Device& d, const std::string& name) {
 // ---------------------------------------------------------------------------
 // Mixing
 
+// The samples of frame `i` of the track's sound. A streamed sound reads the
+// window starting there when `i` (or, with `andNext`, the frame after it)
+// lies outside it; frame 0 is kept apart, so a loop's wrap reads nothing.
+// The read happens on the mixing thread, as streamed music does in SDL's
+// own mixer: a page-cached window is a few microseconds.
+const float* frameAt(MIX_Track* t, const AudioData& a, int64_t i, bool andNext) {
+  if (!a.stream) return a.samples.data() + i * a.channels;
+  if (i == 0 && !andNext) return a.samples.data();
+  StreamWindow& w = t->window;
+  const int64_t last = andNext ? i + 1 : i;
+  if (i < w.first || last >= w.first + w.count) {
+    SoundStream_Read(*a.stream, i, kStreamWindowFrames, w.raw.data(), w.frames.data());
+    w.first = i;
+    w.count = kStreamWindowFrames;
+  }
+  return w.frames.data() + (i - w.first) * a.channels;
+}
+
 void renderTrack(MIX_Track* t, const MIX_AudioSpec& audioFormat, float* out, int frames) {
   const AudioData& a = *t->audio;
   if (a.frames <= 0 || a.channels <= 0) {
@@ -221,7 +265,6 @@ void renderTrack(MIX_Track* t, const MIX_AudioSpec& audioFormat, float* out, int
     return;
   }
   const double step = static_cast<double>(t->ratio) * a.freq / audioFormat.freq;
-  const float* s = a.samples.data();
   const int ac = a.channels;
   const float gl = t->gain * t->stereo.left, gr = t->gain * t->stereo.right;
   for (int i = 0; i < frames; ++i) {
@@ -239,11 +282,13 @@ void renderTrack(MIX_Track* t, const MIX_AudioSpec& audioFormat, float* out, int
     const float frac = static_cast<float>(t->pos - static_cast<double>(i0));
     int64_t i1 = i0 + 1;
     if (i1 >= a.frames) i1 = t->loopsLeft != 0 ? 0 : -1;
+    const float* f0 = frameAt(t, a, i0, i1 == i0 + 1);
+    const float* f1 = i1 >= 0 ? frameAt(t, a, i1, false) : nullptr;
     float v[kMaxChannels];
     for (int c = 0; c < kMaxChannels; ++c) {
       const int sc = std::min(c, ac - 1);
-      const float s0 = s[i0 * ac + sc];
-      const float s1 = i1 >= 0 ? s[i1 * ac + sc] : 0.0f;
+      const float s0 = f0[sc];
+      const float s1 = f1 ? f1[sc] : 0.0f;
       v[c] = s0 + (s1 - s0) * frac;
     }
     if (audioFormat.channels >= 2) {
@@ -338,6 +383,7 @@ MIX_Audio* decode(const void* data, size_t size) {
   a->samples.resize(count);
   std::memcpy(a->samples.data(), chunk->abuf, count * sizeof(float));
   a->frames = static_cast<int64_t>(count / static_cast<size_t>(audioFormat.channels));
+  gSampleBytes += a->heldBytes();
   Mix_FreeChunk(chunk);
   auto* h = new MIX_Audio;
   h->data = std::move(a);
@@ -446,6 +492,36 @@ MIX_Audio* MIX_LoadAudio_IO(MIX_Mixer*, const void* data, size_t size, bool) {
   return decode(data, size);
 }
 
+MIX_Audio* MIX_LoadAudioStreamed(const char* path) {
+  if (!path) {
+    fail("no path");
+    return nullptr;
+  }
+  std::string why;
+  std::shared_ptr<SoundStream> stream = SoundStream_Open(path, why);
+  if (!stream) {
+    fail(std::string(path) + ": " + why);
+    return nullptr;
+  }
+  auto a = std::make_shared<AudioData>();
+  a->channels = stream->channels;
+  a->freq = stream->freq;
+  a->frames = stream->frames;
+  std::vector<unsigned char> raw(static_cast<size_t>(std::max(stream->blockAlign, 1)));
+  a->samples.resize(static_cast<size_t>(stream->channels));
+  SoundStream_Read(*stream, 0, 1, raw.data(), a->samples.data());
+  gSampleBytes += a->heldBytes();
+  a->stream = std::move(stream);
+  auto* h = new MIX_Audio;
+  h->data = std::move(a);
+  ++gLiveAudio;
+  return h;
+}
+
+bool MIX_AudioIsStreamed(MIX_Audio* a) { return a && a->data->stream; }
+
+int64_t MIX_HeldSampleBytes() { return gSampleBytes.load(); }
+
 MIX_Audio* MIX_CreateAudioFromFrames(const float* frames, int64_t count, int channels, int freq) {
   if (channels < 1 || channels > kMaxChannels || freq <= 0 || count < 0 || (count && !frames)) {
     fail("bad audio format");
@@ -456,6 +532,7 @@ MIX_Audio* MIX_CreateAudioFromFrames(const float* frames, int64_t count, int cha
   a->freq = freq;
   a->frames = count;
   a->samples.assign(frames, frames + count * channels);
+  gSampleBytes += a->heldBytes();
   auto* h = new MIX_Audio;
   h->data = std::move(a);
   ++gLiveAudio;
@@ -477,7 +554,10 @@ bool MIX_GetAudioFormat(MIX_Audio* a, MIX_AudioSpec* audioFormat) {
 }
 
 const float* MIX_GetAudioSamples(MIX_Audio* a, int64_t* frameCount) {
-  if (!a) return nullptr;
+  if (!a || a->data->stream) {
+    if (frameCount) *frameCount = 0;
+    return nullptr;
+  }
   if (frameCount) *frameCount = a->data->frames;
   return a->data->samples.data();
 }
@@ -511,11 +591,19 @@ void MIX_DestroyTrack(MIX_Track* t) {
 bool MIX_SetTrackAudio(MIX_Track* t, MIX_Audio* a) {
   if (!t) return fail("no track");
   std::shared_ptr<const AudioData> old;
+  // A streamed sound's window is made here, so the mixing thread never
+  // allocates; the old one is freed after the lock.
+  StreamWindow window;
+  if (a && a->data->stream) {
+    window.frames.resize(static_cast<size_t>(kStreamWindowFrames * a->data->channels));
+    window.raw.resize(static_cast<size_t>(kStreamWindowFrames * std::max(a->data->stream->blockAlign, 1)));
+  }
   {
     std::lock_guard<std::mutex> guard(t->mixer->lock);
     old = std::move(t->audio);
     t->audio = a ? a->data : nullptr;
     t->state = TrackState::Stopped;
+    std::swap(t->window, window);
   }
   return true;
 }

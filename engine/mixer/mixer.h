@@ -85,12 +85,20 @@ bool MIX_Generate(MIX_Mixer* mixer, float* out, int frames);
 // decoded once. A sound stays alive while a track still holds it.
 MIX_Audio* MIX_LoadAudio(MIX_Mixer* mixer, const char* path, bool predecode);
 MIX_Audio* MIX_LoadAudio_IO(MIX_Mixer* mixer, const void* data, size_t size, bool predecode);
+// A sound read from its file while it plays, a window of frames at a time,
+// so its length costs no memory: WAV files of one or two channels of
+// integer or float samples and Ogg Vorbis files of one or two channels, at
+// the file's own rate (tracks resample it as they play). Null with MIX_GetError() for anything else; decode those with
+// MIX_LoadAudio. MIX_GetAudioSamples has no samples to give for it.
+MIX_Audio* MIX_LoadAudioStreamed(const char* path);
+bool MIX_AudioIsStreamed(MIX_Audio* audio);
 // A sound from float frames already in memory (tests, generated sounds).
 MIX_Audio* MIX_CreateAudioFromFrames(const float* frames, int64_t frameCount, int channels, int freq);
 void MIX_DestroyAudio(MIX_Audio* audio);
 int64_t MIX_GetAudioDuration(MIX_Audio* audio);  // in frames
 bool MIX_GetAudioFormat(MIX_Audio* audio, MIX_AudioSpec* audioFormat);
-// The decoded samples (interleaved floats, channels per frame).
+// The decoded samples (interleaved floats, channels per frame); null for a
+// streamed sound.
 const float* MIX_GetAudioSamples(MIX_Audio* audio, int64_t* frameCount);
 
 MIX_Track* MIX_CreateTrack(MIX_Mixer* mixer);
@@ -123,5 +131,7 @@ bool MIX_SetPostMixCallback(MIX_Mixer* mixer, MIX_PostMixCallback cb, void* user
 // Counts kept for tests: tracks and sounds alive in the process.
 int MIX_LiveTrackCount();
 int MIX_LiveAudioCount();
+// Bytes of decoded samples that live sounds hold in memory.
+int64_t MIX_HeldSampleBytes();
 
 }  // namespace ambervane

@@ -275,6 +275,33 @@ if(text MATCHES "# dialogs: none")
   unset(ENV{XDG_RUNTIME_DIR})
 endif()
 
+# "# long-sound: SECONDS TARGET" writes TARGET in the project, a WAV of that
+# many seconds of a tone made by sox (8 kHz mono 16-bit, so ten minutes are
+# 9.6 MB), too long to commit.
+if(text MATCHES "# long-sound: ([0-9]+) ([^\n]+)")
+  set(file ${WORK}/project/${CMAKE_MATCH_2})
+  get_filename_component(file_dir ${file} DIRECTORY)
+  file(MAKE_DIRECTORY ${file_dir})
+  execute_process(COMMAND sox -n -r 8000 -c 1 -b 16 ${file} synth ${CMAKE_MATCH_1} sine 300 vol 0.5
+                  RESULT_VARIABLE sox_rc)
+  if(NOT sox_rc EQUAL 0)
+    message(FATAL_ERROR "sox could not make the long sound ${file}")
+  endif()
+endif()
+
+# "# large-picture: W H TARGET" writes TARGET in the project, a PNG of one
+# colour that size (small on disk, large decoded; one_colour_png.py).
+if(text MATCHES "# large-picture: ([0-9]+) ([0-9]+) ([^\n]+)")
+  set(file ${WORK}/project/${CMAKE_MATCH_3})
+  get_filename_component(file_dir ${file} DIRECTORY)
+  file(MAKE_DIRECTORY ${file_dir})
+  execute_process(COMMAND python3 ${CMAKE_CURRENT_LIST_DIR}/one_colour_png.py ${CMAKE_MATCH_1} ${CMAKE_MATCH_2} ${file}
+                  RESULT_VARIABLE convert_rc)
+  if(NOT convert_rc EQUAL 0)
+    message(FATAL_ERROR "the large picture ${file} could not be made")
+  endif()
+endif()
+
 # "# audio: disk" plays through SDL's disk driver, which writes what the
 # device plays to ${WORK}/device.raw at the pace of a real device.
 if(text MATCHES "# audio: disk")

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -344,6 +345,42 @@ TEST(PreviewPane, SoundPreviewWithoutAPlayerLoad) {
     EXPECT_TRUE(shown("Couldn't load this sound (see the Console).")) << r.what;
     EXPECT_EQ(shown("Convert to Ogg Vorbis"), r.offer) << r.what;
   }
+}
+
+// A large picture is decoded on a worker thread: the first frame says it is
+// loading and shows no picture, with nothing decoded on the UI thread; then
+// the picture shows with the file's own pixel size in its size line. A
+// small one is still decoded at once.
+TEST(PreviewPane, ALargePictureLoadsOnAWorkerThread) {
+  test_support::Temp_Dir d;
+  ASSERT_EQ(tool({"convert", "-size", "4100x2100", "xc:#3366cc", d / "big.png"}), "");
+  ASSERT_EQ(tool({"convert", "-size", "64x48", "xc:#3366cc", d / "small.png"}), "");
+  ASSERT_TRUE(fs::exists(d.path / "big.png"));
+  Window w;
+  w.s.project.folder = d.str();
+  w.s.project.assets = {{"big.png", AssetKind::Image}, {"small.png", AssetKind::Image}};
+  const PreviewImageDecodes before = Preview_ImageDecodes();
+  selectAsset(w, 0);
+  w.frame();
+  EXPECT_TRUE(shown("Loading the picture...")) << joinedTexts();
+  EXPECT_EQ(Preview_Frame().imageArea.x, 0) << "no picture yet";
+  EXPECT_EQ(Preview_ImageDecodes().uiThread, before.uiThread) << "the UI thread decodes nothing";
+  for (int i = 0; i < 1000 && shown("Loading the picture..."); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    w.frame();
+  }
+  EXPECT_FALSE(shown("Loading the picture...")) << "loaded within 10 s";
+  EXPECT_GE(Preview_Frame().imageArea.x, 32) << joinedTexts();
+  EXPECT_EQ(Preview_ImageDecodes().worker, before.worker + 1);
+  EXPECT_EQ(Preview_ImageDecodes().uiThread, before.uiThread);
+  EXPECT_TRUE(shown("4100 x 2100  \u00B7  " + FileInfo_SizeText(fs::file_size(d.path / "big.png")))) << joinedTexts();
+
+  selectAsset(w, 1);
+  w.frame();
+  EXPECT_FALSE(shown("Loading the picture...")) << "a small picture";
+  EXPECT_GE(Preview_Frame().imageArea.x, 32);
+  EXPECT_EQ(Preview_ImageDecodes().uiThread, before.uiThread + 1);
+  EXPECT_TRUE(shown("64 x 48  \u00B7  " + FileInfo_SizeText(fs::file_size(d.path / "small.png")))) << joinedTexts();
 }
 
 // A loaded sound: its name, the Play button (painted with its label), its
