@@ -20,6 +20,11 @@ struct Utf8_Decoded {
 
 inline constexpr int32_t Replacement_Character = 0xFFFD;
 
+// The C0 controls (line breaks and the tab among them), DEL and the C1
+// controls: characters that show as nothing, and that the editor's XML
+// files can't hold apart from the tab and the line breaks.
+inline constexpr bool utf8_is_control(int32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp < 0xA0); }
+
 // Decodes the code point at p[0]; `avail` bytes may be read.
 inline Utf8_Decoded utf8_decode(const uint8_t* p, size_t avail) {
   if (avail == 0) return {Replacement_Character, 0};

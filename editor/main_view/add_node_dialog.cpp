@@ -152,11 +152,9 @@ View AddNode_DialogView(const State& s, Ctx<Msg>* ctx) {
   float winW = 0, winH = 0;
   window_logical_size(ctx, &winW, &winH);
   float height = AddNode_ListHeight(y - 2, mt.row, winH);
-  // A fixed width: a filling scroll is built at paint time, too late for a
-  // dialog, which is painted after the frame's context is gone.
-  View list = scroll(ctx, orvel::Vec2{kDialogWidth - 2 * padding, height}, content, listId, 40);
-
-  // Keep the highlight in view, once per highlight and search text.
+  // Keep the highlight in view, once per highlight and search text. This
+  // runs before the list is built: painting writes the built list's offset
+  // back as its scroll, so an offset set after it would be lost.
   static Revealed revealed;
   uint32_t hash = fnv32(d.search);
   auto st = ctx->widgets->states.find(listId);
@@ -170,6 +168,9 @@ View AddNode_DialogView(const State& s, Ctx<Msg>* ctx) {
       send(ctx, Msg_Make(Frame_Requested{}));
     }
   }
+  // A fixed width: a filling scroll is built at paint time, too late for a
+  // dialog, which is painted after the frame's context is gone.
+  View list = scroll(ctx, orvel::Vec2{kDialogWidth - 2 * padding, height}, content, listId, 40);
 
   // 8.-11. Title, subtitle, footer and the dialog.
   View title = text(d.newComponent ? "New Component" : "Add Node", th.fg, th.font_lg);

@@ -14,10 +14,6 @@ namespace ambervane_editor {
 
 static constexpr std::string_view FORBIDDEN = "/\\:*?\"<>|";
 
-// A line break, a tab or any other control character in a file's name makes
-// a file that lists, scripts and other programs show or split wrongly.
-static bool isControl(int32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp < 0xA0); }
-
 std::string SceneNameProblem(const Project& project, std::string_view name, int64_t exclude) {
   // A scene's name becomes its file's name: bytes that are not text would
   // make a file no other program can name, and every rule below reads the
@@ -29,7 +25,11 @@ std::string SceneNameProblem(const Project& project, std::string_view name, int6
   if (name.find_first_of(FORBIDDEN) != std::string_view::npos) return "the name can't contain / \\ : * ? \" < > |";
   for (size_t i = 0; i < name.size();) {
     const ambervane::Utf8_Decoded d = ambervane::utf8_decode(name, i);
-    if (isControl(d.cp)) return "the name can't contain control characters such as a line break or a tab";
+    // A line break, a tab or any other control character in a file's name
+    // makes a file that lists, scripts and other programs show or split
+    // wrongly.
+    if (ambervane::utf8_is_control(d.cp))
+      return "the name can't contain control characters such as a line break or a tab";
     i += size_t(d.width);
   }
   if (name == "." || name == "..") return "that name is reserved";
@@ -86,8 +86,8 @@ std::string SceneName_Sanitize(std::string_view name) {
   for (size_t i = 0; i < trimmed.size();) {
     const ambervane::Utf8_Decoded d = ambervane::utf8_decode(trimmed, i);
     const bool bad = d.cp == ambervane::Replacement_Character && d.width == 1;
-    const bool clean =
-        !bad && !isControl(d.cp) && (d.cp >= 0x80 || FORBIDDEN.find(char(d.cp)) == std::string_view::npos);
+    const bool clean = !bad && !ambervane::utf8_is_control(d.cp) &&
+                       (d.cp >= 0x80 || FORBIDDEN.find(char(d.cp)) == std::string_view::npos);
     if (clean)
       out.append(trimmed.substr(i, size_t(d.width)));
     else

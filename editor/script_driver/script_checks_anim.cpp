@@ -1,5 +1,6 @@
 // Script checks on the Animation tab: what it edits, its animations, the
-// selected one's settings and the preview, and whether the sheet loaded.
+// selected one's settings and the preview, and whether the sheet loaded;
+// and the text a live Label of the viewport shows.
 #include <fmt/format.h>
 
 #include "editor/animation/anim_edit.h"
@@ -9,6 +10,8 @@
 #include "editor/script_driver/script_input.h"
 #include "editor/viewport/preview.h"
 #include "engine/gameplay/sprite_nodes.h"
+#include "engine/text/localization.h"
+#include "engine/ui/ui_nodes.h"
 
 namespace ambervane_editor {
 
@@ -119,10 +122,24 @@ Outcome viewportAnimation(const CheckCtx& c) {
   return Check_Exact(c, v);
 }
 
+// "viewport_text TEXT": the text the live Label of the selected node shows
+// in the viewport, after the preview game's translation tables ("(none)"
+// when it isn't one).
+Outcome viewportText(const CheckCtx& c) {
+  std::string v = "(none)";
+  if (c.s.primaryNode >= 0 && size_t(c.s.primaryNode) < preview.nodes.size())
+    if (auto* l = ambervane::Node_As<ambervane::Label>(preview.nodes[size_t(c.s.primaryNode)]))
+      v = ambervane::Tr_Text(l->text, preview.game);
+  return Check_Exact(c, v);
+}
+
+// clang-format off
 constexpr CheckRow kChecks[] = {
     {"atlas", atlas},         {"anim_source", animSource},   {"animations", animations},
     {"animation", animation}, {"sheet_loaded", sheetLoaded}, {"viewport_animation", viewportAnimation},
+    {"viewport_text", viewportText},
 };
+// clang-format on
 
 }  // namespace
 

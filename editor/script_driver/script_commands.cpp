@@ -828,6 +828,29 @@ bool writeCodeConfig(const State& s, const ScriptLine& l) {
   return ok(l);
 }
 
+// "set_clipboard TEXT": the text on the clipboard, as another program would
+// put it there: \n, \t and \xHH (one byte) stand for what no script line
+// can hold.
+bool setClipboard(const ScriptLine& l) {
+  std::string raw = scriptFileText(l.argText), text;
+  auto hex = [](char c) {
+    return c >= '0' && c <= '9'   ? c - '0'
+           : c >= 'a' && c <= 'f' ? c - 'a' + 10
+           : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                  : -1;
+  };
+  for (size_t i = 0; i < raw.size(); ++i) {
+    if (raw[i] == '\\' && i + 3 < raw.size() && raw[i + 1] == 'x' && hex(raw[i + 2]) >= 0 && hex(raw[i + 3]) >= 0) {
+      text += char(hex(raw[i + 2]) * 16 + hex(raw[i + 3]));
+      i += 3;
+    } else {
+      text += raw[i];
+    }
+  }
+  Script_PutOnClipboard(text);
+  return ok(l);
+}
+
 bool writeProjectFile(const State& s, const ScriptLine& l) {
   auto [rel, raw] = splitFirst(l.argText);
   std::string text = scriptFileText(raw);
@@ -1035,6 +1058,7 @@ bool Script_RunCommand(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l
   if (n == "import_many") return importMany(ctx, l);
   if (n == "open_archive") return openArchive(ctx, l);
   if (n == "write_project_file") return writeProjectFile(s, l);
+  if (n == "set_clipboard") return setClipboard(l);
   if (n == "write_code_config") return writeCodeConfig(s, l);
   if (n == "write_settings_file") return writeSettingsFile(s, l);
   if (n == "code_import_path") return codeImportPath(s, l);

@@ -121,6 +121,11 @@ bool pollWaitUntil(const State& s, orvel::Ctx<Msg>* ctx) {
 
 }  // namespace
 
+void Script_PutOnClipboard(std::string_view text) {
+  saveClipboard();
+  scriptCopy(text);
+}
+
 std::vector<std::string> Script_SplitLines(std::string_view text) {
   std::vector<std::string> out;
   size_t start = 0;

@@ -73,6 +73,10 @@ struct SavedClipboard {
 extern ScriptDriver driver;
 extern SavedClipboard savedClipboard;
 
+// Puts text on the clipboard as the editor's own copies do (what the user
+// had there comes back when the script ends).
+void Script_PutOnClipboard(std::string_view text);
+
 // The whole-script limit and the settle time of the window.
 inline constexpr int64_t kScriptLimitNs = 300'000'000'000;
 inline constexpr int64_t kSettleNs = 1'500'000'000;

@@ -13,8 +13,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "base/heap_trim.h"
+#include "editor/project/xml_writer.h"
 #include "editor/viewport/preview_data.h"
 #include "editor/viewport/scene_signature.h"
 #include "engine/core/game.h"
@@ -33,6 +35,9 @@
 #include "engine/shader/shader_bundle.h"
 #include "engine/shader/shader_params.h"
 #include "engine/core/input.h"
+#include "engine/core/join_path.h"
+#include "engine/records/enum_names.h"
+#include "engine/text/localization.h"
 #include "engine/ui/ui_controls.h"
 #include "engine/ui/ui_nodes.h"
 
@@ -71,8 +76,13 @@ bool softwareForced() {
 
 int roundUp256(int v) { return (std::min(v, 16384) + 255) / 256 * 256; }
 
+// What the preview game's "@key" texts are looked up in.
+av::Localization localization;
+
 void makeGame() {
   preview.game = new av::Game();
+  preview.game->localization = &localization;
+  preview.translationNames = preview.translationFiles = 0;
   preview.game->renderer = preview.renderer;
   auto* rm = new av::ResourceManager();
   av::ResourceManager_Init(rm, preview.renderer);
@@ -470,6 +480,40 @@ bool Preview_SceneUsesShaders(const SceneDef& scene) {
   return false;
 }
 
+bool Preview_TakeTranslations(const State& state) {
+  if (!preview.game) return false;
+  uint64_t names = Hash_Fnv1a64(state.project.locale);
+  std::vector<av::ProjectAssetData> tables;
+  for (const AssetDef& a : state.project.assets) {
+    if (a.kind != AssetKind::Translation) continue;
+    names = Hash_Fnv1a64(a.path, Hash_Fnv1a64("\n", names));
+    tables.push_back(av::ProjectAssetData{a.path, std::string(AssetKind_Name(a.kind)), a.filter, a.msdf});
+  }
+  int64_t now = Preview_Now();
+  bool sameNames = names == preview.translationNames && preview.translationNames != 0;
+  if (sameNames && preview.translationsLook != 0 && now - preview.translationsLook <= kTextureCheckNs) return false;
+  preview.translationsLook = now;
+  uint64_t files = names;
+  for (const av::ProjectAssetData& t : tables) {
+    std::error_code ec;
+    std::filesystem::path p = av::JoinPath(state.project.folder, t.path);
+    auto size = std::filesystem::file_size(p, ec);
+    uint64_t n = ec ? ~uint64_t{0} : uint64_t(size);
+    auto time = std::filesystem::last_write_time(p, ec);
+    int64_t at = ec ? 0 : int64_t(time.time_since_epoch().count());
+    char bytes[16];
+    std::memcpy(bytes, &n, 8), std::memcpy(bytes + 8, &at, 8);
+    files = Hash_Fnv1a64({bytes, 16}, files);
+  }
+  if (sameNames && files == preview.translationFiles) return false;
+  preview.translationNames = names;
+  preview.translationFiles = files;
+  localization = av::Localization{};
+  av::Locale_LoadProject(&localization, state.project.folder, tables, state.project.locale,
+                         av::Locale_SystemLanguages());
+  return true;
+}
+
 int64_t Preview_NextChangeNs() { return preview.nextChange; }
 
 PreviewResult Preview_Render(const State& state, int width, int height, float displayScale) {
@@ -490,6 +534,7 @@ PreviewResult Preview_RenderWithSignature(const State& state, int width, int hei
     return {};
   }
   if (!ensureTarget(width, height)) return {};
+  if (Preview_TakeTranslations(state)) preview.lastSignature = 0;
   if (!preview.scene || signature != preview.lastSignature) rebuild(state, scene, signature);
   copyCheapProperties(scene);
   followAnimation();

@@ -83,6 +83,11 @@ struct Preview {
   TextureWatch textures;            // the half-second look at the game's files
   int shaderGeneration = 0;
   uint64_t filterKey = 0;
+  // The translation tables the game read: the locale and the tables' paths
+  // (looked at every render), and with them the tables' sizes and times
+  // (looked at every half second).
+  uint64_t translationNames = 0, translationFiles = 0;
+  int64_t translationsLook = 0;
   // The AnimatedSprite node the Animation tab edits and the animation it
   // has selected (-1 and empty: none); the live sprite is made to play it.
   int64_t followNode = -1;
@@ -92,6 +97,12 @@ struct Preview {
   int64_t rebuilds = 0;
 };
 extern Preview preview;
+
+// Reads the project's translation tables into the preview game again when
+// its locale or its list of tables changed, or, at most every half second,
+// when a table's file did. True when it read them (the scene must be
+// built again to show them).
+bool Preview_TakeTranslations(const State& state);
 
 // Makes the live sprite of `node` (an AnimatedSprite) play the named
 // animation from the next render on, whenever it plays another; -1 stops

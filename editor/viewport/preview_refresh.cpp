@@ -251,6 +251,8 @@ ViewportPreviewFrame Viewport_RefreshPreview(orvel::Ctx<Msg>* ctx, const State& 
   takeNewAtlases(state);
   takeNewShaders(state);
   applyImportSettings(state);
+  // A table read anew changes what "@key" texts show.
+  if (Preview_TakeTranslations(state)) preview.lastSignature = 0;
   uint64_t signature = sceneSignature(state, state.project.scenes[(size_t)state.currentScene]);
   uint64_t key = Viewport_PreviewKeyOf(state, signature, w, h, scale);
   // Other tools ask for a rebuild by zeroing the preview's signature (a

@@ -18,6 +18,7 @@
 
 #include "engine/builder/scene_builder.h"
 #include "engine/core/game.h"
+#include "engine/text/localization.h"
 #include "engine/core/input.h"
 #include "engine/core/join_path.h"
 #include "engine/core/log.h"
@@ -281,6 +282,9 @@ int run(const Args& a) {
     game.physics = project.physics;
     game.backgroundColor = project.background;
     game.devKeys = a.dev;
+    Localization localization;
+    Locale_LoadProject(&localization, a.project, project.assets, project.locale, Locale_SystemLanguages());
+    game.localization = &localization;
     Input_SetActions(game.input, project.actions);
     ResourceManager rm;
     ResourceManager_Init(&rm, r);

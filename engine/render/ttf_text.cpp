@@ -2,8 +2,10 @@
 // on the engine renderer, and sizes.
 #include "engine/render/ttf_text.h"
 
+#include <algorithm>
 #include <cstring>
 #include <unordered_map>
+#include <vector>
 
 namespace ambervane {
 
@@ -26,11 +28,53 @@ struct CacheKeyHash {
   }
 };
 
+// One texture of a text's picture, at (x, y) in it.
+struct TextTile {
+  Texture* texture = nullptr;
+  int x = 0, y = 0, w = 0, h = 0;
+};
+
 struct CacheEntry {
-  Texture* texture = nullptr;  // null: the text renders to nothing (empty)
-  int w = 0, h = 0;
+  // The picture in textures of at most kMaxTextureSide on a side: a long
+  // line is wider than one texture may be. None: the text renders to nothing.
+  std::vector<TextTile> tiles;
   uint64_t frame = 0;
 };
+
+void destroyTiles(CacheEntry& entry) {
+  for (TextTile& t : entry.tiles) DestroyTexture(t.texture);
+  entry.tiles.clear();
+}
+
+// The surface cut into textures of at most `side` on a side, each made from
+// the surface's own pixels (no copy). False when one can't be made.
+bool makeTiles(Renderer* r, SDL_Surface* s, int side, CacheEntry* out) {
+  if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return false;
+  bool ok = true;
+  for (int y = 0; ok && y < s->h; y += side) {
+    for (int x = 0; ok && x < s->w; x += side) {
+      TextTile t{nullptr, x, y, std::min(side, s->w - x), std::min(side, s->h - y)};
+      auto* pixels = static_cast<uint8_t*>(s->pixels) + size_t(y) * size_t(s->pitch) +
+                     size_t(x) * size_t(s->format->BytesPerPixel);
+      SDL_Surface* part =
+          SDL_CreateRGBSurfaceWithFormatFrom(pixels, t.w, t.h, s->format->BitsPerPixel, s->pitch, s->format->format);
+      if (part) {
+        t.texture = CreateTextureFromSurface(r, part);
+        SDL_FreeSurface(part);
+      }
+      if (!t.texture) {
+        ok = false;
+        break;
+      }
+      SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+      SetTextureScaleMode(t.texture, TextureScaleMode::Nearest);
+      out->tiles.push_back(t);
+    }
+  }
+  if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+  if (!ok) destroyTiles(*out);
+  return ok;
+}
 
 // Frames an entry stays without being drawn.
 constexpr uint64_t kKeepFrames = 120;
@@ -63,7 +107,7 @@ TTF_TextEngine* TTF_CreateRendererTextEngine(Renderer* renderer) {
 
 void TTF_DestroyRendererTextEngine(TTF_TextEngine* e) {
   if (!e) return;
-  for (auto& [k, v] : e->cache) DestroyTexture(v.texture);
+  for (auto& [k, v] : e->cache) destroyTiles(v);
   delete e;
 }
 
@@ -98,7 +142,7 @@ void TTF_TextEngineFrame(TTF_TextEngine* e) {
   if (e->cache.size() <= kCacheEntries / 2) return;
   for (auto it = e->cache.begin(); it != e->cache.end();) {
     if (e->frame - it->second.frame > kKeepFrames) {
-      DestroyTexture(it->second.texture);
+      destroyTiles(it->second);
       it = e->cache.erase(it);
     } else {
       ++it;
@@ -106,19 +150,25 @@ void TTF_TextEngineFrame(TTF_TextEngine* e) {
   }
 }
 
+namespace {
+CacheKey keyOf(const TTF_Text* t) {
+  uint32_t color =
+      (uint32_t)t->color.r | (uint32_t)t->color.g << 8 | (uint32_t)t->color.b << 16 | (uint32_t)t->color.a << 24;
+  return CacheKey{t->font, t->text, color, t->wrap};
+}
+}  // namespace
+
 bool TTF_DrawRendererText(TTF_Text* t, float x, float y) {
   if (!t) return false;
   TTF_TextEngine* e = t->engine;
-  uint32_t color =
-      (uint32_t)t->color.r | (uint32_t)t->color.g << 8 | (uint32_t)t->color.b << 16 | (uint32_t)t->color.a << 24;
-  CacheKey key{t->font, t->text, color, t->wrap};
+  CacheKey key = keyOf(t);
   auto it = e->cache.find(key);
   if (it == e->cache.end()) {
     if (e->cache.size() >= kCacheEntries) {
       // Full: drop what was not drawn this frame before adding more.
       for (auto j = e->cache.begin(); j != e->cache.end();) {
         if (j->second.frame != e->frame) {
-          DestroyTexture(j->second.texture);
+          destroyTiles(j->second);
           j = e->cache.erase(j);
         } else {
           ++j;
@@ -130,22 +180,27 @@ bool TTF_DrawRendererText(TTF_Text* t, float x, float y) {
       SDL_Surface* s = t->wrap > 0 ? TTF_RenderUTF8_Blended_Wrapped(t->font, t->text.c_str(), t->color, (Uint32)t->wrap)
                                    : TTF_RenderUTF8_Blended_Wrapped(t->font, t->text.c_str(), t->color, 0);
       if (!s) return false;
-      entry.texture = CreateTextureFromSurface(e->renderer, s);
-      entry.w = s->w;
-      entry.h = s->h;
+      bool made = makeTiles(e->renderer, s, kMaxTextureSide, &entry);
       SDL_FreeSurface(s);
-      if (!entry.texture) return false;
-      SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
-      SetTextureScaleMode(entry.texture, TextureScaleMode::Nearest);
+      if (!made) return false;
     }
-    it = e->cache.emplace(std::move(key), entry).first;
+    it = e->cache.emplace(std::move(key), std::move(entry)).first;
   }
   it->second.frame = e->frame;
-  if (!it->second.texture) return true;
-  SDL_FRect dst{x, y, (float)it->second.w, (float)it->second.h};
-  SetTextureColorMod(it->second.texture, 255, 255, 255);
-  SetTextureAlphaMod(it->second.texture, 255);
-  return RenderTexture(e->renderer, it->second.texture, nullptr, &dst);
+  bool ok = true;
+  for (const TextTile& tile : it->second.tiles) {
+    SDL_FRect dst{x + float(tile.x), y + float(tile.y), float(tile.w), float(tile.h)};
+    SetTextureColorMod(tile.texture, 255, 255, 255);
+    SetTextureAlphaMod(tile.texture, 255);
+    ok = RenderTexture(e->renderer, tile.texture, nullptr, &dst) && ok;
+  }
+  return ok;
+}
+
+size_t TTF_TextTileCount(TTF_Text* t) {
+  if (!t) return 0;
+  auto it = t->engine->cache.find(keyOf(t));
+  return it == t->engine->cache.end() ? 0 : it->second.tiles.size();
 }
 
 bool TTF_GetStringSizeWrapped(TTF_Font* font, const char* text, size_t length, int wrap, int* w, int* h) {

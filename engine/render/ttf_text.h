@@ -26,6 +26,10 @@ bool TTF_DrawRendererText(TTF_Text* text, float x, float y);
 void TTF_DestroyText(TTF_Text* text);
 // Size of the text as drawn; wrap 0 breaks lines only at line breaks.
 bool TTF_GetStringSizeWrapped(TTF_Font* font, const char* text, size_t length, int wrap_width, int* w, int* h);
+// The textures the cache holds for a text drawn before (0 when it holds
+// none): a picture wider or taller than a texture may be is cut into
+// several (tests).
+size_t TTF_TextTileCount(TTF_Text* text);
 // Entries the engine's texture cache holds now (tests and tools).
 size_t TTF_TextEngineCacheSize(const TTF_TextEngine* engine);
 // Starts a new frame: entries not drawn for a number of frames go.

@@ -5,6 +5,10 @@
 #include "engine/core/game.h"
 #include "engine/core/log.h"
 #include "engine/formats/text_forms.h"
+#include "engine/resources/pack.h"
+
+#include <SDL2/SDL_locale.h>
+#include <SDL2/SDL_stdinc.h>
 
 namespace ambervane {
 
@@ -155,6 +159,58 @@ bool Locale_LoadCSV(std::string_view file_name, std::string_view bytes, Localiza
   }
   *table = std::move(merged);
   return true;
+}
+
+int64_t Locale_Pick(const Localization& loc, std::string_view wanted, const std::vector<std::string>& system) {
+  auto find = [&](std::string_view name) -> int64_t {
+    if (name.empty()) return -1;
+    for (size_t i = 0; i < loc.locales.size(); ++i)
+      if (loc.locales[i] == name) return int64_t(i);
+    return -1;
+  };
+  if (int64_t at = find(Text_Trim(wanted)); at >= 0) return at;
+  for (const std::string& s : system) {
+    if (int64_t at = find(s); at >= 0) return at;
+    // "fr_CA" and "fr-CA" also match a table that names only "fr".
+    size_t cut = s.find_first_of("_-");
+    if (cut != std::string::npos)
+      if (int64_t at = find(std::string_view(s).substr(0, cut)); at >= 0) return at;
+  }
+  return 0;
+}
+
+std::vector<std::string> Locale_SystemLanguages() {
+  std::vector<std::string> out;
+  SDL_Locale* list = SDL_GetPreferredLocales();
+  if (!list) return out;
+  for (const SDL_Locale* l = list; l->language; ++l) {
+    std::string name = l->language;
+    if (l->country) name += std::string("_") + l->country;
+    out.push_back(std::move(name));
+  }
+  SDL_free(list);
+  return out;
+}
+
+int Locale_LoadProject(Localization* out, const std::string& folder, const std::vector<ProjectAssetData>& assets,
+                       std::string_view wanted, const std::vector<std::string>& system) {
+  int read = 0;
+  for (const ProjectAssetData& a : assets) {
+    if (a.kind != "Translation") continue;
+    std::string path = JoinPath(folder, a.path);
+    if (!Path_IsInside(folder, path)) {
+      Log_Error("The translation table {} lies outside the project folder", a.path);
+      continue;
+    }
+    std::string bytes;
+    if (!Pack_ReadFile(path, &bytes)) {
+      Log_Error("Can't read the translation table {}", a.path);
+      continue;
+    }
+    if (Locale_LoadCSV(a.path, bytes, out)) ++read;
+  }
+  out->current = Locale_Pick(*out, wanted, system);
+  return read;
 }
 
 std::string Tr_Text(std::string_view text, const Game* game) {

@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/records/project_records.h"
+
 namespace ambervane {
 
 struct Game;
@@ -33,6 +35,21 @@ std::string Tr_Text(std::string_view text, const Game* game);
 // languages or more than kMaxLocales, or the tables would hold more than
 // kMaxCsvCells texts.
 bool Locale_LoadCSV(std::string_view file_name, std::string_view bytes, Localization* out);
+
+// The language a game starts in, as an index into `loc.locales`: `wanted`
+// (the project's locale) when a table names it; else the first of the
+// player's languages (`system`, most preferred first) that a table names,
+// tried as written ("fr_CA") and then as its language alone ("fr"); else
+// the tables' first language.
+int64_t Locale_Pick(const Localization& loc, std::string_view wanted, const std::vector<std::string>& system);
+// The player's languages, most preferred first, as "fr_CA" or "fr".
+std::vector<std::string> Locale_SystemLanguages();
+// Reads every translation table of a project (its assets of kind
+// Translation, in list order, from the game pack or below `folder`) into
+// `out`, then sets the start language with Locale_Pick. A table that can't
+// be read is logged and left out. The number of tables read.
+int Locale_LoadProject(Localization* out, const std::string& folder, const std::vector<ProjectAssetData>& assets,
+                       std::string_view wanted, const std::vector<std::string>& system);
 
 // How strictly a CSV text is read. Lenient: as spreadsheets and Python's
 // csv module read it (a quote inside an unquoted field is text; a lone

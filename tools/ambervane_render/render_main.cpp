@@ -41,6 +41,7 @@
 
 #include "engine/ui/ui_controls.h"
 #include "engine/core/game.h"
+#include "engine/text/localization.h"
 #include "engine/core/input.h"
 #include "engine/core/join_path.h"
 #include "engine/core/scene.h"
@@ -266,6 +267,9 @@ int main(int argc, char** argv) {
     game.backgroundColor = project.background;
     Input_SetActions(game.input, project.actions);
     game.uiTheme = project.uiTheme;
+    Localization localization;
+    Locale_LoadProject(&localization, folder, project.assets, project.locale, Locale_SystemLanguages());
+    game.localization = &localization;
     ResourceManager rm;
     ResourceManager_Init(&rm, r);
     ResourceManager_SetImportSettings(&rm, folder, project.assets, project.textureFilter);

@@ -2,6 +2,8 @@
 // undo history, and the view record the painter draws.
 #include "orvel/widgets/text_input.h"
 
+#include "base/utf8.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -81,10 +83,10 @@ std::optional<std::string> string_remove_range(std::string_view text, size_t fro
 std::string single_line(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); i++) {
-    char c = text[i];
-    if (c == '\r' || c == '\n') continue;  // "\r\n" and lone "\r" become "\n", then go
-    out += c;
+  for (size_t i = 0; i < text.size();) {
+    const ambervane::Utf8_Decoded d = ambervane::utf8_decode(text, i);
+    if (d.cp == '\t' || !ambervane::utf8_is_control(d.cp)) out.append(text.substr(i, size_t(d.width)));
+    i += size_t(d.width);
   }
   return out;
 }

@@ -81,8 +81,11 @@ int resolve_click_idx(Renderer* r, std::string_view text, float font_size, float
 int grapheme_prev(std::string_view text, int pos);
 int grapheme_next(std::string_view text, int pos);
 
-// Carriage returns become line feeds, then line feeds are removed: what
-// typing puts into a single-line field (typing never inserts a line break).
+// What typing or a paste puts into a single-line field: the text without
+// its line breaks and its other control characters but the tab (a tab
+// shows as spaces and a file keeps it; the others show as nothing, and a
+// saved scene could not hold them, so a paste from another program would
+// come back changed). Bytes that are no UTF-8 stay as they are.
 std::string single_line(std::string_view text);
 
 // A single-line field keeps the line breaks of its value and shows each one

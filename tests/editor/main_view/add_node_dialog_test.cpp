@@ -3,12 +3,16 @@
 // messages its keys and rows send.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "editor/main_view/add_node_dialog.h"
 #include "orvel/core/temp_arena.h"
+#include "orvel/render/renderer.h"
 #include "orvel/widget/widget_store.h"
+#include "orvel/widgets/scroll.h"
+#include "orvel/core/view.h"
 #include "support/editor/core_fixture.h"
 #include "support/editor/editor_frame.h"
 
@@ -56,10 +60,33 @@ TEST(AddNodeDialog, RevealOffset) {
   }
 }
 
+// The scroll of `id` in a built view (null when there is none).
+const orvel::View_Scroll* findScroll(const orvel::View& v, orvel::Widget_ID id) {
+  if (const auto* sc = std::get_if<orvel::View_Scroll>(&v)) {
+    if (sc->id == id) return sc;
+    return sc->content ? findScroll(*sc->content, id) : nullptr;
+  }
+  const orvel::View* child = nullptr;
+  if (const auto* d = std::get_if<orvel::View_Dialog>(&v)) child = d->child;
+  if (const auto* f = std::get_if<orvel::View_Flex>(&v)) child = f->child;
+  if (const auto* c = std::get_if<orvel::View_Clip>(&v)) child = c->child;
+  if (const auto* z = std::get_if<orvel::View_Zone>(&v)) child = z->child;
+  if (child) return findScroll(*child, id);
+  if (const auto* st = std::get_if<orvel::View_Stack>(&v))
+    for (const orvel::View& c : st->children)
+      if (const orvel::View_Scroll* sc = findScroll(c, id)) return sc;
+  return nullptr;
+}
+
 struct DialogFrame : test_support::Editor_Frame {
+  // The list's offset in the view the frame built: what painting shows and
+  // writes back as the list's scroll.
+  float listOffset = -1;
   std::vector<std::string> frame(const State& s) {
     begin();
-    AddNode_DialogView(s, &ctx);
+    orvel::View v = AddNode_DialogView(s, &ctx);
+    const orvel::View_Scroll* list = findScroll(v, orvel::widget_id_from_text(kAddNodeListKey));
+    listOffset = list ? list->offset_y : -1;
     end();
     return take_names();
   }
@@ -89,6 +116,44 @@ TEST(AddNodeDialog, KeysSendMovesAndConfirm) {
   s.addNode.open = false;
   closed.input.keys_pressed.add(orvel::Key::Enter);
   EXPECT_TRUE(closed.frame(s).empty()) << "a closed dialog registers no keys";
+}
+
+// Down past the rows the list shows scrolls the list to the highlighted
+// entry in the frame that moves it, so the one Enter adds is on screen (the
+// painter writes the built view's offset back as the list's scroll, so an
+// offset changed after the list was built would be lost); back at the
+// first, the list is at its top again.
+TEST(AddNodeDialog, TheListScrollsToTheHighlight) {
+  orvel::Renderer renderer;
+  orvel::Window_Target window;
+  window.fb_size[0] = 1280, window.fb_size[1] = 720;  // a list of 490 (720 - 230)
+  renderer.cur = &window;
+  State s = makeState(1);
+  s.addNode.open = true;
+  DialogFrame f;
+  f.ctx.renderer = &renderer;
+  f.frame(s);
+  auto st = f.store.states.find(orvel::widget_id_from_text(kAddNodeListKey));
+  ASSERT_NE(st, f.store.states.end()) << "the list keeps its scroll state";
+  // What painting the list writes back: where it lies and how tall its rows are.
+  st->second.last_rect = {0, 0, 388, 490};
+  orvel::Scroll_Memory& sm = orvel::widget_memory<orvel::Scroll_Memory>(st->second);
+  sm.content_h = 3000;
+  struct Case {
+    const char* what;
+    int64_t highlight;
+    bool scrolled;
+  } cases[] = {
+      {"the second entry shows without scrolling", 1, false},
+      {"the fifteenth lies below the list: it scrolls", 14, true},
+      {"back at the first: the top", 0, false},
+  };
+  for (const Case& c : cases) {
+    s.addNode.highlight = c.highlight;
+    f.frame(s);
+    EXPECT_EQ(f.listOffset > 0, c.scrolled) << c.what << " (offset " << f.listOffset << ")";
+    sm.scroll_y = std::max(f.listOffset, 0.0f);  // as painting the list leaves it
+  }
 }
 
 TEST(AddNodeDialog, ClickingARowChoosesItsKind) {

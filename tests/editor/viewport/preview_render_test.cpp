@@ -5,10 +5,14 @@
 // atlas region listed without pixels, which draws nothing.
 #include <gtest/gtest.h>
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 
 #include "engine/core/node.h"
 #include "engine/shader/shader_bundle.h"
 #include "engine/shader/shader_params.h"
+#include "engine/text/localization.h"
+#include "engine/ui/ui_nodes.h"
 #include "editor/viewport/viewport_update.h"
 #include "support/editor/preview_fixture.h"
 
@@ -305,6 +309,68 @@ TEST_F(PreviewTest, HugeOrNonFiniteCameraDrawsWithoutHanging) {
     state.viewport.pan = row.pan;
     EXPECT_TRUE(render().ok) << row.what;
   }
+}
+
+// An environment variable set while the object lives.
+struct EnvFor {
+  std::string name, old;
+  bool had;
+  EnvFor(const char* n, const char* value) : name(n), had(std::getenv(n) != nullptr) {
+    if (had) old = std::getenv(n);
+    setenv(n, value, 1);
+  }
+  ~EnvFor() {
+    if (had)
+      setenv(name.c_str(), old.c_str(), 1);
+    else
+      unsetenv(name.c_str());
+  }
+};
+
+int64_t g_now = 1;
+int64_t testClock() { return g_now; }
+
+// A Label whose text is @key shows the key's text from the project's
+// translation tables, in the project's language; a new language, a new
+// table and a table changed on disk (seen at the half-second look) are
+// read again and the scene is built anew.
+TEST_F(PreviewTest, LabelsShowTheProjectsTranslations) {
+  g_now = 1;
+  Preview_SetClockForTest(testClock);
+  std::ofstream(dir / "strings.csv") << "key,en,fr\nhi,Hello,Salut\n";
+  state.project.assets.push_back(AssetDef{"strings.csv", AssetKind::Translation});
+  state.project.locale = "fr";
+  NodeDef label = NodeDef_Make("l", SceneNodeKind::Label, -1);
+  label.textMut() = "@hi";
+  add(label);
+  auto shown = [&] {
+    auto* l = preview.nodes.empty() ? nullptr : ambervane::Node_As<ambervane::Label>(preview.nodes[0]);
+    return l ? ambervane::Tr_Text(l->text, preview.game) : std::string("(no label)");
+  };
+  ASSERT_TRUE(render().ok);
+  EXPECT_EQ(shown(), "Salut") << "the project's language";
+  {
+    // The player's languages as the system gives them (SDL reads LANG,
+    // then LANGUAGE).
+    EnvFor lang("LANG", "en_GB.UTF-8"), language("LANGUAGE", "en_GB");
+    state.project.locale = "";
+    ASSERT_TRUE(render().ok);
+    EXPECT_EQ(shown(), "Hello") << "no language: the player's";
+  }
+  int64_t rebuilds = preview.rebuilds;
+  state.project.locale = "fr";
+  ASSERT_TRUE(render().ok);
+  EXPECT_EQ(preview.rebuilds, rebuilds + 1) << "a new language builds the scene anew";
+  std::ofstream(dir / "more.csv") << "key,fr\nhi,Bonjour\n";
+  state.project.assets.push_back(AssetDef{"more.csv", AssetKind::Translation});
+  ASSERT_TRUE(render().ok);
+  EXPECT_EQ(shown(), "Bonjour") << "a new table at once";
+  std::ofstream(dir / "more.csv") << "key,fr\nhi,Bonsoir a tous\n";
+  ASSERT_TRUE(render().ok);
+  EXPECT_EQ(shown(), "Bonjour") << "the file is looked at every half second only";
+  g_now += kTextureCheckNs + 1;
+  ASSERT_TRUE(render().ok);
+  EXPECT_EQ(shown(), "Bonsoir a tous") << "a table changed on disk";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "support/engine/picture_bytes.h"
@@ -236,4 +237,41 @@ TEST(RenderTool, AGamePackWhoseEntriesShareBytesIsRefused) {
                              out, true);
   EXPECT_EQ(status, 0) << out;
   EXPECT_NE(out.find("can't be used: its entries img/t0.png and img/t1.png share bytes"), std::string::npos) << out;
+}
+
+// A Label whose text is @key shows the key's text from the project's
+// translation table, in the project's language: drawn exactly as a Label
+// holding that text, and unlike one holding the bare key.
+TEST(RenderTool, LabelsShowTheTranslationTablesTexts) {
+  if (access(Tool().c_str(), X_OK) != 0) GTEST_SKIP() << "ambervane-render is not built";
+  test_support::Temp_Dir dir("render_tool_translations");
+  auto project =
+      [&](const std::string& name, const std::string& text, bool table) {
+        fs::path p = dir.path / name;
+        fs::create_directories(p);
+        std::ofstream(p / "project.xml") << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                            "<project formatVersion=\"13\" name=\"T\" width=\"200\" height=\"60\""
+                                         << (table ? " locale=\"fr\"" : "") << ">\n"
+                                         << "\t<scene name=\"Main\" path=\"main.scene.xml\"/>\n"
+                                         << (table ? "\t<asset path=\"strings.csv\" kind=\"Translation\"/>\n" : "")
+                                         << "</project>\n";
+        std::ofstream(p / "main.scene.xml")
+            << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+               "<scene formatVersion=\"13\" name=\"Main\">\n"
+               "\t<node kind=\"Label\" name=\"A\" x=\"4\" y=\"4\" centered=\"false\" text=\""
+            << text << "\"/>\n</scene>\n";
+        if (table) std::ofstream(p / "strings.csv") << "key,en,fr\nhi,Hello,\"Salut, vous\"\n";
+        std::string out, png = (dir.path / (name + ".png")).string();
+        EXPECT_EQ(test_support::run_tool({Tool(), p.string(), "Main", png, "--software"}, out, true), 0) << out;
+        return ambervane_test::load_argb(png);
+      };
+  SDL_Surface* keyed = project("keyed", "@hi", true);
+  SDL_Surface* written = project("written", "Salut, vous", false);
+  SDL_Surface* bare = project("bare", "hi", false);
+  ASSERT_TRUE(keyed && written && bare);
+  EXPECT_EQ(ambervane_test::compare(keyed, written, 0).over, 0) << "the French text of the key";
+  EXPECT_GT(ambervane_test::compare(keyed, bare, 0).over, 0) << "not the bare key";
+  SDL_FreeSurface(keyed);
+  SDL_FreeSurface(written);
+  SDL_FreeSurface(bare);
 }

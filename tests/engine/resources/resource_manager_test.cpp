@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <thread>
 
@@ -193,6 +194,46 @@ TEST_F(RM, TrueTypeTextOpensTheFontAtTheScaledSize) {
   EXPECT_GT(size.x, 20);
   EXPECT_EQ(size.y, 2 * TTF_FontLineSkip(m.loadFont(&m, "engine:default_font", 16)));
   EXPECT_EQ(MeasureText(&m, "", "engine:default_font", 16, arena).x, 0);
+}
+
+// A one-line text wider than a texture may be (a long line of dialogue at
+// a large size) still draws: its picture is cut into several textures, and
+// the part on screen shows.
+TEST_F(RM, TextWiderThanATextureStillDraws) {
+  TTF_Font* font = m.loadFont(&m, "engine:default_font", 40);
+  ASSERT_NE(font, nullptr);
+  struct Case {
+    const char* what;
+    int words;
+    bool wide;
+  } cases[] = {{"a short line: one texture", 3, false}, {"a line wider than a texture", 120, true}};
+  for (const Case& c : cases) {
+    std::string line;
+    for (int i = 0; i < c.words; ++i) line += "wide words ";
+    int w = 0, h = 0;
+    ASSERT_TRUE(TTF_GetStringSizeWrapped(font, line.c_str(), 0, 0, &w, &h)) << c.what;
+    ASSERT_EQ(w > kMaxTextureSide, c.wide) << c.what << ": " << w << " pixels";
+    SetRenderTarget(r, nullptr);
+    SetRenderDrawColor(r, 0, 0, 0, 255);
+    RenderClear(r);
+    TTF_Text* t = TTF_CreateText(m.textEngine, font, line.c_str(), 0);
+    EXPECT_TRUE(TTF_DrawRendererText(t, 10, 10)) << c.what;
+    EXPECT_EQ(TTF_TextTileCount(t), size_t((w + kMaxTextureSide - 1) / kMaxTextureSide)) << c.what;
+    TTF_DestroyText(t);
+    SDL_Surface* px = RenderReadPixels(r, nullptr);
+    ASSERT_NE(px, nullptr);
+    int lit = 0;
+    for (int y = 0; y < px->h; ++y)
+      for (int x = 0; x < px->w; ++x) {
+        uint32_t v = 0;
+        std::memcpy(&v, static_cast<uint8_t*>(px->pixels) + y * px->pitch + x * 4, 4);
+        uint8_t cr, cg, cb;
+        SDL_GetRGB(v, px->format, &cr, &cg, &cb);
+        if (cr > 128) ++lit;
+      }
+    SDL_FreeSurface(px);
+    EXPECT_GT(lit, 100) << c.what << ": the beginning of the line shows";
+  }
 }
 
 }  // namespace

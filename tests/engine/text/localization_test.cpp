@@ -227,3 +227,66 @@ TEST(LocaleLoadCSV, CellsAndTextsAreBoundedBeforeTheyAreMade) {
 }
 
 }  // namespace
+
+namespace {
+
+// The start language: the project's own when a table names it, else the
+// player's, else the tables' first.
+TEST(LocalePick, Rows) {
+  Localization loc;
+  ASSERT_TRUE(Locale_LoadCSV("t.csv", "key,en,fr,pt_BR\nhi,Hi,Salut,Oi\n", &loc));
+  struct {
+    const char* what;
+    const char* wanted;
+    std::vector<std::string> system;
+    int64_t want;
+  } rows[] = {
+      {"project locale named by a table", "fr", {"pt_BR"}, 1},
+      {"project locale trimmed", " fr ", {}, 1},
+      {"project locale not in the tables: the player's", "de", {"fr_FR"}, 1},
+      {"empty locale: the player's, as written", "", {"pt_BR"}, 2},
+      {"empty locale: the player's language alone", "", {"fr_CA"}, 1},
+      {"player's tag with a hyphen", "", {"fr-CA"}, 1},
+      {"the player's first the tables have", "", {"de_DE", "fr_FR", "en_US"}, 1},
+      {"nothing matches: the tables' first", "it", {"de_DE"}, 0},
+      {"no player's languages: the tables' first", "", {}, 0},
+  };
+  for (const auto& r : rows) EXPECT_EQ(Locale_Pick(loc, r.wanted, r.system), r.want) << r.what;
+  EXPECT_EQ(Locale_Pick(Localization{}, "fr", {"fr"}), 0) << "no tables";
+}
+
+// A project's tables are read in asset order and merged; other assets and
+// tables outside the folder are left alone, and "@key" then shows the text
+// of the start language.
+TEST(LocaleLoadProject, ReadsTheProjectsTables) {
+  test_support::Temp_Dir dir;
+  fs::create_directories(dir.path / "assets");
+  std::ofstream(dir / "assets/a.csv") << "key,en,fr\nhello,\"Hello, world\",\"Bonjour, monde\"\nbye,Bye,Salut\n";
+  std::ofstream(dir / "assets/b.csv") << "key,de,fr\nbye,Tschuss,Au revoir\n";
+  std::ofstream(dir / "notes.csv") << "key,en\nhello,Not a table of the project\n";
+  std::vector<ProjectAssetData> assets = {
+      {.path = "notes.csv", .kind = "Data"},
+      {.path = "assets/a.csv", .kind = "Translation"},
+      {.path = "assets/b.csv", .kind = "Translation"},
+      {.path = "assets/missing.csv", .kind = "Translation"},
+      {.path = "../outside.csv", .kind = "Translation"},
+  };
+  ambervane_test::LogCapture log;
+  Localization loc;
+  EXPECT_EQ(Locale_LoadProject(&loc, dir.str(), assets, "fr", {}), 2);
+  EXPECT_EQ(loc.locales, (std::vector<std::string>{"en", "fr", "de"}));
+  EXPECT_EQ(loc.current, 1);
+  EXPECT_EQ(log.count("assets/missing.csv"), 1) << "an unreadable table is named";
+  EXPECT_EQ(log.count("../outside.csv"), 1) << "a table outside the folder is refused";
+  Game game;
+  game.localization = &loc;
+  EXPECT_EQ(Tr_Text("@hello", &game), "Bonjour, monde");
+  EXPECT_EQ(Tr_Text("@bye", &game), "Au revoir") << "the later table wins";
+
+  Localization english;
+  Locale_LoadProject(&english, dir.str(), assets, "", {"en_GB"});
+  game.localization = &english;
+  EXPECT_EQ(Tr_Text("@hello", &game), "Hello, world") << "the player's language";
+}
+
+}  // namespace

@@ -390,6 +390,34 @@ TEST(TextInput, ClipboardCopyCutPasteNeverInsertsALineFeed) {
   text_input_set_clipboard({});
 }
 
+// Text pasted from another program may hold control characters: they show
+// as nothing and a saved scene can't hold them, so the field keeps what
+// shows (a tab included) and drops the rest.
+TEST(TextInput, PasteDropsControlCharactersButTheTab) {
+  text_input_set_clipboard({clip_get, clip_set});
+  struct Case {
+    const char* what;
+    std::string clip, want;
+  } cases[] = {
+      {"bell, start of heading, escape and delete", "A\aB\001C\033D\177E", "ABCDE"},
+      {"line breaks with a tab and a bell", "Line1\nLine2\tTab\aBell\r\nEnd", "Line1Line2\tTabBellEnd"},
+      {"a NUL inside", std::string("a\0b", 3), "ab"},
+      {"C1 controls (U+0085, U+009B)", "x\xc2\x85y\xc2\x9bz", "xyz"},
+      {"no-break space and accents stay", "caf\xc3\xa9\xc2\xa0!", "caf\xc3\xa9\xc2\xa0!"},
+      {"a byte that is no UTF-8 stays", "a\377b", "a\377b"},
+      {"only controls: nothing pasted", "\x01\x02", ""},
+  };
+  for (const Case& c : cases) {
+    Field f;
+    f.value = "";
+    f.focus();
+    g_clipboard = c.clip;
+    f.key(Key::V, CTRL);
+    EXPECT_EQ(f.value, c.want) << c.what;
+  }
+  text_input_set_clipboard({});
+}
+
 // A chord pressed and released within one pass: by the pass's end no
 // modifier is held, but each key went down with its own. Select all, paste
 // and the shifted caret keys still act as chords.
@@ -524,6 +552,7 @@ TEST(TextInput, StringHelpers) {
   EXPECT_EQ(string_insert_at("abc", 3, "!").value(), "abc!");
   EXPECT_EQ(string_remove_range("abcdef", 1, 3).value(), "adef");
   EXPECT_EQ(single_line("a\r\nb\rc\nd"), "abcd");
+  EXPECT_EQ(single_line("a\tb\033c"), "a\tbc") << "typed text keeps the tab, loses escape";
   EXPECT_EQ(resolve_click_idx(nullptr, "abc", 14, 30), 0);
 }
 
