@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "../bench_best_of.h"
 #include "editor/store/state.h"
 #include "editor/viewport/preview.h"
 #include "editor/viewport/preview_refresh.h"
@@ -27,7 +28,6 @@
 
 using namespace ambervane_editor;
 using K = ambervane::SceneNodeKind;
-using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
 namespace {
@@ -99,22 +99,6 @@ State benchState(const fs::path& dir) {
   return s;
 }
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
-template <class F>
-double msEach(int rounds, F&& f) {
-  std::vector<double> r;
-  for (int k = 0; k < rounds; ++k) {
-    auto t0 = Clock::now();
-    f();
-    r.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-  }
-  return median(r);
-}
-
 int uploads = 0;
 
 // Hit-testing on the live scene, as a press on the canvas does it: the
@@ -123,26 +107,27 @@ int uploads = 0;
 void benchHitTests(State& s) {
   const SceneDef& scene = s.project.scenes[0];
   std::vector<NodeShape> shapes;
-  double build = msEach(21, [&] { Viewport_NodeShapesInto(s.project, scene, shapes); });
+  double build = bench_support::MedianMs(21, [&] { Viewport_NodeShapesInto(s.project, scene, shapes); });
   const int64_t target = 1234;
   const NodeShape& aim = shapes[target];
   Vec2 world = aim.world.origin;
   if (aim.hasBounds) world = {(aim.corners[0].x + aim.corners[2].x) / 2, (aim.corners[0].y + aim.corners[2].y) / 2};
   Vec2 local = Viewport_WorldToLocal(s.viewport, world);
   int64_t picked = -1;
-  double pick = msEach(101, [&] { picked = pickNode(s, shapes, local, world); });
+  double pick = bench_support::MedianMs(101, [&] { picked = pickNode(s, shapes, local, world); });
   s.primaryNode = target;
   s.viewport.tool = Tool::Transform;
   DragMode mode = DragMode::None;
-  double gizmo = msEach(101, [&] { mode = gizmoHit(s, shapes, local, world); });
+  double gizmo = bench_support::MedianMs(101, [&] { mode = gizmoHit(s, shapes, local, world); });
   // The band from corner to corner of the 800 x 600 view.
   ViewportDrag band;
   band.mode = DragMode::Box;
   band.startMouse = Viewport_LocalToWorld(s.viewport, {0, 0});
   band.mouse = Viewport_LocalToWorld(s.viewport, {800, 600});
   size_t boxed = 0;
-  double box = msEach(21, [&] { boxed = Viewport_BoxPick(shapes, scene, band.startMouse, band.mouse).size(); });
-  double release = msEach(21, [&] {
+  double box =
+      bench_support::MedianMs(21, [&] { boxed = Viewport_BoxPick(shapes, scene, band.startMouse, band.mouse).size(); });
+  double release = bench_support::MedianMs(21, [&] {
     s.selection.clear();
     boxSelect(s, band);
   });
@@ -171,27 +156,27 @@ int main() {
   // Worked out in full (the list was just changed), and again on a frame
   // where nothing changed (the last one is used again after its outside
   // reads are checked).
-  double sigFull = msEach(21, [&] {
+  double sigFull = bench_support::MedianMs(21, [&] {
     s.project.scenes[0].nodes.mut();
     (void)sceneSignature(s, s.project.scenes[0]);
   });
-  double sig = msEach(21, [&] { (void)sceneSignature(s, s.project.scenes[0]); });
-  double keyFull = msEach(21, [&] {
+  double sig = bench_support::MedianMs(21, [&] { (void)sceneSignature(s, s.project.scenes[0]); });
+  double keyFull = bench_support::MedianMs(21, [&] {
     s.project.scenes[0].nodes.mut();
     (void)Viewport_PreviewKey(s, 800, 600, 1);
   });
-  double key = msEach(21, [&] { (void)Viewport_PreviewKey(s, 800, 600, 1); });
+  double key = bench_support::MedianMs(21, [&] { (void)Viewport_PreviewKey(s, 800, 600, 1); });
   std::printf("scene signature, list changed:    %7.3f ms\n", sigFull);
   std::printf("scene signature, nothing changed: %7.3f ms\n", sig);
   std::printf("render key, list changed:         %7.3f ms\n", keyFull);
   std::printf("render key, nothing changed:      %7.3f ms  (goal <= 1.67 ms, 10 %% of a 16.7 ms frame)\n", key);
 
-  double first = msEach(1, [&] { Preview_Render(s, 800, 600, 1); });
-  double rebuild = msEach(7, [&] {
+  double first = bench_support::MedianMs(1, [&] { Preview_Render(s, 800, 600, 1); });
+  double rebuild = bench_support::MedianMs(7, [&] {
     preview.lastSignature = 0;
     Preview_Render(s, 800, 600, 1);
   });
-  double render = msEach(7, [&] {
+  double render = bench_support::MedianMs(7, [&] {
     s.project.scenes[0].nodes[10].position.x += 1;
     Preview_Render(s, 800, 600, 1);
   });
@@ -213,11 +198,11 @@ int main() {
   ViewportPreviewArea area{{800, 600}, 1, true};
   Viewport_RefreshPreview(&ctx, s, area);
   int64_t renders0 = preview.renders, rebuilds0 = preview.rebuilds;
-  double idle = msEach(60, [&] { Viewport_RefreshPreview(&ctx, s, area); });
+  double idle = bench_support::MedianMs(60, [&] { Viewport_RefreshPreview(&ctx, s, area); });
   std::printf("idle frame (refresh, 60 frames):  %7.3f ms, renders %lld, rebuilds %lld\n", idle,
               (long long)(preview.renders - renders0), (long long)(preview.rebuilds - rebuilds0));
   renders0 = preview.renders, rebuilds0 = preview.rebuilds;
-  double drag = msEach(30, [&] {
+  double drag = bench_support::MedianMs(30, [&] {
     s.project.scenes[0].nodes[20].position.x += 2;
     Viewport_RefreshPreview(&ctx, s, area);
   });

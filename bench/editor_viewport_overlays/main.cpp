@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "../bench_best_of.h"
 #include "editor/main_view/viewport_view.h"
 #include "editor/viewport/viewport_math.h"
 #include "orvel/render/renderer.h"
@@ -21,7 +22,6 @@
 using namespace ambervane_editor;
 using K = ambervane::SceneNodeKind;
 using F = ambervane::CollisionShapeKind;
-using Clock = std::chrono::steady_clock;
 
 namespace {
 
@@ -39,18 +39,6 @@ std::vector<Vec2> ring(size_t count) {
     pts.push_back({400 + 250 * std::cos(t), 300 + 250 * std::sin(t)});
   }
   return pts;
-}
-
-template <class Fn>
-double medianMs(int rounds, Fn&& fn) {
-  std::vector<double> r;
-  for (int k = 0; k < rounds; ++k) {
-    auto t0 = Clock::now();
-    fn();
-    r.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-  }
-  std::sort(r.begin(), r.end());
-  return r[r.size() / 2];
 }
 
 double overlayPass(K kind, std::vector<Vec2> pts) {
@@ -76,7 +64,7 @@ double overlayPass(K kind, std::vector<Vec2> pts) {
   d.state = &s;
   d.shapes = shapes;
   test_support::Cpu_Window win(1000, 800);
-  return medianMs(15, [&] {
+  return bench_support::MedianMs(15, [&] {
     orvel::batch_reset(&win.t);
     Viewport_DrawNodeOverlays(d, &win.r, {0, 0, 800 + kRulerSize, 600 + kRulerSize});
   });
@@ -102,7 +90,7 @@ int main() {
   std::vector<Vec2> w = wave(5000);
   test_support::Cpu_Window win(1000, 800);
   const float col[4] = {1, 1, 1, 0.08f};
-  double fill = medianMs(3, [&] {
+  double fill = bench_support::MedianMs(3, [&] {
     orvel::batch_reset(&win.t);
     orvel::draw_polygon(&win.r, {reinterpret_cast<const float(*)[2]>(w.data()), w.size()}, true, col);
   });
