@@ -275,31 +275,33 @@ if(text MATCHES "# dialogs: none")
   unset(ENV{XDG_RUNTIME_DIR})
 endif()
 
+# Makes the project file REL (its folders first) with a command in which
+# FILE stands for its path; WHAT names it when the command fails.
+function(make_project_file rel what)
+  set(file ${WORK}/project/${rel})
+  get_filename_component(file_dir ${file} DIRECTORY)
+  file(MAKE_DIRECTORY ${file_dir})
+  set(command ${ARGN})
+  list(TRANSFORM command REPLACE "^FILE$" "${file}")
+  execute_process(COMMAND ${command} RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${what} ${file} could not be made")
+  endif()
+endfunction()
+
 # "# long-sound: SECONDS TARGET" writes TARGET in the project, a WAV of that
 # many seconds of a tone made by sox (8 kHz mono 16-bit, so ten minutes are
 # 9.6 MB), too long to commit.
 if(text MATCHES "# long-sound: ([0-9]+) ([^\n]+)")
-  set(file ${WORK}/project/${CMAKE_MATCH_2})
-  get_filename_component(file_dir ${file} DIRECTORY)
-  file(MAKE_DIRECTORY ${file_dir})
-  execute_process(COMMAND sox -n -r 8000 -c 1 -b 16 ${file} synth ${CMAKE_MATCH_1} sine 300 vol 0.5
-                  RESULT_VARIABLE sox_rc)
-  if(NOT sox_rc EQUAL 0)
-    message(FATAL_ERROR "sox could not make the long sound ${file}")
-  endif()
+  make_project_file(${CMAKE_MATCH_2} "the long sound" sox -n -r 8000 -c 1 -b 16 FILE synth ${CMAKE_MATCH_1} sine 300
+                    vol 0.5)
 endif()
 
 # "# large-picture: W H TARGET" writes TARGET in the project, a PNG of one
 # colour that size (small on disk, large decoded; one_colour_png.py).
 if(text MATCHES "# large-picture: ([0-9]+) ([0-9]+) ([^\n]+)")
-  set(file ${WORK}/project/${CMAKE_MATCH_3})
-  get_filename_component(file_dir ${file} DIRECTORY)
-  file(MAKE_DIRECTORY ${file_dir})
-  execute_process(COMMAND python3 ${CMAKE_CURRENT_LIST_DIR}/one_colour_png.py ${CMAKE_MATCH_1} ${CMAKE_MATCH_2} ${file}
-                  RESULT_VARIABLE convert_rc)
-  if(NOT convert_rc EQUAL 0)
-    message(FATAL_ERROR "the large picture ${file} could not be made")
-  endif()
+  make_project_file(${CMAKE_MATCH_3} "the large picture" python3 ${CMAKE_CURRENT_LIST_DIR}/one_colour_png.py
+                    ${CMAKE_MATCH_1} ${CMAKE_MATCH_2} FILE)
 endif()
 
 # "# audio: disk" plays through SDL's disk driver, which writes what the
