@@ -80,6 +80,9 @@ bool ExportRun_Stop(ExportRunState& r, const std::function<void(std::string)>& l
   r.asking.clear();
   r.askingTargets = 0;
   if (r.jobs.empty() && !r.running) return false;
+  // A file step's thread can't be stopped: it ends its step, and its
+  // result is dropped.
+  r.fileStep = false;
   if (r.running && r.pid > 0) {
     // The whole group: a compiler's linker must not outlive the export.
     ::kill(-r.pid, SIGKILL);
@@ -90,6 +93,7 @@ bool ExportRun_Stop(ExportRunState& r, const std::function<void(std::string)>& l
   ExportRun_Close(r);
   r.jobs.clear();
   r.waiting = false;
+  r.waitingForFiles = false;
   return true;
 }
 

@@ -33,7 +33,16 @@ struct ExportAsk {
 struct ExportRunState {
   std::vector<std::shared_ptr<ExportJob>> jobs;  // the first one runs
   bool waiting = false;                          // queued behind a build of the player
+  bool waitingForFiles = false;                  // queued behind a cancelled export's file step
   bool running = false;                          // a Run step's command runs
+  // A file step (copy, pack, archive) runs on a worker thread, and the
+  // serial its result must carry to count: unique in the process, so a
+  // result of a cancelled export, or of another project's, is dropped.
+  // The serials of the threads started here that have not yet reported,
+  // a cancelled export's included: they may still write into its folder.
+  bool fileStep = false;
+  int64_t fileStepSerial = 0;
+  std::vector<int64_t> fileStepsWriting;
   pid_t pid = -1;                                // it leads its own process group
   int pipe = -1;                                 // read end: its standard output and error
   std::string pending;                           // read, not yet a whole line

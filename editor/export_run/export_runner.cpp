@@ -4,10 +4,13 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "editor/build_run/export_steps.h"
 #include "editor/build_run/toolchain.h"
 #include "editor/store/console_log.h"
 #include "editor/store/export_cancel.h"
+#include "orvel/services/thread_jobs.h"
 
 namespace ambervane_editor {
 
@@ -27,6 +30,24 @@ void failJob(State& s, const std::string& message) {
   logLine(s, LogLevel::Error, fmt::format("Export {}: {}", displayName(r.jobs.front()->plan.target), message));
   ++r.failed;
   r.jobs.erase(r.jobs.begin());
+}
+
+// A file step and what it needs, copied for its worker thread, which
+// touches nothing else: its lines come back in its message.
+struct FileStepJob {
+  ExportStep step;
+  std::string captured;
+  int64_t serial = 0;
+};
+
+// The last file step's serial handed out.
+int64_t g_lastFileStepSerial = 0;
+
+Msg fileStepWork(FileStepJob job) {
+  std::vector<std::string> lines;
+  std::string error =
+      Export_RunFileStep(job.step, job.captured, [&](const std::string& l) { lines.push_back(l); });
+  return Msg_Make(Export_File_Step_Done{job.serial, std::move(error), std::move(lines)});
 }
 
 void drain(State& s, bool final) {
@@ -49,13 +70,10 @@ Command advance(State& s) {
     const ExportStep& step = job.plan.steps[job.step];
     outputLine(s, LogLevel::Info, fmt::format("[{}] {}", name, step.label));
     if (step.kind != ExportStepKind::Run) {
-      std::string e =
-          Export_RunFileStep(step, r.captured, [&](const std::string& l) { outputLine(s, LogLevel::Info, l); });
-      if (e.empty())
-        ++job.step;
-      else
-        failJob(s, e);
-      continue;
+      r.fileStep = true;
+      r.fileStepSerial = ++g_lastFileStepSerial;
+      r.fileStepsWriting.push_back(r.fileStepSerial);
+      return orvel::cmd_thread<Msg, FileStepJob>(FileStepJob{step, r.captured, r.fileStepSerial}, fileStepWork);
     }
     std::string joined;
     for (const std::string& a : step.argv) joined += (joined.empty() ? "" : " ") + a;
@@ -82,6 +100,14 @@ void showOutput(State& s) {
 // The queued jobs' first steps. A build of the player writes to the Output
 // tab too, so while one runs the export waits for it on its ticks.
 Command begin(State& s) {
+  ExportRunState& r = s.exporting;
+  // A cancelled export's file step can't be stopped and may write into the
+  // same folder: the export waits for it.
+  r.waitingForFiles = !r.fileStep && !r.fileStepsWriting.empty();
+  if (r.waitingForFiles) {
+    outputLine(s, LogLevel::Info, "Export: waiting for the cancelled export to finish writing its files");
+    return tickLater();
+  }
   s.exporting.waiting = Play_BuildingPlayer(s.play);
   return s.exporting.waiting ? tickLater() : advance(s);
 }
@@ -136,6 +162,7 @@ Command ExportRun_Queue(State& s, ExportTargetSet targets) {
 
 Command ExportRun_Tick(State& s) {
   ExportRunState& r = s.exporting;
+  if (r.waitingForFiles) return r.fileStepsWriting.empty() ? begin(s) : tickLater();
   if (r.waiting) {
     if (Play_BuildingPlayer(s.play)) return tickLater();
     if (s.playerBuildFailed) {
@@ -167,6 +194,20 @@ Command ExportRun_Tick(State& s) {
     failJob(s, fmt::format("{} failed (exit code {}). See the Output tab", step.label, p.exitCode));
   else
     ++job.step;
+  return advance(s);
+}
+
+Command ExportRun_FileStepDone(State& s, const Export_File_Step_Done& d) {
+  ExportRunState& r = s.exporting;
+  std::erase(r.fileStepsWriting, d.serial);
+  if (r.waitingForFiles) return {};  // the next tick begins the export that waits
+  if (!r.fileStep || d.serial != r.fileStepSerial || r.jobs.empty()) return {};
+  r.fileStep = false;
+  for (const std::string& l : d.lines) outputLine(s, LogLevel::Info, l);
+  if (d.error.empty())
+    ++r.jobs.front()->step;
+  else
+    failJob(s, d.error);
   return advance(s);
 }
 

@@ -143,6 +143,7 @@ Command Workspace_Update(State& s, const WorkspaceFamily& m) {
              },
              [&](const Play_Tick&) { return Play_OnTick(s); },
              [&](const Export_Tick&) { return ExportRun_Tick(s); },
+             [&](const Export_File_Step_Done& x) { return ExportRun_FileStepDone(s, x); },
          });
 }
 

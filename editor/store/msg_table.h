@@ -6,7 +6,7 @@
 // results of worker jobs): a tool that is not built takes them silently.
 // Tags are fixed numbers (saved scripts and logs name them); code names a
 // tag through its record (kTagOf<Code_Tick>), never by its number. msg.cpp
-// checks at compile time that 1..379 are each used once. The record of the variant `Action` is Action_Msg, since the action
+// checks at compile time that 1..380 are each used once. The record of the variant `Action` is Action_Msg, since the action
 // enumeration it carries is called Action; its name in the tag tables is
 // "Action". Include this only through msg.h.
 #pragma once
@@ -359,6 +359,8 @@
   X(89, Workspace, Scene_Action, DEF, F(SceneOp, op) F(int64_t, scene))                            \
   X(132, Workspace, Export_Requested, DEF, F(ExportTargetSet, value))                              \
   X(133, Workspace, Export_Tick, QUIET)                                                              \
+  X(380, Workspace, Export_File_Step_Done, QUIET, F(int64_t, serial) F(std::string, error)            \
+    F(std::vector<std::string>, lines))                                                              \
   X(140, Workspace, About_Closed, DEF)                                                             \
   X(141, Workspace, Manual_Opened, DEF, F(std::string, value))                                     \
   X(142, Workspace, About_Link_Opened, DEF, F(std::string, value))                                 \

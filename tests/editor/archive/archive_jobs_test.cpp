@@ -11,6 +11,7 @@
 #include "editor/project/export_dir.h"
 #include "editor/project/project.h"
 #include "orvel/services/thread_jobs.h"
+#include "support/orvel/thread_job.h"
 
 using namespace ambervane_editor;
 using namespace archive_test;
@@ -25,19 +26,7 @@ struct Msg {
 Msg createWork(ProjectArchive_Job job) { return Msg{ProjectArchive_CreateJob(std::move(job)), {}}; }
 Msg extractWork(ExtractJob job) { return Msg{{}, ProjectArchive_ExtractJob(std::move(job))}; }
 
-std::vector<Msg> runJob(orvel::Command<Msg> c) {
-  orvel::Thread_Pool pool;
-  orvel::thread_pool_init(&pool, false);
-  orvel::thread_job_start(c.thread_op, &pool);
-  std::vector<Msg> got;
-  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (got.empty() && std::chrono::steady_clock::now() < until) {
-    orvel::thread_pool_drain(&pool, &got);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  orvel::thread_pool_destroy(&pool);
-  return got;
-}
+std::vector<Msg> runJob(orvel::Command<Msg> c) { return test_support::run_thread_job(std::move(c)); }
 
 }  // namespace
 

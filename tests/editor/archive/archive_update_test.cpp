@@ -10,6 +10,7 @@
 #include "editor/project/new_project.h"
 #include "editor/project/project_save.h"
 #include "orvel/services/thread_jobs.h"
+#include "support/orvel/thread_job.h"
 #include "support/editor/core_fixture.h"
 
 using namespace ambervane_editor;
@@ -23,16 +24,7 @@ namespace {
 Command finishJob(State& s, Command c) {
   EXPECT_EQ(c.kind, orvel::Command_Kind::Thread);
   if (c.kind != orvel::Command_Kind::Thread) return {};
-  orvel::Thread_Pool pool;
-  orvel::thread_pool_init(&pool, false);
-  orvel::thread_job_start(c.thread_op, &pool);
-  std::vector<Msg> got;
-  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (got.empty() && std::chrono::steady_clock::now() < until) {
-    orvel::thread_pool_drain(&pool, &got);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  orvel::thread_pool_destroy(&pool);
+  std::vector<Msg> got = test_support::run_thread_job(std::move(c));
   EXPECT_EQ(got.size(), 1u);
   return got.empty() ? Command{} : update(s, got[0]);
 }

@@ -13,6 +13,7 @@
 #include "editor/play/play_session.h"
 #include "editor/store/export_cancel.h"
 #include "support/editor/core_fixture.h"
+#include "support/orvel/thread_job.h"
 
 using namespace ambervane_editor;
 using namespace core_test;
@@ -25,6 +26,22 @@ ExportStep run(std::string label, std::vector<std::string> argv) {
   s.label = std::move(label);
   s.argv = std::move(argv);
   return s;
+}
+
+ExportStep writeStep(std::string path, std::string data) {
+  ExportStep s;
+  s.kind = ExportStepKind::Write_File;
+  s.label = "Write " + path;
+  s.path = std::move(path);
+  s.data = std::move(data);
+  return s;
+}
+
+// Runs a file step's worker and hands its one message to update.
+Command finishFileStep(State& s, Command c) {
+  std::vector<Msg> got = test_support::run_thread_job(std::move(c));
+  EXPECT_EQ(got.size(), 1u) << "a file step's worker reports once";
+  return got.empty() ? Command{} : update(s, got[0]);
 }
 
 void queue(State& s, ExportTarget t, std::vector<ExportStep> steps) {
@@ -105,6 +122,70 @@ TEST(ExportRunner, CancelKillsTheCommandsWholeProcessGroup) {
 
 // A command's lines take the level their log header or an "Error" in them
 // gives, as the game's own output does.
+// A file step (a copy, the pack, an archive of a large game takes seconds)
+// runs on a worker thread: the update returns at once with the step under
+// way, and the step's result carries the job on or fails its target.
+TEST(ExportRunner, FileStepsRunOnAWorkerAndCarryTheJobOn) {
+  Temp_Dir tmp{"export_file_step"};
+  const std::string out = tmp / "out";
+  State s = makeState();
+  queue(s, ExportTarget::Linux_x64, {writeStep(out + "/game.txt", "packed"), run("Say", {"sh", "-c", "echo after"})});
+  s.exporting.succeeded = s.exporting.failed = 0;
+  Command c = ExportRun_Queue(s, 0);
+  ASSERT_EQ(c.kind, orvel::Command_Kind::Thread) << "the write is the worker's";
+  EXPECT_TRUE(s.exporting.fileStep);
+  EXPECT_FALSE(std::filesystem::exists(out + "/game.txt")) << "nothing written on the UI thread";
+  finishFileStep(s, std::move(c));
+  EXPECT_EQ(readFile(out + "/game.txt"), "packed");
+  EXPECT_TRUE(s.exporting.running) << "the next step, a command, started";
+  runToEnd(s);
+  EXPECT_TRUE(outputHas(s, "after"));
+  EXPECT_TRUE(s.exporting.jobs.empty());
+  EXPECT_EQ(s.exporting.succeeded, 1);
+
+  // A step whose folder can't be made fails its target, with the step's
+  // reason; the steps after it don't run.
+  writeFile(tmp / "blocked", "a file where a folder should be");
+  queue(s, ExportTarget::Windows_x64, {writeStep(tmp / "blocked/game.txt", "x"), run("Never", {"sh", "-c", "echo no"})});
+  finishFileStep(s, ExportRun_Queue(s, 0));
+  EXPECT_TRUE(s.exporting.jobs.empty());
+  EXPECT_FALSE(s.exporting.running);
+  EXPECT_FALSE(outputHas(s, "$ sh -c echo no"));
+  EXPECT_EQ(s.exporting.failed, 1);
+  EXPECT_EQ(lastLog(s).rfind("Export Windows x86_64: ", 0), 0u) << lastLog(s);
+  ASSERT_FALSE(s.output.empty());
+  EXPECT_EQ(s.output.back().text, "Export finished: 0 succeeded, 1 failed");
+}
+
+// A file step's thread can't be stopped: after a cancel its result is
+// dropped, and an export started meanwhile waits for it, since it may
+// still be writing into the same folder.
+TEST(ExportRunner, AfterACancelTheNextExportWaitsForTheFileStepStillWriting) {
+  Temp_Dir tmp{"export_file_cancel"};
+  State s = makeState();
+  queue(s, ExportTarget::Linux_x64, {writeStep(tmp / "out/a.txt", "a"), run("Say", {"sh", "-c", "echo first"})});
+  Command first = ExportRun_Queue(s, 0);
+  ASSERT_EQ(first.kind, orvel::Command_Kind::Thread);
+  Export_Cancel(s);
+  EXPECT_EQ(lastLog(s), "Export cancelled");
+
+  queue(s, ExportTarget::Linux_x64, {run("Say", {"sh", "-c", "echo second"})});
+  s.exporting.succeeded = s.exporting.failed = 0;
+  ExportRun_Queue(s, 0);
+  EXPECT_TRUE(s.exporting.waitingForFiles);
+  EXPECT_TRUE(outputHas(s, "Export: waiting for the cancelled export to finish writing its files"));
+  EXPECT_FALSE(s.exporting.running);
+  update(s, Msg_Make(Export_Tick{}));
+  EXPECT_FALSE(s.exporting.running) << "still waiting while the cancelled step writes";
+
+  finishFileStep(s, std::move(first));
+  EXPECT_FALSE(outputHas(s, "$ sh -c echo first")) << "the cancelled job doesn't go on";
+  runToEnd(s);
+  EXPECT_TRUE(outputHas(s, "second"));
+  EXPECT_TRUE(s.exporting.jobs.empty());
+  EXPECT_EQ(s.exporting.succeeded, 1);
+}
+
 TEST(ExportRunner, OutputLinesTakeTheirLevelFromTheLine) {
   struct Case {
     const char* what;

@@ -1,0 +1,29 @@
+// A worker-thread command run to its end in a test: its thread started on a
+// pool of its own (no video system to wake), and the messages it delivered
+// within 30 s.
+#pragma once
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "orvel/services/thread_jobs.h"
+
+namespace test_support {
+
+template <class Msg>
+std::vector<Msg> run_thread_job(orvel::Command<Msg> c) {
+  std::vector<Msg> got;
+  if (c.kind != orvel::Command_Kind::Thread) return got;
+  orvel::Thread_Pool pool;
+  orvel::thread_pool_init(&pool, false);
+  orvel::thread_job_start(c.thread_op, &pool);
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (got.empty() && std::chrono::steady_clock::now() < until) {
+    orvel::thread_pool_drain(&pool, &got);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  orvel::thread_pool_destroy(&pool);
+  return got;
+}
+
+}  // namespace test_support
