@@ -68,15 +68,25 @@ View lineView(void* user, size_t i) {
   auto* d = static_cast<LogData*>(user);
   const orvel::Theme& th = *d->ctx->theme;
   const LogLine& l = d->lines[i];
+  const std::string_view shown = shownText(l.text);
   orvel::View_Text t;
-  t.str = orvel::temp_string(LogLine_Text(LogLine{l.level, std::string(shownText(l.text))}));
   t.size = th.font_sm;
   t.color = LogLine_Color(th, l.level);
   // The zone records where the line was drawn, under the line's key; kept
   // alive only while the line is in view.
   orvel::Widget_ID id = orvel::widget_id_from_text(std::string(d->key) + "-line-" + std::to_string(i));
   orvel::widget_use(*d->ctx->widgets, id, orvel::Widget_Kind::None);
-  return orvel::zone(id, t);
+  if (shown.find('\n') == std::string_view::npos) {
+    t.str = orvel::temp_string(LogLine_Text(LogLine{l.level, std::string(shown)}));
+    return orvel::zone(id, t);
+  }
+  // An entry of several lines: the level tag in a column of its own, so
+  // that every line of the text starts where the first one does.
+  orvel::View_Text tag = t;
+  tag.str = orvel::temp_string(std::string(LogLine_Tag(l.level)) + "  ");
+  t.str = orvel::temp_string(std::string(shown));
+  return orvel::zone(id, orvel::row({View(tag), View(t)}, 0, 0, 0, 0, orvel::Main_Align::Start,
+                                    orvel::Cross_Align::Start));
 }
 
 View linesBuilder(orvel::Ctx<Msg>* ctx, LogData* d, orvel::Vec2 size) {
