@@ -5,16 +5,22 @@
 // Past 256 points only the outline is drawn (goal: a pass grows with the
 // points, well under a 16.7 ms frame at 20,000). For comparison, the fill
 // that used to be drawn for the 5,000-point wave, cut into triangles alone.
-// Prints the median of the passes in milliseconds.
+// And the names of a flat scene of 20,000 Node2D: all on one spot (a scene
+// made by pasting, or read from a file without positions), where each name
+// used to be measured and walked down past every name before it (about 2 s a
+// frame), and spread over a grid beyond the canvas. Prints the median of the
+// passes in milliseconds.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "../bench_best_of.h"
 #include "editor/main_view/viewport_view.h"
 #include "editor/viewport/viewport_math.h"
+#include "orvel/render/clip.h"
 #include "orvel/render/renderer.h"
 #include "orvel/render/shapes.h"
 #include "support/orvel/cpu_window.h"
@@ -70,6 +76,41 @@ double overlayPass(K kind, std::vector<Vec2> pts) {
   });
 }
 
+// One pass over the names of `count` Node2D, all at the origin or spread
+// one every 40 units on a grid 100 wide.
+double namesPass(size_t count, bool spread) {
+  State s;
+  s.project.gameSize = {1280, 720};
+  SceneDef scene;
+  scene.name = "Main";
+  std::vector<NodeDef> nodes;
+  for (size_t i = 0; i < count; ++i) {
+    NodeDef n = NodeDef_Make("s" + std::to_string(i), K::Node2D, -1);
+    if (spread) n.position = {float(i % 100) * 40, float(i / 100) * 40};
+    nodes.push_back(std::move(n));
+  }
+  scene.nodes = std::move(nodes);
+  s.project.scenes.push_back(std::move(scene));
+  s.currentScene = 0;
+  s.viewport.zoom = 1;
+  s.viewport.size = {800, 600};
+  s.viewport.pan = {400, 300};
+  std::vector<NodeShape> shapes;
+  Viewport_NodeShapesInto(s.project, s.project.scenes[0], shapes);
+  ViewportData d;
+  d.state = &s;
+  d.shapes = shapes;
+  test_support::Cpu_Window win(1000, 800);
+  const orvel::Rect clip{kRulerSize, kRulerSize, 800, 600};
+  return bench_support::MedianMs(15, [&] {
+    orvel::batch_reset(&win.t);
+    ViewportLabel_BeginFrame();
+    orvel::push_clip(&win.r, clip);
+    Viewport_DrawNodeOverlays(d, &win.r, {0, 0, 800 + kRulerSize, 600 + kRulerSize});
+    orvel::pop_clip(&win.r);
+  });
+}
+
 }  // namespace
 
 int main() {
@@ -95,5 +136,8 @@ int main() {
     orvel::draw_polygon(&win.r, {reinterpret_cast<const float(*)[2]>(w.data()), w.size()}, true, col);
   });
   std::printf("for comparison, the fill of the 5000-point wave alone: %8.3f ms\n", fill);
+  std::printf("names of 20000 Node2D on one spot:     %8.3f ms  (goal: well under a 16.7 ms frame; it was ~2000 ms)\n",
+              namesPass(20000, false));
+  std::printf("names of 20000 Node2D on a grid:       %8.3f ms\n", namesPass(20000, true));
   return 0;
 }

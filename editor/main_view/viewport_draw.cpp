@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <vector>
 
 #include "editor/store/selection.h"
@@ -46,10 +47,20 @@ std::vector<Rect>& placedLabels() {
   return placed;
 }
 
-// Labels drawn this frame (the placed ones are placedLabels()).
+// Labels asked for this frame, and those drawn (the places kept, of the
+// labels that can still be seen, are placedLabels()).
+size_t& askedLabels() {
+  static thread_local size_t asked = 0;
+  return asked;
+}
 size_t& drawnLabels() {
   static thread_local size_t drawn = 0;
   return drawn;
+}
+// The height of the last label plate measured in this frame (0: none yet).
+float& lastPlateHeight() {
+  static thread_local float h = 0;
+  return h;
 }
 
 bool overlaps(const Rect& a, const Rect& b) {
@@ -202,13 +213,17 @@ void drawRulers(const ViewportData& d, Renderer* r, Rect R, Rect clip) {
 
 }  // namespace
 
-Rect ViewportLabel_Place(std::vector<Rect>& placed, Rect want) {
-  // Each move puts it below the first text it meets, in the order the texts
-  // were placed. It only ever moves down, so a text beside it can never be
-  // met and one wholly above it is never met again: only the others are
-  // looked at, which keeps a crowd of labels on one spot from costing the
-  // cube of their number.
+namespace {
+
+// Where a text wanting `want` settles among those placed: each move puts it
+// below the first text it meets, in the order the texts were placed. It
+// only ever moves down, so a text beside it can never be met and one wholly
+// above it is never met again: only the others are looked at, which keeps a
+// crowd of labels on one spot from costing the cube of their number. It
+// stops once pushed to `bottom` or past it.
+Rect settle(const std::vector<Rect>& placed, Rect want, float bottom) {
   Rect at = want;
+  if (at.y >= bottom) return at;
   thread_local std::vector<uint32_t> near;
   near.clear();
   for (size_t i = 0; i < placed.size(); ++i) {
@@ -224,29 +239,52 @@ Rect ViewportLabel_Place(std::vector<Rect>& placed, Rect want) {
       if (overlaps(placed[near[k]], at)) hit = &placed[near[k]];
     if (!hit) break;
     at.y = hit->y + hit->h + 1;
+    if (at.y >= bottom) break;
   }
-  placed.push_back(at);
+  return at;
+}
+
+}  // namespace
+
+Rect ViewportLabel_Place(std::vector<Rect>& placed, Rect want, float bottom) {
+  // Pushed past the bottom, a text is never shown, and neither is a later
+  // text that meets it (texts only move down): it stays out of the list, so
+  // a crowd on one spot costs what the canvas holds, not the square of the
+  // crowd.
+  const Rect at = settle(placed, want, bottom);
+  if (at.y < bottom) placed.push_back(at);
   return at;
 }
 
 void ViewportLabel_Draw(Renderer* r, const orvel::Theme& th, std::string_view text, float x, float y, orvel::Color c) {
-  orvel::Text_Size sz = orvel::measure_text(r, text, th.font_xs, 0);
-  Rect at = ViewportLabel_Place(placedLabels(), Rect{x - 2, y - 1, sz.w + 4, sz.h + 2});
   // A crowd of labels pushes its later members down past the canvas, where
-  // the clip hides them: they keep their place among the others but put
-  // nothing into the batch.
+  // the clip hides them: they put nothing into the batch.
   Rect clip;
-  if (orvel::current_clip(r, &clip) && !overlaps(at, clip)) return;
+  const bool clipped = orvel::current_clip(r, &clip);
+  const float bottom = clipped ? clip.y + clip.h : std::numeric_limits<float>::infinity();
+  ++askedLabels();
+  // A plate as tall as the last one measured, with no text, meets only what
+  // this text's plate would meet: when even it is pushed past the bottom,
+  // the text is taken to be too and isn't measured, which in a crowd of
+  // thousands of names on one spot is most of a frame.
+  float& lineH = lastPlateHeight();
+  if (clipped && lineH > 0 && settle(placedLabels(), Rect{x - 2, y - 1, 4, lineH}, bottom).y >= bottom) return;
+  orvel::Text_Size sz = orvel::measure_text(r, text, th.font_xs, 0);
+  lineH = sz.h + 2;
+  Rect at = ViewportLabel_Place(placedLabels(), Rect{x - 2, y - 1, sz.w + 4, sz.h + 2}, bottom);
+  if (clipped && !overlaps(at, clip)) return;
   ++drawnLabels();
   fill(r, at, {0, 0, 0, 0.5f}, 3);
   textAt(r, th, text, at.x + 2, at.y + 1, c);
 }
 
-ViewportLabelCount ViewportLabel_LastFrame() { return {placedLabels().size(), drawnLabels()}; }
+ViewportLabelCount ViewportLabel_LastFrame() { return {askedLabels(), drawnLabels()}; }
 
 void ViewportLabel_BeginFrame() {
   placedLabels().clear();
+  askedLabels() = 0;
   drawnLabels() = 0;
+  lastPlateHeight() = 0;
 }
 
 orvel::Color Viewport_Srgb(uint32_t rgb, float a) {

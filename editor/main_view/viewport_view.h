@@ -3,6 +3,7 @@
 // the header with the scene tabs. Shared between their files.
 #pragma once
 
+#include <limits>
 #include <span>
 #include <string>
 #include <string_view>
@@ -54,8 +55,10 @@ void drawSelection(const ViewportData& d, orvel::Renderer* r, orvel::Rect canvas
 // unless a text placed before it in the frame is there, and then moves down
 // below that one, line by line; each sits on a dark plate so it reads over
 // the scene's picture. `want` is the plate's rectangle; the one given is
-// added to `placed`.
-orvel::Rect ViewportLabel_Place(std::vector<orvel::Rect>& placed, orvel::Rect want);
+// added to `placed`, unless it lies at or below `bottom` (the canvas's
+// bottom edge), where it can't be seen.
+orvel::Rect ViewportLabel_Place(std::vector<orvel::Rect>& placed, orvel::Rect want,
+                                float bottom = std::numeric_limits<float>::infinity());
 // Draws `text` with its top-left at (x, y) (or as far below as it must go),
 // among the texts drawn so far in this frame.
 void ViewportLabel_Draw(orvel::Renderer* r, const orvel::Theme& th, std::string_view text, float x, float y,

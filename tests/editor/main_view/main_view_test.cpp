@@ -396,6 +396,29 @@ TEST(ViewportLabels, TextsAtTheSameSpotStackInsteadOfOverlapping) {
   }
 }
 
+// A crowd of names on one spot (a flat scene of many nodes at the origin)
+// stacks down to the canvas's bottom edge: the names above it stand where
+// they stand without an edge, and those pushed past it keep no place, so
+// each costs what the canvas holds.
+TEST(ViewportLabels, ACrowdOnOneSpotKeepsOnlyThePlacesAboveTheBottom) {
+  const float bottom = 600;
+  std::vector<orvel::Rect> bounded, unbounded;
+  size_t above = 0;
+  for (int i = 0; i < 20000; ++i) {
+    const orvel::Rect want{10, 10, 50, 14};
+    const orvel::Rect at = ViewportLabel_Place(bounded, want, bottom);
+    if (i < 200) {
+      const orvel::Rect free = ViewportLabel_Place(unbounded, want);
+      if (free.y < bottom) EXPECT_FLOAT_EQ(at.y, free.y) << "name " << i;
+      EXPECT_EQ(at.y >= bottom, free.y >= bottom) << "name " << i;
+    }
+    if (at.y < bottom) ++above;
+    EXPECT_FLOAT_EQ(at.x, 10) << "only moved down";
+  }
+  EXPECT_EQ(bounded.size(), above);
+  EXPECT_EQ(above, size_t((bottom - 10) / 15) + 1) << "one name a line down to the edge";
+}
+
 TEST(BottomPanel, TabStripScrollsAWholeTabAtATime) {
   const float w[] = {60, 60, 80, 50, 40, 50, 70, 40, 50, 70, 60};  // 630 with spacing 0
   struct Case {
