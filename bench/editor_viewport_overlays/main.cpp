@@ -47,66 +47,62 @@ std::vector<Vec2> ring(size_t count) {
   return pts;
 }
 
-double overlayPass(K kind, std::vector<Vec2> pts) {
+// A scene of `nodes` in an 800 x 600 view at zoom 1, ready to paint.
+struct PaintedScene {
   State s;
-  s.project.gameSize = {1280, 720};
-  SceneDef scene;
-  scene.name = "Main";
+  std::vector<NodeShape> shapes;
+  ViewportData d;
+  explicit PaintedScene(std::vector<NodeDef> nodes) {
+    s.project.gameSize = {1280, 720};
+    SceneDef scene;
+    scene.name = "Main";
+    scene.nodes = std::move(nodes);
+    s.project.scenes.push_back(std::move(scene));
+    s.currentScene = 0;
+    s.viewport.zoom = 1;
+    s.viewport.size = {800, 600};
+    s.viewport.pan = {400, 300};
+    Viewport_NodeShapesInto(s.project, s.project.scenes[0], shapes);
+    d.state = &s;
+    d.shapes = shapes;
+  }
+  PaintedScene(const PaintedScene&) = delete;
+};
+
+const orvel::Rect kCanvas{0, 0, 800 + kRulerSize, 600 + kRulerSize};
+
+double overlayPass(K kind, std::vector<Vec2> pts) {
   std::vector<NodeDef> nodes;
   nodes.push_back(NodeDef_Make("Body", K::StaticBody, -1));
   NodeDef n = NodeDef_Make("Shape", kind, kind == K::CollisionShape ? 0 : -1);
   n.shapeMut() = F::Polygon;
   n.pointsMut() = std::move(pts);
   nodes.push_back(std::move(n));
-  scene.nodes = std::move(nodes);
-  s.project.scenes.push_back(std::move(scene));
-  s.currentScene = 0;
-  s.viewport.zoom = 1;
-  s.viewport.size = {800, 600};
-  s.viewport.pan = {400, 300};
-  std::vector<NodeShape> shapes;
-  Viewport_NodeShapesInto(s.project, s.project.scenes[0], shapes);
-  ViewportData d;
-  d.state = &s;
-  d.shapes = shapes;
+  PaintedScene scene(std::move(nodes));
   test_support::Cpu_Window win(1000, 800);
   return bench_support::MedianMs(15, [&] {
     orvel::batch_reset(&win.t);
-    Viewport_DrawNodeOverlays(d, &win.r, {0, 0, 800 + kRulerSize, 600 + kRulerSize});
+    Viewport_DrawNodeOverlays(scene.d, &win.r, kCanvas);
   });
 }
 
 // One pass over the names of `count` Node2D, all at the origin or spread
-// one every 40 units on a grid 100 wide.
+// one every 40 units on a grid 100 wide, inside the canvas's clip.
 double namesPass(size_t count, bool spread) {
-  State s;
-  s.project.gameSize = {1280, 720};
-  SceneDef scene;
-  scene.name = "Main";
   std::vector<NodeDef> nodes;
   for (size_t i = 0; i < count; ++i) {
     NodeDef n = NodeDef_Make("s" + std::to_string(i), K::Node2D, -1);
     if (spread) n.position = {float(i % 100) * 40, float(i / 100) * 40};
     nodes.push_back(std::move(n));
   }
-  scene.nodes = std::move(nodes);
-  s.project.scenes.push_back(std::move(scene));
-  s.currentScene = 0;
-  s.viewport.zoom = 1;
-  s.viewport.size = {800, 600};
-  s.viewport.pan = {400, 300};
-  std::vector<NodeShape> shapes;
-  Viewport_NodeShapesInto(s.project, s.project.scenes[0], shapes);
-  ViewportData d;
-  d.state = &s;
-  d.shapes = shapes;
+  PaintedScene scene(std::move(nodes));
   test_support::Cpu_Window win(1000, 800);
   const orvel::Rect clip{kRulerSize, kRulerSize, 800, 600};
   return bench_support::MedianMs(15, [&] {
     orvel::batch_reset(&win.t);
     ViewportLabel_BeginFrame();
     orvel::push_clip(&win.r, clip);
-    Viewport_DrawNodeOverlays(d, &win.r, {0, 0, 800 + kRulerSize, 600 + kRulerSize});
+    Viewport_DrawNodeOverlays(scene.d, &win.r, kCanvas);
     orvel::pop_clip(&win.r);
   });
 }
