@@ -99,6 +99,18 @@ void moveKey(State& s, AnimatorClipData& clip, AnimatorTrackData& track, float n
     }
 }
 
+// The z index a node is built with: an instance's own when it sets one,
+// else the one its component gives.
+float builtZIndex(const Project& project, const NodeDef& n) {
+  const NodeDef* at = &n;
+  for (int depth = 0; at->kind == K::Component && at->zIndex == 0 && depth < kComponentNestingLimit; ++depth) {
+    const SceneDef* c = Project_FindComponent(project, at->component());
+    if (!c || c->nodes.empty()) break;
+    at = &c->nodes[0];
+  }
+  return float(at->zIndex);
+}
+
 void resetSelection(State& s) {
   s.timeline.time = 0;
   s.timeline.track = s.timeline.key = -1;
@@ -383,13 +395,17 @@ std::optional<AnimatorValue> Timeline_NodeValue(const State& s, const NodeDef& n
   if (key == "rotation") return AnimatorValue{n.rotation};
   if (key == "opacity") return AnimatorValue{1.0f};
   if (key == "visible") return AnimatorValue{n.visible};
-  if (key == "zIndex") return AnimatorValue{float(n.zIndex)};
+  if (key == "zIndex") return AnimatorValue{builtZIndex(s.project, n)};
+  // The rest belong to the node's kind: a component instance shows them as
+  // its component's root has them, its own record holds none of them.
+  const NodeDef* b = NodeDef_BuiltRecord(s.project, n);
+  if (!b) return std::nullopt;
   if (key == "animation") {
-    if (!n.autoplay().empty()) return AnimatorValue{n.autoplay()};
-    return AnimatorValue{n.animations().empty() ? std::string() : n.animations().front().name};
+    if (!b->autoplay().empty()) return AnimatorValue{b->autoplay()};
+    return AnimatorValue{b->animations().empty() ? std::string() : b->animations().front().name};
   }
-  if (key == "text") return AnimatorValue{n.text()};
-  if (key == "color") return AnimatorValue{n.color};
+  if (key == "text") return AnimatorValue{b->text()};
+  if (key == "color") return AnimatorValue{b->color};
   return std::nullopt;
 }
 

@@ -298,6 +298,70 @@ TEST(TimelineEdit, PosedPositionsEqualD3Ease) {
   EXPECT_EQ(compared, 5 * 21);
 }
 
+// The first key of a new track on `path` for `property`: "(none)" when no
+// track or no key was made.
+std::string firstKey(State& s, const char* property, const char* path) {
+  edit(s, TimelineOp::Track_Added, property, path);
+  const auto& tracks = s.project.scenes[0].nodes[size_t(Timeline_Animator(s))].animator().clips[0].tracks;
+  if (tracks.empty() || tracks.back().property != property || tracks.back().keys.empty()) return "(none)";
+  return tracks.back().keys[0].value;
+}
+
+// A component instance shows what its component's root has: a key on the
+// instance records the root's text, colour, animation and z index (the
+// instance's own z index when it sets one), and the instance's own
+// transform. Its record holds none of the root's kind fields, so a key
+// that read them from the instance would blank the title it animates.
+TEST(TimelineEdit, KeysOnAComponentInstanceRecordWhatItShows) {
+  State s = makeState(3);
+  SceneDef& comp = s.project.scenes[1];
+  comp.component = "components/Title.component.xml";
+  comp.nodes.mut().clear();
+  const int64_t labelAt = Scene_InsertNode(comp, "Title", K::Label, -1);
+  NodeDef& label = comp.nodes.mut()[size_t(labelAt)];
+  label.textMut() = "ASTEROIDS";
+  label.color = {235, 240, 255, 255};
+  label.zIndex = 4;
+  // A component whose root is itself an instance of the first.
+  SceneDef& outer = s.project.scenes[2];
+  outer.component = "components/Banner.component.xml";
+  outer.nodes.mut().clear();
+  const int64_t bannerRoot = Scene_InsertNode(outer, "Banner", K::Component, -1);
+  outer.nodes.mut()[size_t(bannerRoot)].componentMut() = comp.component;
+  SceneDef& sc = s.project.scenes[0];
+  sc.nodes.mut().clear();
+  int64_t root = Scene_InsertNode(sc, "Root", K::Node2D, -1);
+  int64_t title = Scene_InsertNode(sc, "Title", K::Component, root);
+  sc.nodes.mut()[size_t(title)].componentMut() = comp.component;
+  sc.nodes.mut()[size_t(title)].position = {640, 180};
+  int64_t banner = Scene_InsertNode(sc, "Banner", K::Component, root);
+  sc.nodes.mut()[size_t(banner)].componentMut() = outer.component;
+  sc.nodes.mut()[size_t(banner)].zIndex = 2;
+  int64_t anim = Scene_InsertNode(sc, "Anim", K::Animator, root);
+  s.primaryNode = anim;
+  s.selection = {anim};
+  view(s, TimelineViewOp::Track_Selected, 0, -1);
+  edit(s, TimelineOp::Clip_Added);
+  struct Case {
+    const char* what;
+    const char* property;
+    const char* path;
+    const char* want;
+  } cases[] = {
+      {"the root's text", "text", "Title", "ASTEROIDS"},
+      {"the root's colour", "color", "Title", "#ebf0ff"},
+      {"the root's z index, the instance setting none", "zIndex", "Title", "4"},
+      {"the instance's own place", "position", "Title", "640, 180"},
+      {"through an instance nested in a component", "text", "Banner", "ASTEROIDS"},
+      {"the outer instance's own z index", "zIndex", "Banner", "2"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(firstKey(s, c.property, c.path), c.want) << c.what;
+  // An instance of a component the project doesn't have shows nothing of a
+  // kind: no key rather than an empty one.
+  sc.nodes.mut()[size_t(title)].componentMut() = "components/Gone.component.xml";
+  EXPECT_EQ(firstKey(s, "text", "Title"), "(none)");
+}
+
 // The exported fields of the node's codes are animatable as "script." keys
 // (node type first, then its script, then further scripts; each key once;
 // no node references), and a key records the node's own value of the field,
