@@ -111,6 +111,14 @@ float builtZIndex(const Project& project, const NodeDef& n) {
   return float(at->zIndex);
 }
 
+// The state a machine is in when the scene starts: the one its start names,
+// else its first; empty without states.
+std::string startState(const ambervane::StateMachineSettings& sm) {
+  for (const auto& st : sm.states)
+    if (st.name == sm.start) return st.name;
+  return sm.states.empty() ? std::string() : sm.states.front().name;
+}
+
 void resetSelection(State& s) {
   s.timeline.time = 0;
   s.timeline.track = s.timeline.key = -1;
@@ -406,6 +414,10 @@ std::optional<AnimatorValue> Timeline_NodeValue(const State& s, const NodeDef& n
   }
   if (key == "text") return AnimatorValue{b->text()};
   if (key == "color") return AnimatorValue{b->color};
+  if (key == "energy") return AnimatorValue{b->light().energy};
+  if (key == "lightRadius") return AnimatorValue{b->light().radius};
+  if (key == "lightColor") return AnimatorValue{b->light().color};
+  if (key == "state") return AnimatorValue{startState(b->stateMachine())};
   return std::nullopt;
 }
 

@@ -362,6 +362,54 @@ TEST(TimelineEdit, KeysOnAComponentInstanceRecordWhatItShows) {
   EXPECT_EQ(firstKey(s, "text", "Title"), "(none)");
 }
 
+// Light and StateMachine tracks key the node's current values like the
+// others: the light's energy, radius and colour, and the state the machine
+// starts in (its first when the start names none).
+TEST(TimelineEdit, LightAndStateTracksKeyTheNodesValues) {
+  State s = rig();
+  SceneDef& sc = s.project.scenes[0];
+  int64_t lamp = Scene_InsertNode(sc, "Lamp", K::Light2D, 0);
+  int64_t brain = Scene_InsertNode(sc, "Brain", K::StateMachine, 0);
+  auto light = [&]() -> ambervane::LightSettings& { return sc.nodes.mut()[size_t(lamp)].lightMut(); };
+  light().energy = 2.5f;
+  light().radius = 120;
+  light().color = {255, 128, 0, 255};
+  ambervane::StateMachineSettings& sm = sc.nodes.mut()[size_t(brain)].stateMachineMut();
+  sm.states.push_back({"run", "", {0, 0}});
+  sm.start = "run";
+  edit(s, TimelineOp::Clip_Added);
+  struct Case {
+    const char* what;
+    const char* property;
+    const char* path;
+    const char* want;
+  } cases[] = {
+      {"energy", "energy", "Lamp", "2.5"},
+      {"radius", "lightRadius", "Lamp", "120"},
+      {"light colour", "lightColor", "Lamp", "#ff8000"},
+      {"the start state", "state", "Brain", "run"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(firstKey(s, c.property, c.path), c.want) << c.what;
+  // Key, Key Here and Key All Tracks record the values as they are then.
+  const auto& tracks = [&]() -> const std::vector<ambervane::AnimatorTrackData>& { return anim(s).clips[0].tracks; };
+  light().energy = 0.75f;
+  view(s, TimelineViewOp::Track_Selected, 0, 0);
+  view(s, TimelineViewOp::Scrubbed, 0.25f);
+  edit(s, TimelineOp::Key_Added);
+  ASSERT_EQ(tracks()[0].keys.size(), 2u);
+  EXPECT_EQ(tracks()[0].keys[1].value, "0.75");
+  sc.nodes.mut()[size_t(brain)].stateMachineMut().start = "nowhere";
+  view(s, TimelineViewOp::Track_Selected, 0, 3);
+  send(s, Timeline_Key_Here{0.5f});
+  ASSERT_EQ(tracks()[3].keys.size(), 2u);
+  EXPECT_EQ(tracks()[3].keys[1].value, "idle") << "a start that names no state: the first";
+  light().radius = 300;
+  view(s, TimelineViewOp::Scrubbed, 0.75f);
+  edit(s, TimelineOp::Keys_Recorded);
+  for (size_t i = 0; i < tracks().size(); ++i) EXPECT_EQ(tracks()[i].keys.back().time, 0.75f) << i;
+  EXPECT_EQ(tracks()[1].keys.back().value, "300");
+}
+
 // The exported fields of the node's codes are animatable as "script." keys
 // (node type first, then its script, then further scripts; each key once;
 // no node references), and a key records the node's own value of the field,
