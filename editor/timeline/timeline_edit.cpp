@@ -293,10 +293,17 @@ Command view(State& s, const Timeline_View& m) {
         t.preview = true;
       }
       return {};
-    case Op::New_Node_Chosen:
+    case Op::New_Node_Chosen: {
+      // The node itself is kept too: two nodes may share a path, and the
+      // tab must not take the one chosen for the other.
       t.nodePath = m.text;
+      t.nodeChoice = 0;
+      const SceneDef* scene = State_CurrentScene(s);
+      if (scene && m.index >= 0 && m.index < int64_t(scene->nodes.size()) && m.index != Timeline_Animator(s))
+        t.nodeChoice = scene->nodes[size_t(m.index)].id;
       t.property.clear();
       return {};
+    }
     case Op::New_Property_Chosen: t.property = m.text; return {};
     case Op::Drag_Begin:
       t.dragging = true;
@@ -336,6 +343,40 @@ int64_t Timeline_ResolvePath(const SceneDef& scene, int64_t animator, std::strin
   // Tracks read from the Animator's parent, where an empty path stands.
   if (path.empty()) return parent;
   return Scene_ResolvePath(scene, path[0] == '/' ? animator : parent, path);
+}
+
+TimelineTrackChoice Timeline_TrackChoice(const State& s) {
+  TimelineTrackChoice c;
+  const int64_t A = Timeline_Animator(s);
+  if (A < 0) return c;
+  const SceneDef& scene = *State_CurrentScene(s);
+  const int64_t n = int64_t(scene.nodes.size());
+  const int64_t parent = scene.nodes[size_t(A)].parent;
+  const TimelineState& t = s.timeline;
+  if (t.nodeChoice != 0)
+    for (int64_t i = 0; i < n; ++i)
+      if (scene.nodes[size_t(i)].id == t.nodeChoice) {
+        if (i != A && Scene_NodePath(scene, parent, i) == t.nodePath) c.node = i;
+        break;
+      }
+  if (c.node < 0 && !t.nodePath.empty()) {
+    // A path remembered without its node (the last track's) stands for
+    // the node it names.
+    int64_t named = Timeline_ResolvePath(scene, A, t.nodePath);
+    if (named >= 0) {
+      c.node = named;
+      c.path = t.nodePath;
+      return c;
+    }
+  }
+  if (c.node < 0 && s.primaryNode >= 0 && s.primaryNode != A && s.primaryNode < n) c.node = s.primaryNode;
+  if (c.node < 0 && parent >= 0) c.node = parent;
+  for (int64_t i = 0; c.node < 0 && i < n; ++i)
+    if (i != A) c.node = i;
+  if (c.node < 0) return c;
+  c.path = Scene_NodePath(scene, parent, c.node);
+  c.problem = Scene_PathProblem(scene, parent, c.node);
+  return c;
 }
 
 std::string Timeline_ClipNameProblem(const NodeDef& animator, int64_t clip, std::string_view name) {

@@ -11,6 +11,7 @@
 #include <map>
 #include <sstream>
 
+#include "editor/project/node_ops.h"
 #include "editor/store/selection.h"
 #include "editor/timeline/timeline_edit.h"
 #include "engine/gameplay/animator.h"
@@ -408,6 +409,61 @@ TEST(TimelineEdit, LightAndStateTracksKeyTheNodesValues) {
   edit(s, TimelineOp::Keys_Recorded);
   for (size_t i = 0; i < tracks().size(); ++i) EXPECT_EQ(tracks()[i].keys.back().time, 0.75f) << i;
   EXPECT_EQ(tracks()[1].keys.back().value, "300");
+}
+
+// The node a new track drives is the one chosen, never another one a path
+// leads to: a name holding "/" or shared with an earlier sibling can't be
+// written as a path, so the choice keeps the node and says why.
+TEST(TimelineEdit, ATrackChoiceKeepsItsNodeOrSaysWhyNoPathNamesIt) {
+  State s = rig();
+  SceneDef& sc = s.project.scenes[0];
+  int64_t slash = Scene_InsertNode(sc, "Main/Menu", K::Node2D, 0);
+  int64_t menu = Scene_InsertNode(sc, "Menu", K::Node2D, 0);
+  int64_t twin = Scene_InsertNode(sc, "Menu", K::Node2D, 0);
+  sc.nodes.mut()[size_t(twin)].position = {900, 320};
+  edit(s, TimelineOp::Clip_Added);
+  auto choose = [&](int64_t node) {
+    view(s, TimelineViewOp::New_Node_Chosen, 0, node, 0,
+         Scene_NodePath(sc, sc.nodes[size_t(Timeline_Animator(s))].parent, node));
+  };
+  struct Case {
+    const char* what;
+    int64_t node;
+    const char* path;
+    const char* problem;  // a part of the problem, "" for none
+  } cases[] = {
+      {"a plain name", 1, "Hero", ""},
+      {"a name with a slash", slash, "Main/Menu", "has a \"/\" in its name"},
+      {"the first of two of a name", menu, "Menu", ""},
+      {"the second of two of a name", twin, "Menu", "also named \"Menu\""},
+  };
+  for (const Case& c : cases) {
+    choose(c.node);
+    TimelineTrackChoice got = Timeline_TrackChoice(s);
+    EXPECT_EQ(got.node, c.node) << c.what;
+    EXPECT_EQ(got.path, c.path) << c.what;
+    if (*c.problem)
+      EXPECT_NE(got.problem.find(c.problem), std::string::npos) << c.what << ": " << got.problem;
+    else
+      EXPECT_EQ(got.problem, "") << c.what;
+  }
+  // The choice follows its node when a node before it comes (a child of
+  // Hero, before the Animator).
+  Selection_Set(s, std::vector<int64_t>{1}, 1);
+  send(s, Add_Node_Kind_Chosen{K::Node2D});
+  ASSERT_EQ(Timeline_Animator(s), 3);
+  EXPECT_EQ(Timeline_TrackChoice(s).node, twin + 1);
+  EXPECT_NE(Timeline_TrackChoice(s).problem, "");
+  // The selected node is offered with its problem too.
+  view(s, TimelineViewOp::New_Node_Chosen, 0, -1, 0, "Nobody");
+  s.primaryNode = twin + 1;
+  EXPECT_EQ(Timeline_TrackChoice(s).node, twin + 1);
+  EXPECT_NE(Timeline_TrackChoice(s).problem, "");
+  // A path remembered without a choice (the last track's) names its node.
+  s.primaryNode = -1;
+  edit(s, TimelineOp::Track_Added, "position", "Hero");
+  EXPECT_EQ(Timeline_TrackChoice(s).path, "Hero");
+  EXPECT_EQ(Timeline_TrackChoice(s).problem, "");
 }
 
 // The exported fields of the node's codes are animatable as "script." keys
