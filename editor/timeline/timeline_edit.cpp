@@ -334,7 +334,16 @@ const NodeDef* Timeline_AnimatorNode(const State& s) {
   return i < 0 ? nullptr : &State_CurrentScene(s)->nodes[size_t(i)];
 }
 
-const AnimatorClipData* Timeline_Clip(const State& s) { return currentClip(const_cast<State&>(s)); }
+// Read through the const list: views call this every frame, and a change
+// access would copy the Animator's clips out of the undo history's shared
+// records and give the list a new version, which makes the preview write
+// the scene's whole signature again.
+const AnimatorClipData* Timeline_Clip(const State& s) {
+  const NodeDef* n = Timeline_AnimatorNode(s);
+  if (!n || n->animator().clips.empty()) return nullptr;
+  const auto& clips = n->animator().clips;
+  return &clips[size_t(std::clamp<int64_t>(s.timeline.clip, 0, int64_t(clips.size()) - 1))];
+}
 
 int64_t Timeline_ResolvePath(const SceneDef& scene, int64_t animator, std::string_view path) {
   if (animator < 0 || animator >= int64_t(scene.nodes.size())) return -1;

@@ -466,6 +466,24 @@ TEST(TimelineEdit, ATrackChoiceKeepsItsNodeOrSaysWhyNoPathNamesIt) {
   EXPECT_EQ(Timeline_TrackChoice(s).problem, "");
 }
 
+// The Timeline tab reads its clip every frame: the read leaves the scene's
+// list and records shared with the undo history's copy and the list's
+// version as it was, so a clip of a million keys is not copied per frame
+// and the preview's cached signature of the scene still holds.
+TEST(TimelineEdit, ReadingTheClipChangesNothing) {
+  State s = rig();
+  edit(s, TimelineOp::Clip_Added);
+  edit(s, TimelineOp::Track_Added, "position", "Hero");
+  const SceneDef& sc = s.project.scenes[0];
+  const NodeList kept = sc.nodes;  // as a snapshot holds it
+  const NodeList::Version before = sc.nodes.version();
+  ASSERT_NE(Timeline_Clip(s), nullptr);
+  EXPECT_EQ(Timeline_Clip(s)->tracks.size(), 1u);
+  EXPECT_TRUE(sc.nodes.sharesWith(kept));
+  EXPECT_TRUE(sc.nodes.sharesNode(kept, 2));
+  EXPECT_EQ(sc.nodes.version(), before);
+}
+
 // The exported fields of the node's codes are animatable as "script." keys
 // (node type first, then its script, then further scripts; each key once;
 // no node references), and a key records the node's own value of the field,
