@@ -70,16 +70,30 @@ void Inspector_StateMachineRows(Ctx<Msg>* ctx, const State& s, const NodeDef& n,
                      return Msg_Make(SM_Changed{SMOp::Start_Set, 0, std::string(names[i]), 0, false, Vec2{}});
                    })));
   }
+  // Each option carries its node, so a path that leads to another node is
+  // refused rather than taken for this one.
   std::vector<std::string_view> targets{"(its parent)"};
+  std::vector<int64_t> targetNodes{-1};
   for (size_t i = 0; i < scene.nodes.size(); ++i)
-    if (scene.nodes[i].kind == ambervane::SceneNodeKind::AnimatedSprite)
+    if (scene.nodes[i].kind == ambervane::SceneNodeKind::AnimatedSprite) {
       targets.push_back(temp_string(Scene_NodePath(scene, index, int64_t(i))));
+      targetNodes.push_back(int64_t(i));
+    }
   std::string_view shown = sm.target.empty() ? std::string_view("(its parent)") : std::string_view(sm.target);
   rows.push_back(inspectorRow(
       ctx, "Animates",
       lazySelect(ctx, shown, targets, widget_id_from_text("inspector-sm-target-" + idx), w.control, {}, [&](size_t i) {
-        return Msg_Make(SM_Changed{SMOp::Target_Set, 0, std::string(targets[i]), 0, false, Vec2{}});
+        return Msg_Make(SM_Changed{SMOp::Target_Set, targetNodes[i], std::string(targets[i]), 0, false, Vec2{}});
       })));
+  if (s.states.refusedTarget != 0 && States_Machine(s) == index)
+    for (size_t i = 0; i < scene.nodes.size(); ++i)
+      if (scene.nodes[i].id == s.states.refusedTarget) {
+        std::string problem = Scene_PathProblem(scene, index, int64_t(i));
+        if (!problem.empty())
+          rows.push_back(Inspector_Text(temp_string("That sprite can't be chosen: " + problem), th.warning, th.font_xs,
+                                        w.control + 82));
+        break;
+      }
   if (States_Target(scene, index) < 0)
     rows.push_back(
         Inspector_Text("It animates no AnimatedSprite: states' animations do nothing (scripts still read its state).",

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
+#include <unordered_map>
 
 #include "editor/inspector_view/inspector_rows.h"
 #include "editor/inspector_view/number_field.h"
@@ -75,11 +77,11 @@ int64_t stateAt(const StateMachineSettings& sm, Vec2 p) {
   return hit;
 }
 
-int64_t arrowAt(const StateMachineSettings& sm, Vec2 p) {
+int64_t arrowAt(const std::vector<StatesArrowEnds>& arrows, Vec2 p) {
   int64_t hit = -1;
-  for (size_t i = 0; i < sm.transitions.size(); ++i) {
-    Vec2 a, b;
-    if (!States_Arrow(sm, sm.transitions[i], &a, &b)) continue;
+  for (size_t i = 0; i < arrows.size(); ++i) {
+    if (!arrows[i].ok) continue;
+    Vec2 a = arrows[i].from, b = arrows[i].to;
     float dx = b.x - a.x, dy = b.y - a.y;
     float u = ((p.x - a.x) * dx + (p.y - a.y) * dy) / std::max(dx * dx + dy * dy, 1.0f);
     u = std::clamp(u, 0.0f, 1.0f);
@@ -89,7 +91,8 @@ int64_t arrowAt(const StateMachineSettings& sm, Vec2 p) {
   return hit;
 }
 
-void graphPointer(Ctx<Msg>* ctx, const State& s, const StateMachineSettings& sm) {
+void graphPointer(Ctx<Msg>* ctx, const State& s, const StateMachineSettings& sm,
+                  const std::vector<StatesArrowEnds>& arrows) {
   CanvasPointer cp;
   if (!Canvas_Pointer(ctx, kGraphKey, cp)) return;
   Rect r = cp.rect;
@@ -102,7 +105,7 @@ void graphPointer(Ctx<Msg>* ctx, const State& s, const StateMachineSettings& sm)
     Ctx_Graph target{GraphKind::States, stateAt(sm, p), -1, p};
     if (target.item >= 0)
       send(ctx, viewMsg(SMViewOp::Select_State, target.item));
-    else if ((target.sub = arrowAt(sm, p)) >= 0)
+    else if ((target.sub = arrowAt(arrows, p)) >= 0)
       send(ctx, viewMsg(SMViewOp::Select_Transition, target.sub));
     send(ctx, Msg_Make(Context_Menu_Opened{Vec2{in.mouse_pos[0], in.mouse_pos[1]}, target}));
     in.mouse_pressed[2] = false;
@@ -112,7 +115,7 @@ void graphPointer(Ctx<Msg>* ctx, const State& s, const StateMachineSettings& sm)
       Vec2 pos = sm.states[size_t(st)].position;
       send(ctx, viewMsg(SMViewOp::Select_State, st));
       send(ctx, viewMsg(SMViewOp::Drag_Begin, 0, Vec2{p.x - pos.x, p.y - pos.y}));
-    } else if (int64_t a = arrowAt(sm, p); a >= 0) {
+    } else if (int64_t a = arrowAt(arrows, p); a >= 0) {
       send(ctx, viewMsg(SMViewOp::Select_Transition, a));
     } else if (in.mouse_click_count[0] < 2) {
       send(ctx, viewMsg(SMViewOp::Select_State, -1));
@@ -241,19 +244,16 @@ View paramsBlock(Ctx<Msg>* ctx, const NodeDef& n, float w) {
 
 }  // namespace
 
-bool States_Arrow(const StateMachineSettings& sm, const StateMachineTransition& t, Vec2* from, Vec2* to) {
+namespace {
+
+// The arrow from box a (null: the any-state box) to box b.
+StatesArrowEnds arrowBetween(const ambervane::StateMachineState* a, const ambervane::StateMachineState& b) {
   const Vec2 anyPos{8, 8}, anyHalf{42, 12}, half{kBoxW / 2, kBoxH / 2};
-  const ambervane::StateMachineState *a = nullptr, *b = nullptr;
-  for (const auto& st : sm.states) {
-    if (st.name == t.from) a = &st;
-    if (st.name == t.to) b = &st;
-  }
-  if (!b || (!a && t.from != "*")) return false;
   Vec2 ha = a ? half : anyHalf;
   Vec2 c1 = a ? Vec2{a->position.x + half.x, a->position.y + half.y} : Vec2{anyPos.x + anyHalf.x, anyPos.y + anyHalf.y};
-  Vec2 c2{b->position.x + half.x, b->position.y + half.y};
+  Vec2 c2{b.position.x + half.x, b.position.y + half.y};
   float dx = c2.x - c1.x, dy = c2.y - c1.y, len = std::sqrt(dx * dx + dy * dy);
-  if (!(len >= 1)) return false;
+  if (!(len >= 1)) return {};
   Vec2 n{dx / len, dy / len}, side{-5 * n.y, 5 * n.x};
   auto reach = [&](Vec2 h) {
     float tx = std::fabs(n.x) > 1e-4f ? h.x / std::fabs(n.x) : INFINITY;
@@ -261,9 +261,29 @@ bool States_Arrow(const StateMachineSettings& sm, const StateMachineTransition& 
     return std::min(tx, ty);
   };
   float t1 = reach(ha), t2 = reach(half);
-  *from = {c1.x + t1 * n.x + side.x, c1.y + t1 * n.y + side.y};
-  *to = {c2.x - t2 * n.x + side.x, c2.y - t2 * n.y + side.y};
-  return true;
+  return {
+      true, {c1.x + t1 * n.x + side.x, c1.y + t1 * n.y + side.y}, {c2.x - t2 * n.x + side.x, c2.y - t2 * n.y + side.y}};
+}
+
+}  // namespace
+
+std::vector<StatesArrowEnds> States_Arrows(const StateMachineSettings& sm) {
+  // A name shared by several states stands for the last of them, the box
+  // drawn on top.
+  std::unordered_map<std::string_view, size_t> byName;
+  byName.reserve(sm.states.size());
+  for (size_t i = 0; i < sm.states.size(); ++i) byName[sm.states[i].name] = i;
+  auto find = [&](const std::string& name) -> const ambervane::StateMachineState* {
+    auto it = byName.find(name);
+    return it == byName.end() ? nullptr : &sm.states[it->second];
+  };
+  std::vector<StatesArrowEnds> out(sm.transitions.size());
+  for (size_t i = 0; i < sm.transitions.size(); ++i) {
+    const StateMachineTransition& t = sm.transitions[i];
+    const ambervane::StateMachineState *a = find(t.from), *b = find(t.to);
+    if (b && (a || t.from == "*")) out[i] = arrowBetween(a, *b);
+  }
+  return out;
 }
 
 void States_PaintGraph(StatesGraphData* d, const Canvas_Painter& p) {
@@ -318,7 +338,8 @@ View StatesPanel(Ctx<Msg>* ctx, const State& s) {
   const StateMachineSettings& sm = n->stateMachine();
   WorkspaceColumns cols = Workspace_Columns(s.layout.workspaceSize.x, s.layout.leftWidth, s.layout.rightWidth);
   float W = std::max(cols.centre - 2 * th.spacing_sm - 14, 200.0f);
-  graphPointer(ctx, s, sm);
+  const std::vector<StatesArrowEnds> arrows = States_Arrows(sm);
+  graphPointer(ctx, s, sm, arrows);
   // One record kept and refilled: its lists keep their storage from frame to
   // frame (the frame's arena runs no destructors).
   static thread_local StatesGraphData record;
@@ -341,9 +362,8 @@ View StatesPanel(Ctx<Msg>* ctx, const State& s) {
   for (size_t i = 0; i < sm.transitions.size(); ++i) {
     const StateMachineTransition& t = sm.transitions[i];
     data->anyState = data->anyState || t.from == "*";
-    Vec2 a, b;
-    if (States_Arrow(sm, t, &a, &b))
-      data->arrows.push_back({a, b, States_ArrowLabel(t), int64_t(i) == s.states.transition,
+    if (arrows[i].ok)
+      data->arrows.push_back({arrows[i].from, arrows[i].to, States_ArrowLabel(t), int64_t(i) == s.states.transition,
                               !ambervane::StateMachine_ConditionProblem(t.condition, params).empty()});
   }
   data->fg = th.fg, data->muted = th.fg_muted, data->primary = th.primary, data->surface = th.surface;

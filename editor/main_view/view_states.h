@@ -20,10 +20,15 @@ orvel::View StatesPanel(orvel::Ctx<Msg>* ctx, const State& s);
 // driver reads it to click and drag states.
 extern Vec2 statesGraphOrigin;
 
-// An arrow's end points in graph pixels; false when it has no arrow (a
-// missing state, or two boxes on the same centre).
-bool States_Arrow(const ambervane::StateMachineSettings& sm, const ambervane::StateMachineTransition& t, Vec2* from,
-                  Vec2* to);
+// Each transition's arrow in graph pixels, in transition order; `ok` false
+// when it has no arrow (a missing state, or two boxes on the same centre).
+// States are found by name through one index built per call, so the cost
+// grows with states plus transitions, not their product.
+struct StatesArrowEnds {
+  bool ok = false;
+  Vec2 from, to;
+};
+std::vector<StatesArrowEnds> States_Arrows(const ambervane::StateMachineSettings& sm);
 
 // The painter's record.
 struct StatesBox {

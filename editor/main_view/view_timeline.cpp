@@ -213,21 +213,19 @@ View transportBar(Ctx<Msg>* ctx, const State& s, const SceneDef& scene, int64_t 
   std::vector<std::string_view> paths;
   for (size_t i = 0; i < scene.nodes.size(); ++i)
     if (int64_t(i) != A) paths.push_back(temp_string(Scene_NodePath(scene, parent, int64_t(i))));
-  std::string chosen;
-  if (!s.timeline.nodePath.empty() && Timeline_ResolvePath(scene, A, s.timeline.nodePath) >= 0)
-    chosen = s.timeline.nodePath;
-  else if (s.primaryNode >= 0 && s.primaryNode != A && s.primaryNode < int64_t(scene.nodes.size()))
-    chosen = Scene_NodePath(scene, parent, s.primaryNode);
-  else if (parent >= 0)
-    chosen = ".";
-  else if (!paths.empty())
-    chosen = std::string(paths.front());
+  TimelineTrackChoice choice = Timeline_TrackChoice(s);
+  const std::string& chosen = choice.path;
   if (!paths.empty())
-    items.push_back(
-        labeled(th, "Track",
-                lazySelect(ctx, temp_string(chosen), paths, widget_id_from_text("timeline-track-node"), 130, {},
-                           [&](size_t i) { return viewMsg(TimelineViewOp::New_Node_Chosen, std::string(paths[i])); })));
-  int64_t target = Timeline_ResolvePath(scene, A, chosen);
+    items.push_back(labeled(
+        th, "Track",
+        lazySelect(ctx, temp_string(chosen), paths, widget_id_from_text("timeline-track-node"), 130, {}, [&](size_t i) {
+          int64_t node = int64_t(i) < A ? int64_t(i) : int64_t(i) + 1;
+          return viewMsg(TimelineViewOp::New_Node_Chosen, std::string(paths[i]), 0, node);
+        })));
+  // No track for a node that no path names: it would drive another one.
+  if (!choice.problem.empty())
+    items.push_back(Inspector_Text(temp_string(choice.problem), th.warning, th.font_xs, 420));
+  int64_t target = choice.problem.empty() ? choice.node : -1;
   std::vector<std::string> keys;
   if (target >= 0) keys = Timeline_Properties(s, scene.nodes[size_t(target)]);
   if (target >= 0) {

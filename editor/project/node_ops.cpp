@@ -210,14 +210,19 @@ const SceneDef* Project_FindComponent(const Project& project, std::string_view p
   return nullptr;
 }
 
-SceneNodeKind NodeDef_BuiltKind(const Project& project, const NodeDef& node) {
+const NodeDef* NodeDef_BuiltRecord(const Project& project, const NodeDef& node) {
   const NodeDef* n = &node;
   for (int depth = 0; n->kind == SceneNodeKind::Component; ++depth) {
     const SceneDef* c = Project_FindComponent(project, n->component());
-    if (depth >= kComponentNestingLimit || !c || c->nodes.empty()) return SceneNodeKind::Node2D;
+    if (depth >= kComponentNestingLimit || !c || c->nodes.empty()) return nullptr;
     n = &c->nodes[0];
   }
-  return n->kind;
+  return n;
+}
+
+SceneNodeKind NodeDef_BuiltKind(const Project& project, const NodeDef& node) {
+  const NodeDef* n = NodeDef_BuiltRecord(project, node);
+  return n ? n->kind : SceneNodeKind::Node2D;
 }
 
 namespace {

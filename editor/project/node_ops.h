@@ -47,9 +47,13 @@ std::string Scene_NodePath(const SceneDef& scene, int64_t from, int64_t to);
 // The component scene with this path, or null (an empty path names none).
 const SceneDef* Project_FindComponent(const Project& project, std::string_view path);
 
-// The kind a node builds into: a component instance answers its component
-// root's kind; no scene, no root or a chain deeper than the nesting limit
-// (a hand-edited cycle) answers Node2D.
+// The record a node builds from: the node itself, or for a component
+// instance its component's root (through instances nested in components).
+// Null when the chain breaks: no scene, no root, or deeper than the nesting
+// limit (a hand-edited cycle).
+const NodeDef* NodeDef_BuiltRecord(const Project& project, const NodeDef& node);
+// The kind a node builds into: the built record's kind, Node2D when the
+// chain breaks.
 ambervane::SceneNodeKind NodeDef_BuiltKind(const Project& project, const NodeDef& node);
 
 // True when the component at `path` is `target` or holds an instance of it,

@@ -140,6 +140,7 @@ void followUps(State& s, int64_t inPrimary, const BrowserSelection& inBrowser, c
       s.states.node = s.primaryNode;
       s.states.scene = s.currentScene;
       s.states.state = s.states.transition = -1;
+      s.states.refusedTarget = 0;
     }
     if (s.states.scene == s.currentScene && isAnimator(*scene, s.states.node, K::StateMachine)) {
       const auto& sm = scene->nodes[size_t(s.states.node)].stateMachine();

@@ -426,13 +426,14 @@ struct TimelineState {
   bool preview = false;
   int64_t track = -1;
   int64_t key = -1;
-  bool ticking = false;    // a Timeline_Tick is on its way
-  int64_t lastTick = 0;    // raw monotonic clock (ns) of the last tick or start
-  std::string nodePath;    // node path last chosen for a new track
-  std::string property;    // property key last chosen for a new track
-  std::string nameEdit;    // a typed clip name not accepted yet
-  bool dragging = false;   // a key is being dragged
-  bool scrubbing = false;  // the playhead is being dragged
+  bool ticking = false;     // a Timeline_Tick is on its way
+  int64_t lastTick = 0;     // raw monotonic clock (ns) of the last tick or start
+  std::string nodePath;     // node path last chosen for a new track
+  uint32_t nodeChoice = 0;  // id of the node chosen with it (0: none): two nodes may share a path
+  std::string property;     // property key last chosen for a new track
+  std::string nameEdit;     // a typed clip name not accepted yet
+  bool dragging = false;    // a key is being dragged
+  bool scrubbing = false;   // the playhead is being dragged
 };
 
 // The state-machine editor: the StateMachine it edits and its selection.
@@ -443,6 +444,9 @@ struct StatesEditState {
   int64_t transition = -1;
   bool dragging = false;  // a state's box is being dragged
   Vec2 grab;              // where in the dragged box the pointer took hold
+  // Id of the node last chosen for "Animates" whose path leads elsewhere
+  // (0: none); the inspector says why it wasn't taken.
+  uint32_t refusedTarget = 0;
 };
 
 // The dialogue editor: the dialogue shown and its position.

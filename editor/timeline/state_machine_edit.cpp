@@ -5,11 +5,13 @@
 #include "editor/timeline/state_machine_edit.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <optional>
 
 #include "editor/project/aseprite_file_cache.h"
+#include "editor/project/node_ops.h"
 #include "editor/store/selection.h"
 #include "editor/store/tool_handlers.h"
 #include "engine/formats/text_forms.h"
@@ -80,6 +82,19 @@ void renameParam(StateMachineSettings& sm, size_t i, std::string_view text) {
     if (t.condition.find(old) != std::string::npos) t.condition = States_RenameWord(old, name, t.condition);
 }
 
+// A chosen node (`index`) is taken only when the path leads back to it;
+// otherwise the target stays and the inspector says why the node can't be
+// named. Index -1: the text alone says ("(its parent)" for none).
+void setTarget(State& s, int64_t machine, StateMachineSettings& sm, const SM_Changed& m) {
+  const SceneDef& scene = *State_CurrentScene(s);
+  s.states.refusedTarget = 0;
+  if (m.index >= 0 && m.index < int64_t(scene.nodes.size()) && Scene_ResolvePath(scene, machine, m.text) != m.index) {
+    s.states.refusedTarget = scene.nodes[size_t(m.index)].id;
+    return;
+  }
+  sm.target = m.text == "(its parent)" ? std::string() : m.text;
+}
+
 void apply(State& s, const SM_Changed& m) {
   int64_t R = States_Machine(s);
   if (R < 0) return;
@@ -113,7 +128,7 @@ void apply(State& s, const SM_Changed& m) {
       if (st) st->position = Vec2{atLeastZero(m.position.x), atLeastZero(m.position.y)};
       return;
     case Op::Start_Set: sm.start = m.text; return;
-    case Op::Target_Set: sm.target = m.text == "(its parent)" ? std::string() : m.text; return;
+    case Op::Target_Set: setTarget(s, R, sm, m); return;
     case Op::Transition_Added: {
       if (!st) return;
       StateMachineTransition t;
@@ -221,6 +236,43 @@ int64_t Scene_ResolvePath(const SceneDef& scene, int64_t from, std::string_view 
     at = next;
   }
   return at;
+}
+
+std::string Scene_PathProblem(const SceneDef& scene, int64_t from, int64_t to) {
+  const int64_t n = int64_t(scene.nodes.size());
+  if (to < 0 || to >= n || from >= n) return {};
+  if (Scene_ResolvePath(scene, from, Scene_NodePath(scene, from, to)) == to) return {};
+  // The nodes the path names: those above `to` up to the nearest one that
+  // is `from` or one of its ancestors (every one for a path from the root).
+  std::vector<int64_t> above;
+  for (int64_t f = from; f >= 0 && f < n && int64_t(above.size()) <= n; f = scene.nodes[size_t(f)].parent)
+    above.push_back(f);
+  std::vector<int64_t> named;
+  for (int64_t p = to; p >= 0 && p < n && int64_t(named.size()) <= n; p = scene.nodes[size_t(p)].parent) {
+    if (std::find(above.begin(), above.end(), p) != above.end()) break;
+    named.push_back(p);
+  }
+  // From the top down: the first name that goes astray is the one to fix.
+  for (auto it = named.rbegin(); it != named.rend(); ++it) {
+    const NodeDef& node = scene.nodes[size_t(*it)];
+    const std::string& name = node.name;
+    if (name.find('/') != std::string::npos)
+      return "\"" + name +
+             "\" has a \"/\" in its name, which a path reads as a step to a child: rename it to choose "
+             "it here.";
+    // The whole path is trimmed, so blanks count only at its two ends.
+    bool first = it == named.rbegin() && from >= 0 && node.parent == from;
+    bool blankEnd = !name.empty() && ((first && std::isspace(static_cast<unsigned char>(name.front()))) ||
+                                      (*it == to && std::isspace(static_cast<unsigned char>(name.back()))));
+    if (name.empty() || name == "." || name == ".." || blankEnd)
+      return "A path can't name \"" + name +
+             "\" (an empty name, \".\", \"..\" or blanks at the path's ends): rename it to choose it here.";
+    for (int64_t i = 0; i < *it; ++i)
+      if (scene.nodes[size_t(i)].parent == node.parent && scene.nodes[size_t(i)].name == name)
+        return "Another node under the same parent is also named \"" + name +
+               "\", and a path finds the first of them: give this one a name of its own to choose it here.";
+  }
+  return "No path from here leads to it: rename it to choose it here.";
 }
 
 int64_t States_Target(const SceneDef& scene, int64_t node) {

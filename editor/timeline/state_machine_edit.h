@@ -19,6 +19,12 @@ const NodeDef* States_MachineNode(const State& s);
 // joined by "/"), or from the scene root with a leading "/". -1 for none.
 int64_t Scene_ResolvePath(const SceneDef& scene, int64_t from, std::string_view path);
 
+// Why the path Scene_NodePath writes from `from` (-1: the scene root) to the
+// node `to` leads elsewhere when Scene_ResolvePath reads it back: a name on
+// the way holds "/", can't be written in a path, or is also the name of an
+// earlier node under the same parent. Empty when it leads back to `to`.
+std::string Scene_PathProblem(const SceneDef& scene, int64_t from, int64_t to);
+
 // The AnimatedSprite the StateMachine at `node` animates (its parent when
 // its target is empty); -1 when that is no AnimatedSprite.
 int64_t States_Target(const SceneDef& scene, int64_t node);

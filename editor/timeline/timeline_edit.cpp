@@ -99,6 +99,26 @@ void moveKey(State& s, AnimatorClipData& clip, AnimatorTrackData& track, float n
     }
 }
 
+// The z index a node is built with: an instance's own when it sets one,
+// else the one its component gives.
+float builtZIndex(const Project& project, const NodeDef& n) {
+  const NodeDef* at = &n;
+  for (int depth = 0; at->kind == K::Component && at->zIndex == 0 && depth < kComponentNestingLimit; ++depth) {
+    const SceneDef* c = Project_FindComponent(project, at->component());
+    if (!c || c->nodes.empty()) break;
+    at = &c->nodes[0];
+  }
+  return float(at->zIndex);
+}
+
+// The state a machine is in when the scene starts: the one its start names,
+// else its first; empty without states.
+std::string startState(const ambervane::StateMachineSettings& sm) {
+  for (const auto& st : sm.states)
+    if (st.name == sm.start) return st.name;
+  return sm.states.empty() ? std::string() : sm.states.front().name;
+}
+
 void resetSelection(State& s) {
   s.timeline.time = 0;
   s.timeline.track = s.timeline.key = -1;
@@ -273,10 +293,17 @@ Command view(State& s, const Timeline_View& m) {
         t.preview = true;
       }
       return {};
-    case Op::New_Node_Chosen:
+    case Op::New_Node_Chosen: {
+      // The node itself is kept too: two nodes may share a path, and the
+      // tab must not take the one chosen for the other.
       t.nodePath = m.text;
+      t.nodeChoice = 0;
+      const SceneDef* scene = State_CurrentScene(s);
+      if (scene && m.index >= 0 && m.index < int64_t(scene->nodes.size()) && m.index != Timeline_Animator(s))
+        t.nodeChoice = scene->nodes[size_t(m.index)].id;
       t.property.clear();
       return {};
+    }
     case Op::New_Property_Chosen: t.property = m.text; return {};
     case Op::Drag_Begin:
       t.dragging = true;
@@ -307,7 +334,16 @@ const NodeDef* Timeline_AnimatorNode(const State& s) {
   return i < 0 ? nullptr : &State_CurrentScene(s)->nodes[size_t(i)];
 }
 
-const AnimatorClipData* Timeline_Clip(const State& s) { return currentClip(const_cast<State&>(s)); }
+// Read through the const list: views call this every frame, and a change
+// access would copy the Animator's clips out of the undo history's shared
+// records and give the list a new version, which makes the preview write
+// the scene's whole signature again.
+const AnimatorClipData* Timeline_Clip(const State& s) {
+  const NodeDef* n = Timeline_AnimatorNode(s);
+  if (!n || n->animator().clips.empty()) return nullptr;
+  const auto& clips = n->animator().clips;
+  return &clips[size_t(std::clamp<int64_t>(s.timeline.clip, 0, int64_t(clips.size()) - 1))];
+}
 
 int64_t Timeline_ResolvePath(const SceneDef& scene, int64_t animator, std::string_view path) {
   if (animator < 0 || animator >= int64_t(scene.nodes.size())) return -1;
@@ -316,6 +352,40 @@ int64_t Timeline_ResolvePath(const SceneDef& scene, int64_t animator, std::strin
   // Tracks read from the Animator's parent, where an empty path stands.
   if (path.empty()) return parent;
   return Scene_ResolvePath(scene, path[0] == '/' ? animator : parent, path);
+}
+
+TimelineTrackChoice Timeline_TrackChoice(const State& s) {
+  TimelineTrackChoice c;
+  const int64_t A = Timeline_Animator(s);
+  if (A < 0) return c;
+  const SceneDef& scene = *State_CurrentScene(s);
+  const int64_t n = int64_t(scene.nodes.size());
+  const int64_t parent = scene.nodes[size_t(A)].parent;
+  const TimelineState& t = s.timeline;
+  if (t.nodeChoice != 0)
+    for (int64_t i = 0; i < n; ++i)
+      if (scene.nodes[size_t(i)].id == t.nodeChoice) {
+        if (i != A && Scene_NodePath(scene, parent, i) == t.nodePath) c.node = i;
+        break;
+      }
+  if (c.node < 0 && !t.nodePath.empty()) {
+    // A path remembered without its node (the last track's) stands for
+    // the node it names.
+    int64_t named = Timeline_ResolvePath(scene, A, t.nodePath);
+    if (named >= 0) {
+      c.node = named;
+      c.path = t.nodePath;
+      return c;
+    }
+  }
+  if (c.node < 0 && s.primaryNode >= 0 && s.primaryNode != A && s.primaryNode < n) c.node = s.primaryNode;
+  if (c.node < 0 && parent >= 0) c.node = parent;
+  for (int64_t i = 0; c.node < 0 && i < n; ++i)
+    if (i != A) c.node = i;
+  if (c.node < 0) return c;
+  c.path = Scene_NodePath(scene, parent, c.node);
+  c.problem = Scene_PathProblem(scene, parent, c.node);
+  return c;
 }
 
 std::string Timeline_ClipNameProblem(const NodeDef& animator, int64_t clip, std::string_view name) {
@@ -383,13 +453,21 @@ std::optional<AnimatorValue> Timeline_NodeValue(const State& s, const NodeDef& n
   if (key == "rotation") return AnimatorValue{n.rotation};
   if (key == "opacity") return AnimatorValue{1.0f};
   if (key == "visible") return AnimatorValue{n.visible};
-  if (key == "zIndex") return AnimatorValue{float(n.zIndex)};
+  if (key == "zIndex") return AnimatorValue{builtZIndex(s.project, n)};
+  // The rest belong to the node's kind: a component instance shows them as
+  // its component's root has them, its own record holds none of them.
+  const NodeDef* b = NodeDef_BuiltRecord(s.project, n);
+  if (!b) return std::nullopt;
   if (key == "animation") {
-    if (!n.autoplay().empty()) return AnimatorValue{n.autoplay()};
-    return AnimatorValue{n.animations().empty() ? std::string() : n.animations().front().name};
+    if (!b->autoplay().empty()) return AnimatorValue{b->autoplay()};
+    return AnimatorValue{b->animations().empty() ? std::string() : b->animations().front().name};
   }
-  if (key == "text") return AnimatorValue{n.text()};
-  if (key == "color") return AnimatorValue{n.color};
+  if (key == "text") return AnimatorValue{b->text()};
+  if (key == "color") return AnimatorValue{b->color};
+  if (key == "energy") return AnimatorValue{b->light().energy};
+  if (key == "lightRadius") return AnimatorValue{b->light().radius};
+  if (key == "lightColor") return AnimatorValue{b->light().color};
+  if (key == "state") return AnimatorValue{startState(b->stateMachine())};
   return std::nullopt;
 }
 

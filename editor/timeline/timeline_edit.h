@@ -24,6 +24,19 @@ const ambervane::AnimatorClipData* Timeline_Clip(const State& s);
 // root with a leading "/". -1 when it names no node.
 int64_t Timeline_ResolvePath(const SceneDef& scene, int64_t animator, std::string_view path);
 
+// The node a new track would drive, as the Timeline tab offers it: the
+// node last chosen while its path still leads to it, else the node the
+// last chosen path names, else the selected node, else the Animator's
+// parent (the first other node at the top level). `path` is how the track
+// would name it; `problem` is non-empty when no path can name that node
+// (a track must not be added then). Node -1 when the scene has none.
+struct TimelineTrackChoice {
+  int64_t node = -1;
+  std::string path;
+  std::string problem;
+};
+TimelineTrackChoice Timeline_TrackChoice(const State& s);
+
 // "" when `name` may name the clip at `clip`; else why not.
 std::string Timeline_ClipNameProblem(const NodeDef& animator, int64_t clip, std::string_view name);
 // "clip", "clip2", "clip3", ...: the first free name.

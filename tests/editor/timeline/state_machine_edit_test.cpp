@@ -8,6 +8,7 @@
 
 #include <filesystem>
 
+#include "editor/store/selection.h"
 #include "editor/timeline/state_machine_edit.h"
 #include "support/editor/core_fixture.h"
 #include "support/oracle.h"
@@ -193,6 +194,79 @@ TEST(StateMachineEdit, ScenePathsResolve) {
       {"inner blank", -1, "A/ B", -1},
   };
   for (const Case& c : cases) EXPECT_EQ(Scene_ResolvePath(sc, c.from, c.path), c.want) << c.what;
+}
+
+// Why a written path leads to another node than the one it was written
+// for: each row's node has one fault on the way, and a path that leads back
+// has none.
+TEST(StateMachineEdit, PathProblemsNameTheFaultOnTheWay) {
+  SceneDef sc;
+  int64_t a = Scene_InsertNode(sc, "A", K::Node2D, -1);
+  int64_t b = Scene_InsertNode(sc, "B", K::Node2D, a);
+  int64_t b2 = Scene_InsertNode(sc, "B", K::Node2D, a);
+  int64_t under = Scene_InsertNode(sc, "C", K::Node2D, b2);
+  int64_t slash = Scene_InsertNode(sc, "Main/Menu", K::Node2D, a);
+  int64_t dots = Scene_InsertNode(sc, "..", K::Node2D, a);
+  int64_t blank = Scene_InsertNode(sc, "Tail ", K::Node2D, a);
+  int64_t inner = Scene_InsertNode(sc, " D", K::Node2D, blank);
+  struct Case {
+    const char* what;
+    int64_t from, to;
+    const char* problem;  // a part of it; "" for none
+  } cases[] = {
+      {"the parent", b, a, ""},
+      {"the first of two names", b2, b, ""},
+      {"the second of two names", b, b2, "also named \"B\""},
+      {"below the second of two names", a, under, "also named \"B\""},
+      {"below it from the root", -1, under, "also named \"B\""},
+      {"a name with a slash", b, slash, "has a \"/\" in its name"},
+      {"a name of two dots", b, dots, "can't name \"..\""},
+      {"blanks at the path's end", b, blank, "can't name \"Tail \""},
+      {"a blank inside the path", b, inner, ""},
+      {"a name at the front of an absolute path", -1, inner, ""},
+  };
+  for (const Case& c : cases) {
+    std::string got = Scene_PathProblem(sc, c.from, c.to);
+    if (*c.problem)
+      EXPECT_NE(got.find(c.problem), std::string::npos) << c.what << ": " << got;
+    else
+      EXPECT_EQ(got, "") << c.what;
+  }
+}
+
+// "Animates" takes a chosen sprite only when its path leads back to it: the
+// second of two sprites of one name is refused (the target stays and the
+// refusal is kept for the inspector to explain), the first is taken.
+TEST(StateMachineEdit, AnimatesRefusesASpriteItsPathCannotName) {
+  State s = makeState(1);
+  SceneDef& sc = s.project.scenes[0];
+  sc.nodes.mut().clear();
+  int64_t root = Scene_InsertNode(sc, "Root", K::Node2D, -1);
+  int64_t first = Scene_InsertNode(sc, "Enemy", K::AnimatedSprite, root);
+  int64_t second = Scene_InsertNode(sc, "Enemy", K::AnimatedSprite, root);
+  int64_t brain = Scene_InsertNode(sc, "Brain", K::StateMachine, root);
+  s.primaryNode = brain;
+  s.selection = {brain};
+  send(s, SM_View{SMViewOp::Select_State, -1, {}});
+  auto target = [&] { return sc.nodes[size_t(brain)].stateMachine().target; };
+  edit(s, SMOp::Target_Set, "../Enemy", second);
+  EXPECT_EQ(target(), "");
+  EXPECT_EQ(s.states.refusedTarget, sc.nodes[size_t(second)].id);
+  edit(s, SMOp::Target_Set, "../Enemy", first);
+  EXPECT_EQ(target(), "../Enemy");
+  EXPECT_EQ(s.states.refusedTarget, 0u);
+  edit(s, SMOp::Target_Set, "../Enemy", second);
+  EXPECT_EQ(target(), "../Enemy") << "a refusal keeps the target it had";
+  EXPECT_EQ(States_Target(sc, brain), first);
+  edit(s, SMOp::Target_Set, "(its parent)", -1);
+  EXPECT_EQ(target(), "");
+  EXPECT_EQ(s.states.refusedTarget, 0u);
+  // Another machine taken by the tab forgets the refusal.
+  edit(s, SMOp::Target_Set, "../Enemy", second);
+  int64_t other = Scene_InsertNode(sc, "Other", K::StateMachine, root);
+  Selection_Set(s, std::vector<int64_t>{other}, other);
+  send(s, SM_View{SMViewOp::Select_State, -1, {}});
+  EXPECT_EQ(s.states.refusedTarget, 0u);
 }
 
 // A sprite playing an Aseprite file offers the file's tags, in the file's

@@ -11,6 +11,7 @@
 #include <map>
 #include <sstream>
 
+#include "editor/project/node_ops.h"
 #include "editor/store/selection.h"
 #include "editor/timeline/timeline_edit.h"
 #include "engine/gameplay/animator.h"
@@ -296,6 +297,191 @@ TEST(TimelineEdit, PosedPositionsEqualD3Ease) {
     }
   }
   EXPECT_EQ(compared, 5 * 21);
+}
+
+// The first key of a new track on `path` for `property`: "(none)" when no
+// track or no key was made.
+std::string firstKey(State& s, const char* property, const char* path) {
+  edit(s, TimelineOp::Track_Added, property, path);
+  const auto& tracks = s.project.scenes[0].nodes[size_t(Timeline_Animator(s))].animator().clips[0].tracks;
+  if (tracks.empty() || tracks.back().property != property || tracks.back().keys.empty()) return "(none)";
+  return tracks.back().keys[0].value;
+}
+
+// A component instance shows what its component's root has: a key on the
+// instance records the root's text, colour, animation and z index (the
+// instance's own z index when it sets one), and the instance's own
+// transform. Its record holds none of the root's kind fields, so a key
+// that read them from the instance would blank the title it animates.
+TEST(TimelineEdit, KeysOnAComponentInstanceRecordWhatItShows) {
+  State s = makeState(3);
+  SceneDef& comp = s.project.scenes[1];
+  comp.component = "components/Title.component.xml";
+  comp.nodes.mut().clear();
+  const int64_t labelAt = Scene_InsertNode(comp, "Title", K::Label, -1);
+  NodeDef& label = comp.nodes.mut()[size_t(labelAt)];
+  label.textMut() = "ASTEROIDS";
+  label.color = {235, 240, 255, 255};
+  label.zIndex = 4;
+  // A component whose root is itself an instance of the first.
+  SceneDef& outer = s.project.scenes[2];
+  outer.component = "components/Banner.component.xml";
+  outer.nodes.mut().clear();
+  const int64_t bannerRoot = Scene_InsertNode(outer, "Banner", K::Component, -1);
+  outer.nodes.mut()[size_t(bannerRoot)].componentMut() = comp.component;
+  SceneDef& sc = s.project.scenes[0];
+  sc.nodes.mut().clear();
+  int64_t root = Scene_InsertNode(sc, "Root", K::Node2D, -1);
+  int64_t title = Scene_InsertNode(sc, "Title", K::Component, root);
+  sc.nodes.mut()[size_t(title)].componentMut() = comp.component;
+  sc.nodes.mut()[size_t(title)].position = {640, 180};
+  int64_t banner = Scene_InsertNode(sc, "Banner", K::Component, root);
+  sc.nodes.mut()[size_t(banner)].componentMut() = outer.component;
+  sc.nodes.mut()[size_t(banner)].zIndex = 2;
+  int64_t anim = Scene_InsertNode(sc, "Anim", K::Animator, root);
+  s.primaryNode = anim;
+  s.selection = {anim};
+  view(s, TimelineViewOp::Track_Selected, 0, -1);
+  edit(s, TimelineOp::Clip_Added);
+  struct Case {
+    const char* what;
+    const char* property;
+    const char* path;
+    const char* want;
+  } cases[] = {
+      {"the root's text", "text", "Title", "ASTEROIDS"},
+      {"the root's colour", "color", "Title", "#ebf0ff"},
+      {"the root's z index, the instance setting none", "zIndex", "Title", "4"},
+      {"the instance's own place", "position", "Title", "640, 180"},
+      {"through an instance nested in a component", "text", "Banner", "ASTEROIDS"},
+      {"the outer instance's own z index", "zIndex", "Banner", "2"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(firstKey(s, c.property, c.path), c.want) << c.what;
+  // An instance of a component the project doesn't have shows nothing of a
+  // kind: no key rather than an empty one.
+  sc.nodes.mut()[size_t(title)].componentMut() = "components/Gone.component.xml";
+  EXPECT_EQ(firstKey(s, "text", "Title"), "(none)");
+}
+
+// Light and StateMachine tracks key the node's current values like the
+// others: the light's energy, radius and colour, and the state the machine
+// starts in (its first when the start names none).
+TEST(TimelineEdit, LightAndStateTracksKeyTheNodesValues) {
+  State s = rig();
+  SceneDef& sc = s.project.scenes[0];
+  int64_t lamp = Scene_InsertNode(sc, "Lamp", K::Light2D, 0);
+  int64_t brain = Scene_InsertNode(sc, "Brain", K::StateMachine, 0);
+  auto light = [&]() -> ambervane::LightSettings& { return sc.nodes.mut()[size_t(lamp)].lightMut(); };
+  light().energy = 2.5f;
+  light().radius = 120;
+  light().color = {255, 128, 0, 255};
+  ambervane::StateMachineSettings& sm = sc.nodes.mut()[size_t(brain)].stateMachineMut();
+  sm.states.push_back({"run", "", {0, 0}});
+  sm.start = "run";
+  edit(s, TimelineOp::Clip_Added);
+  struct Case {
+    const char* what;
+    const char* property;
+    const char* path;
+    const char* want;
+  } cases[] = {
+      {"energy", "energy", "Lamp", "2.5"},
+      {"radius", "lightRadius", "Lamp", "120"},
+      {"light colour", "lightColor", "Lamp", "#ff8000"},
+      {"the start state", "state", "Brain", "run"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(firstKey(s, c.property, c.path), c.want) << c.what;
+  // Key, Key Here and Key All Tracks record the values as they are then.
+  const auto& tracks = [&]() -> const std::vector<ambervane::AnimatorTrackData>& { return anim(s).clips[0].tracks; };
+  light().energy = 0.75f;
+  view(s, TimelineViewOp::Track_Selected, 0, 0);
+  view(s, TimelineViewOp::Scrubbed, 0.25f);
+  edit(s, TimelineOp::Key_Added);
+  ASSERT_EQ(tracks()[0].keys.size(), 2u);
+  EXPECT_EQ(tracks()[0].keys[1].value, "0.75");
+  sc.nodes.mut()[size_t(brain)].stateMachineMut().start = "nowhere";
+  view(s, TimelineViewOp::Track_Selected, 0, 3);
+  send(s, Timeline_Key_Here{0.5f});
+  ASSERT_EQ(tracks()[3].keys.size(), 2u);
+  EXPECT_EQ(tracks()[3].keys[1].value, "idle") << "a start that names no state: the first";
+  light().radius = 300;
+  view(s, TimelineViewOp::Scrubbed, 0.75f);
+  edit(s, TimelineOp::Keys_Recorded);
+  for (size_t i = 0; i < tracks().size(); ++i) EXPECT_EQ(tracks()[i].keys.back().time, 0.75f) << i;
+  EXPECT_EQ(tracks()[1].keys.back().value, "300");
+}
+
+// The node a new track drives is the one chosen, never another one a path
+// leads to: a name holding "/" or shared with an earlier sibling can't be
+// written as a path, so the choice keeps the node and says why.
+TEST(TimelineEdit, ATrackChoiceKeepsItsNodeOrSaysWhyNoPathNamesIt) {
+  State s = rig();
+  SceneDef& sc = s.project.scenes[0];
+  int64_t slash = Scene_InsertNode(sc, "Main/Menu", K::Node2D, 0);
+  int64_t menu = Scene_InsertNode(sc, "Menu", K::Node2D, 0);
+  int64_t twin = Scene_InsertNode(sc, "Menu", K::Node2D, 0);
+  sc.nodes.mut()[size_t(twin)].position = {900, 320};
+  edit(s, TimelineOp::Clip_Added);
+  auto choose = [&](int64_t node) {
+    view(s, TimelineViewOp::New_Node_Chosen, 0, node, 0,
+         Scene_NodePath(sc, sc.nodes[size_t(Timeline_Animator(s))].parent, node));
+  };
+  struct Case {
+    const char* what;
+    int64_t node;
+    const char* path;
+    const char* problem;  // a part of the problem, "" for none
+  } cases[] = {
+      {"a plain name", 1, "Hero", ""},
+      {"a name with a slash", slash, "Main/Menu", "has a \"/\" in its name"},
+      {"the first of two of a name", menu, "Menu", ""},
+      {"the second of two of a name", twin, "Menu", "also named \"Menu\""},
+  };
+  for (const Case& c : cases) {
+    choose(c.node);
+    TimelineTrackChoice got = Timeline_TrackChoice(s);
+    EXPECT_EQ(got.node, c.node) << c.what;
+    EXPECT_EQ(got.path, c.path) << c.what;
+    if (*c.problem)
+      EXPECT_NE(got.problem.find(c.problem), std::string::npos) << c.what << ": " << got.problem;
+    else
+      EXPECT_EQ(got.problem, "") << c.what;
+  }
+  // The choice follows its node when a node before it comes (a child of
+  // Hero, before the Animator).
+  Selection_Set(s, std::vector<int64_t>{1}, 1);
+  send(s, Add_Node_Kind_Chosen{K::Node2D});
+  ASSERT_EQ(Timeline_Animator(s), 3);
+  EXPECT_EQ(Timeline_TrackChoice(s).node, twin + 1);
+  EXPECT_NE(Timeline_TrackChoice(s).problem, "");
+  // The selected node is offered with its problem too.
+  view(s, TimelineViewOp::New_Node_Chosen, 0, -1, 0, "Nobody");
+  s.primaryNode = twin + 1;
+  EXPECT_EQ(Timeline_TrackChoice(s).node, twin + 1);
+  EXPECT_NE(Timeline_TrackChoice(s).problem, "");
+  // A path remembered without a choice (the last track's) names its node.
+  s.primaryNode = -1;
+  edit(s, TimelineOp::Track_Added, "position", "Hero");
+  EXPECT_EQ(Timeline_TrackChoice(s).path, "Hero");
+  EXPECT_EQ(Timeline_TrackChoice(s).problem, "");
+}
+
+// The Timeline tab reads its clip every frame: the read leaves the scene's
+// list and records shared with the undo history's copy and the list's
+// version as it was, so a clip of a million keys is not copied per frame
+// and the preview's cached signature of the scene still holds.
+TEST(TimelineEdit, ReadingTheClipChangesNothing) {
+  State s = rig();
+  edit(s, TimelineOp::Clip_Added);
+  edit(s, TimelineOp::Track_Added, "position", "Hero");
+  const SceneDef& sc = s.project.scenes[0];
+  const NodeList kept = sc.nodes;  // as a snapshot holds it
+  const NodeList::Version before = sc.nodes.version();
+  ASSERT_NE(Timeline_Clip(s), nullptr);
+  EXPECT_EQ(Timeline_Clip(s)->tracks.size(), 1u);
+  EXPECT_TRUE(sc.nodes.sharesWith(kept));
+  EXPECT_TRUE(sc.nodes.sharesNode(kept, 2));
+  EXPECT_EQ(sc.nodes.version(), before);
 }
 
 // The exported fields of the node's codes are animatable as "script." keys
