@@ -139,6 +139,12 @@ struct Item {
 
 std::string f32(float v) { return Text_FormatF32(v); }
 
+// "an" before a word that starts with a vowel ("an armature display"), else "a".
+const char* article(std::string_view word) {
+  const char c = word.empty() ? 'x' : char(word.front() | 0x20);
+  return c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u' ? "an" : "a";
+}
+
 EaseType easeOf(J frame) {
   J t = frame["tweenEasing"];
   if (!t.present()) return EaseType::Linear;
@@ -453,7 +459,7 @@ DragonBonesResult DragonBones_Convert(std::string_view skeletonText, std::string
         }
       }
     } else {
-      res.warnings.push_back(fmt::format("slot {} shows a {} display: not converted", name, type));
+      res.warnings.push_back(fmt::format("slot {} shows {} {} display: not converted", name, article(type), type));
       return;
     }
     if (type == "mesh" && colour.tint != kWhite)
@@ -472,7 +478,7 @@ DragonBonesResult DragonBones_Convert(std::string_view skeletonText, std::string
       AnimatorClipData clip;
       clip.name = sk.str(a, "name");
       clip.length = (float)sk.integer(a, "duration").value_or(0) / rate;
-      clip.loop = sk.integer(a, "playTimes").value_or(0) == 0;
+      clip.loop = sk.integer(a, "playTimes").value_or(1) == 0;
       sk.objects(a, "bone", [&](J tl) {
         std::string bname = sk.str(tl, "name");
         auto b = bones.find(bname);

@@ -240,7 +240,15 @@ TEST(DragonBonesImport, AssetImportTakesTheSkeleton) {
   ASSERT_EQ(r.error, "");
   EXPECT_EQ(p.assets[size_t(r.index)].path, "components/mecha_1406.component.xml");
   EXPECT_EQ(p.assets[size_t(r.index)].kind, AssetKind::Component);
-  for (const std::string& note : r.notes) EXPECT_TRUE(note.starts_with("mecha_1406_ske.json: ")) << note;
+  // The converter's warnings come apart from the notes, for the console's
+  // "DragonBones: " Warning lines.
+  EXPECT_TRUE(r.dragonBones);
+  EXPECT_TRUE(r.notes.empty());
+  EXPECT_EQ(r.warnings, DragonBones_Convert(readFile(d / "mecha_1406/mecha_1406_ske.json"),
+                                            readFile(d / "mecha_1406/mecha_1406_tex.json"),
+                                            "atlases/mecha_1406.atlas.xml", "atlases/mecha_1406.png")
+                            .warnings);
+  EXPECT_FALSE(r.warnings.empty());
   AssetImportResult missing = Project_ImportAsset(p, d / "mecha_1406/none_ske.json");
   EXPECT_EQ(missing.error, (d / "mecha_1406/none_ske.json") + " doesn't exist");
 }
