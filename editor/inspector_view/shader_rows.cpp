@@ -105,7 +105,11 @@ void paramRow(const KindSection& k, const ShaderParam& p) {
       ambervane::Color c{
           uint8_t(std::clamp(v[0], 0.0f, 1.0f) * 255 + 0.5f), uint8_t(std::clamp(v[1], 0.0f, 1.0f) * 255 + 0.5f),
           uint8_t(std::clamp(v[2], 0.0f, 1.0f) * 255 + 0.5f), uint8_t(std::clamp(v[3], 0.0f, 1.0f) * 255 + 0.5f)};
-      Color_Picker_Result r = _color_picker_impl(k.ctx, Color_ToLinear(c), widget_id_from_text(key), k.control);
+      // The stored alpha goes in too, so the field shows it (the picker keeps
+      // it in every colour it sends).
+      orvel::Color shown = Color_ToLinear(c);
+      shown.a = float(c.a) / 255.0f;
+      Color_Picker_Result r = _color_picker_impl(k.ctx, shown, widget_id_from_text(key), k.control);
       if (r.changed) send(k.ctx, paramMsg(p.name, KindSection_ColorText(KindSection_PickedColor(r.new_value, c.a))));
       control = r.view;
       break;
