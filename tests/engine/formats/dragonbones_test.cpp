@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <sstream>
 
 #include "engine/formats/dragonbones.h"
@@ -264,6 +265,31 @@ TEST(DragonBones, PlayTimesDecideTheLoop) {
     ASSERT_EQ(r.scene.nodes.back().animator().clips.size(), 1u) << c.what;
     EXPECT_EQ(r.scene.nodes.back().animator().clips[0].loop, c.loop) << c.what;
   }
+}
+
+// Numbers a damaged export can hold: a negative duration counts as 0 (no
+// clip of negative length, no key before its start), and a number past the
+// 32-bit float range is held at the largest float (not written as an
+// infinity); each is named in a warning.
+TEST(DragonBones, NegativeDurationsAndHugeNumbersAreHeldAndNamed) {
+  std::string ske = R"({"armature": [{"frameRate": 10, "bone": [{"name": "a", "length": 1e308}],
+    "animation": [{"name": "back", "duration": -20, "bone": [{"name": "a", "translateFrame": [
+      {"duration": -5, "x": 1}, {"duration": 10, "x": -1e308}, {"duration": 0}]}]}]}]})";
+  DragonBonesResult r = DragonBones_Convert(ske, "{}", "a", "b");
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(r.scene.nodes[1].boneLength(), std::numeric_limits<float>::max());
+  const AnimatorClipData& clip = r.scene.nodes.back().animator().clips.at(0);
+  EXPECT_EQ(clip.length, 0) << "no negative length";
+  const AnimatorTrackData& pos = clip.tracks.at(0);
+  ASSERT_EQ(pos.keys.size(), 3u);
+  EXPECT_EQ(pos.keys[0].time, 0);
+  EXPECT_EQ(pos.keys[1].time, 0) << "the negative frame took no time";
+  EXPECT_FLOAT_EQ(pos.keys[2].time, 1);
+  EXPECT_EQ(pos.keys[1].value, "-3.4028235e+38, 0");
+  EXPECT_EQ(r.warnings, (std::vector<std::string>{
+                            "animation back has negative durations: counted as 0",
+                            "2 numbers past the range the engine keeps: held at its largest (3.4028235e+38)",
+                        }));
 }
 
 // In the mech sample only idle and walk say playTimes 0; its attack, death,
