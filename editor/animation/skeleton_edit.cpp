@@ -182,12 +182,24 @@ void bindMesh(State& s) {
     if (scene->nodes[size_t(p)].kind == K::Skeleton2D) skeleton = p;
   const std::vector<Transform2D> world = Scene_WorldTransforms(*scene);
   std::vector<BoneSegment> segments;
+  std::vector<std::string> unplaced;
   for (size_t i = 0; i < scene->nodes.size(); ++i) {
     const NodeDef& b = scene->nodes[i];
     if (b.kind != K::Bone2D || (skeleton >= 0 && !descends(*scene, int64_t(i), skeleton))) continue;
     const Transform2D& t = world[i];
-    segments.push_back({int64_t(i), t.origin, apply(t, {b.boneLength(), 0})});
+    const BoneSegment seg{int64_t(i), t.origin, apply(t, {b.boneLength(), 0})};
+    // A bone placed at NaN or infinity (a damaged file) is at no distance
+    // from anything: its weight would make every share of every point NaN.
+    if (!std::isfinite(seg.start.x) || !std::isfinite(seg.start.y) || !std::isfinite(seg.end.x) ||
+        !std::isfinite(seg.end.y)) {
+      unplaced.push_back(b.name);
+      continue;
+    }
+    segments.push_back(seg);
   }
+  for (const std::string& name : unplaced)
+    logLine(s, LogLevel::Warning,
+            fmt::format("{}: bone {} has no usable place (NaN or infinite): left out of the binding", n->name, name));
   n->meshMut().bones.clear();
   n->meshMut().weights.clear();
   if (segments.empty()) {

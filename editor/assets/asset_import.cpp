@@ -330,7 +330,8 @@ AssetImportResult Project_ImportAsset(Project& p, const std::string& path) {
     DragonBonesImport d = DragonBones_Import(p, path);
     r.error = std::move(d.problem);
     r.index = d.asset;
-    for (std::string& w : d.warnings) r.notes.push_back(fileName + ": " + w);
+    r.warnings = std::move(d.warnings);
+    r.dragonBones = true;
     return r;
   }
   std::string folder = absolutePath(p.folder, false), file = absolutePath(path, false);

@@ -28,8 +28,9 @@ struct AssetImportResult {
   int64_t index = -1;                 // the asset's record, -1 on failure
   std::string error;                  // a whole sentence for the console, empty on success
   std::vector<std::string> notes;     // further console lines (files fetched from outside an LDtk project's folder)
-  std::vector<std::string> warnings;  // what a Yarn script's conversion left out
+  std::vector<std::string> warnings;  // what a Yarn script's or DragonBones export's conversion left out
   bool yarn = false;                  // a Yarn script, converted into a new dialogue
+  bool dragonBones = false;           // a DragonBones skeleton, converted into an atlas and a component
 };
 
 // Imports the file at `path` (absolute, or relative to the working folder).

@@ -23,6 +23,9 @@ void Browser_ImportFile(State& s, const std::string& path) {
     if (size_t slash = name.rfind('/'); slash != std::string_view::npos) name = name.substr(slash + 1);
     logLine(s, LogLevel::Info, "Imported " + std::string(name) + " as " + s.project.assets[size_t(r.index)].path, true);
   } else {
+    // What the converter left out stands out from the import's own lines.
+    if (r.dragonBones)
+      for (const std::string& w : r.warnings) logLine(s, LogLevel::Warning, "DragonBones: " + w, true);
     logLine(s, LogLevel::Info,
             "Imported " + s.project.assets[size_t(r.index)].path + " (Save to keep it in the project)");
   }

@@ -135,6 +135,16 @@ DragonBonesImport DragonBones_Import(Project& p, const std::string& skeletonPath
     return failed(fmt::format("{}: {}", fileName,
                               converted.warnings.empty() ? "not a DragonBones file" : converted.warnings.front()));
 
+  // The component goes in the components folder, apart from the atlas, so
+  // its name is free whether the atlas is in the project yet or not.
+  const std::string componentPath = ComponentPathFor(p, name);
+  std::string sceneName(ComponentName(componentPath));
+  SceneDef scene = SceneDef_FromData(converted.scene, sceneName, componentPath);
+  if (!scene.nodes.empty()) scene.nodes.front().name = sceneName;
+  // A component that can't be written (bones nested deeper than a scene
+  // file holds) fails the import before any file is copied or written.
+  if (std::string problem = Component_WriteProblem(scene); !problem.empty()) return failed(std::move(problem));
+
   const std::string copyFile = JoinPath_Inside(p.folder, pictureCopy);
   const std::string atlasFile = JoinPath_Inside(p.folder, atlasPath);
   std::error_code ec;
@@ -146,10 +156,6 @@ DragonBonesImport DragonBones_Import(Project& p, const std::string& skeletonPath
   p.assets.push_back(AssetDef{atlasPath, AssetKind::Atlas, ambervane::TextureFilter::Default, false});
   p.atlases.push_back(AtlasDef{atlasPath, std::move(converted.atlas), {}, {}});
 
-  const std::string componentPath = ComponentPathFor(p, name);
-  std::string sceneName(ComponentName(componentPath));
-  SceneDef scene = SceneDef_FromData(converted.scene, sceneName, componentPath);
-  if (!scene.nodes.empty()) scene.nodes.front().name = sceneName;
   ComponentResult added = addComponent(p, std::move(scene));
   if (!added.error.empty()) return failed(std::move(added.error));
   DragonBonesImport r;

@@ -105,7 +105,11 @@ void paramRow(const KindSection& k, const ShaderParam& p) {
       ambervane::Color c{
           uint8_t(std::clamp(v[0], 0.0f, 1.0f) * 255 + 0.5f), uint8_t(std::clamp(v[1], 0.0f, 1.0f) * 255 + 0.5f),
           uint8_t(std::clamp(v[2], 0.0f, 1.0f) * 255 + 0.5f), uint8_t(std::clamp(v[3], 0.0f, 1.0f) * 255 + 0.5f)};
-      Color_Picker_Result r = _color_picker_impl(k.ctx, Color_ToLinear(c), widget_id_from_text(key), k.control);
+      // The stored alpha goes in too, so the field shows it (the picker keeps
+      // it in every colour it sends).
+      orvel::Color shown = Color_ToLinear(c);
+      shown.a = float(c.a) / 255.0f;
+      Color_Picker_Result r = _color_picker_impl(k.ctx, shown, widget_id_from_text(key), k.control);
       if (r.changed) send(k.ctx, paramMsg(p.name, KindSection_ColorText(KindSection_PickedColor(r.new_value, c.a))));
       control = r.view;
       break;
@@ -186,11 +190,14 @@ void shaderInspectorRows(const KindSection& k) {
   }
   k.row("", row(std::span<const View>(buttons), th.spacing_xs, 0, 0, 0, Main_Align::Start, Cross_Align::Center));
   if (isBuiltin) k.hint(ambervane::BUILTIN_SHADER_INFO[int(builtin)].description, wrap);
-  if (screen)
-    k.row("Covers screen layers",
-          KindSection_Check(k.ctx, "inspector-effect-screen-layers-" + idx, n.effectScreenLayers(), [](bool v) {
-            return Msg_Make(Node_Flag_Changed{NodeFlag::Effect_Screen_Layers, v});
-          }));
+  if (screen) {
+    // The text goes beside the box, under the controls: it is longer than
+    // the label column, and there the box was drawn over its end.
+    Checkbox_Result r = _checkbox_impl(k.ctx, n.effectScreenLayers(), "Covers screen layers",
+                                       widget_id_from_text("inspector-effect-screen-layers-" + idx), th.font_sm);
+    if (r.changed) send(k.ctx, Msg_Make(Node_Flag_Changed{NodeFlag::Effect_Screen_Layers, r.new_value}));
+    k.row("", r.view);
+  }
   if (n.shader().empty()) {
     k.hint(screen ? "Choose an effect: it draws over the whole scene."
                   : "A shader changes how this node and its children are drawn: hit flashes, outlines, dissolves, "

@@ -78,10 +78,19 @@ std::string ComponentNameProblem(const Project& project, int64_t ownAsset, std::
   return {};
 }
 
-std::string Project_WriteComponent(const Project& project, SceneDef& scene) {
+std::string Component_WriteProblem(const SceneDef& scene) {
   // A component whose file failed to load holds defaults, not what the file
   // had: writing it would replace the user's file.
   if (!scene.notSaved.empty()) return fmt::format("Couldn't write {}: {}", scene.component, scene.notSaved);
+  // Nodes nested deeper than a scene file holds would make a file no reader
+  // opens, and then keep every save of the project from going through.
+  if (std::string deep = Scene_DepthProblem(scene); !deep.empty())
+    return fmt::format("Couldn't write {}: {}", scene.component, deep);
+  return {};
+}
+
+std::string Project_WriteComponent(const Project& project, SceneDef& scene) {
+  if (std::string problem = Component_WriteProblem(scene); !problem.empty()) return problem;
   // The component's folder is made when missing, the project's never: a
   // project whose folder is gone gets no new one from a component.
   struct stat st {};

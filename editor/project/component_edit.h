@@ -41,9 +41,14 @@ std::string ComponentPathFor(const Project& project, std::string_view wanted);
 // `ownAsset` (an index matching none for a new one); else the message.
 std::string ComponentNameProblem(const Project& project, int64_t ownAsset, std::string_view name);
 
+// What keeps the scene from being written as a component file, whatever the
+// disk holds: a file that failed to load, or nodes nested deeper than a
+// scene file holds. Empty when nothing does.
+std::string Component_WriteProblem(const SceneDef& scene);
+
 // Writes the scene's text to its component file (atomically, folders made)
-// and marks the scene saved. Empty on success, else "Couldn't write ...",
-// or the problem of a file another program changed on disk since the
+// and marks the scene saved. Empty on success, else "Couldn't write ..."
+// (also for nodes nested deeper than a scene file holds), or the problem of a file another program changed on disk since the
 // editor last read or wrote it (then nothing is written).
 std::string Project_WriteComponent(const Project& project, SceneDef& scene);
 

@@ -119,9 +119,8 @@ std::string scenesToWrite(Project& p, const SaveOptions& o, std::vector<SceneTar
   // open, the whole project with it: nothing is written.
   for (const SceneDef& s : p.scenes) {
     if (!s.notSaved.empty()) continue;
-    if (const int64_t deepest = Scene_DeepestLevel(s); deepest > ambervane::kSceneMaxNodeDepth)
-      return fmt::format("Couldn't save {}: its nodes nest {} deep, more than the {} a scene file holds",
-                         Scene_FilePath(s), deepest, ambervane::kSceneMaxNodeDepth);
+    if (std::string deep = Scene_DepthProblem(s); !deep.empty())
+      return fmt::format("Couldn't save {}: {}", Scene_FilePath(s), deep);
   }
   for (size_t i = 0; i < p.scenes.size(); ++i) {
     const SceneDef& s = p.scenes[i];

@@ -305,6 +305,20 @@ Outcome linesLack(const std::vector<LogLine>& lines, std::string_view text) {
   return Outcome{"none", true};
 }
 
+// "LEVEL TEXT": the first line holding the text is an Info, Warning or Error
+// line as named.
+Outcome lineLevel(const std::vector<LogLine>& lines, std::string_view expected) {
+  const size_t space = expected.find(' ');
+  if (space == std::string_view::npos) return Check_Fail("expected a level and a text");
+  const std::string_view level = expected.substr(0, space), text = expected.substr(space + 1);
+  for (const LogLine& l : lines) {
+    if (l.text.find(text) == std::string::npos) continue;
+    const char* got = l.level == LogLevel::Warning ? "Warning" : l.level == LogLevel::Error ? "Error" : "Info";
+    return Outcome{got, level == got};
+  }
+  return {std::to_string(lines.size()) + " lines, none match", false};
+}
+
 // "N TEXT": N of the lines contain the text.
 Outcome linesCount(const std::vector<LogLine>& lines, std::string_view expected) {
   std::vector<std::string> w = Check_Words(expected);
@@ -725,6 +739,7 @@ const CheckRow kChecks[] = {
     {"beside_project_file_lacks", [](const CheckCtx& c) { return projectFileText(c, false, true); }},
     {"project_file_kept", projectFileKept},
     {"console_contains", [](const CheckCtx& c) { return linesContain(c.s.log, c.expected); }},
+    {"console_level", [](const CheckCtx& c) { return lineLevel(c.s.log, c.expected); }},
     {"preview_visible", previewVisible},
     // The audio preview player: playing or stopped; and the number of
     // effects on the chain of the bus it plays through and on Master's.

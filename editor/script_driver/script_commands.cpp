@@ -645,6 +645,8 @@ bool sendMessage(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
     return queued(ctx, l, Msg_Make(Bottom_Tab_Changed{n}));
   }
   if (name == "Dialogue_Created") return queued(ctx, l, Msg_Make(Dialogue_Created{}));
+  // The primary node's shader: a path, a "builtin:" name or "(none)".
+  if (name == "Node_Shader_Changed") return queued(ctx, l, Msg_Make(Node_Shader_Changed{std::string(value)}));
   // A shader parameter of the primary node: its name, then its value text.
   if (name == "Node_Shader_Param_Changed") {
     auto [param, text] = splitFirst(value);

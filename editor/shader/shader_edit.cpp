@@ -3,6 +3,7 @@
 // and opened); the parameter lists the inspector and the preview read.
 #include "editor/shader/shader_edit.h"
 
+#include <fmt/format.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include "editor/store/tool_handlers.h"
 #include "engine/core/join_path.h"
 #include "engine/shader/shader_bundle.h"
+#include "engine/shader/shader_compile.h"
 
 namespace ambervane_editor {
 
@@ -44,9 +46,6 @@ const std::string_view kShaderTemplate =
     "}\n";
 
 namespace {
-
-// Shader sources are small; a larger file is refused before it is read.
-constexpr uint64_t kMaxSourceBytes = uint64_t{4} << 20;
 
 struct CachedParams {
   int64_t mtimeNs = -1;
@@ -164,9 +163,16 @@ const ShaderParamsResult& ShaderEdit_Params(const State& s, std::string_view val
   }
   if (c.mtimeNs == mtime && c.size == size) return c.result;
   c = CachedParams{mtime, size, {}};
+  // A file that is there but too large, or that can't be read, says so: it
+  // is not a missing one. Read once per change of the file (the stamp above).
+  if (uint64_t(size) > ambervane::kMaxShaderFileBytes) {
+    c.result.error = fmt::format("{} is larger than the {} MB a shader source may have", value,
+                                 ambervane::kMaxShaderFileBytes >> 20);
+    return c.result;
+  }
   std::string text;
-  if (!ambervane::File_ReadWhole(file, text, kMaxSourceBytes)) {
-    c.result.error = std::string(value) + " isn't there";
+  if (!ambervane::File_ReadWhole(file, text, ambervane::kMaxShaderFileBytes)) {
+    c.result.error = std::string(value) + " can't be read";
     return c.result;
   }
   ambervane::ParsedParams p = ambervane::Shader_ParseParams(text);

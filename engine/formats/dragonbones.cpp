@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <optional>
 #include <unordered_map>
@@ -26,6 +27,16 @@ using J = JsonView;
 // text bad when it differs.
 struct Strict {
   bool bad = false;
+  int64_t huge = 0;  // numbers past the 32-bit float range, held at its edge
+
+  // The engine keeps 32-bit floats: a number past their range would be
+  // written as an infinity. It is held at the largest float and counted.
+  double ranged(double v) {
+    constexpr double kMax = std::numeric_limits<float>::max();
+    if (!(std::fabs(v) > kMax)) return v;
+    ++huge;
+    return v > 0 ? kMax : -kMax;
+  }
 
   J obj(J o, std::string_view key) {
     J v = o[key];
@@ -53,7 +64,7 @@ struct Strict {
       bad = true;
       return std::nullopt;
     }
-    return v.num();
+    return ranged(v.num());
   }
   double numOr(J o, std::string_view key, double def) { return num(o, key).value_or(def); }
   std::optional<int64_t> integer(J o, std::string_view key) {
@@ -80,7 +91,7 @@ struct Strict {
     out.reserve(a.count());
     a.each([&](J e) {
       if (!e.isNum()) bad = true;
-      out.push_back(e.isNum() ? e.num() : 0);
+      out.push_back(e.isNum() ? ranged(e.num()) : 0);
     });
     return out;
   }
@@ -138,6 +149,12 @@ struct Item {
 };
 
 std::string f32(float v) { return Text_FormatF32(v); }
+
+// "an" before a word that starts with a vowel ("an armature display"), else "a".
+const char* article(std::string_view word) {
+  const char c = word.empty() ? 'x' : char(word.front() | 0x20);
+  return c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u' ? "an" : "a";
+}
 
 EaseType easeOf(J frame) {
   J t = frame["tweenEasing"];
@@ -453,7 +470,7 @@ DragonBonesResult DragonBones_Convert(std::string_view skeletonText, std::string
         }
       }
     } else {
-      res.warnings.push_back(fmt::format("slot {} shows a {} display: not converted", name, type));
+      res.warnings.push_back(fmt::format("slot {} shows {} {} display: not converted", name, article(type), type));
       return;
     }
     if (type == "mesh" && colour.tint != kWhite)
@@ -471,8 +488,16 @@ DragonBonesResult DragonBones_Convert(std::string_view skeletonText, std::string
     for (J a : anims) {
       AnimatorClipData clip;
       clip.name = sk.str(a, "name");
-      clip.length = (float)sk.integer(a, "duration").value_or(0) / rate;
-      clip.loop = sk.integer(a, "playTimes").value_or(0) == 0;
+      // A negative count of frames (a damaged file) would give a clip of
+      // negative length and keys before its start: it counts as 0.
+      bool negative = false;
+      auto framesOf = [&](J o) {
+        const int64_t n = sk.integer(o, "duration").value_or(0);
+        negative = negative || n < 0;
+        return std::max<int64_t>(n, 0);
+      };
+      clip.length = (float)framesOf(a) / rate;
+      clip.loop = sk.integer(a, "playTimes").value_or(1) == 0;
       sk.objects(a, "bone", [&](J tl) {
         std::string bname = sk.str(tl, "name");
         auto b = bones.find(bname);
@@ -483,16 +508,16 @@ DragonBonesResult DragonBones_Convert(std::string_view skeletonText, std::string
         float sum = 0;
         auto frameKey = [&](J f, std::vector<float> value) {
           FrameKey k;
-          const int64_t frames = sk.integer(f, "duration").value_or(0);
-          k.time = sum / rate, k.duration = float(frames) / rate;
+          const int64_t count = framesOf(f);
+          k.time = sum / rate, k.duration = float(count) / rate;
           k.value = std::move(value);
           k.ease = easeOf(f);
           if (f["curve"].present()) {
-            k.curve = curveSamples(sk.nums(f, "curve"), frames);
+            k.curve = curveSamples(sk.nums(f, "curve"), count);
             if (k.curve.empty()) k.ease = EaseType::InOutSine;
           }
           anyEase = anyEase || f["tweenEasing"].present() || f["curve"].present();
-          sum += float(frames);
+          sum += float(count);
           return k;
         };
         auto track = [&](const char* key, const char* property, auto value) {
@@ -531,13 +556,14 @@ DragonBonesResult DragonBones_Convert(std::string_view skeletonText, std::string
             pos.keys.push_back({t, f32(x.x + s0.x) + ", " + f32(x.y + s0.y), e});
             rot.keys.push_back({t, f32(x.skY + s0.skY), e});
             scl.keys.push_back({t, f32(x.scX * s0.scX) + ", " + f32(x.scY * s0.scY), e});
-            sum += (float)sk.integer(f, "duration").value_or(0);
+            sum += (float)framesOf(f);
           }
           clip.tracks.push_back(std::move(pos));
           clip.tracks.push_back(std::move(rot));
           clip.tracks.push_back(std::move(scl));
         }
       });
+      if (negative) res.warnings.push_back(fmt::format("animation {} has negative durations: counted as 0", clip.name));
       if (sk.arr(a, "slot").count() > 0)
         res.warnings.push_back(fmt::format("animation {} changes slots (displays, colors): not converted", clip.name));
       if (sk.arr(a, "ffd").count() > 0 || sk.arr(a, "deform").count() > 0)
@@ -552,6 +578,9 @@ DragonBonesResult DragonBones_Convert(std::string_view skeletonText, std::string
   }
   int64_t ik = sk.arr(arm, "ik").count();
   if (ik > 0) res.warnings.push_back(fmt::format("{} IK constraints: not converted (add IKChain nodes)", ik));
+  if (sk.huge > 0)
+    res.warnings.push_back(fmt::format("{} numbers past the range the engine keeps: held at its largest ({})", sk.huge,
+                                       Text_FormatF32(std::numeric_limits<float>::max())));
   if (sk.bad) return fail("not a DragonBones skeleton (_ske.json) with an armature");
 
   // Depth first from the root, each item before its children.

@@ -779,7 +779,14 @@ void NodeReader::readMesh(XmlNode c, SceneNodeData& n) {
       }
       m.triangles.push_back(static_cast<int32_t>(v));
     });
-    if (!ok || m.triangles.size() % 3 != 0) m.triangles.clear();
+    if (!ok || m.triangles.size() % 3 != 0) {
+      // The whole list goes (which numbers belong together is lost), and
+      // the mesh draws nothing: that is said, not left to be noticed.
+      m.triangles.clear();
+      warn(n, ok ? "the mesh's triangles don't come in threes; it is read without triangles"
+                 : "the mesh's triangles can't be read (vertex numbers between commas); it is read without "
+                   "triangles");
+    }
   }
   if (XmlValue a = c.find("bones")) {
     std::string_view s = a.view();

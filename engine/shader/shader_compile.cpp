@@ -17,9 +17,6 @@ namespace ambervane {
 
 namespace {
 
-// Sources and outputs larger than this are refused before they are read.
-constexpr uint64_t kMaxShaderFileBytes = uint64_t{64} << 20;
-
 std::string_view trim(std::string_view s) {
   auto sp = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; };
   while (!s.empty() && sp(s.front())) s.remove_prefix(1);

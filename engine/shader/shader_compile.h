@@ -14,6 +14,10 @@
 
 namespace ambervane {
 
+// Sources and outputs larger than this are refused before they are read;
+// the inspector reads sources as far as the compile pass does.
+inline constexpr uint64_t kMaxShaderFileBytes = uint64_t{64} << 20;
+
 // The scratch files of one source: the copy glslang reads and the three
 // outputs, in `scratch`, named after the source's base name.
 struct ShaderScratch {

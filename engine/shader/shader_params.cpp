@@ -100,10 +100,16 @@ bool layoutSetIs3(std::string_view before) {
   return false;
 }
 
+// One number of a value text or a setting. NaN and the infinities ("nan",
+// "inf") are no usable value: they read as unreadable, like a number beyond
+// the float range, so the default stands in for them.
 bool readF32(std::string_view s, float* out) {
   s = trimWs(s);
   if (s.empty()) return false;
-  return Text_ParseF32(s, *out);
+  float v;
+  if (!Text_ParseF32(s, v) || !std::isfinite(v)) return false;
+  *out = v;
+  return true;
 }
 
 struct KeyValue {

@@ -304,6 +304,21 @@ if(text MATCHES "# large-picture: ([0-9]+) ([0-9]+) ([^\n]+)")
                     ${CMAKE_MATCH_1} ${CMAKE_MATCH_2} FILE)
 endif()
 
+# "# chain-skeleton: N TARGET" writes TARGET (a NAME_ske.json) in the project,
+# a DragonBones export whose bones nest N deep, with its texture file and
+# picture beside it (chain_skeleton.py).
+if(text MATCHES "# chain-skeleton: ([0-9]+) ([^\n]+)")
+  make_project_file(${CMAKE_MATCH_2} "the chain skeleton" python3 ${CMAKE_CURRENT_LIST_DIR}/chain_skeleton.py
+                    ${CMAKE_MATCH_1} FILE)
+endif()
+
+# "# long-shader: MB TARGET" writes TARGET in the project, a shader source of
+# about MB megabytes with one parameter (long_shader.py), too long to commit.
+if(text MATCHES "# long-shader: ([0-9]+) ([^\n]+)")
+  make_project_file(${CMAKE_MATCH_2} "the long shader" python3 ${CMAKE_CURRENT_LIST_DIR}/long_shader.py
+                    ${CMAKE_MATCH_1} FILE)
+endif()
+
 # "# audio: disk" plays through SDL's disk driver, which writes what the
 # device plays to ${WORK}/device.raw at the pace of a real device.
 if(text MATCHES "# audio: disk")

@@ -46,6 +46,38 @@ static Color with_alpha(Color c, float a) {
   return c;
 }
 
+// The alpha as a byte (a NaN counts as transparent).
+static int alpha_byte(Color c) {
+  float v = c.a * 255.0f + 0.5f;
+  return !(v > 0) ? 0 : v > 255 ? 255 : int(v);
+}
+
+// The closed field's text: "#RRGGBB", and the alpha's two digits after it
+// when the colour is not opaque, so a half-transparent value never reads as
+// an opaque one.
+static std::string field_text(Color c) {
+  std::string out = "#" + color_to_hex(c);
+  const int a = alpha_byte(c);
+  if (a == 255) return out;
+  static const char digits[] = "0123456789ABCDEF";
+  return out + digits[a >> 4] + digits[a & 15];
+}
+
+// The field's swatch. A colour that is not opaque is shown over a light and
+// dark checker (the two blends side by side), so its transparency shows on
+// any background.
+static View field_swatch(Color c, float radius) {
+  if (alpha_byte(c) == 255) return View_Rect{Vec2{20, 20}, c, radius};
+  const float a = std::clamp(c.a, 0.0f, 1.0f);
+  auto over = [&](float grey) {
+    return Color{c.r * a + grey * (1 - a), c.g * a + grey * (1 - a), c.b * a + grey * (1 - a), 1};
+  };
+  const Color light = over(0.6f), dark = over(0.2f);
+  View top = row({View(View_Rect{Vec2{10, 10}, light, 0}), View(View_Rect{Vec2{10, 10}, dark, 0})});
+  View bottom = row({View(View_Rect{Vec2{10, 10}, dark, 0}), View(View_Rect{Vec2{10, 10}, light, 0})});
+  return col({top, bottom}, 0, 0, 20, 20);
+}
+
 namespace {
 
 bool is_hex_digit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
@@ -253,15 +285,15 @@ Color_Picker_Result _color_picker_impl(Ctx_Base* ctx, Color value, Widget_ID id,
 
   // The field.
   bool focused_any = store.focused_id == id || store.focused_id == hex_id;
-  View_Rect sw{Vec2{20, 20}, cur, t.radius_sm};
+  View sw = field_swatch(cur, t.radius_sm);
   View_Text label;
-  label.str = temp_string("#" + color_to_hex(cur));
+  label.str = temp_string(field_text(cur));
   label.color = t.fg;
   label.size = t.font_base;
   std::vector<View> arrow;
   for (float w : {8.0f, 6.0f, 4.0f, 2.0f}) arrow.push_back(View_Rect{Vec2{w, 1}, t.fg_muted, 0});
   View arrow_col = col(std::span<const View>(arrow), 0, 0, 0, 0, Main_Align::Center, Cross_Align::Center);
-  View line = row({View(sw), View(label), flex(View_Spacer{0}, 1), arrow_col}, t.spacing_sm, 0, 0, 0, Main_Align::Start,
+  View line = row({sw, View(label), flex(View_Spacer{0}, 1), arrow_col}, t.spacing_sm, 0, 0, 0, Main_Align::Start,
                   Cross_Align::Center);
   View body = col({line}, 0, t.spacing_sm, 0, std::max(t.font_base, 20.0f) + 2 * t.spacing_sm, Main_Align::Center,
                   Cross_Align::Stretch, t.surface, t.radius_sm);

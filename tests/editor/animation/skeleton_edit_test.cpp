@@ -323,3 +323,39 @@ TEST(SkeletonEdit, AddBoneMakeMeshBindAndUndo) {
   EXPECT_EQ(find(s, "Bone"), -1);
   EXPECT_EQ(find(s, "Bone2"), -1);
 }
+
+// A bone placed at NaN (or infinity) by a damaged scene file is left out of
+// the binding with a warning naming it; the points weigh on the bones that
+// have a place. It used to make every weight of every point NaN (written as
+// empty) while the line still said "bound to 2 bones".
+TEST(SkeletonEdit, ABoneWithoutAPlaceIsLeftOutOfTheBinding) {
+  struct Case {
+    const char* what;
+    float x, rotation;  // of the second bone, Lower
+  } cases[] = {
+      {"x NaN", NAN, 0},
+      {"rotation infinite", 10, INFINITY},
+  };
+  for (const Case& c : cases) {
+    Temp_Dir d;
+    State s = skeletonState(d);
+    NodeDef& lower = s.project.scenes[0].nodes[size_t(find(s, "Lower"))];
+    lower.position = {c.x, 0};
+    lower.rotation = c.rotation;
+    selectNode(s, find(s, "Skin"));
+    primary(s).meshMut().vertices = {{2, 0}, {5, 1}};
+    send(s, Mesh_Bound{});
+    EXPECT_EQ(lastLog(s), "Skin: bound to 1 bone") << c.what;
+    bool warned = false;
+    for (const LogLine& l : s.log)
+      warned |= l.level == LogLevel::Warning &&
+                l.text == "Skin: bone Lower has no usable place (NaN or infinite): left out of the binding";
+    EXPECT_TRUE(warned) << c.what;
+    EXPECT_EQ(primary(s).mesh().bones, (std::vector<std::string>{"../Upper"})) << c.what;
+    ASSERT_EQ(primary(s).mesh().weights.size(), 2u) << c.what;
+    for (const ambervane::VertexWeights& w : primary(s).mesh().weights) {
+      EXPECT_EQ(w.bones[0], 0) << c.what;
+      EXPECT_EQ(w.weights[0], 1) << c.what << ": the whole point on the bone with a place";
+    }
+  }
+}

@@ -5,6 +5,7 @@
 #include "editor/assets/asset_paths.h"
 #include "editor/store/browser_rows.h"
 #include "support/editor/core_fixture.h"
+#include "support/oracle.h"
 
 using namespace core_test;
 namespace fs = std::filesystem;
@@ -53,6 +54,29 @@ TEST(BrowserMessages, ImportTheDialogsChoice) {
   send(s, Asset_Import_Result{d / "in/none.png", false, {}});
   EXPECT_EQ(lastLog(s), "Import failed: " + (d / "in/none.png") + " doesn't exist");
   EXPECT_EQ(s.log.back().level, LogLevel::Error);
+}
+
+// What a DragonBones import left out stands out: each converter warning is a
+// Warning line "DragonBones: ..." (not an Info line named after the file).
+TEST(BrowserMessages, DragonBonesWarningsAreWarningLines) {
+  AMBERVANE_NEED_ORACLE(test_support::samples_present(), "the sample files (../shared/samples)");
+  Temp_Dir d;
+  State s = projectState(d);
+  fs::copy(test_support::samples_path("dragonbones/mecha_1406"), d.path / "in");
+  send(s, Asset_Import_Result{d / "in/mecha_1406_ske.json", false, {d / "in/mecha_1406_ske.json"}});
+  ASSERT_EQ(s.project.assets.size(), 2u) << "the atlas and the component";
+  int warnings = 0;
+  for (const LogLine& l : s.log) {
+    EXPECT_EQ(l.text.find("mecha_1406_ske.json: "), std::string::npos) << l.text;
+    if (l.text.starts_with("DragonBones: ")) {
+      EXPECT_EQ(l.level, LogLevel::Warning) << l.text;
+      ++warnings;
+    }
+  }
+  bool ik = false;
+  for (const LogLine& l : s.log) ik |= l.text == "DragonBones: 4 IK constraints: not converted (add IKChain nodes)";
+  EXPECT_TRUE(ik);
+  EXPECT_GE(warnings, 1);
 }
 
 TEST(BrowserMessages, TheRememberedFolderChangesOnlyItsLineOfTheSettingsFile) {

@@ -4,6 +4,7 @@
 // file and the picture are checked before anything is written.
 #include "editor/assets/dragonbones_import.h"
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "editor/assets/asset_import.h"
@@ -239,7 +240,63 @@ TEST(DragonBonesImport, AssetImportTakesTheSkeleton) {
   ASSERT_EQ(r.error, "");
   EXPECT_EQ(p.assets[size_t(r.index)].path, "components/mecha_1406.component.xml");
   EXPECT_EQ(p.assets[size_t(r.index)].kind, AssetKind::Component);
-  for (const std::string& note : r.notes) EXPECT_TRUE(note.starts_with("mecha_1406_ske.json: ")) << note;
+  // The converter's warnings come apart from the notes, for the console's
+  // "DragonBones: " Warning lines.
+  EXPECT_TRUE(r.dragonBones);
+  EXPECT_TRUE(r.notes.empty());
+  EXPECT_EQ(r.warnings, DragonBones_Convert(readFile(d / "mecha_1406/mecha_1406_ske.json"),
+                                            readFile(d / "mecha_1406/mecha_1406_tex.json"),
+                                            "atlases/mecha_1406.atlas.xml", "atlases/mecha_1406.png")
+                            .warnings);
+  EXPECT_FALSE(r.warnings.empty());
   AssetImportResult missing = Project_ImportAsset(p, d / "mecha_1406/none_ske.json");
   EXPECT_EQ(missing.error, (d / "mecha_1406/none_ske.json") + " doesn't exist");
+}
+
+// A skeleton of `bones` bones, each the child of the one before, with no
+// slots, skins or animations: its component nests one level more than it
+// has bones (the Skeleton2D on top).
+static std::string chainSkeleton(int bones) {
+  std::string bone = "{\"name\":\"b0\"}";
+  for (int i = 1; i < bones; ++i) bone += fmt::format(",{{\"name\":\"b{}\",\"parent\":\"b{}\"}}", i, i - 1);
+  return "{\"armature\":[{\"name\":\"deep\",\"bone\":[" + bone + "]}]}";
+}
+
+// Bones nested deeper than a scene file holds would make a component no
+// reader opens, and then every save of the project fails on it: the import
+// fails before anything is written or added. One level less imports.
+TEST(DragonBonesImport, BonesNestedDeeperThanASceneFileHoldsFailBeforeAnyWrite) {
+  AMBERVANE_NEED_ORACLE(test_support::samples_present(), "the sample files (../shared/samples)");
+  struct Case {
+    const char* what;
+    int bones;
+    std::string problem;  // empty: imported
+  } cases[] = {
+      {"as deep as a scene file holds", ambervane::kSceneMaxNodeDepth - 1, ""},
+      {"one level more", ambervane::kSceneMaxNodeDepth,
+       "Couldn't write components/deep.component.xml: its nodes nest 4097 deep, more than the 4096 a scene file "
+       "holds"},
+  };
+  for (const Case& c : cases) {
+    Temp_Dir d;
+    writeExport(d.path / "out", "deep", "", "deep_tex.png");
+    writeFile(d.path / "out/deep_ske.json", chainSkeleton(c.bones));
+    Project p = projectIn(d);
+    DragonBonesImport r = DragonBones_Import(p, d / "out/deep_ske.json");
+    EXPECT_EQ(r.problem, c.problem) << c.what;
+    if (c.problem.empty()) {
+      ASSERT_GE(r.asset, 0) << c.what;
+      SceneData back;
+      EXPECT_EQ(ParseComponent(readFile(fs::path(p.folder) / "components/deep.component.xml"), back),
+                ProjectError::None)
+          << c.what << ": the component reads back";
+      EXPECT_EQ(back.nodes.size(), size_t(c.bones) + 1) << c.what;
+      continue;
+    }
+    EXPECT_EQ(r.asset, -1) << c.what;
+    EXPECT_TRUE(p.assets.empty()) << c.what << ": nothing added";
+    EXPECT_TRUE(p.atlases.empty()) << c.what;
+    EXPECT_TRUE(p.scenes.empty()) << c.what;
+    EXPECT_TRUE(fs::is_empty(p.folder)) << c.what << ": no atlas, picture or component file";
+  }
 }

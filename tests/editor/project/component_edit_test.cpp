@@ -13,6 +13,7 @@
 #include "editor/project/project_load.h"
 #include "editor/project/project_save.h"
 #include "editor/project/scene_writer.h"
+#include "engine/formats/scene_reader.h"
 #include "project_files.h"
 
 using namespace ambervane_editor;
@@ -173,6 +174,47 @@ TEST(Components, AFailedWriteChangesNothing) {
   EXPECT_EQ(f.p.scenes.size(), 1u);
   EXPECT_TRUE(f.p.assets.empty());
   EXPECT_EQ(SceneToXML(f.main()), before);
+}
+
+// A component file nested deeper than a scene file holds would be written
+// and then refused by every reader, and keep the project's saves from going
+// through: each way of adding or writing a component refuses it, writing
+// nothing. A chain exactly as deep as the bound is written.
+TEST(Components, NodesNestedDeeperThanASceneFileHoldsAreNotWritten) {
+  struct Case {
+    const char* what;
+    int64_t levels;
+    std::string error;  // empty: written
+  } cases[] = {
+      {"as deep as a scene file holds", ambervane::kSceneMaxNodeDepth, ""},
+      {"one level more", ambervane::kSceneMaxNodeDepth + 1,
+       "Couldn't write components/deep.component.xml: its nodes nest 4097 deep, more than the 4096 a scene file "
+       "holds"},
+  };
+  for (const Case& c : cases) {
+    Fixture f;
+    SceneDef deep;
+    deep.name = "deep";
+    deep.component = "components/deep.component.xml";
+    for (int64_t level = 1; level <= c.levels; ++level)
+      Scene_InsertNode(deep, "D" + std::to_string(level), K::Node2D, level - 2);
+    ASSERT_EQ(Scene_DeepestLevel(deep), c.levels) << c.what;
+    EXPECT_EQ(Component_WriteProblem(deep), c.error) << c.what;
+    SceneDef written = SceneDef_Clone(deep);
+    EXPECT_EQ(Project_WriteComponent(f.p, written), c.error) << c.what;
+    EXPECT_EQ(std::filesystem::exists(f.file(deep.component)), c.error.empty()) << c.what;
+    std::filesystem::remove(f.file(deep.component));
+    ComponentResult added = addComponent(f.p, SceneDef_Clone(deep));
+    EXPECT_EQ(added.error, c.error) << c.what;
+    EXPECT_EQ(f.p.scenes.size(), c.error.empty() ? 2u : 1u) << c.what << ": the scene is added only when written";
+    EXPECT_EQ(f.p.assets.size(), c.error.empty() ? 1u : 0u) << c.what;
+    if (!c.error.empty()) {
+      f.p.scenes.push_back(SceneDef_Clone(deep));
+      EXPECT_NE(Project_CopyComponent(f.p, f.p.scenes.back()).error.find("its nodes nest 4097 deep"), std::string::npos)
+          << c.what << ": a copy of it is refused too";
+      EXPECT_FALSE(std::filesystem::exists(f.file("components/deep_2.component.xml"))) << c.what;
+    }
+  }
 }
 
 TEST(Components, MakeInstanceUnique) {

@@ -295,4 +295,26 @@ TEST(ShaderEdit, NodeShaderAndParams) {
   EXPECT_EQ(ShaderEdit_Params(s, "a.frag").params[0].label, "Alpha");
   test_support::write_file(d / "a.frag", blockSource("\tfloat ab; // label=Beta\n", "ab"));
   EXPECT_EQ(ShaderEdit_Params(s, "a.frag").params[0].label, "Beta");
+  // A long source (10 MB of comments) has its parameters like a short one,
+  // as the compile pass reads it; it was reported as not there.
+  test_support::write_file(d / "big.frag",
+                           blockSource("\tfloat a; // label=Big\n", "a") + std::string(10 << 20, '/') + "\n");
+  EXPECT_EQ(ShaderEdit_Params(s, "big.frag").error, "");
+  ASSERT_EQ(ShaderEdit_Params(s, "big.frag").params.size(), 1u);
+  EXPECT_EQ(ShaderEdit_Params(s, "big.frag").params[0].label, "Big");
+}
+
+// A source larger than the compile pass reads is named as too large, not
+// as missing.
+TEST(ShaderEdit, ASourceTooLargeToReadSaysSo) {
+  test_support::Temp_Dir d("ambervane_shader_large");
+  State s = withPrimaryKind(K::Sprite);
+  s.project.folder = d.str();
+  {
+    std::ofstream f(d.path / "huge.frag", std::ios::binary);
+    f.seekp(std::streamoff(ambervane::kMaxShaderFileBytes));
+    f.put('\n');
+  }
+  EXPECT_EQ(ShaderEdit_Params(s, "huge.frag").error, "huge.frag is larger than the 64 MB a shader source may have");
+  EXPECT_TRUE(ShaderEdit_Params(s, "huge.frag").params.empty());
 }

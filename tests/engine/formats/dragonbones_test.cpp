@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <sstream>
 
 #include "engine/formats/dragonbones.h"
@@ -112,9 +113,31 @@ TEST(DragonBones, TreeSpritesAndWarnings) {
                             "bone arm is skewed: only its rotation is used",
                             "2 skins: only the first is converted",
                             "slot s1 has 2 displays: only the one it shows at first is converted",
-                            "slot s3 shows a armature display: not converted",
+                            "slot s3 shows an armature display: not converted",
                             "2 IK constraints: not converted (add IKChain nodes)",
                         }));
+}
+
+// A display the converter leaves out is named with the article its kind
+// takes.
+TEST(DragonBones, LeftOutDisplaysAreNamedInPlainWords) {
+  struct Case {
+    const char* type;
+    const char* warning;
+  } cases[] = {
+      {"armature", "slot s shows an armature display: not converted"},
+      {"boundingBox", "slot s shows a boundingBox display: not converted"},
+      {"path", "slot s shows a path display: not converted"},
+      {"Ellipse", "slot s shows an Ellipse display: not converted"},
+  };
+  for (const Case& c : cases) {
+    std::string ske = std::string(R"({"armature": [{"slot": [{"name": "s"}], "skin": [{"slot": [{"name": "s",
+      "display": [{"name": "d", "type": ")") +
+                      c.type + R"("}]}]}]}]})";
+    DragonBonesResult r = DragonBones_Convert(ske, "{}", "a", "b");
+    ASSERT_TRUE(r.ok) << c.type;
+    EXPECT_EQ(r.warnings, std::vector<std::string>{c.warning}) << c.type;
+  }
 }
 
 TEST(DragonBones, ReadingFailures) {
@@ -217,6 +240,72 @@ TEST(DragonBones, AnimationsBecomeClips) {
   EXPECT_EQ(one.tracks[2].keys[0].value, "2, 1");
   EXPECT_EQ(r.warnings, (std::vector<std::string>{"animation walk changes slots (displays, colors): not converted",
                                                   "animation walk moves mesh vertices: not converted"}));
+}
+
+// playTimes counts the plays: 0 repeats forever, and an animation without it
+// plays once, as the format's runtime reads it (an absent playTimes read as
+// 0 made every death and attack clip loop).
+TEST(DragonBones, PlayTimesDecideTheLoop) {
+  struct Case {
+    const char* what;
+    const char* playTimes;  // the member, or empty for none
+    bool loop;
+  } cases[] = {
+      {"absent: plays once", "", false},
+      {"0: repeats forever", R"(, "playTimes": 0)", true},
+      {"1: plays once", R"(, "playTimes": 1)", false},
+      {"3: a few plays, not forever", R"(, "playTimes": 3)", false},
+  };
+  for (const Case& c : cases) {
+    std::string ske =
+        std::string(R"({"armature": [{"bone": [{"name": "a"}], "animation": [{"name": "x", "duration": 24)") +
+        c.playTimes + "}]}]}";
+    DragonBonesResult r = DragonBones_Convert(ske, "{}", "a", "b");
+    ASSERT_TRUE(r.ok) << c.what;
+    ASSERT_EQ(r.scene.nodes.back().animator().clips.size(), 1u) << c.what;
+    EXPECT_EQ(r.scene.nodes.back().animator().clips[0].loop, c.loop) << c.what;
+  }
+}
+
+// Numbers a damaged export can hold: a negative duration counts as 0 (no
+// clip of negative length, no key before its start), and a number past the
+// 32-bit float range is held at the largest float (not written as an
+// infinity); each is named in a warning.
+TEST(DragonBones, NegativeDurationsAndHugeNumbersAreHeldAndNamed) {
+  std::string ske = R"({"armature": [{"frameRate": 10, "bone": [{"name": "a", "length": 1e308}],
+    "animation": [{"name": "back", "duration": -20, "bone": [{"name": "a", "translateFrame": [
+      {"duration": -5, "x": 1}, {"duration": 10, "x": -1e308}, {"duration": 0}]}]}]}]})";
+  DragonBonesResult r = DragonBones_Convert(ske, "{}", "a", "b");
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(r.scene.nodes[1].boneLength(), std::numeric_limits<float>::max());
+  const AnimatorClipData& clip = r.scene.nodes.back().animator().clips.at(0);
+  EXPECT_EQ(clip.length, 0) << "no negative length";
+  const AnimatorTrackData& pos = clip.tracks.at(0);
+  ASSERT_EQ(pos.keys.size(), 3u);
+  EXPECT_EQ(pos.keys[0].time, 0);
+  EXPECT_EQ(pos.keys[1].time, 0) << "the negative frame took no time";
+  EXPECT_FLOAT_EQ(pos.keys[2].time, 1);
+  EXPECT_EQ(pos.keys[1].value, "-3.4028235e+38, 0");
+  EXPECT_EQ(r.warnings, (std::vector<std::string>{
+                            "animation back has negative durations: counted as 0",
+                            "2 numbers past the range the engine keeps: held at its largest (3.4028235e+38)",
+                        }));
+}
+
+// In the mech sample only idle and walk say playTimes 0; its attack, death,
+// hit, jump, skill and aim animations have none and play once.
+TEST(DragonBonesSamples, OnlyTheRepeatingAnimationsOfTheMechLoop) {
+  const std::string dir = test::SamplePath("dragonbones/mecha_1406");
+  AMBERVANE_NEED_ORACLE(std::filesystem::exists(dir), "the sample files (../shared/samples)");
+  DragonBonesResult r = DragonBones_Convert(test_support::read_file(dir + "/mecha_1406_ske.json"),
+                                            test_support::read_file(dir + "/mecha_1406_tex.json"), "a", "b");
+  ASSERT_TRUE(r.ok);
+  std::string looping, once;
+  for (const AnimatorClipData& c : r.scene.nodes.back().animator().clips)
+    (c.loop ? looping : once) += (c.loop ? looping : once).empty() ? c.name : " " + c.name;
+  EXPECT_EQ(looping, "idle walk");
+  EXPECT_NE(once.find("death"), std::string::npos) << once;
+  EXPECT_NE(once.find("attack_01"), std::string::npos) << once;
 }
 
 // A frame eased by a curve becomes linear keys at the points where the

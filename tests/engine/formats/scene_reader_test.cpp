@@ -599,6 +599,37 @@ TEST(NodeElementBounds, MeshIndicesOutOfRangeAreDropped) {
   EXPECT_NE(w[0].find("Cape"), std::string::npos);
 }
 
+// A triangle list that can't be read, or whose numbers don't come in
+// threes, leaves the mesh without triangles (it draws nothing): the reader
+// says so, naming the node, where it used to say nothing.
+TEST(NodeElementBounds, AnUnreadableTriangleListIsReported) {
+  struct Row {
+    const char* what;
+    const char* triangles;
+    const char* warning;  // the part after the node's name; empty: none
+  } rows[] = {
+      {"three whole numbers", "0,1,2", ""},
+      {"eleven numbers", "0,1,2 0,2,99 -5,1,2 0,1", "the mesh's triangles don't come in threes"},
+      {"an empty piece", "0,,1,2", "the mesh's triangles can't be read (vertex numbers between commas)"},
+      {"a fraction", "0,1,2.5", "the mesh's triangles can't be read (vertex numbers between commas)"},
+      {"past 32 bits", "0,1,4294967296", "the mesh's triangles can't be read (vertex numbers between commas)"},
+  };
+  for (const Row& r : rows) {
+    ReadWarnings w;
+    SceneNodeData n = Node("kind=\"SkinnedMesh\" name=\"Cape\"",
+                           std::string("<mesh vertices=\"0,0 1,0 1,1\" triangles=\"") + r.triangles + "\"/>", &w);
+    if (!*r.warning) {
+      EXPECT_EQ(n.mesh().triangles.size(), 3u) << r.what;
+      EXPECT_EQ(w.size(), 0u) << r.what;
+      continue;
+    }
+    EXPECT_TRUE(n.mesh().triangles.empty()) << r.what;
+    ASSERT_EQ(w.size(), 1u) << r.what;
+    EXPECT_NE(w[0].find("Cape"), std::string::npos) << r.what << ": " << w[0];
+    EXPECT_NE(w[0].find(r.warning), std::string::npos) << r.what << ": " << w[0];
+  }
+}
+
 // A bone index is checked against the bone list as read, before it is kept in
 // 32 bits: 2^32 must not wrap to bone 0, nor 2^32 - 1 to the unused -1.
 TEST(NodeElementBounds, BoneIndicesBeyond32BitsAreDropped) {

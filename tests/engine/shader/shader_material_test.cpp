@@ -216,6 +216,25 @@ TEST_F(ShaderMaterialTest, AParameterOutsideTheBlockIsLeftOutAndTheShaderStillDr
   EXPECT_EQ(v.g, 255) << "the parameters that fit still reach the shader";
 }
 
+// A stored value that reads as NaN or infinity acts as the default, with the
+// warning of any unreadable value: a NaN tint drew the node black.
+TEST_F(ShaderMaterialTest, AValueOfNanOrInfinityActsAsTheDefault) {
+  AMBERVANE_NEED_ORACLE(build_tint(), "glslangValidator");
+  for (const char* text : {"nan", "inf", "nan, nan, nan, nan", "-inf, 1, 1, 1", "1e39"}) {
+    SCOPED_TRACE(text);
+    ambervane_test::LogCapture log;
+    Node* n = ambervane_test::MakeNode(scene_ptr, "hero");
+    Node_SetShader(n, "shaders/tint.frag", {{"tint", text}});
+    ASSERT_NE(n->shader, nullptr);
+    EXPECT_EQ(n->shader->values[0], (ParamValue{1, 1, 1, 1})) << "the default white";
+    EXPECT_EQ(log.count("hero: shader parameter tint: can't read \"" + std::string(text) + "\""), 1);
+    ambervane_test::Px v = draw_with(vk, n);
+    EXPECT_EQ(v.r, 255);
+    EXPECT_EQ(v.g, 255);
+    EXPECT_EQ(v.b, 255);
+  }
+}
+
 TEST(ShaderBundle, ReadingRules) {
   std::string good = BuiltinShader_BundleText(BuiltinShader::crt);
   ShaderBundle b;

@@ -112,6 +112,15 @@ TEST(ShaderParams, MemberComments) {
   EXPECT_EQ(one("float f; // min=abc").min, 0);
   EXPECT_EQ(one("float f; // max=").max, 1);
   EXPECT_EQ(one("float f; // min=-1 max=1").min, -1);
+  // An unreadable minimum is 0 and maximum 1, NaN and infinity included
+  // (max=inf made a slider from 0 to 0).
+  EXPECT_EQ(one("float f; // max=inf").max, 1);
+  EXPECT_EQ(one("float f; // max=1e39").max, 1);
+  EXPECT_EQ(one("float f; // min=-inf").min, 0);
+  EXPECT_EQ(one("float f; // min=nan max=nan").min, 0);
+  EXPECT_EQ(one("float f; // min=nan max=nan").max, 1);
+  EXPECT_EQ(one("float f; // default=nan").value, (ParamValue{0, 0, 0, 0})) << "an unreadable default is 0";
+  EXPECT_EQ(one("float f; // default=inf").value, (ParamValue{0, 0, 0, 0}));
   EXPECT_TRUE(one("float time; // label=Not mine").builtin);
   EXPECT_TRUE(one("vec2 texelSize;").builtin);
   EXPECT_TRUE(one("vec2 textureSize;").builtin);
@@ -134,6 +143,15 @@ TEST(ShaderParams, ValueTexts) {
       {"six hex digits", "#ff8000", true, {1, 128 / 255.0f, 0, 1}},
       {"four hex digits fail", "#ff80", false, {0, 0, 0, 0}},
       {"not a number", "abc", false, {0, 0, 0, 0}},
+      // NaN and the infinities are no value a shader can use (a NaN tint
+      // draws black): like a number past the float range, unreadable.
+      {"past the float range", "1e39", false, {0, 0, 0, 0}},
+      {"nan", "nan", false, {0, 0, 0, 0}},
+      {"NaN in capitals", " NaN ", false, {0, 0, 0, 0}},
+      {"inf", "inf", false, {0, 0, 0, 0}},
+      {"minus infinity", "-infinity", false, {0, 0, 0, 0}},
+      {"nan in a later lane", "1, nan", false, {0, 0, 0, 0}},
+      {"the largest float reads", "3.4028235e38", true, {3.4028235e38f, 0, 0, 0}},
   };
   for (const auto& r : rows) {
     ParamValue v;

@@ -240,3 +240,58 @@ TEST(ColorPicker, EscapeClosesOnlyThePopupAndIsUsedUp) {
 }
 
 }  // namespace
+
+namespace {
+
+// The texts and rectangle colours of a view tree, in drawing order.
+void walk(View& v, std::vector<std::string>& texts, std::vector<Color>& rects) {
+  if (auto* t = v.as<View_Text>()) texts.emplace_back(t->str);
+  if (auto* r = v.as<View_Rect>()) rects.push_back(r->color);
+  if (auto* s = v.as<View_Stack>())
+    for (View& c : s->children) walk(c, texts, rects);
+  if (auto* z = v.as<View_Zone>(); z && z->child) walk(*z->child, texts, rects);
+  if (auto* f = v.as<View_Flex>(); f && f->child) walk(*f->child, texts, rects);
+}
+
+}  // namespace
+
+// The closed field shows the value it was given: "#RRGGBB" for an opaque
+// colour with a swatch of that colour, and with the alpha's two digits and a
+// swatch over a light and dark checker when it is not opaque (a
+// half-transparent red read as "#FF0000" on an opaque swatch).
+TEST(ColorPicker, TheFieldShowsTheAlphaItHolds) {
+  struct Case {
+    const char* what;
+    Color value;
+    const char* text;
+    int swatches;  // rectangles of the swatch before the arrow's lines
+  } cases[] = {
+      {"opaque red", {1, 0, 0, 1}, "#FF0000", 1},
+      {"half-transparent red", {1, 0, 0, 128 / 255.0f}, "#FF000080", 4},
+      {"all but opaque", {0, 1, 0, 254 / 255.0f}, "#00FF00FE", 4},
+      {"transparent", {0, 0, 1, 0}, "#0000FF00", 4},
+  };
+  for (const Case& c : cases) {
+    rig::Rig r;
+    r.begin();
+    Color_Picker_Result res = _color_picker_impl(&r.ctx, c.value, PICK, 200);
+    std::vector<std::string> texts;
+    std::vector<Color> rects;
+    walk(res.view, texts, rects);  // the view lives in the frame's memory
+    r.end();
+    ASSERT_EQ(texts.size(), 1u) << c.what;
+    EXPECT_EQ(texts[0], c.text) << c.what;
+    ASSERT_GE(rects.size(), size_t(c.swatches)) << c.what;
+    if (c.swatches == 1) {
+      EXPECT_EQ(rects[0].a, 1) << c.what;
+      EXPECT_EQ(rects[0].r, c.value.r) << c.what;
+      continue;
+    }
+    // Light and dark squares: each the colour blended over its grey, so the
+    // two differ unless the colour is opaque.
+    EXPECT_NE(rects[0].g, rects[1].g) << c.what;
+    EXPECT_EQ(rects[0].g, rects[3].g) << c.what;
+    EXPECT_EQ(rects[1].g, rects[2].g) << c.what;
+    EXPECT_EQ(rects[0].a, 1) << c.what;
+  }
+}
