@@ -5,9 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
+#include <fmt/format.h>
+
+#include "editor/project/asset_usage.h"
 #include "editor/project/project_paths.h"
 
 namespace ambervane_editor {
@@ -54,6 +58,31 @@ std::string deleteFile(const Project& p, const std::string& path) {
 }
 
 }  // namespace
+
+std::string AssetRemove_UsageText(const Project& p, std::string_view path) {
+  const int64_t used = AssetUsage(p, path);
+  const bool theme = std::any_of(p.themes.begin(), p.themes.end(), [&](const ThemeDef& t) { return t.path == path; });
+  const bool one = used == 1;
+  if (!theme)
+    return used >= 1 ? fmt::format("{} node{} use{} it and will draw nothing until changed.", used, one ? "" : "s",
+                                   one ? "s" : "")
+                     : std::string("No nodes use it.");
+  const bool whole = !path.empty() && p.uiTheme == path;
+  if (used < 1 && !whole) return "No nodes use it.";
+  std::string out = used >= 1 ? fmt::format("{} node{} name{} it. ", used, one ? "" : "s", one ? "s" : "") : "";
+  if (whole) {
+    out += "It is the whole project's theme and stays so: ";
+    out += used >= 1 ? "those nodes and every control without a theme of its own keep"
+                     : "every control without a theme of its own keeps";
+    out += " its look while its file stays; once the file is deleted they take a parent's theme or the default look.";
+  } else {
+    out += fmt::format(
+        "{} its look while its file stays; once the file is deleted {} a parent's theme, the project's theme or the "
+        "default look.",
+        one ? "It keeps" : "They keep", one ? "it takes" : "they take");
+  }
+  return out;
+}
 
 std::string Project_RemoveAsset(Project& p, int64_t index, bool del) {
   if (index < 0 || index >= int64_t(p.assets.size())) return "No such asset";

@@ -13,6 +13,7 @@
 #include "editor/inspector_view/kind_section.h"
 #include "editor/inspector_view/value_slider.h"
 #include "editor/project/theme_file.h"
+#include "editor/viewport/preview.h"
 #include "engine/formats/text_forms.h"
 #include "orvel/widgets/button.h"
 #include "orvel/widgets/select.h"
@@ -95,6 +96,10 @@ View themeInspector(Ctx<Msg>* ctx, const State& s, int64_t index, const Inspecto
   rows.push_back(inspectorRow(
       ctx, "Font",
       select_simple(ctx, shown, KindSection_TempOptions(fonts), onFont, widget_id_from_text("theme-font"), w.text)));
+  if (std::string_view why = Preview_ThemeFontProblem(t.path); !why.empty())
+    rows.push_back(Inspector_Text(
+        "This font can't be loaded (" + std::string(why) + "): the controls that use the theme draw no text.",
+        th.warning, th.font_xs, wrap));
   const ambervane::UITheme def;
   for (const ambervane::UIThemeFieldInfo& f : ambervane::UITheme_Fields()) {
     if (f.group && f.group[0]) {

@@ -11,6 +11,7 @@
 
 #include "base/case_fold.h"
 #include "editor/assets/asset_paths.h"
+#include "editor/assets/asset_remove.h"
 #include "editor/project/asset_usage.h"
 #include "editor/main_view/dialog_layer.h"
 #include "editor/main_view/keymap_shortcuts.h"
@@ -476,10 +477,7 @@ View removeAssetDialogView(const State& s, Ctx<Msg>* ctx) {
   bool valid = q.index >= 0 && q.index < int64_t(s.project.assets.size());
   std::string path = valid ? s.project.assets[size_t(q.index)].path : std::string();
   std::string name = valid ? std::string(Asset_FileName(path)) : std::string();
-  int64_t used = valid ? AssetUsage(s.project, path) : 0;
-  std::string usage = used >= 1 ? fmt::format("{} node{} use{} it and will draw nothing until changed.", used,
-                                              used == 1 ? "" : "s", used == 1 ? "s" : "")
-                                : std::string("No nodes use it.");
+  std::string usage = valid ? AssetRemove_UsageText(s.project, path) : std::string("No nodes use it.");
   auto style = [&](std::string_view key, orvel::Color bg, orvel::Color fg) {
     Button_Options o;
     o.id = widget_id_from_text(key);
@@ -499,8 +497,8 @@ View removeAssetDialogView(const State& s, Ctx<Msg>* ctx) {
   const float wrap = Dialog_TextWidth(th, kRemoveCardWidth, kRemovePadding);
   View content =
       col({text("Remove " + name + "?", th.fg, th.font_lg, wrap), text(path, th.fg_muted, th.font_sm, wrap),
-           text(usage, th.fg_muted, th.font_sm), text("Deleting the file can't be undone.", th.fg_muted, th.font_sm),
-           View_Spacer{th.spacing_sm}, buttons},
+           text(usage, th.fg_muted, th.font_sm, wrap),
+           text("Deleting the file can't be undone.", th.fg_muted, th.font_sm), View_Spacer{th.spacing_sm}, buttons},
           4, kRemovePadding, 0, 0, Main_Align::Start, Cross_Align::Stretch);
   DialogKeys keys(ctx, s, DialogLayer::Remove_Asset);
   return dialog(ctx, true, content, keys.top() ? removeCancelled : nullptr, id, 0, 0, kRemoveCardWidth);

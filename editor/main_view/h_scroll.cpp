@@ -98,7 +98,7 @@ float HScroll_RevealOffset(float offset, float view, float left, float right) {
 }
 
 orvel::View hScroll(orvel::Ctx<Msg>* ctx, std::string_view key, const orvel::View& content, float width, float height,
-                    bool thinBar) {
+                    bool thinBar, bool verticalWheel) {
   using namespace orvel;
   const Theme& th = *ctx->theme;
   if (!ctx->widgets) return clip(orvel::Vec2{width, height}, content);
@@ -110,11 +110,12 @@ orvel::View hScroll(orvel::Ctx<Msg>* ctx, std::string_view key, const orvel::Vie
   const Rect r = st->last_rect;
   const orvel::Vec2 m = ctx->widgets->mouse_pos;
   if (ctx->input && r.w > 0 && m.x >= r.x && m.x < r.x + r.w && m.y >= r.y && m.y < r.y + r.h) {
-    float wheel = ctx->input->scroll[0] != 0 ? ctx->input->scroll[0] : -ctx->input->scroll[1];
+    float wheel = ctx->input->scroll[0] != 0 ? ctx->input->scroll[0] : verticalWheel ? -ctx->input->scroll[1] : 0;
     if (wheel != 0 && contentW > width) {
       sm.scroll_y += wheel * kHScrollStep;
       sm.marquee_armed = false;
-      ctx->input->scroll[0] = ctx->input->scroll[1] = 0;
+      ctx->input->scroll[0] = 0;
+      if (verticalWheel) ctx->input->scroll[1] = 0;
     }
   }
   sm.scroll_y = HScroll_Clamp(sm.scroll_y, contentW, width);

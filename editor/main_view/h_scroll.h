@@ -25,9 +25,11 @@ float HScroll_RevealOffset(float offset, float view, float left, float right);
 // The content clipped to width by height, moved by the kept offset; while
 // the content is wider than the window a bar follows under it: a thin one
 // that only shows the part in view, or (thinBar false) a 10-pixel one inside
-// the height that a press and a drag move.
+// the height that a press and a drag move. With `verticalWheel` clear only
+// the horizontal wheel moves it: the vertical wheel is left to a scroller
+// around it (a panel too short for what it holds).
 orvel::View hScroll(orvel::Ctx<Msg>* ctx, std::string_view key, const orvel::View& content, float width, float height,
-                    bool thinBar);
+                    bool thinBar, bool verticalWheel = true);
 // Scrolls the scroller so that the widget's rectangle of the last frame is
 // in view, and keeps it there (as it grows or moves) until the wheel moves
 // the strip: the wheel may then take the strip away from it until another

@@ -194,7 +194,11 @@ View mixerBody(Ctx<Msg>* ctx, BodyData* d, orvel::Vec2 size) {
   static int64_t shownAdded = 0;
   if (s.mixer.added != shownAdded) hScroll_ToEnd(ctx, kRowKey);
   shownAdded = s.mixer.added;
-  View scroller = hScroll(ctx, kRowKey, content, scrollWidth, rowHeight, false);
+  // A panel shorter than the strips scrolls up and down: the vertical wheel
+  // over the strips is its, so the faders under the fold can be reached;
+  // the horizontal wheel and the bar still move the row.
+  const bool panelScrolls = rowHeight > H - 2 * sp;
+  View scroller = hScroll(ctx, kRowKey, content, scrollWidth, rowHeight, false, !panelScrolls);
   Button_Options add{.id = widget_id_from_text("mixer-add"),
                      .bg = th.surface,
                      .fg = th.fg,
@@ -211,7 +215,7 @@ View mixerBody(Ctx<Msg>* ctx, BodyData* d, orvel::Vec2 size) {
   if (moving) send(ctx, Msg_Make(Preview_Tick{}));
   View body = row({scroller, flex(View_Spacer{}), addButton, divider, master}, sp, sp, W, 0, Main_Align::Start,
                   Cross_Align::Start);
-  if (rowHeight <= H - 2 * sp) return body;
+  if (!panelScrolls) return body;
   return scroll(ctx, orvel::Vec2{W, H}, body, widget_id_from_text("mixer-scroll"), 40);
 }
 

@@ -80,10 +80,14 @@ void Mixer_Update(State& s, const MixerFamily& m) {
                          [&](const Bus_Removed& x) { removeBus(s, x.value); },
                          [&](const Bus_Renamed& x) { renameBus(s, x); },
                          [&](const Bus_Volume_Changed& x) {
-                           if (within(x.index, buses)) buses[size_t(x.index)].volume = clampOr(x.value, 0, 2, 1);
+                           if (within(x.index, buses))
+                             buses[size_t(x.index)].volume =
+                                 clampOr(x.value, ambervane::kBusVolumeMin, ambervane::kBusVolumeMax, 1);
                          },
                          [&](const Bus_Pan_Changed& x) {
-                           if (within(x.index, buses)) buses[size_t(x.index)].pan = clampOr(x.value, -1, 1, 0);
+                           if (within(x.index, buses))
+                             buses[size_t(x.index)].pan =
+                                 clampOr(x.value, ambervane::kBusPanMin, ambervane::kBusPanMax, 0);
                          },
                          [&](const Bus_Mute_Toggled& x) {
                            if (within(x.value, buses)) buses[size_t(x.value)].mute = !buses[size_t(x.value)].mute;

@@ -115,6 +115,8 @@ struct ThemeDef {
   // Values its file held that the reader refused: the file is left alone
   // while the record still writes what was read.
   RefusedOnRead refused;
+  // The file as loaded: a save does not rewrite a theme nobody changed.
+  FileAsRead asRead;
   bool operator==(const ThemeDef&) const = default;
 };
 // A dialogue: its `.dialogue.xml` file and what it holds. `notLoaded` says

@@ -227,12 +227,19 @@ std::string saveResources(const Project& p, const SaveOptions& o, SaveWrites& w)
       return e;
   if (std::string e = Project_SaveDialogues(p, o.notes, &w); !e.empty()) return e;
   // A theme whose file failed to load holds defaults, not the file: it is
-  // left alone until the user edits it.
-  for (const ThemeDef& t : p.themes)
+  // left alone until the user edits it. So is one nobody changed since it
+  // was read: its file may be laid out by hand, with comments.
+  for (const ThemeDef& t : p.themes) {
+    if (!t.asRead.asRead.empty() && t.notLoaded.empty()) {
+      const std::string file = JoinPath_Inside(p.folder, t.path);
+      if (!file.empty() && File_UnchangedSinceRead(t.asRead.fileText, t.asRead.asRead, ThemeDef_ToXML(t), file))
+        continue;
+    }
     if (std::string e = save(
             t.path, t.notLoaded, [&] { return ThemeDef_ToXML(t); }, t.refused);
         !e.empty())
       return e;
+  }
   // An atlas whose last packing wrote nothing holds images its file lacks:
   // its list is written with the rectangles of the picture on disk (the
   // images not in it yet have none), so no image the user added is lost.

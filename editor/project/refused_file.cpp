@@ -25,11 +25,16 @@ std::string Refused_Warning(std::string_view path, const RefusedOnRead& refused)
   return Refused_Warning(path, refused.values, "the file is not saved over until you change it");
 }
 
-bool Refused_KeepsFile(const RefusedOnRead& refused, std::string_view text, const std::string& file) {
-  if (refused.values.empty() || text != refused.asRead) return false;
+bool File_UnchangedSinceRead(std::string_view fileText, std::string_view asRead, std::string_view text,
+                             const std::string& file) {
+  if (text != asRead) return false;
   std::string now;
   // A file that can't be read now is not what was read: it is written.
-  return ambervane::File_ReadWhole(file, now, refused.fileText.size() + 1) && now == refused.fileText;
+  return ambervane::File_ReadWhole(file, now, fileText.size() + 1) && now == fileText;
+}
+
+bool Refused_KeepsFile(const RefusedOnRead& refused, std::string_view text, const std::string& file) {
+  return !refused.values.empty() && File_UnchangedSinceRead(refused.fileText, refused.asRead, text, file);
 }
 
 }  // namespace ambervane_editor

@@ -67,6 +67,21 @@ std::string Refused_Warning(std::string_view path, const RefusedOnRead& refused)
 // to what was read is written too).
 bool Refused_KeepsFile(const RefusedOnRead& refused, std::string_view text, const std::string& file);
 
+// A file as it was read, with the writer's text of its record then: a save
+// leaves the file alone while the record still writes that text, so the
+// layout and comments of a file nobody changed stay. Empty when the file
+// held something the writer would drop (its record is then written).
+struct FileAsRead {
+  std::string fileText;
+  std::string asRead;
+  bool operator==(const FileAsRead&) const = default;
+};
+
+// Whether the record still writes `asRead` as `text` and `file` still holds
+// `fileText` (a file changed since, or unreadable now, is written).
+bool File_UnchangedSinceRead(std::string_view fileText, std::string_view asRead, std::string_view text,
+                             const std::string& file);
+
 // Why the save left it alone, for the save's notes.
 inline constexpr std::string_view kRefusedNotSaved =
     "it holds values the editor can't use, and you haven't changed it since";

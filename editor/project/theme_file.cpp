@@ -2,6 +2,7 @@
 // default theme. The engine's reader (ParseTheme) reads what this writes.
 #include "editor/project/theme_file.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cerrno>
@@ -15,6 +16,7 @@
 #include "editor/project/project_paths.h"
 #include "engine/formats/file_read.h"
 #include "engine/formats/text_forms.h"
+#include "engine/formats/xml_read.h"
 
 namespace ambervane_editor {
 
@@ -61,6 +63,24 @@ void keepFinite(ambervane::UITheme& t) {
   }
 }
 
+// Whether the file holds nothing its record loses: the root's attributes
+// are all ones the writer writes, and it has no child elements. Layout,
+// comments and the XML declaration don't count; an attribute of a newer
+// editor is dropped by the next save.
+bool onlyWhatTheWriterWrites(std::string_view text) {
+  pugi::xml_document doc;
+  if (ambervane::Xml_Parse(text, doc) != ProjectError::None) return false;
+  pugi::xml_node root = ambervane::Xml_Root(doc);
+  if (!root || root.find_child([](pugi::xml_node n) { return n.type() == pugi::node_element; })) return false;
+  const auto fields = ambervane::UITheme_Fields();
+  for (pugi::xml_attribute a : root.attributes()) {
+    std::string_view name = a.name();
+    if (name == "font" || name == "formatVersion") continue;
+    if (std::none_of(fields.begin(), fields.end(), [&](const auto& f) { return name == f.name; })) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string Project_LoadTheme(const std::string& folder, const std::string& path, ThemeDef& out) {
@@ -88,6 +108,7 @@ std::string Project_LoadTheme(const std::string& folder, const std::string& path
   out.font = std::move(data.font);
   out.theme = data.theme;
   out.refused = Refused_FromRead(refused, text, [&] { return ThemeDef_ToXML(out); });
+  if (refused.empty() && onlyWhatTheWriterWrites(text)) out.asRead = {text, ThemeDef_ToXML(out)};
   return {};
 }
 

@@ -124,6 +124,7 @@ void removeConfirmed(State& s, bool deleteFile) {
   }
   std::string name(Asset_FileName(path));
   int64_t used = AssetUsage(s.project, path);
+  const bool projectTheme = s.project.uiTheme == path;
   s.changedOutsideHistory = true;
   leaveComponentScene(s, path);
   std::string problem = Project_RemoveAsset(s.project, q.index, deleteFile);
@@ -131,6 +132,7 @@ void removeConfirmed(State& s, bool deleteFile) {
     logLine(s, LogLevel::Error, problem);
   } else {
     std::string suffix = used >= 1 ? fmt::format(" (still used by {} node{})", used, used == 1 ? "" : "s") : "";
+    if (projectTheme) suffix += "; the project still names it as its theme";
     logLine(s, LogLevel::Info, fmt::format("{} {}{}", deleteFile ? "Deleted" : "Removed", name, suffix));
   }
   if (s.currentScene >= int64_t(s.project.scenes.size()))

@@ -15,6 +15,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include <fmt/format.h>
+
 #include "base/heap_trim.h"
 #include "editor/project/xml_writer.h"
 #include "editor/viewport/preview_data.h"
@@ -201,6 +203,30 @@ bool ensureTarget(int width, int height) {
   Preview_DestroyAll();
   preview.path = PreviewPath::None;
   return trySoftware(W, H);
+}
+
+// The project's themes into the game, every render: the game reads a theme
+// file once and keeps it, so the editor's own records stand in for the files.
+void lendThemes(const State& state) {
+  av::Game* game = preview.game;
+  if (!game) return;
+  const bool folderChanged = preview.themesFolder != state.project.folder;
+  if (folderChanged) preview.themesFolder = state.project.folder;
+  std::vector<av::LentTheme> lent;
+  lent.reserve(state.project.themes.size());
+  for (const ThemeDef& t : state.project.themes) {
+    av::ThemeData& kept = preview.themes[t.path];
+    kept.theme = t.theme;
+    if (kept.font != t.font || folderChanged) {
+      kept.font = t.font;
+      kept.fontPath.clear();  // made again from the font and the project folder when drawn
+    }
+    lent.push_back({t.path, &kept});
+  }
+  if (folderChanged)
+    for (auto& [path, kept] : preview.themes) kept.fontPath.clear();
+  av::Game_LendThemes(game, lent);
+  game->uiTheme = state.project.uiTheme;
 }
 
 void rebuild(const State& state, const SceneDef& scene, uint64_t signature) {
@@ -516,6 +542,33 @@ bool Preview_TakeTranslations(const State& state) {
 
 int64_t Preview_NextChangeNs() { return preview.nextChange; }
 
+std::vector<std::string> Preview_TakeFontProblems(const State& state) {
+  std::vector<std::string> fresh;
+  const av::ResourceManager* rm = preview.game ? preview.game->resourceManager : nullptr;
+  for (const ThemeDef& t : state.project.themes) {
+    std::string why;
+    auto kept = preview.themes.find(t.path);
+    if (rm && kept != preview.themes.end() && !kept->second.fontPath.empty())
+      if (auto f = rm->failedFonts.find(kept->second.fontPath); f != rm->failedFonts.end()) why = f->second.why;
+    auto told = preview.fontProblems.find(t.path);
+    if (why.empty()) {
+      if (told != preview.fontProblems.end()) preview.fontProblems.erase(told);
+      continue;
+    }
+    if (told != preview.fontProblems.end() && told->second == why) continue;
+    preview.fontProblems[t.path] = why;
+    fresh.push_back(
+        fmt::format("Theme {}: its font {} can't be loaded ({}); the controls that use the theme draw no text", t.path,
+                    t.font, why));
+  }
+  return fresh;
+}
+
+std::string_view Preview_ThemeFontProblem(std::string_view themePath) {
+  auto it = preview.fontProblems.find(std::string(themePath));
+  return it == preview.fontProblems.end() ? std::string_view{} : std::string_view(it->second);
+}
+
 PreviewResult Preview_Render(const State& state, int width, int height, float displayScale) {
   if (state.currentScene < 0 || (size_t)state.currentScene >= state.project.scenes.size()) return {};
   return Preview_RenderWithSignature(state, width, height, displayScale,
@@ -535,6 +588,7 @@ PreviewResult Preview_RenderWithSignature(const State& state, int width, int hei
   }
   if (!ensureTarget(width, height)) return {};
   if (Preview_TakeTranslations(state)) preview.lastSignature = 0;
+  lendThemes(state);
   if (!preview.scene || signature != preview.lastSignature) rebuild(state, scene, signature);
   copyCheapProperties(scene);
   followAnimation();

@@ -15,10 +15,12 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "editor/project/texture_watch.h"
 #include "editor/store/state.h"
+#include "engine/ui/ui_theme.h"
 
 union SDL_Event;
 
@@ -92,6 +94,14 @@ struct Preview {
   // has selected (-1 and empty: none); the live sprite is made to play it.
   int64_t followNode = -1;
   std::string followAnimation;
+  // The project's themes as the editor holds them, by path: copied from the
+  // project every render and lent to the game, so theme edits show at once.
+  // Entries of themes gone from the project stay but are no longer lent.
+  std::unordered_map<std::string, ambervane::ThemeData> themes;
+  std::string themesFolder;  // the project folder the themes' font paths were made in
+  // Why a project theme's font couldn't be loaded, by theme path, as last
+  // told to the Console.
+  std::unordered_map<std::string, std::string> fontProblems;
   // Counters for tests and the benchmark.
   int64_t renders = 0;
   int64_t rebuilds = 0;
@@ -121,6 +131,14 @@ struct PreviewResult {
 // preview is off, a side is below 1, the current scene index is outside the
 // project, nothing can draw, or the read-back fails (the previous image then
 // stays in the buffer).
+// The Console lines for the project themes whose font the last render
+// couldn't load and that weren't told before (each once, until it loads or
+// fails for another reason).
+std::vector<std::string> Preview_TakeFontProblems(const State& state);
+// Why the theme's font couldn't be loaded when the viewport last drew it;
+// empty when it loaded or wasn't asked for.
+std::string_view Preview_ThemeFontProblem(std::string_view themePath);
+
 PreviewResult Preview_Render(const State& state, int width, int height, float displayScale);
 // The same with the current scene's signature already computed this frame.
 PreviewResult Preview_RenderWithSignature(const State& state, int width, int height, float displayScale,

@@ -181,6 +181,16 @@ uint64_t Viewport_PreviewKeyOf(const State& state, uint64_t signature, int width
   f.pod(scene.settings.ambient.r), f.pod(scene.settings.ambient.g), f.pod(scene.settings.ambient.b),
       f.pod(scene.settings.ambient.a);
   f.h ^= previewImportSettings(state);
+  // The project's themes reach the game at every render (a theme edit
+  // rebuilds nothing), so what they hold belongs to the key; so do the
+  // times of the fonts that failed, which are tried again once changed.
+  f.text(state.project.uiTheme);
+  for (const ThemeDef& t : state.project.themes) {
+    f.text(t.path), f.text(t.font);
+    f.pod(t.theme);  // floats and four-byte colours only: no padding bytes
+  }
+  if (preview.game && preview.game->resourceManager)
+    for (const auto& [path, failed] : preview.game->resourceManager->failedFonts) f.pod(av::File_ModifiedTime(path));
   // Per node, its drawing fields mixed into one word first: eight bytes a
   // node through the byte-wise hash instead of forty.
   for (const NodeDef& n : scene.nodes) {
@@ -280,6 +290,8 @@ ViewportPreviewFrame Viewport_RefreshPreview(orvel::Ctx<Msg>* ctx, const State& 
       out.hasRender = upload(r, w, h, key);
     }
     out.renderMs = (double)(Preview_Now() - t0) / 1e6;
+    for (std::string& line : Preview_TakeFontProblems(state))
+      orvel::send(ctx, Msg_Make(Viewport_File_Problem{std::move(line)}));
   }
   out.renderSize[0] = uploaded.size[0];
   out.renderSize[1] = uploaded.size[1];

@@ -141,6 +141,9 @@ struct Game {
   LiveLink* live = nullptr;
   GameProfile profile;
   std::unordered_map<std::string, ThemeData*> themes;
+  // Paths in `themes` whose records a host lent (Game_LendThemes): they stay
+  // the host's and are never freed by the game.
+  std::unordered_set<std::string> themesLent;
   std::unordered_map<std::string, PhysicsMaterial*> physicsMaterials;
   std::string uiTheme;
   std::unordered_map<std::string, AsepriteEntry> aseprites;

@@ -121,8 +121,8 @@ static void noteRefused(pugi::xml_node root, RefusedValues* list) {
       for (const char* n : {"width", "height", "majorEvery", "opacity", "majorOpacity"}) here.integer(n, at(c, n));
     } else if (is(c, "bus")) {
       here.place.item = buses++;
-      here.number("volume", at(c, "volume"));
-      here.number("pan", at(c, "pan"));
+      here.within("volume", at(c, "volume"), kBusVolumeMin, kBusVolumeMax);
+      here.within("pan", at(c, "pan"), kBusPanMin, kBusPanMax);
       here.boolean("mute", at(c, "mute"));
       int64_t effects = 0;
       for (pugi::xml_node ef = c.first_child(); ef; ef = ef.next_sibling()) {
@@ -215,8 +215,8 @@ static ProjectError parseProject(std::string_view text, ProjectData& out, Refuse
     } else if (is(c, "bus")) {
       AudioBusData bus;
       bus.name = Xml_CloneAttr(c, "name", "Master");
-      bus.volume = Limit_F32(Xml_AttrF32(c, "volume", 1), 0, kNoHi);
-      bus.pan = Limit_F32(Xml_AttrF32(c, "pan", 0), -1, 1);
+      bus.volume = Xml_ValueF32Within(at(c, "volume"), 1, kBusVolumeMin, kBusVolumeMax);
+      bus.pan = Xml_ValueF32Within(at(c, "pan"), 0, kBusPanMin, kBusPanMax);
       bus.mute = Xml_AttrBool(c, "mute", false);
       for (pugi::xml_node ef = c.first_child(); ef; ef = ef.next_sibling()) {
         if (ef.type() != pugi::node_element || !is(ef, "effect")) continue;

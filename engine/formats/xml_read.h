@@ -148,6 +148,13 @@ inline float Xml_ValueF32(XmlValue v, float def) {
   float f;
   return v && Text_ParseF32(v.view(), f) ? f : def;
 }
+// A number of a setting with a range: text that isn't a number, a number
+// that isn't finite and one outside lo..hi all give the default, so a file
+// never sets a value the editor could not (XmlRefusals::within names them).
+inline float Xml_ValueF32Within(XmlValue v, float def, float lo, float hi) {
+  float f;
+  return v && Text_ParseF32(v.view(), f) && std::isfinite(f) && f >= lo && f <= hi ? f : def;
+}
 inline int64_t Xml_ValueInt(XmlValue v, int64_t def) {
   int64_t i;
   return v && Text_ParseInt(v.view(), i) ? i : def;
@@ -230,6 +237,17 @@ struct XmlRefusals {
   void colour(std::string_view attribute, XmlValue v) const {
     Color c;
     if (list && v && !ParseColor(v.view(), c)) note(attribute, v, kNotAColour);
+  }
+  // A number of a bounded setting (Xml_ValueF32Within).
+  void within(std::string_view attribute, XmlValue v, float lo, float hi) const {
+    if (!list || !v) return;
+    float f;
+    if (!Text_ParseF32(v.view(), f))
+      note(attribute, v, kNotANumber);
+    else if (!std::isfinite(f))
+      note(attribute, v, kNotFinite);
+    else if (f < lo || f > hi)
+      note(attribute, v, "is outside " + Text_FormatF32(lo) + " to " + Text_FormatF32(hi));
   }
   template <class E>
   void enumeration(std::string_view attribute, XmlValue v) const {

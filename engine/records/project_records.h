@@ -80,6 +80,10 @@ inline constexpr AudioEffect AUDIO_EFFECT_DEFAULTS{.kind = AudioEffectKind::LowP
                                                    .damping = 0.5f,
                                                    .mix = 0.3f};
 
+// A bus's ranges: the volume is a linear gain, the pan -1 (left) to 1 (right).
+inline constexpr float kBusVolumeMin = 0, kBusVolumeMax = 2;
+inline constexpr float kBusPanMin = -1, kBusPanMax = 1;
+
 struct AudioBusData {
   std::string name;
   float volume = 0;

@@ -190,6 +190,18 @@ TTF_Font* ResourceManager_loadFont(ResourceManager* m, std::string_view path_vie
   auto it = m->fonts.find(key);
   if (it != m->fonts.end()) return it->second;
   std::string path(path_view);
+  // A font that failed stays failed until its file changes: controls ask
+  // for their font on every draw and layout.
+  int64_t mtime = 0;
+  bool onDisk = path != "engine:default_font" && !Pack_Bytes(path);
+  if (onDisk) {
+    mtime = File_ModifiedTime(path);
+    auto failed = m->failedFonts.find(path);
+    if (failed != m->failedFonts.end()) {
+      if (failed->second.modified == mtime) return nullptr;
+      m->failedFonts.erase(failed);
+    }
+  }
   // Sizes from data are clamped before the conversion to points.
   int pt = std::isnan(size) ? 16 : (int)std::clamp(size, 1.0f, 4096.0f);
   if (!TTF_WasInit()) TTF_Init();
@@ -209,6 +221,7 @@ TTF_Font* ResourceManager_loadFont(ResourceManager* m, std::string_view path_vie
       FileReadResult r = File_ReadWhole(path, bytes, kMaxFontFileBytes);
       if (!r) {
         Log_Error("Error loading font: {}, {}", path, FileRead_Describe(r));
+        m->failedFonts[path] = {mtime, FileRead_Describe(r)};
         return nullptr;
       }
       kept = m->fontFiles.emplace(path, std::move(bytes)).first;
@@ -219,6 +232,7 @@ TTF_Font* ResourceManager_loadFont(ResourceManager* m, std::string_view path_vie
   }
   if (!f) {
     Log_Error("Error loading font: {}, {}", path, TTF_GetError());
+    if (onDisk) m->failedFonts[path] = {mtime, TTF_GetError()};
     return nullptr;
   }
   m->fonts[key] = f;

@@ -47,6 +47,14 @@ struct ResourceManager {
   // The bytes of font files opened from disk, by path: an open font reads
   // from them.
   std::unordered_map<std::string, std::vector<uint8_t>> fontFiles;
+  // Font files that failed to open, with their modification time then (0
+  // when there was no file): a failed font is reported once and tried again
+  // only when its file changes, not on every draw.
+  struct FailedFont {
+    int64_t modified = 0;
+    std::string why;  // "no such file", the font reader's message, ...
+  };
+  std::unordered_map<std::string, FailedFont> failedFonts;
   // Pixel bytes of the pictures decoded since the scene's build began
   // (ResourceManager_StartScene), against kScenePictureBytes.
   uint64_t scenePictureBytes = 0;

@@ -146,8 +146,28 @@ ThemeData* Game_LoadTheme(Game* game, std::string_view name) {
 
 void Game_FreeThemes(Game* game) {
   if (!game) return;
-  for (auto& [k, v] : game->themes) delete v;
+  for (auto& [k, v] : game->themes)
+    if (!game->themesLent.count(k)) delete v;
   game->themes.clear();
+  game->themesLent.clear();
+}
+
+void Game_LendThemes(Game* game, std::span<const LentTheme> lent) {
+  if (!game) return;
+  for (const std::string& k : game->themesLent) game->themes.erase(k);
+  game->themesLent.clear();
+  for (const LentTheme& t : lent) {
+    if (t.path.empty() || !t.data) continue;
+    std::string key(t.path);
+    auto it = game->themes.find(key);
+    if (it != game->themes.end()) {
+      delete it->second;  // read by the game before the host lent its own
+      it->second = t.data;
+    } else {
+      game->themes.emplace(key, t.data);
+    }
+    game->themesLent.insert(std::move(key));
+  }
 }
 
 }  // namespace ambervane

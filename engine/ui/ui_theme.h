@@ -91,7 +91,18 @@ ProjectError ParseTheme(std::string_view bytes, ThemeData* out, RefusedValues* r
 // (from the game pack or the disk) and kept; a failed load stays failed and
 // is reported once. Null for no game, an empty name or a failed load.
 ThemeData* Game_LoadTheme(Game* game, std::string_view name);
-// Frees the game's loaded themes.
+// Frees the game's loaded themes; lent ones only leave the map.
 void Game_FreeThemes(Game* game);
+
+// A theme a host keeps and lends to the game under its path.
+struct LentTheme {
+  std::string_view path;
+  ThemeData* data;
+};
+// Puts the host's themes into the game's map, in place of any the game read
+// itself under those paths; the themes lent before and not now leave the map.
+// The host keeps the records (the editor's preview lends the project's
+// themes every frame, so edits show at once).
+void Game_LendThemes(Game* game, std::span<const LentTheme> lent);
 
 }  // namespace ambervane

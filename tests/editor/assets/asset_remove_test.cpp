@@ -122,3 +122,67 @@ TEST(AssetRemove, AComponentTakesItsScene) {
   ASSERT_EQ(s.project.scenes.size(), 1u);
   EXPECT_EQ(s.project.scenes[0].name, "A");
 }
+
+// What the Remove dialog says of an asset's users. A theme's users keep
+// drawing (they used to be told they would draw nothing), and the project's
+// own theme says so, as the project keeps naming it.
+TEST(AssetRemove, TheDialogSaysWhatBecomesOfTheUsers) {
+  auto button = [](const std::string& theme) {
+    NodeDef n = NodeDef_Make("b", ambervane::SceneNodeKind::Button, -1);
+    n.uiMut().theme = theme;
+    return n;
+  };
+  auto sprite = [](const std::string& texture) {
+    NodeDef n = NodeDef_Make("s", ambervane::SceneNodeKind::Sprite, -1);
+    n.texture = texture;
+    return n;
+  };
+  const std::string keeps = " keep its look while its file stays; once the file is deleted";
+  struct Case {
+    const char* what;
+    std::vector<NodeDef> nodes;
+    std::string projectTheme;
+    std::string path;
+    std::string want;
+  } cases[] = {
+      {"a picture in use", {sprite("a.png")}, "", "a.png", "1 node uses it and will draw nothing until changed."},
+      {"a picture nobody uses", {}, "", "a.png", "No nodes use it."},
+      {"a theme nobody uses", {button("other.theme.xml")}, "", "t.theme.xml", "No nodes use it."},
+      {"a theme one button names",
+       {button("t.theme.xml")},
+       "",
+       "t.theme.xml",
+       "1 node names it. It keeps its look while its file stays; once the file is deleted it takes a parent's theme, "
+       "the project's theme or the default look."},
+      {"a theme two buttons name",
+       {button("t.theme.xml"), button("t.theme.xml")},
+       "",
+       "t.theme.xml",
+       "2 nodes name it. They" + keeps + " they take a parent's theme, the project's theme or the default look."},
+      {"the project's theme, named by a button too",
+       {button("t.theme.xml")},
+       "t.theme.xml",
+       "t.theme.xml",
+       "1 node names it. It is the whole project's theme and stays so: those nodes and every control without a theme "
+       "of its own" +
+           keeps + " they take a parent's theme or the default look."},
+      {"the project's theme alone",
+       {button("")},
+       "t.theme.xml",
+       "t.theme.xml",
+       "It is the whole project's theme and stays so: every control without a theme of its own keeps its look while "
+       "its file stays; once the file is deleted they take a parent's theme or the default look."},
+  };
+  for (const Case& c : cases) {
+    Project p;
+    p.assets = {{"a.png", AssetKind::Image, {}, false}, {"t.theme.xml", AssetKind::Theme, {}, false}};
+    ThemeDef t;
+    t.path = "t.theme.xml";
+    p.themes.push_back(t);
+    p.uiTheme = c.projectTheme;
+    SceneDef s;
+    s.nodes = c.nodes;
+    p.scenes.push_back(s);
+    EXPECT_EQ(AssetRemove_UsageText(p, c.path), c.want) << c.what;
+  }
+}

@@ -247,4 +247,39 @@ TEST(MixerPanel, ManyBusesScrollAndAnAddedOneShows) {
   EXPECT_LT(w.rect_of("mixer-fader-1").h, w.rect_of("mixer-fader-0").h) << "strips shorten for the bar";
 }
 
+// With many buses at the default layout the faders sit under the fold: the
+// vertical wheel over the strips scrolls the panel to them (it used to move
+// the row sideways only, so the faders were out of the wheel's reach); the
+// horizontal wheel still moves the row.
+TEST(MixerPanel, TheWheelOverTheStripsReachesTheFadersOfAShortPanel) {
+  Window w(1440, 900);
+  w.s.project.buses = Buses_FromData({});
+  update(w.s, Msg_Make(Bottom_Tab_Changed{int64_t(BottomTab::Mixer)}));
+  for (int i = 0; i < 12; ++i) update(w.s, Msg_Make(Bus_Added{}));
+  for (int i = 0; i < 3; ++i) w.frame();
+  const std::string strip = "mixer-strip-12", fader = "mixer-fader-12";
+  ASSERT_GT(w.rect_of(strip).w, 0);
+  ASSERT_FALSE(wholeInView(w, fader)) << "the default layout's panel is too short for the fader";
+  const orvel::Rect before = w.rect_of(fader);
+  auto wheel = [&](float x, float y) {
+    const orvel::Rect r = w.rect_of(strip);
+    w.input.mouse_pos[0] = r.x + r.w / 2;
+    w.input.mouse_pos[1] = r.y + 20;
+    w.frame();
+    w.input.scroll[0] = x;
+    w.input.scroll[1] = y;
+    w.frame();
+    w.input.scroll[0] = w.input.scroll[1] = 0;
+    w.frame();
+    w.frame();
+  };
+  wheel(0, -10);  // down
+  const orvel::Rect after = w.rect_of(fader);
+  EXPECT_LT(after.y, before.y) << "the panel scrolled towards the faders";
+  EXPECT_EQ(after.x, before.x) << "the row did not move sideways";
+  EXPECT_TRUE(wholeInView(w, fader)) << "the fader is reached";
+  wheel(-3, 0);  // sideways, towards the start
+  EXPECT_GT(w.rect_of(fader).x, after.x) << "the horizontal wheel moves the row";
+}
+
 }  // namespace

@@ -224,6 +224,22 @@ TEST(RefusedValues, ProjectFileKeepsTheTextsUntilTheUserSetsThem) {
       {"bus: the first bus, otherwise left out", "", "\t<bus name=\"Master\" pan=\"left\"/>\n",
        "bus \"Master\": pan \"left\" isn't a number", "\t<bus name=\"Master\" pan=\"left\"/>\n",
        [](Project& p) { p.buses.at(0).pan = 0.25f; }, "\t<bus name=\"Master\" pan=\"0.25\"/>\n", "left"},
+      // A NaN pan once read as hard left, and the next save wrote pan="-1".
+      {"bus: a pan that is no finite number", "", "\t<bus name=\"Music\" pan=\"nan\"/>\n",
+       "bus \"Music\": pan \"nan\" isn't a finite number", "\t<bus name=\"Music\" pan=\"nan\"/>\n",
+       [](Project& p) { p.buses.at(1).pan = -0.5f; }, "\t<bus name=\"Music\" pan=\"-0.5\"/>\n", "nan"},
+      // A negative master volume once silenced the project unreported, and a
+      // save wrote volume="0".
+      {"bus: the first bus's volume below the range", "", "\t<bus name=\"Master\" volume=\"-3\"/>\n",
+       "bus \"Master\": volume \"-3\" is outside 0 to 2", "\t<bus name=\"Master\" volume=\"-3\"/>\n",
+       [](Project& p) { p.buses.at(0).volume = 0.5f; }, "\t<bus name=\"Master\" volume=\"0.5\"/>\n", "-3"},
+      // A volume of 200 was kept and played at +46 dB.
+      {"bus: a volume above the range", "", "\t<bus name=\"Loud\" volume=\"200\"/>\n",
+       "bus \"Loud\": volume \"200\" is outside 0 to 2", "\t<bus name=\"Loud\" volume=\"200\"/>\n",
+       [](Project& p) { p.buses.at(1).volume = 2; }, "\t<bus name=\"Loud\" volume=\"2\"/>\n", "200"},
+      {"bus: an infinite volume", "", "\t<bus name=\"Music\" volume=\"inf\"/>\n",
+       "bus \"Music\": volume \"inf\" isn't a finite number", "\t<bus name=\"Music\" volume=\"inf\"/>\n",
+       [](Project& p) { p.buses.at(1).volume = 0.25f; }, "\t<bus name=\"Music\" volume=\"0.25\"/>\n", "inf"},
       {"effect: a parameter", "", "\t<bus name=\"Music\">\n\t\t<effect kind=\"Echo\" delay=\"long\"/>\n\t</bus>\n",
        "bus \"Music\", effect: delay \"long\" isn't a number", "\t\t<effect kind=\"Echo\" delay=\"long\"/>\n",
        [](Project& p) { p.buses.at(1).effects[0].delay = 0.5f; }, "\t\t<effect kind=\"Echo\" delay=\"0.5\"/>\n",

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 #include "base/whole_file.h"
@@ -143,6 +144,7 @@ TEST(ThemeFile, FontAndValuesReadBackUnchanged) {
   writeFile(d.path / t.path, text);
   ThemeDef back;
   EXPECT_EQ(Project_LoadTheme(d.str(), t.path, back), "");
+  t.asRead = {text, text};  // the file as read, which is what the writer writes of it
   EXPECT_EQ(back, t);
   // An attribute of a newer editor is dropped on the next write.
   writeFile(d.path / t.path, "<theme formatVersion=\"13\" glowColor=\"#ffffff\" textSize=\"30\"/>");
@@ -262,4 +264,61 @@ TEST(ThemeFile, PythonReadsWhatWeWrite) {
       0)
       << out;
   EXPECT_EQ(out, "theme|formatVersion=13|font=fonts/Tom & \"Jerry\" <1>.ttf|textSize=24.5|scrollbarColor=#01020304");
+}
+
+// A theme file nobody changed is left as it is by a save (its layout, the
+// XML declaration and its comments stay); once its record changes, or the
+// file changed on disk since it was read, the save writes it. A file
+// holding what the writer would drop (an attribute of a newer editor) is
+// written, so the next save drops it.
+TEST(ThemeFile, ASaveLeavesAThemeNobodyChanged) {
+  const std::string commented =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<!-- Palette agreed with the art lead. Do not change without asking. -->\n"
+      "<theme\n  formatVersion=\"13\"\n  textSize=\"40\"\n  borderWidth=\"8\"\n/>\n";
+  struct Case {
+    const char* what;
+    std::string file;
+    std::function<void(ThemeDef&)> edit;  // null: none
+    bool onDiskMeanwhile;                 // the file is changed on disk before the save
+    bool kept;
+  } cases[] = {
+      {"untouched, laid out by hand", commented, nullptr, false, true},
+      {"untouched, an older format version", "<theme formatVersion=\"12\" textSize=\"40\"/>", nullptr, false, true},
+      {"edited", commented, [](ThemeDef& t) { t.theme.textSize = 10; }, false, false},
+      {"edited, then back to what was read", commented,
+       [](ThemeDef& t) {
+         t.theme.textSize = 10;
+         t.theme.textSize = 40;
+       },
+       false, true},
+      {"changed on disk since it was read", commented, nullptr, true, false},
+      {"an attribute of a newer editor", "<theme formatVersion=\"13\" textSize=\"40\" glowColor=\"#ff0000\"/>", nullptr,
+       false, false},
+      {"a child element", "<theme formatVersion=\"13\" textSize=\"40\"><extra/></theme>", nullptr, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Temp_Dir d;
+    writeFile(d.path / "themes/t.theme.xml", c.file);
+    Project p;
+    p.folder = d.str();
+    p.name = "T";
+    p.assets.push_back({"themes/t.theme.xml", AssetKind::Theme, {}, false});
+    ThemeDef t;
+    ASSERT_EQ(Project_LoadTheme(d.str(), "themes/t.theme.xml", t), "");
+    if (c.edit) c.edit(t);
+    p.themes.push_back(t);
+    if (c.onDiskMeanwhile) writeFile(d.path / "themes/t.theme.xml", "<theme textSize=\"12\"/>");
+    std::vector<std::string> notes;
+    SaveOptions o;
+    o.notes = &notes;
+    ASSERT_EQ(Project_Save(p, o), "");
+    const std::string now = readAll(d / "themes/t.theme.xml");
+    if (c.kept)
+      EXPECT_EQ(now, c.file);
+    else
+      EXPECT_EQ(now, ThemeDef_ToXML(p.themes[0]));
+    EXPECT_TRUE(notes.empty()) << notes[0];
+  }
 }

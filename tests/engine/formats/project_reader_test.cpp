@@ -51,10 +51,26 @@ TEST(ProjectReader, ValuesAreForcedIntoTheirRanges) {
        [](const ProjectData& p) { EXPECT_EQ(p.actions[0].deadzone, 0.99f); }},
       {"<project><grid width=\"1\"/></project>", [](const ProjectData& p) { EXPECT_EQ(p.grid.size[0], 2); }},
       {"<project><players max=\"0\"/></project>", [](const ProjectData& p) { EXPECT_EQ(p.players.maxPlayers, 1); }},
+      // A bus value outside its range takes the default, as unreadable text
+      // does, so the editor keeps the file's text instead of writing a
+      // clamped number over it (and the game plays what the editor shows).
       {"<project><bus pan=\"-3\"/></project>",
        [](const ProjectData& p) {
-         EXPECT_EQ(p.buses[0].pan, -1);
+         EXPECT_EQ(p.buses[0].pan, 0);
          EXPECT_EQ(p.buses[0].name, "Master");
+       }},
+      {"<project><bus pan=\"nan\"/></project>", [](const ProjectData& p) { EXPECT_EQ(p.buses[0].pan, 0); }},
+      {"<project><bus pan=\"1\" volume=\"2\"/></project>",
+       [](const ProjectData& p) {
+         EXPECT_EQ(p.buses[0].pan, 1);
+         EXPECT_EQ(p.buses[0].volume, 2);
+       }},
+      {"<project><bus volume=\"200\"/></project>", [](const ProjectData& p) { EXPECT_EQ(p.buses[0].volume, 1); }},
+      {"<project><bus volume=\"-3\"/></project>", [](const ProjectData& p) { EXPECT_EQ(p.buses[0].volume, 1); }},
+      {"<project><bus volume=\"1e30\" pan=\"-inf\"/></project>",
+       [](const ProjectData& p) {
+         EXPECT_EQ(p.buses[0].volume, 1);
+         EXPECT_EQ(p.buses[0].pan, 0);
        }},
       {"<project transitionTime=\"-1\"/>", [](const ProjectData& p) { EXPECT_EQ(p.transition.duration, 0); }},
       {"<project physicsSmoothing=\"no\"/>", [](const ProjectData& p) { EXPECT_FALSE(p.physics.smoothing); }},
@@ -148,6 +164,12 @@ TEST(ProjectReader, NamesTheValuesItRefuses) {
         "action \"jump\": button \"Middle-ish\" isn't one of its names", "grid: width \"32px\" isn't a whole number",
         "bus \"Music\": mute \"on\" isn't true or false",
         "bus \"Music\", effect: kind \"Echo!\" isn't one of its names", "players: max \"four\" isn't a whole number"}},
+      {"bus values out of their ranges (they once went by unnamed)",
+       "<project><bus name=\"Music\" volume=\"1e30\" pan=\"nan\"/><bus name=\"Master\" volume=\"-3\"/>"
+       "<bus name=\"Loud\" volume=\"200\" pan=\"1\"/><bus name=\"Far\" volume=\"inf\" pan=\"-1.5\"/></project>",
+       {"bus \"Music\": volume \"1e30\" is outside 0 to 2", "bus \"Music\": pan \"nan\" isn't a finite number",
+        "bus \"Master\": volume \"-3\" is outside 0 to 2", "bus \"Loud\": volume \"200\" is outside 0 to 2",
+        "bus \"Far\": volume \"inf\" isn't a finite number", "bus \"Far\": pan \"-1.5\" is outside -1 to 1"}},
       {"a refused file names nothing", "<project formatVersion=\"14\" width=\"x\"/>", {}},
   };
   for (const Row& r : rows) {

@@ -10,7 +10,9 @@
 #include <filesystem>
 #include <thread>
 
+#include "ambervane_fonts/fonts.h"
 #include "engine/canvas/draw_state.h"
+#include "engine/core/log.h"
 #include "engine/text/text_draw.h"
 #include "engine/render/ttf_text.h"
 #include "support/engine/core_test_util.h"
@@ -117,6 +119,48 @@ TEST_F(RM, FontsPerSize) {
 // same size is reloaded into the same texture; one of another size leaves
 // the texture to the nodes drawing it and the next load reads the file at
 // its new size; a file that is no picture any more keeps the texture.
+// A font file that won't open is reported once and not opened again at
+// every draw (a control asks for its font each frame); once the file
+// changes it is tried again.
+TEST_F(RM, AFailedFontIsTriedAgainOnlyOnceItsFileChanges) {
+  static int errors = 0;
+  errors = 0;
+  void* oldUser = nullptr;
+  LogSink old = Log_SetSink([](LogLevel, std::string_view text,
+                               void*) { errors += text.find("Error loading font") != std::string_view::npos; },
+                            nullptr, &oldUser);
+  struct Case {
+    const char* what;
+    const char* file;
+    std::string bytes;  // written before the first load; none: no file
+    bool make;
+  } cases[] = {
+      {"a missing file", "missing.ttf", "", false},
+      {"an empty file", "empty.ttf", "", true},
+      {"not a font", "junk.ttf", std::string(600, 'x'), true},
+      {"a folder", "folder.ttf", "", false},
+  };
+  fs::create_directories(dir / "folder.ttf");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    errors = 0;
+    const std::string path = (dir / c.file).string();
+    if (c.make) ASSERT_TRUE(test_support::write_file(path, c.bytes));
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(m.loadFont(&m, path, 16 + float(i % 3)), nullptr);
+    EXPECT_EQ(errors, 1) << "reported once, not tried at every call";
+    ASSERT_EQ(m.failedFonts.count(path), 1u);
+    EXPECT_FALSE(m.failedFonts.at(path).why.empty());
+  }
+  // The junk file is replaced by a real font: the next load opens it.
+  auto font = ambervane_fonts::embedded_font(ambervane_fonts::Embedded_Font::Open_Sans);
+  const std::string junk = (dir / "junk.ttf").string();
+  ASSERT_TRUE(test_support::write_file(junk, std::string(reinterpret_cast<const char*>(font.data()), font.size())));
+  fs::last_write_time(junk, fs::last_write_time(junk) + std::chrono::seconds(2));
+  EXPECT_NE(m.loadFont(&m, junk, 16), nullptr);
+  EXPECT_EQ(m.failedFonts.count(junk), 0u);
+  Log_SetSink(old, oldUser);
+}
+
 TEST_F(RM, ChangedPicturesReloadInPlaceOrAtTheirNewSizeOnTheNextLoad) {
   struct Row {
     const char* what;

@@ -155,3 +155,33 @@ TEST(UITheme, GameCacheReadsOnceAndReportsAFailureOnce) {
   EXPECT_NE(logged[1].find("Couldn't read theme"), std::string::npos);
   Game_FreeThemes(&game);
 }
+
+// A host's themes stand in for the files under their paths and stay the
+// host's: freeing the game's themes leaves them, and a theme lent before but
+// not now leaves the map, so the game reads its file again.
+TEST(UITheme, LentThemesStandInForTheFilesAndStayTheHosts) {
+  test_support::Temp_Dir dir{"ui_theme"};
+  test_support::write_file(dir / "a.theme.xml", "<theme textSize=\"33\"/>");
+  Game game;
+  game.projectDir = dir.str();
+  ASSERT_EQ(Game_LoadTheme(&game, "a.theme.xml")->theme.textSize, 33) << "read by the game first";
+  ThemeData a, b;
+  a.theme.textSize = 10;
+  b.theme.textSize = 12;
+  const LentTheme both[] = {{"a.theme.xml", &a}, {"b.theme.xml", &b}};
+  Game_LendThemes(&game, both);
+  EXPECT_EQ(Game_LoadTheme(&game, "a.theme.xml"), &a) << "in place of the file the game read";
+  EXPECT_EQ(Game_LoadTheme(&game, "b.theme.xml"), &b) << "a theme without a file";
+  a.theme.textSize = 11;
+  EXPECT_EQ(Game_LoadTheme(&game, "a.theme.xml")->theme.textSize, 11) << "the host's record itself";
+  const LentTheme onlyB[] = {{"b.theme.xml", &b}};
+  Game_LendThemes(&game, onlyB);
+  const ThemeData* fromFile = Game_LoadTheme(&game, "a.theme.xml");
+  ASSERT_TRUE(fromFile);
+  EXPECT_NE(fromFile, &a);
+  EXPECT_EQ(fromFile->theme.textSize, 33) << "no longer lent: the file again";
+  Game_FreeThemes(&game);  // frees the one it read, not b (ASan would tell)
+  EXPECT_TRUE(game.themes.empty());
+  EXPECT_TRUE(game.themesLent.empty());
+  EXPECT_EQ(b.theme.textSize, 12);
+}
