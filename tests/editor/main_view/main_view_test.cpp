@@ -283,6 +283,8 @@ TEST(MenuBar, RecentLabelShortensHomeOnlyAtAFolderBoundary) {
       {"directly in home", "/home/u/demo", "/home/u", "demo   ~"},
       {"a sibling folder sharing the prefix stays whole", "/home/user2/x", "/home/u", "x   /home/user2"},
       {"home with a trailing slash", "/home/u/games/demo", "/home/u/", "demo   ~/games"},
+      {"a folder written with a trailing slash is named", "/home/u/games/demo/", "/home/u", "demo   ~/games"},
+      {"and with several", "/srv/games/demo//", "/home/u", "demo   /srv/games"},
       {"no home", "/home/u/games/demo", "", "demo   /home/u/games"},
       {"empty path", "", "/home/u", ".   ."},
   };
