@@ -240,7 +240,7 @@ View renameField(const State& s, Ctx<Msg>* ctx, std::span<const BrowserRow> rows
   if (s.rename.focused) {
     if (ctx->widgets->focused_id != id) send(ctx, Msg_Make(Rename_Committed{false}));
   } else {
-    ctx->widgets->focused_id = id;
+    text_input_focus_select_all(*ctx->widgets, id, s.rename.text);
     send(ctx, Msg_Make(Rename_Focused{}));
   }
   orvel::Rect rr = tree->last_rect;

@@ -89,6 +89,8 @@ std::string Recent_Home() {
 }
 
 std::string Recent_Label(std::string_view path, std::string_view home) {
+  // A folder written with a trailing slash is still named by its last part.
+  while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
   std::string_view name = ".", parent = ".";
   if (!path.empty()) {
     size_t slash = path.find_last_of('/');

@@ -61,6 +61,9 @@ orvel::View Panel_IconButton(orvel::Ctx<Msg>* ctx, std::string_view prefix, std:
   using namespace orvel;
   std::string key = std::string(prefix) + "-" + std::string(name);
   o.id = widget_id_from_text(key);
+  // A command, not a field: a click runs it and leaves the keyboard focus
+  // alone, so Enter or Space meant for something else doesn't run it again.
+  o.click_takes_focus = false;
   View b = button(ctx, icon, msg, o);
   return tooltip(ctx, b, tip, widget_id_from_text(std::string(prefix) + "-tip-" + std::string(name)));
 }
@@ -107,7 +110,8 @@ orvel::Button_Options Panel_CompactButton(const orvel::Theme& th, std::string_vi
           .fg = th.fg,
           .radius = th.radius_sm,
           .padding = {th.spacing_sm, 2},
-          .font_size = th.font_xs};
+          .font_size = th.font_xs,
+          .click_takes_focus = false};
 }
 
 }  // namespace ambervane_editor

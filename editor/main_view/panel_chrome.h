@@ -38,14 +38,15 @@ bool Canvas_Pointer(orvel::Ctx<Msg>* ctx, std::string_view key, CanvasPointer& o
 orvel::View Panel_Text(std::string_view str, orvel::Color color, float size, float wrap = 0);
 
 // The panels' compact button: background Bg, text Fg, the smallest corner,
-// padding (8-point step, 2) and the 11-point size, under the key `key`.
+// padding (8-point step, 2) and the 11-point size, under the key `key`. Like
+// the icon buttons it is a toolbar command: a click doesn't take the focus.
 orvel::Button_Options Panel_CompactButton(const orvel::Theme& th, std::string_view key);
 
 // Icon, two blanks and the title at the left; the buttons at the right.
 orvel::View panelHeader(orvel::Ctx<Msg>* ctx, std::string_view icon, std::string_view title,
                         std::initializer_list<orvel::View> buttons);
 // An icon button under the key "<prefix>-<name>" in a tooltip keyed
-// "<prefix>-tip-<name>".
+// "<prefix>-tip-<name>". A click runs it without taking the keyboard focus.
 orvel::View Panel_IconButton(orvel::Ctx<Msg>* ctx, std::string_view prefix, std::string_view name,
                              std::string_view icon, std::string_view tip, const Msg& msg, orvel::Button_Options o);
 orvel::View panelButton(orvel::Ctx<Msg>* ctx, std::string_view name, std::string_view icon, std::string_view tip,

@@ -175,7 +175,7 @@ View renameField(const State& s, Ctx<Msg>* ctx, const SceneDef& scene, std::span
   if (s.rename.focused) {
     if (ctx->widgets->focused_id != id) send(ctx, Msg_Make(Rename_Committed{false}));
   } else {
-    ctx->widgets->focused_id = id;
+    text_input_focus_select_all(*ctx->widgets, id, s.rename.text);
     send(ctx, Msg_Make(Rename_Focused{}));
   }
   orvel::Rect rr = tree->last_rect;

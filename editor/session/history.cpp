@@ -496,11 +496,15 @@ void History_DropScene(State& s, int64_t scene) {
     list.remove_if(
         [id](const UndoCommand& e) { return !std::holds_alternative<ProjectChange>(e.change) && e.scene == id; });
   };
+  notePlaceIfSaved(s);
   if (id != 0) {
     drop(s.undoStack);
     drop(s.redoStack);
   }
   s.editVersion += 1;
+  // When the steps thrown away were all made since the save, the history
+  // stands where it was saved again and nothing is left unsaved.
+  followIfBackAtSaved(s);
 }
 
 void History_SceneRemoved(State& s, uint64_t sceneId) {

@@ -81,6 +81,7 @@ struct StepResult {
 // it to the other list.
 StepResult History_Step(State& s, bool undo);
 // Drops the node and scene entries of a scene whose changes were thrown away.
+// Back at the place of the last save, the project counts as saved again.
 void History_DropScene(State& s, int64_t scene);
 // Drops the node and scene entries of a removed scene.
 void History_SceneRemoved(State& s, uint64_t sceneId);

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "editor/store/console_log.h"
 #include "editor/session/scene_tabs.h"
@@ -90,6 +91,20 @@ int64_t menuButtonsTo(const Project& p, std::string_view name) {
   return n;
 }
 
+// The first paste of a scene that was cut while it was the start scene makes
+// the copy the start again, unless the start has moved on since the cut.
+void giveBackCutStart(State& s, int64_t pasted) {
+  const uint64_t handedTo = std::exchange(s.cutStartHandedTo, 0);
+  if (handedTo == 0) return;
+  const auto& scenes = s.project.scenes;
+  auto start = std::find_if(scenes.begin(), scenes.end(), [&](const SceneDef& sc) {
+    return sc.component.empty() && sc.name == s.project.startScene;
+  });
+  if (start == scenes.end() || start->id != handedTo) return;
+  s.project.startScene = scenes[size_t(pasted)].name;
+  logLine(s, LogLevel::Info, fmt::format("{} is the start scene again", s.project.startScene));
+}
+
 }  // namespace
 
 void startSceneRename(State& s, int64_t index) {
@@ -120,7 +135,7 @@ void Scene_CommitRename(State& s) {
             fmt::format("Renamed {} to {} ({} reference{} updated)", old, name, r.count, r.count == 1 ? "" : "s"));
 }
 
-bool deleteScene(State& s, int64_t index) {
+bool deleteScene(State& s, int64_t index, bool cut) {
   auto& scenes = s.project.scenes;
   std::string name = validScene(s, index) ? scenes[size_t(index)].name : std::string();
   std::string refusal;
@@ -140,11 +155,16 @@ bool deleteScene(State& s, int64_t index) {
   // Node steps of the deleted scene stay in the history: they name the
   // scene by identity and apply again once an undo brings it back.
   scenes.erase(scenes.begin() + index);
-  if (s.project.startScene == name) {
+  const bool wasStart = s.project.startScene == name;
+  if (wasStart) {
     s.project.startScene.clear();
-    for (const SceneDef& sc : scenes)
+    for (SceneDef& sc : scenes)
       if (sc.component.empty()) {
         s.project.startScene = sc.name;
+        if (cut) {
+          SceneDef_AssignIds(scenes);
+          s.cutStartHandedTo = sc.id;
+        }
         break;
       }
   }
@@ -162,12 +182,15 @@ bool deleteScene(State& s, int64_t index) {
   // Whatever pointed into the list by index goes, whichever scene it named.
   s.tree.drag = TreeDrag{};
   if (s.rename.active && s.rename.kind != 2) s.rename = RenameState{};
+  const char* done = cut ? "Cut" : "Deleted";
   if (buttons == 0)
-    logLine(s, LogLevel::Info, fmt::format("Deleted scene {}", name));
+    logLine(s, LogLevel::Info, fmt::format("{} scene {}", done, name));
   else
     logLine(s, LogLevel::Warning,
-            fmt::format("Deleted scene {}; {} menu button{} still switch{} to it", name, buttons,
+            fmt::format("{} scene {}; {} menu button{} still switch{} to it", done, name, buttons,
                         buttons == 1 ? "" : "s", buttons == 1 ? "es" : ""));
+  if (cut && wasStart && !s.project.startScene.empty())
+    logLine(s, LogLevel::Info, fmt::format("{} is the start scene until {} is pasted", s.project.startScene, name));
   return true;
 }
 
@@ -215,10 +238,11 @@ Command Scene_DoAction(State& s, SceneOp op, int64_t scene) {
       // its paste differs. Cut then meets deleteScene's refusal.
       s.sceneClipboard = SceneDef_Clone(scenes[size_t(scene)]);
       s.sceneCopied = true;
+      s.cutStartHandedTo = 0;
       if (op == SceneOp::Copy)
         logLine(s, LogLevel::Info, fmt::format("Copied scene {}", scenes[size_t(scene)].name));
       else
-        deleteScene(s, scene);
+        deleteScene(s, scene, true);
       return {};
     case SceneOp::Paste: {
       if (!s.sceneCopied) return {};
@@ -230,6 +254,7 @@ Command Scene_DoAction(State& s, SceneOp op, int64_t scene) {
       sceneInserted(s, at);
       selectSceneRow(s, at);
       logLine(s, LogLevel::Info, fmt::format("Pasted scene {}", scenes[size_t(at)].name));
+      giveBackCutStart(s, at);
       return {};
     }
     case SceneOp::Delete: deleteScene(s, scene); return {};

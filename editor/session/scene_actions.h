@@ -16,8 +16,10 @@ void startSceneRename(State& s, int64_t index);
 // then every reference to the old name is rewritten and counted.
 void Scene_CommitRename(State& s);
 // Deletes a scene unless it is a component or the last ordinary scene;
-// refusals and the outcome go to the console. True when deleted.
-bool deleteScene(State& s, int64_t index);
+// refusals and the outcome go to the console. True when deleted. For a cut
+// the console says the scene was cut, and a start scene handed over to
+// another is noted so that pasting the cut gives it back.
+bool deleteScene(State& s, int64_t index, bool cut = false);
 
 // Scene-list operations of the scene tree and the browser.
 Command Scene_DoAction(State& s, SceneOp op, int64_t scene);

@@ -71,20 +71,31 @@ void Recent_Save(const RecentProjects& r) {
   (void)File_Save(r.filePath, text);  // an unwritable list is not worth a message
 }
 
+bool Recent_SameFolder(std::string_view entry, std::string_view canonical) {
+  return entry == canonical || Recent_Canonical(entry) == canonical;
+}
+
 void Recent_Add(RecentProjects& r, std::string_view folder) {
   if (folder.empty()) return;
   std::string path = Recent_Canonical(folder);
-  removeFolder(r, path);
+  // Older spellings of the same folder (a trailing slash, "./", a link) go too.
+  std::erase_if(r.paths, [&](const std::string& p) { return Recent_SameFolder(p, path); });
   r.paths.insert(r.paths.begin(), path);
   while (r.paths.size() > kRecentMax) r.paths.pop_back();
   Recent_Save(r);
 }
 
 std::vector<size_t> Recent_Shown(const RecentProjects& r, std::string_view openFolder) {
-  std::string open = Recent_Canonical(openFolder);
+  // Entries are compared by the folder they resolve to, so the open project
+  // under another spelling, or one folder listed twice, is not offered again.
+  std::vector<std::string> seen{Recent_Canonical(openFolder)};
   std::vector<size_t> shown;
-  for (size_t i = 0; i < r.paths.size() && shown.size() < kRecentShown; ++i)
-    if (r.paths[i] != open) shown.push_back(i);
+  for (size_t i = 0; i < r.paths.size() && shown.size() < kRecentShown; ++i) {
+    std::string folder = Recent_Canonical(r.paths[i]);
+    if (std::find(seen.begin(), seen.end(), folder) != seen.end()) continue;
+    seen.push_back(std::move(folder));
+    shown.push_back(i);
+  }
   return shown;
 }
 

@@ -555,6 +555,10 @@ struct State {
   int64_t refocus = 0;
   bool sceneCopied = false;
   SceneDef sceneClipboard;  // the copied scene while sceneCopied
+  // When the scene in the clipboard was cut while it was the start scene:
+  // the identity of the scene the start went to (0 otherwise). Pasting the
+  // cut scene while that scene is still the start makes it the start again.
+  uint64_t cutStartHandedTo = 0;
 
   ComponentCloseQuestion componentClose;
   ContextMenuState contextMenu;

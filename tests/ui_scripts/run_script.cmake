@@ -346,6 +346,14 @@ if(text MATCHES "# settings: ([^\n]+)")
   set(settings_args --settings ${WORK}/editor.ini)
 endif()
 
+# "# recent-spellings: yes" writes a recent_projects.txt beside the settings
+# that lists the project's folder the ways an older list or a hand edit may:
+# with a trailing slash, through a symbolic link, and with "./" in it.
+if(text MATCHES "# recent-spellings: yes")
+  file(CREATE_LINK ${WORK}/project ${WORK}/project_link SYMBOLIC)
+  file(WRITE ${WORK}/recent_projects.txt "${WORK}/project/\n${WORK}/project_link\n${WORK}/./project\n")
+endif()
+
 set(program ${EDITOR})
 if(text MATCHES "# program: probe")
   set(program ${PROBE})

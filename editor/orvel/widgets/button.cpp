@@ -9,17 +9,21 @@ static Color mix(Color a, Color b, float t) {  // a*t + b*(1-t)
   return Color{a.r * t + b.r * (1 - t), a.g * t + b.g * (1 - t), a.b * t + b.b * (1 - t), a.a * t + b.a * (1 - t)};
 }
 
-// The pointer side of a pressable widget: a press over it focuses and holds
-// it, and a release still over it after such a press is a click. Returns
-// whether this frame clicked.
-static bool press_step(Ctx_Base* ctx, Widget_Store& store, Widget_ID id, Widget_State& st, bool& hovered,
-                       bool& focused) {
+// The pointer side of a pressable widget: a press over it holds it (and
+// focuses it when takes_focus; otherwise a press drops the focus it got by
+// Tab, so a click never leaves it focused), and a release still over it after
+// such a press is a click. Returns whether this frame clicked.
+static bool press_step(Ctx_Base* ctx, Widget_Store& store, Widget_ID id, Widget_State& st, bool& hovered, bool& focused,
+                       bool takes_focus = true) {
   widget_make_focusable(store, id, 0);
   focused = store.focused_id == id;
   hovered = widget_hovered(store, id);
   if (left_pressed(ctx) && hovered) {
-    store.focused_id = id;
-    focused = true;
+    if (takes_focus)
+      store.focused_id = id;
+    else if (focused)
+      store.focused_id = 0;
+    focused = takes_focus;
     st.pressed = true;
   }
   bool clicked = false;
@@ -57,7 +61,7 @@ Button_Result button_impl(Ctx_Base* ctx, std::string_view label, const Button_Op
   if (disabled) {
     st.pressed = false;
   } else {
-    if (press_step(ctx, store, id, st, hovered, focused)) out.clicks++;
+    if (press_step(ctx, store, id, st, hovered, focused, o.click_takes_focus)) out.clicks++;
     if (focused && (key_pressed(ctx, Key::Enter) || key_pressed(ctx, Key::Space))) out.clicks++;
   }
   bool pressed = st.pressed;

@@ -26,6 +26,11 @@ struct Button_Options {
   Cross_Align text_align = Cross_Align::Center;
   Text_Overflow overflow = Text_Overflow::Visible;
   bool disabled = false;
+  // Whether a press of the pointer gives the button the keyboard focus. A
+  // toolbar command turns it off: after a click the focus is nowhere, so a
+  // later Enter or Space (finishing a rename, panning the canvas) doesn't
+  // fire the command again. Tab still reaches it, and then the keys work.
+  bool click_takes_focus = true;
 };
 
 Button_Result button_impl(Ctx_Base* ctx, std::string_view label, const Button_Options& o = {});

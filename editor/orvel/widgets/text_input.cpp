@@ -48,6 +48,13 @@ bool is_word_byte(unsigned char c) {
 
 }  // namespace
 
+void text_input_focus_select_all(Widget_Store& store, Widget_ID id, std::string_view text) {
+  store.focused_id = id;
+  Text_Input_Memory& mem = widget_memory<Text_Input_Memory>(widget_use(store, id, Widget_Kind::Text_Input));
+  mem.selection_anchor = 0;
+  mem.cursor_pos = int(text.size());
+}
+
 void text_input_set_clipboard(Clipboard_Hooks hooks) { g_clip = hooks; }
 std::string text_input_clipboard_text() { return clip_get(); }
 void text_input_fail_allocations(int n) { g_fail_allocs = n; }

@@ -68,6 +68,12 @@ View text_input_payload(Ctx<Msg>* ctx, std::string_view value, Payload payload,
   return r.view;
 }
 
+// Gives the field under id the keyboard focus with the whole of text
+// selected and the caret at its end, so that typing replaces the text: how a
+// field that edits an existing name opens. Call it before the field is built
+// in the frame.
+void text_input_focus_select_all(Widget_Store& store, Widget_ID id, std::string_view text);
+
 // text[0:pos] + ins + text[pos:]; nothing when memory runs out.
 std::optional<std::string> string_insert_at(std::string_view text, size_t pos, std::string_view ins);
 std::optional<std::string> string_remove_range(std::string_view text, size_t from, size_t to);

@@ -108,6 +108,44 @@ TEST(Recent, ShownWithoutTheOpenProject) {
   EXPECT_EQ(shown, (std::vector<size_t>{0, 1, 2, 4, 5, 6, 7, 8}));
 }
 
+// The open project written another way (a trailing slash, a link, "./")
+// is not offered again, nor is another folder listed twice.
+TEST(Recent, ShownComparesEntriesByTheirResolvedFolder) {
+  Temp_Dir dir;
+  fs::create_directories(dir.path / "a");
+  fs::create_directories(dir.path / "b");
+  fs::create_directory_symlink(dir.path / "a", dir.path / "link");
+  const std::string a = (dir.path / "a").string(), b = (dir.path / "b").string();
+  struct Case {
+    const char* what;
+    std::vector<std::string> paths;
+    std::vector<size_t> want;
+  } cases[] = {
+      {"trailing slash", {a + "/", b}, {1}},
+      {"through a link", {(dir.path / "link").string(), b}, {1}},
+      {"with ./ in it", {(dir.path / "." / "a").string(), b}, {1}},
+      {"another folder twice: shown once", {b, b + "/", a}, {0}},
+      {"a folder that no longer resolves is shown as it is", {(dir.path / "gone").string(), a}, {0}},
+  };
+  for (const Case& c : cases) {
+    RecentProjects r;
+    r.paths = c.paths;
+    EXPECT_EQ(Recent_Shown(r, a), c.want) << c.what;
+  }
+}
+
+TEST(Recent, AddingDropsOtherSpellingsOfTheSameFolder) {
+  Temp_Dir dir;
+  fs::create_directories(dir.path / "a");
+  fs::create_directories(dir.path / "b");
+  fs::create_directory_symlink(dir.path / "a", dir.path / "link");
+  const std::string a = (dir.path / "a").string(), b = (dir.path / "b").string();
+  RecentProjects r;
+  r.paths = {a + "/", b, (dir.path / "link").string(), (dir.path / "." / "a").string()};
+  Recent_Add(r, a);
+  EXPECT_EQ(r.paths, (std::vector<std::string>{Recent_Canonical(a), b}));
+}
+
 TEST(Recent, NoSettingsPathWritesNothing) {
   Temp_Dir dir;
   RecentProjects r;

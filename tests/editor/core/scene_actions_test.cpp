@@ -176,6 +176,54 @@ TEST(SceneActions, DeleteRefusesAndMovesReferences) {
   EXPECT_EQ(b.project.scenes[1].name, "C");
 }
 
+// Moving the start scene by Cut and Paste keeps it the start scene, as long
+// as the start the cut handed over has not been changed in between. Delete
+// hands the start over for good.
+TEST(SceneActions, CutAndPasteOfTheStartSceneKeepsItTheStart) {
+  struct Case {
+    const char* what;
+    SceneOp first;       // Cut or Delete of A, the start scene
+    bool setStartFirst;  // C made the start between the cut and the paste
+    bool copyBetween;    // another scene copied between the cut and the paste
+    const char* startAfterPaste;
+  } cases[] = {
+      {"cut then paste: A is the start again", SceneOp::Cut, false, false, "A"},
+      {"the start was set after the cut: it stays", SceneOp::Cut, true, false, "C"},
+      {"the clipboard holds another scene now: B stays", SceneOp::Cut, false, true, "B"},
+      {"delete hands the start over for good", SceneOp::Delete, false, false, "B"},
+  };
+  for (const Case& c : cases) {
+    State s = makeState(3);  // A, B, C
+    s.project.startScene = "A";
+    if (c.first == SceneOp::Delete) send(s, Scene_Action{SceneOp::Copy, 0});
+    send(s, Scene_Action{c.first, 0});
+    ASSERT_EQ(sceneNames(s), (std::vector<std::string>{"B", "C"})) << c.what;
+    EXPECT_EQ(s.project.startScene, "B") << c.what << ": the start is handed over meanwhile";
+    if (c.first == SceneOp::Cut) {
+      EXPECT_TRUE(hasLine(s, LogLevel::Info, "Cut scene A")) << c.what;
+      EXPECT_FALSE(hasLine(s, LogLevel::Info, "Deleted scene A")) << c.what;
+      EXPECT_TRUE(hasLine(s, LogLevel::Info, "B is the start scene until A is pasted")) << c.what;
+    } else {
+      EXPECT_TRUE(hasLine(s, LogLevel::Info, "Deleted scene A")) << c.what;
+    }
+    if (c.setStartFirst) send(s, Scene_Action{SceneOp::Set_Start, 1});
+    if (c.copyBetween) {
+      send(s, Scene_Action{SceneOp::Copy, 0});
+      send(s, Scene_Action{SceneOp::Delete, 0});  // the copied scene is B itself
+      s.project.startScene = "B";
+      send(s, Scene_Action{SceneOp::Paste, 0});  // B back
+      EXPECT_EQ(s.project.startScene, "B") << c.what;
+      continue;
+    }
+    send(s, Scene_Action{SceneOp::Paste, 1});
+    ASSERT_EQ(sceneNames(s), (std::vector<std::string>{"B", "C", "A"})) << c.what;
+    EXPECT_EQ(s.project.startScene, c.startAfterPaste) << c.what;
+    // A second paste is a copy: the start stays where the first put it.
+    send(s, Scene_Action{SceneOp::Paste, 2});
+    EXPECT_EQ(s.project.startScene, c.startAfterPaste) << c.what << ": after a second paste";
+  }
+}
+
 TEST(SceneActions, ComponentScenesAreRefusedWithAReason) {
   struct Case {
     const char* what;

@@ -12,6 +12,7 @@
 #include "editor/session/scene_tabs.h"
 #include "editor/main_view/h_scroll.h"
 #include "editor/main_view/keymap_shortcuts.h"
+#include "editor/main_view/status_bar.h"
 #include "editor/main_view/viewport_view.h"
 #include "editor/main_view/workspace_layout.h"
 #include "editor/project/component_edit.h"
@@ -317,6 +318,36 @@ TEST(CentreTabs, ClosingAModifiedComponentAsksFirst) {
         }
       }
     }
+  }
+}
+
+// Don't Save takes the component back to its file: when it was the only
+// change since the save, nothing is left unsaved and the mark goes.
+TEST(CentreTabs, DontSaveOnAComponentLeavesModifiedOnlyWhatElseChanged) {
+  struct Case {
+    const char* what;
+    bool otherEdit;  // a node of scene A renamed after the component's edit
+    bool modified;
+  } cases[] = {
+      {"only the component changed since the save: saved again", false, false},
+      {"a scene changed as well: still modified", true, true},
+  };
+  for (const Case& c : cases) {
+    ComponentWindow cw;
+    Window& w = cw.w;
+    if (c.otherEdit) {
+      core_test::send(w.s, Scene_Tab_Changed{0});
+      core_test::send(w.s, Rename_Started{0});
+      core_test::send(w.s, Rename_Text_Changed{"moved"});
+      core_test::send(w.s, Rename_Committed{true});
+    }
+    ASSERT_TRUE(State_Modified(w.s)) << c.what;
+    core_test::send(w.s, Scene_Tab_Closed{1});
+    ASSERT_TRUE(w.s.componentClose.open) << c.what;
+    core_test::send(w.s, Component_Close_Chosen{ConfirmChoice::Discard});
+    ASSERT_EQ(core_test::lastLog(w.s), "components/door.component.xml: changes thrown away") << c.what;
+    EXPECT_EQ(State_Modified(w.s), c.modified) << c.what;
+    EXPECT_EQ(Session_Title(w.s).find('*') != std::string::npos, c.modified) << c.what << ": " << Session_Title(w.s);
   }
 }
 

@@ -56,6 +56,40 @@ TEST(SceneTreePanel, TheHeaderButtonsTooltipsNameTheirShortcuts) {
   }
 }
 
+// The toolbar's and the panels' icon buttons are commands: a click runs
+// one, and the Enter or Space that follows (finishing a rename, holding
+// Space to pan) does not run it again.
+TEST(Toolbar, AClickedCommandButtonDoesNotRepeatOnEnterOrSpace) {
+  struct Case {
+    const char* button;
+    Action action;
+  } cases[] = {
+      {"toolbar-undo", Action::Undo},
+      {"toolbar-redo", Action::Redo},
+      {"panel-delete-node", Action::Delete_Node},
+  };
+  for (const Case& c : cases) {
+    main_view_test::Window w(1440, 900);
+    w.s.primaryNode = 0;
+    w.frame();
+    orvel::Rect b = w.rect_of(c.button);
+    ASSERT_GT(b.w, 0) << c.button;
+    auto sentOf = [&] {
+      int n = 0;
+      for (const Msg& m : w.sent)
+        if (const Action_Msg* a = Msg_Get<Action_Msg>(m); a && a->value == c.action) ++n;
+      return n;
+    };
+    w.click(b);
+    EXPECT_EQ(sentOf(), 1) << c.button << ": the click";
+    w.key(orvel::Key::Enter);
+    w.key(orvel::Key::Space);
+    w.key(orvel::Key::Enter);
+    EXPECT_EQ(sentOf(), 1) << c.button << ": Enter and Space after the click";
+    EXPECT_EQ(w.win.store.focused_id, 0u) << c.button << ": the click left the focus nowhere";
+  }
+}
+
 TEST(WorkspaceLayout, ColumnsScaleInProportionAndKeepTheirMinimum) {
   struct Case {
     const char* what;
@@ -249,6 +283,8 @@ TEST(MenuBar, RecentLabelShortensHomeOnlyAtAFolderBoundary) {
       {"directly in home", "/home/u/demo", "/home/u", "demo   ~"},
       {"a sibling folder sharing the prefix stays whole", "/home/user2/x", "/home/u", "x   /home/user2"},
       {"home with a trailing slash", "/home/u/games/demo", "/home/u/", "demo   ~/games"},
+      {"a folder written with a trailing slash is named", "/home/u/games/demo/", "/home/u", "demo   ~/games"},
+      {"and with several", "/srv/games/demo//", "/home/u", "demo   /srv/games"},
       {"no home", "/home/u/games/demo", "", "demo   /home/u/games"},
       {"empty path", "", "/home/u", ".   ."},
   };

@@ -417,6 +417,28 @@ TEST(SceneTreePanel, RenameOfARowThatVanishedIsCancelled) {
   EXPECT_EQ(got[0], "Rename_Committed");
 }
 
+// The field opens with the old name selected: what is typed replaces it,
+// and is not put in front of it.
+TEST(SceneTreePanel, RenameFieldOpensWithTheOldNameSelected) {
+  Frame f;
+  State st = treeState();
+  st.rename = RenameState{true, 0, 2, "Ship", false};
+  f.panel(st);
+  f.paint(5);
+  EXPECT_EQ(f.panel(st), Names{"Rename_Focused"});
+  st.rename.focused = true;
+  f.paint(5);
+  f.type("Hull");
+  f.begin();
+  sceneTreeView(st, &f.ctx);
+  f.end();
+  std::vector<std::string> typed;
+  for (const Msg& m : f.msgs)
+    if (const Rename_Text_Changed* t = Msg_Get<Rename_Text_Changed>(m)) typed.push_back(t->value);
+  f.msgs.clear();
+  EXPECT_EQ(typed, std::vector<std::string>{"Hull"});
+}
+
 // ---- the coloured tree's keyboard ----
 
 std::vector<ColoredTreeRow> sampleRows() {

@@ -71,6 +71,66 @@ TEST(Button, FocusedButtonFiresOnEnterAndSpaceEveryPress) {
   EXPECT_EQ(r.take().size(), 3u);
 }
 
+// A command button that a click leaves unfocused: Enter and Space after the
+// click reach nothing, whether the focus was elsewhere or on the button
+// itself; reached by Tab it still fires on both keys.
+TEST(Button, CommandButtonClickLeavesNoFocusButTabStillWorks) {
+  const Widget_ID OTHER = 0x78 | ID_BIT63;
+  auto frame = [](rig::Rig& r, bool takes_focus) {
+    r.begin();
+    View v = button(&r.ctx, "Undo", Msg{"undo"}, {.id = BTN, .click_takes_focus = takes_focus});
+    r.paint(BTN, AT);
+    View_Button b = *v.as<View_Button>();
+    r.end();
+    return b;
+  };
+  struct Case {
+    const char* what;
+    bool takes_focus;
+    bool tab_first;      // the button had the focus by Tab before the click
+    size_t after_click;  // messages from Enter, Space and Enter after the click
+  } cases[] = {
+      {"ordinary button keeps the focus and repeats", true, false, 3},
+      {"command button: the click focuses nothing", false, false, 0},
+      {"command button reached by Tab, then clicked", false, true, 0},
+  };
+  for (auto& c : cases) {
+    rig::Rig r;
+    r.store.focused_id = OTHER;
+    frame(r, c.takes_focus);
+    if (c.tab_first) {
+      r.key(Key::Tab);
+      frame(r, c.takes_focus);
+      ASSERT_EQ(r.store.focused_id, BTN) << c.what;
+    }
+    r.move(20, 20);
+    r.press();
+    View_Button b = frame(r, c.takes_focus);
+    EXPECT_EQ(b.focused, c.takes_focus) << c.what;
+    EXPECT_TRUE(b.pressed) << c.what;
+    r.release();
+    frame(r, c.takes_focus);
+    EXPECT_EQ(r.take().size(), 1u) << c.what << ": the click itself";
+    EXPECT_EQ(r.store.focused_id, c.takes_focus ? BTN : 0u) << c.what;
+    for (Key k : {Key::Enter, Key::Space, Key::Enter}) {
+      r.key(k);
+      frame(r, c.takes_focus);
+    }
+    EXPECT_EQ(r.take().size(), c.after_click) << c.what;
+  }
+  // Tab alone: the command button takes the keys like any button.
+  rig::Rig r;
+  frame(r, false);
+  r.key(Key::Tab);
+  frame(r, false);
+  EXPECT_EQ(r.store.focused_id, BTN);
+  r.key(Key::Enter);
+  frame(r, false);
+  r.key(Key::Space);
+  frame(r, false);
+  EXPECT_EQ(r.take().size(), 2u) << "Tab-focused command button fires on Enter and Space";
+}
+
 TEST(Button, DisabledNeverSendsNorTakesFocusNorJoinsTab) {
   rig::Rig r;
   frame_button(r, true);
