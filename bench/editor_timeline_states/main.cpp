@@ -1,7 +1,9 @@
 // The Timeline and States tabs, built, laid out and painted as a frame does
 // it in a window without a GPU: the Timeline on a 3,600 s clip of 100 tracks
 // of 100 keys each, the States tab on a machine of 200 states linked in a
-// ring (goal for both: <= 2 ms per frame).
+// ring (goal for both: <= 2 ms per frame), and on one of 3,000 states, whose
+// frame should grow in proportion to the 200 states' (goal: <= 15x; finding
+// each arrow's boxes by a scan of the states made it grow with the square).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -59,17 +61,17 @@ State timelineState() {
   return s;
 }
 
-State statesState() {
+State statesState(int count = 200) {
   State s = baseState(K::StateMachine);
   NodeDef& n = s.project.scenes[0].nodes.mut().back();
   auto& sm = n.stateMachineMut();
   sm.states.clear();
-  for (int i = 0; i < 200; ++i)
+  for (int i = 0; i < count; ++i)
     sm.states.push_back(
         {"state" + std::to_string(i), "run", Vec2{float(40 + (i % 10) * 140), float(60 + (i / 10) * 60)}});
-  for (int i = 0; i < 200; ++i)
+  for (int i = 0; i < count; ++i)
     sm.transitions.push_back(
-        {"state" + std::to_string(i), "state" + std::to_string((i + 1) % 200), "speed > 1", 0.5f, false});
+        {"state" + std::to_string(i), "state" + std::to_string((i + 1) % count), "speed > 1", 0.5f, false});
   sm.params.push_back({"speed", ambervane::StateMachineParamKind::Float, "0"});
   s.states.scene = 0;
   s.states.node = int64_t(s.project.scenes[0].nodes.size()) - 1;
@@ -108,6 +110,11 @@ int main() {
     test_support::View_Window<Msg> w(1200, 400);
     double ms = msPerFrame(w, [&] { return StatesPanel(&w.ctx, s); });
     std::printf("states tab, 200 states, 200 transitions: %.3f ms per frame (goal <= 2 ms)\n", ms);
+    State big = statesState(3000);
+    test_support::View_Window<Msg> wb(1200, 400);
+    double msBig = msPerFrame(wb, [&] { return StatesPanel(&wb.ctx, big); }, 50);
+    std::printf("states tab, 3000 states, 3000 transitions: %.3f ms per frame = %.1fx the 200 states' (goal <= 15x)\n",
+                msBig, msBig / ms);
   }
   return 0;
 }

@@ -102,10 +102,12 @@ Command fontMakeMSDF(State& s, const AssetDef& asset, bool force) {
     return {};
   }
   logLine(s, LogLevel::Info, fmt::format("Making the MSDF atlas of {}...", asset.path));
+  ++s.browser.atlasesMaking;
   return orvel::cmd_thread<Msg, MSDFJob>(MSDFJob{absolute(tool), font, charset, asset.path}, work);
 }
 
 void fontMSDFMade(State& s, const Font_MSDF_Made& m) {
+  if (s.browser.atlasesMaking > 0) --s.browser.atlasesMaking;
   if (!m.problem.empty()) {
     logLine(s, LogLevel::Error, fmt::format("{}: {}", m.path, m.problem));
     return;

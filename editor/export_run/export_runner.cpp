@@ -97,15 +97,27 @@ void showOutput(State& s) {
   s.layout.bottomTab = BottomTab::Output;
 }
 
+// Files the export would copy or write into are still being written by a
+// worker of another job.
+bool filesBeingWritten(const State& s) {
+  const ExportRunState& r = s.exporting;
+  return (!r.fileStep && !r.fileStepsWriting.empty()) || s.browser.atlasesMaking > 0;
+}
+
 // The queued jobs' first steps. A build of the player writes to the Output
 // tab too, so while one runs the export waits for it on its ticks.
 Command begin(State& s) {
   ExportRunState& r = s.exporting;
   // A cancelled export's file step can't be stopped and may write into the
-  // same folder: the export waits for it.
-  r.waitingForFiles = !r.fileStep && !r.fileStepsWriting.empty();
+  // same folder, and a font's MSDF atlas being made is a file the export
+  // copies: the export waits for them.
+  const bool wasWaiting = r.waitingForFiles;
+  r.waitingForFiles = filesBeingWritten(s);
   if (r.waitingForFiles) {
-    outputLine(s, LogLevel::Info, "Export: waiting for the cancelled export to finish writing its files");
+    if (!wasWaiting)
+      outputLine(s, LogLevel::Info,
+                 !r.fileStepsWriting.empty() ? "Export: waiting for the cancelled export to finish writing its files"
+                                             : "Export: waiting for the fonts' MSDF atlases");
     return tickLater();
   }
   s.exporting.waiting = Play_BuildingPlayer(s.play);
@@ -162,7 +174,7 @@ Command ExportRun_Queue(State& s, ExportTargetSet targets) {
 
 Command ExportRun_Tick(State& s) {
   ExportRunState& r = s.exporting;
-  if (r.waitingForFiles) return r.fileStepsWriting.empty() ? begin(s) : tickLater();
+  if (r.waitingForFiles) return filesBeingWritten(s) ? tickLater() : begin(s);
   if (r.waiting) {
     if (Play_BuildingPlayer(s.play)) return tickLater();
     if (s.playerBuildFailed) {

@@ -313,6 +313,9 @@ struct BrowserState {
   // preview drops its copy of each font so that it loads the new atlas.
   std::vector<std::string> madeAtlases;
   int64_t atlasesMade = 0;
+  // MSDF atlases being made now (their jobs not yet reported): an export
+  // waits for them, since it copies the files they write.
+  int64_t atlasesMaking = 0;
 };
 
 // The scene tree: the row being dragged.

@@ -14,6 +14,7 @@
 #include "support/editor/core_fixture.h"
 #include "support/files.h"
 #include "support/oracle.h"
+#include "support/orvel/thread_job.h"
 
 using namespace core_test;
 namespace fs = std::filesystem;
@@ -123,8 +124,8 @@ TEST(FontMSDF, AMadeAtlasIsListedOnceForThePreviewAndAFailedOneNot) {
 
 // Saving, playing and exporting make the atlases of the fonts whose switch
 // is on (and only of those); play then starts the game (its command comes
-// after the atlases'), and the export (of Linux x86_64, enabled here) ends
-// before the atlas job has run.
+// after the atlases'), and the export (of Linux x86_64, enabled here) waits
+// for the atlas job to end, since it copies the files the job writes.
 TEST(FontMSDF, SavePlayAndExportMakeTheAtlasesOfSharpFonts) {
   struct Case {
     const char* what;
@@ -154,6 +155,17 @@ TEST(FontMSDF, SavePlayAndExportMakeTheAtlasesOfSharpFonts) {
       ASSERT_EQ(cmd.kind, orvel::Command_Kind::Batch) << c.what;
       cmd = cmd.batch[0];  // the atlases first, then the play tick
     }
+    Command exportRun;
+    if (c.action == Action::Export && !FontMSDF_Tool().empty()) {
+      // The atlases first, then the export, which waits for them.
+      ASSERT_EQ(cmd.kind, orvel::Command_Kind::Batch) << c.what;
+      ASSERT_EQ(cmd.batch_len, 2u) << c.what;
+      exportRun = cmd.batch[1];
+      cmd = cmd.batch[0];
+      EXPECT_EQ(exportRun.kind, orvel::Command_Kind::Delay) << "a tick while the atlas is made";
+      EXPECT_EQ(s.exporting.jobs.size(), 1u);
+      EXPECT_TRUE(s.exporting.waitingForFiles);
+    }
     std::vector<std::string> lines;
     for (size_t i = before; i < s.log.size(); ++i) lines.push_back(s.log[i].text);
     auto has = [&](const std::string& t) { return std::find(lines.begin(), lines.end(), t) != lines.end(); };
@@ -167,7 +179,24 @@ TEST(FontMSDF, SavePlayAndExportMakeTheAtlasesOfSharpFonts) {
       ASSERT_EQ(cmd.kind, orvel::Command_Kind::Batch) << c.what;
       ASSERT_EQ(cmd.batch_len, 1u) << c.what;
       Command job = cmd.batch[0];
-      EXPECT_TRUE(isJob(job)) << c.what;
+      if (c.action != Action::Export) {
+        EXPECT_TRUE(isJob(job)) << c.what;
+      } else {
+        // The atlas job ends; the next tick begins the export, whose file
+        // steps run on workers of their own, carried to their end here.
+        ASSERT_EQ(job.kind, orvel::Command_Kind::Thread);
+        for (const Msg& m : test_support::run_thread_job(job)) update(s, m);
+        EXPECT_EQ(s.browser.atlasesMaking, 0);
+        Command step = update(s, Msg_Make(Export_Tick{}));
+        EXPECT_FALSE(s.exporting.waitingForFiles);
+        for (int i = 0; i < 50 && step.kind == orvel::Command_Kind::Thread; ++i) {
+          std::vector<Msg> got = test_support::run_thread_job(step);
+          ASSERT_EQ(got.size(), 1u) << c.what;
+          step = update(s, got[0]);
+        }
+        lines.clear();
+        for (size_t i = before; i < s.log.size(); ++i) lines.push_back(s.log[i].text);
+      }
     }
     EXPECT_FALSE(mentions("plain.ttf")) << c.what << ": its switch is off";
     EXPECT_FALSE(mentions("pixel.fnt")) << c.what << ": a bitmap font has no atlas to make";
