@@ -89,6 +89,9 @@ std::string Project_WriteComponent(const Project& project, SceneDef& scene) {
     return fmt::format("Couldn't write {}: the project folder {} doesn't exist", scene.component, project.folder);
   std::string file = fileOf(project, scene.component);
   if (file.empty()) return fmt::format("Couldn't write {}: it is outside the project folder", scene.component);
+  // Nor a file its reader would refuse: the instances would draw nothing.
+  if (std::string over = Scene_FileBoundProblem(scene); !over.empty())
+    return fmt::format("Couldn't write {}: it {}", scene.component, over);
   std::string text;
   uint64_t hash = SceneToXML_Hash(scene, text);
   // Never over a file another program changed since the editor read or
@@ -130,13 +133,6 @@ ComponentResult Scene_SaveBranchAsComponent(Project& project, int64_t sceneIndex
     r.error = fmt::format("{} is a component instance already", n.name);
     return r;
   }
-  // Its root becomes the component's top: the file holds the branch's own
-  // levels, which must stay within what a scene file holds.
-  if (const int64_t height = Scene_SubtreeHeight(source, node); height > ambervane::kSceneMaxNodeDepth) {
-    r.error = fmt::format("{} holds nodes nested {} deep, more than the {} a scene file holds", n.name, height,
-                          ambervane::kSceneMaxNodeDepth);
-    return r;
-  }
   std::string path = ComponentPathFor(project, n.name);
   SceneDef comp;
   comp.name = ComponentName(path);
@@ -148,6 +144,12 @@ ComponentResult Scene_SaveBranchAsComponent(Project& project, int64_t sceneIndex
   root.rotation = 0;
   root.scale = {1, 1};
   comp.nodes = std::move(branch);
+  // Its root becomes the component's top: the file holds the branch's own
+  // nodes and levels, which must stay within what its reader takes.
+  if (std::string over = Scene_FileBoundProblem(comp); !over.empty()) {
+    r.error = fmt::format("{} {}", n.name, over);
+    return r;
+  }
   r = addComponent(project, std::move(comp));
   if (!r.error.empty()) return r;
 

@@ -13,6 +13,7 @@
 #include "editor/project/project_load.h"
 #include "editor/project/project_save.h"
 #include "editor/project/scene_writer.h"
+#include "engine/formats/scene_reader.h"
 #include "project_files.h"
 
 using namespace ambervane_editor;
@@ -173,6 +174,55 @@ TEST(Components, AFailedWriteChangesNothing) {
   EXPECT_EQ(f.p.scenes.size(), 1u);
   EXPECT_TRUE(f.p.assets.empty());
   EXPECT_EQ(SceneToXML(f.main()), before);
+}
+
+// A group of `children` sprites (node 0) and one node after it, built
+// straight into the list: inserting one by one would look for the group's
+// end each time.
+static SceneDef bigGroup(int64_t children) {
+  SceneDef s;
+  s.name = "Crowd";
+  std::vector<NodeDef> nodes;
+  nodes.reserve(size_t(children) + 2);
+  nodes.push_back(NodeDef_Make("Forest", K::Node2D, -1));
+  for (int64_t i = 0; i < children; ++i) nodes.push_back(NodeDef_Make("Tree" + std::to_string(i), K::Sprite, 0));
+  nodes.push_back(NodeDef_Make("After", K::Node2D, -1));
+  s.nodes = std::move(nodes);
+  return s;
+}
+
+// A branch whose file the component reader would refuse is not saved as a
+// component: no file, no asset, the scene as it was; the message names the
+// node and the bound. One node fewer goes through.
+TEST(Components, ABranchOverTheReadersBoundsIsNotSaved) {
+  struct Case {
+    const char* what;
+    int64_t children;
+    const char* error;
+  } cases[] = {
+      {"as many nodes as a file holds", int64_t(ambervane::kMaxSceneNodes) - 1, ""},
+      {"one node more", int64_t(ambervane::kMaxSceneNodes),
+       "Forest holds 100001 nodes, more than the 100000 a scene file holds"},
+  };
+  for (const auto& c : cases) {
+    Fixture f;
+    f.p.scenes[0] = bigGroup(c.children);
+    const std::string before = SceneToXML(f.main());
+    ComponentResult r = Scene_SaveBranchAsComponent(f.p, 0, 0);
+    EXPECT_EQ(r.error, c.error) << c.what;
+    if (*c.error) {
+      EXPECT_EQ(f.p.scenes.size(), 1u) << c.what;
+      EXPECT_TRUE(f.p.assets.empty()) << c.what;
+      EXPECT_FALSE(std::filesystem::exists(f.file("components/forest.component.xml"))) << c.what;
+      EXPECT_EQ(SceneToXML(f.main()), before) << c.what;
+      continue;
+    }
+    ASSERT_EQ(f.p.scenes.size(), 2u) << c.what;
+    EXPECT_EQ(f.main().nodes.size(), 2u) << c.what << ": the group became one instance";
+    SceneDef loaded;
+    EXPECT_EQ(Project_LoadComponent(f.p.folder, r.path, loaded), "") << c.what << ": the file opens again";
+    EXPECT_EQ(loaded.nodes.size(), size_t(c.children) + 1) << c.what;
+  }
 }
 
 TEST(Components, MakeInstanceUnique) {
