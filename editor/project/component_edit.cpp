@@ -155,7 +155,7 @@ ComponentResult Scene_SaveBranchAsComponent(Project& project, int64_t sceneIndex
 
   // The list of scenes may have grown: look the source up again.
   SceneDef& scene = project.scenes[size_t(sceneIndex)];
-  while (Scene_DescendantCount(scene, node) > 0) Scene_RemoveNode(scene, node + 1);
+  Scene_RemoveDescendants(scene, node);
   const NodeDef& old = std::as_const(scene.nodes)[size_t(node)];
   NodeDef inst = NodeDef_Make(old.name, SceneNodeKind::Component, old.parent);
   inst.position = old.position;

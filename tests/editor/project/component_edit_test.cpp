@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "editor/project/node_list.h"
@@ -223,6 +224,21 @@ TEST(Components, ABranchOverTheReadersBoundsIsNotSaved) {
     EXPECT_EQ(Project_LoadComponent(f.p.folder, r.path, loaded), "") << c.what << ": the file opens again";
     EXPECT_EQ(loaded.nodes.size(), size_t(c.children) + 1) << c.what;
   }
+}
+
+// The branch leaves the scene in one step: a group of 60,000 took seconds
+// when its children went one at a time (each removal moved the rest of the
+// list and walked the group again).
+TEST(Components, SavingALargeBranchTakesLinearTime) {
+  Fixture f;
+  f.p.scenes[0] = bigGroup(60000);
+  const auto start = std::chrono::steady_clock::now();
+  ComponentResult r = Scene_SaveBranchAsComponent(f.p, 0, 0);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  ASSERT_EQ(r.error, "");
+  EXPECT_EQ(shape(f.main()), "Forest:-1 After:-1");
+  EXPECT_EQ(f.p.scenes[1].nodes.size(), 60001u);
+  EXPECT_LT(seconds, 3.0) << "60,000 nodes saved as a component";
 }
 
 TEST(Components, MakeInstanceUnique) {
