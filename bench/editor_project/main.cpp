@@ -1,18 +1,23 @@
 // Scene text and modified mark of a 10,000-node scene: SceneToXML + FNV-1a
 // (run after every recorded edit, so about once a frame during a drag),
-// against pugixml saving an equivalent DOM of the same text.
+// against pugixml saving an equivalent DOM of the same text; and Save as
+// Component of a group as large as a component file holds, with the check
+// of the reader's bounds every save makes.
 #include <pugixml.hpp>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "editor/project/component_edit.h"
 #include "editor/project/modified_mark.h"
 #include "editor/project/scene_writer.h"
+#include "engine/formats/scene_reader.h"
 
 using namespace ambervane_editor;
 using K = ambervane::SceneNodeKind;
@@ -42,6 +47,44 @@ static SceneDef makeScene(int count) {
     s.nodes.push_back(std::move(n));
   }
   return s;
+}
+
+// One group holding as many sprites as a component file may (with the group
+// itself), saved as a component into a fresh folder: best of three, in ms.
+static void benchLargeBranch() {
+  const int64_t children = int64_t(ambervane::kMaxSceneNodes) - 1;
+  double best = 1e300, check = 1e300;
+  for (int round = 0; round < 3; ++round) {
+    std::string folder = (std::filesystem::temp_directory_path() / "ambervane_bench_branchXXXXXX").string();
+    if (!mkdtemp(folder.data())) return;
+    Project p;
+    p.folder = folder;
+    SceneDef s;
+    s.name = "Crowd";
+    std::vector<NodeDef> nodes;
+    nodes.reserve(size_t(children) + 1);
+    nodes.push_back(NodeDef_Make("Forest", K::Node2D, -1));
+    for (int64_t i = 0; i < children; ++i) {
+      NodeDef n = NodeDef_Make("Tree" + std::to_string(i), K::Sprite, 0);
+      n.position = {float(i % 1000), float(i / 1000)};
+      nodes.push_back(std::move(n));
+    }
+    s.nodes = std::move(nodes);
+    p.scenes.push_back(std::move(s));
+    auto t0 = Clock::now();
+    const bool fits = Scene_FileBoundProblem(p.scenes[0]).empty();
+    auto t1 = Clock::now();
+    ComponentResult r = Scene_SaveBranchAsComponent(p, 0, 0);
+    auto t2 = Clock::now();
+    if (!fits || !r.error.empty()) std::printf("Save as Component failed: %s\n", r.error.c_str());
+    check = std::min(check, std::chrono::duration<double, std::milli>(t1 - t0).count());
+    best = std::min(best, std::chrono::duration<double, std::milli>(t2 - t1).count());
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+  }
+  std::printf("Save as Component, %lld-node branch: %.1f ms (best of 3; target < 1000 ms)\n",
+              static_cast<long long>(children + 1), best);
+  std::printf("  bound check of that scene:  %.2f ms (target < 20 ms)\n", check);
 }
 
 // The same document as a pugixml DOM, built once from our text.
@@ -149,5 +192,6 @@ int main(int argc, char** argv) {
               medianRatio(write, pugi));
   std::printf("ratio with hash / pugixml:    %.2f\n", medianRatio(ours, pugi));
   std::printf("(%d rounds, the four alternating; checksum %llx)\n", kRounds, static_cast<unsigned long long>(sink));
+  benchLargeBranch();
   return 0;
 }

@@ -112,7 +112,8 @@ int main() {
     std::printf("states tab, 200 states, 200 transitions: %.3f ms per frame (goal <= 2 ms)\n", ms);
     State big = statesState(3000);
     test_support::View_Window<Msg> wb(1200, 400);
-    double msBig = msPerFrame(wb, [&] { return StatesPanel(&wb.ctx, big); }, 50);
+    double msBig = msPerFrame(
+        wb, [&] { return StatesPanel(&wb.ctx, big); }, 50);
     std::printf("states tab, 3000 states, 3000 transitions: %.3f ms per frame = %.1fx the 200 states' (goal <= 15x)\n",
                 msBig, msBig / ms);
   }

@@ -1,5 +1,10 @@
-// Importing one file into the project as the browser does.
+// Importing files into the project as the browser does: one file at once, or
+// a large choice of them a slice per frame.
 #include "editor/assets/browser_import.h"
+
+#include <fmt/format.h>
+
+#include <chrono>
 
 #include "editor/assets/asset_import.h"
 #include "editor/store/audio_preview.h"
@@ -9,16 +14,33 @@
 
 namespace ambervane_editor {
 
-void Browser_ImportFile(State& s, const std::string& path) {
+namespace {
+
+void writeAssetsFile(State& s) {
+  std::string problem = Scripts_WriteAssetsFile(s.project);
+  if (!problem.empty()) logLine(s, LogLevel::Warning, problem);
+}
+
+void showAsset(State& s, int64_t index) {
+  Browser_RevealAsset(s, index);
+  selectAsset(s, index);
+  AudioPreview_Select(s, index);
+}
+
+// Imports the file with its notes and errors said; the new asset's index, or
+// -1 when it failed. `quiet`: no line for the success itself (a batch says
+// one for all).
+int64_t importOne(State& s, const std::string& path, bool quiet) {
   AssetImportResult r = Project_ImportAsset(s.project, path);
   for (std::string& note : r.notes) logLine(s, LogLevel::Info, std::move(note));
   if (!r.error.empty()) {
     logLine(s, LogLevel::Error, "Import failed: " + r.error);
-    return;
+    return -1;
   }
   s.changedOutsideHistory = true;
   if (r.yarn) {
     for (const std::string& w : r.warnings) logLine(s, LogLevel::Warning, "Yarn: " + w, true);
+    if (quiet) return r.index;
     std::string_view name = path;
     if (size_t slash = name.rfind('/'); slash != std::string_view::npos) name = name.substr(slash + 1);
     logLine(s, LogLevel::Info, "Imported " + std::string(name) + " as " + s.project.assets[size_t(r.index)].path, true);
@@ -26,14 +48,79 @@ void Browser_ImportFile(State& s, const std::string& path) {
     // What the converter left out stands out from the import's own lines.
     if (r.dragonBones)
       for (const std::string& w : r.warnings) logLine(s, LogLevel::Warning, "DragonBones: " + w, true);
-    logLine(s, LogLevel::Info,
-            "Imported " + s.project.assets[size_t(r.index)].path + " (Save to keep it in the project)");
+    if (!quiet)
+      logLine(s, LogLevel::Info,
+              "Imported " + s.project.assets[size_t(r.index)].path + " (Save to keep it in the project)");
   }
-  std::string problem = Scripts_WriteAssetsFile(s.project);
-  if (!problem.empty()) logLine(s, LogLevel::Warning, problem);
-  Browser_RevealAsset(s, r.index);
-  selectAsset(s, r.index);
-  AudioPreview_Select(s, r.index);
+  return r.index;
+}
+
+// Delivered on the next pass of the loop, after a frame: a delay of nothing.
+Command nextSlice() { return orvel::cmd_delay(Msg_Make(Asset_Import_Step{}), 0.0f); }
+
+void finishBatch(State& s) {
+  ImportBatch& b = s.browser.importBatch;
+  writeAssetsFile(s);
+  // By its path: an asset removed meanwhile moved the ones behind it.
+  for (size_t i = 0; i < s.project.assets.size(); ++i)
+    if (!b.lastAsset.empty() && s.project.assets[i].path == b.lastAsset) {
+      showAsset(s, int64_t(i));
+      break;
+    }
+  if (b.failed == 0)
+    logLine(s, LogLevel::Info, fmt::format("Imported {} files (Save to keep them in the project)", b.imported));
+  else
+    logLine(s, LogLevel::Warning,
+            fmt::format("Imported {} of {} files; {} failed (Save to keep them in the project)", b.imported,
+                        b.files.size(), b.failed));
+  b = ImportBatch{};
+}
+
+}  // namespace
+
+void Browser_ImportFile(State& s, const std::string& path) {
+  const int64_t index = importOne(s, path, false);
+  if (index < 0) return;
+  writeAssetsFile(s);
+  showAsset(s, index);
+}
+
+Command Browser_ImportBatch(State& s, std::vector<std::string> files) {
+  ImportBatch& b = s.browser.importBatch;
+  if (files.empty()) return {};
+  const bool running = b.active();
+  logLine(s, LogLevel::Info, fmt::format("Importing {} files...", files.size()));
+  b.files.insert(b.files.end(), std::make_move_iterator(files.begin()), std::make_move_iterator(files.end()));
+  // A batch already running goes on at its own pace: its next slice is on
+  // its way.
+  if (running) return {};
+  return Browser_ImportStep(s);
+}
+
+Command Browser_ImportStep(State& s) {
+  ImportBatch& b = s.browser.importBatch;
+  if (!b.active()) return {};
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point start = Clock::now();
+  for (size_t taken = 0; b.active() && taken < kImportSliceFiles; ++taken) {
+    if (taken > 0 && std::chrono::duration<double>(Clock::now() - start).count() >= kImportSliceSeconds) break;
+    const int64_t index = importOne(s, b.files[b.next++], true);
+    if (index < 0) {
+      b.failed++;
+      continue;
+    }
+    b.imported++;
+    b.lastAsset = s.project.assets[size_t(index)].path;
+  }
+  if (b.active()) return nextSlice();
+  finishBatch(s);
+  return {};
+}
+
+std::string Browser_ImportProgress(const State& s) {
+  const ImportBatch& b = s.browser.importBatch;
+  if (!b.active()) return {};
+  return fmt::format("Importing {} of {} files", b.next, b.files.size());
 }
 
 }  // namespace ambervane_editor

@@ -43,10 +43,10 @@ struct ExportRunState {
   bool fileStep = false;
   int64_t fileStepSerial = 0;
   std::vector<int64_t> fileStepsWriting;
-  pid_t pid = -1;                                // it leads its own process group
-  int pipe = -1;                                 // read end: its standard output and error
-  std::string pending;                           // read, not yet a whole line
-  std::string captured;                          // the lines of a step with capture on
+  pid_t pid = -1;        // it leads its own process group
+  int pipe = -1;         // read end: its standard output and error
+  std::string pending;   // read, not yet a whole line
+  std::string captured;  // the lines of a step with capture on
   int64_t succeeded = 0, failed = 0;
   // An export waiting for the user to confirm destinations outside the
   // project folder (the prompt is open while `asking` is not empty): the

@@ -45,8 +45,7 @@ int64_t g_lastFileStepSerial = 0;
 
 Msg fileStepWork(FileStepJob job) {
   std::vector<std::string> lines;
-  std::string error =
-      Export_RunFileStep(job.step, job.captured, [&](const std::string& l) { lines.push_back(l); });
+  std::string error = Export_RunFileStep(job.step, job.captured, [&](const std::string& l) { lines.push_back(l); });
   return Msg_Make(Export_File_Step_Done{job.serial, std::move(error), std::move(lines)});
 }
 

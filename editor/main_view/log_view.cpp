@@ -85,8 +85,8 @@ View lineView(void* user, size_t i) {
   orvel::View_Text tag = t;
   tag.str = orvel::temp_string(std::string(LogLine_Tag(l.level)) + "  ");
   t.str = orvel::temp_string(std::string(shown));
-  return orvel::zone(id, orvel::row({View(tag), View(t)}, 0, 0, 0, 0, orvel::Main_Align::Start,
-                                    orvel::Cross_Align::Start));
+  return orvel::zone(id,
+                     orvel::row({View(tag), View(t)}, 0, 0, 0, 0, orvel::Main_Align::Start, orvel::Cross_Align::Start));
 }
 
 View linesBuilder(orvel::Ctx<Msg>* ctx, LogData* d, orvel::Vec2 size) {

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "editor/assets/browser_import.h"
 #include "editor/store/selection.h"
 #include "editor/store/state.h"
 #include "editor/main_view/keymap_shortcuts.h"
@@ -171,6 +172,9 @@ View StatusBar_View(const State& s, orvel::Ctx<Msg>* ctx) {
       mutedText(th, ambervane::Enum_Name(s.playState), th.fg_muted),
       mutedText(th, game, th.fg_muted),
   };
+  // A large import says how far it is, beside the project's own state.
+  if (std::string importing = Browser_ImportProgress(s); !importing.empty())
+    k.insert(k.begin() + 6, mutedText(th, importing, th.warning));
   return row(std::span<const View>(k), th.spacing_lg, th.spacing_xs, 0, 0, Main_Align::Start, Cross_Align::Center,
              th.surface);
 }

@@ -82,10 +82,12 @@ std::string Component_WriteProblem(const SceneDef& scene) {
   // A component whose file failed to load holds defaults, not what the file
   // had: writing it would replace the user's file.
   if (!scene.notSaved.empty()) return fmt::format("Couldn't write {}: {}", scene.component, scene.notSaved);
-  // Nodes nested deeper than a scene file holds would make a file no reader
-  // opens, and then keep every save of the project from going through.
-  if (std::string deep = Scene_DepthProblem(scene); !deep.empty())
-    return fmt::format("Couldn't write {}: {}", scene.component, deep);
+  // Nodes past a bound of the reader (more of them, nested deeper, more
+  // painted cells or list entries than a scene file holds) would make a file
+  // no reader opens: its instances would draw nothing, and every save of the
+  // project would be kept from going through.
+  if (std::string over = Scene_FileBoundProblem(scene); !over.empty())
+    return fmt::format("Couldn't write {}: it {}", scene.component, over);
   return {};
 }
 
@@ -139,13 +141,6 @@ ComponentResult Scene_SaveBranchAsComponent(Project& project, int64_t sceneIndex
     r.error = fmt::format("{} is a component instance already", n.name);
     return r;
   }
-  // Its root becomes the component's top: the file holds the branch's own
-  // levels, which must stay within what a scene file holds.
-  if (const int64_t height = Scene_SubtreeHeight(source, node); height > ambervane::kSceneMaxNodeDepth) {
-    r.error = fmt::format("{} holds nodes nested {} deep, more than the {} a scene file holds", n.name, height,
-                          ambervane::kSceneMaxNodeDepth);
-    return r;
-  }
   std::string path = ComponentPathFor(project, n.name);
   SceneDef comp;
   comp.name = ComponentName(path);
@@ -157,12 +152,18 @@ ComponentResult Scene_SaveBranchAsComponent(Project& project, int64_t sceneIndex
   root.rotation = 0;
   root.scale = {1, 1};
   comp.nodes = std::move(branch);
+  // Its root becomes the component's top: the file holds the branch's own
+  // nodes and levels, which must stay within what its reader takes.
+  if (std::string over = Scene_FileBoundProblem(comp); !over.empty()) {
+    r.error = fmt::format("{} {}", n.name, over);
+    return r;
+  }
   r = addComponent(project, std::move(comp));
   if (!r.error.empty()) return r;
 
   // The list of scenes may have grown: look the source up again.
   SceneDef& scene = project.scenes[size_t(sceneIndex)];
-  while (Scene_DescendantCount(scene, node) > 0) Scene_RemoveNode(scene, node + 1);
+  Scene_RemoveDescendants(scene, node);
   const NodeDef& old = std::as_const(scene.nodes)[size_t(node)];
   NodeDef inst = NodeDef_Make(old.name, SceneNodeKind::Component, old.parent);
   inst.position = old.position;

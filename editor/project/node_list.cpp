@@ -65,11 +65,20 @@ int64_t Scene_InsertNode(SceneDef& scene, std::string_view name, ambervane::Scen
   return at;
 }
 
+// Removes the records [first, end): one move of the records behind them and
+// one pass over their parents, however many go.
+static void removeRange(SceneDef& scene, int64_t first, int64_t end) {
+  if (end <= first) return;
+  scene.nodes.erase(scene.nodes.begin() + first, scene.nodes.begin() + end);
+  shiftParents(scene, first, end, -(end - first));
+}
+
 void Scene_RemoveNode(SceneDef& scene, int64_t index) {
-  int64_t n = Scene_DescendantCount(scene, index);
-  int64_t end = index + n + 1;
-  scene.nodes.erase(scene.nodes.begin() + index, scene.nodes.begin() + end);
-  shiftParents(scene, index, end, -(n + 1));
+  removeRange(scene, index, index + Scene_DescendantCount(scene, index) + 1);
+}
+
+void Scene_RemoveDescendants(SceneDef& scene, int64_t index) {
+  removeRange(scene, index + 1, index + Scene_DescendantCount(scene, index) + 1);
 }
 
 static Transform2D localTransform(const NodeDef& n) {

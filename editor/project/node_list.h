@@ -23,6 +23,8 @@ enum class DropPosition { Before, After, Inside };
 
 int64_t Scene_InsertNode(SceneDef& scene, std::string_view name, ambervane::SceneNodeKind kind, int64_t parent);
 void Scene_RemoveNode(SceneDef& scene, int64_t index);
+// Removes the node's whole subtree below it, the node itself kept.
+void Scene_RemoveDescendants(SceneDef& scene, int64_t index);
 int64_t Scene_DescendantCount(const SceneDef& scene, int64_t index);
 int64_t Scene_NodeDepth(const SceneDef& scene, int64_t index);
 std::vector<Transform2D> Scene_WorldTransforms(const SceneDef& scene);

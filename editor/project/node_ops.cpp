@@ -284,13 +284,6 @@ int64_t Scene_SubtreeHeight(const SceneDef& scene, int64_t node) {
 
 int64_t Scene_DeepestLevel(const SceneDef& scene) { return ambervane::NodeList_DeepestLevel(scene.nodes); }
 
-std::string Scene_DepthProblem(const SceneDef& scene) {
-  const int64_t deepest = Scene_DeepestLevel(scene);
-  if (deepest <= ambervane::kSceneMaxNodeDepth) return {};
-  return fmt::format("its nodes nest {} deep, more than the {} a scene file holds", deepest,
-                     ambervane::kSceneMaxNodeDepth);
-}
-
 std::string Scene_NestingProblem(const SceneDef& scene, int64_t parent, int64_t height) {
   const int64_t n = static_cast<int64_t>(scene.nodes.size());
   if (parent < 0 && !scene.component.empty() && n > 0) parent = 0;

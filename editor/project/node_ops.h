@@ -70,10 +70,6 @@ int64_t NodeRecords_Height(const std::vector<NodeDef>& records);
 int64_t Scene_SubtreeHeight(const SceneDef& scene, int64_t node);
 // The level of the scene's deepest node (a top-level node at 1; 0 for none).
 int64_t Scene_DeepestLevel(const SceneDef& scene);
-// Empty when the scene's file can hold its nodes; else "its nodes nest N
-// deep, more than the M a scene file holds" (a file that deep would be
-// written and then refused by every reader).
-std::string Scene_DepthProblem(const SceneDef& scene);
 // Empty when a subtree `height` levels high may go under `parent` (-1: at
 // the top, under the root of a component scene) with no node deeper than
 // a scene file holds; else the warning saying so.

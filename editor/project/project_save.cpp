@@ -115,12 +115,14 @@ std::string sceneTargets(const Project& p, std::vector<SceneTarget>& targets) {
 // in place). A problem when some scene can't be saved: then nothing is.
 std::string scenesToWrite(Project& p, const SaveOptions& o, std::vector<SceneTarget>& targets) {
   if (std::string problem = sceneTargets(p, targets); !problem.empty()) return problem;
-  // A scene nested deeper than its readers take would save and then fail to
-  // open, the whole project with it: nothing is written.
+  // A scene over a bound of its readers (nodes, nesting, painted cells, list
+  // entries) would save and then fail to open, the whole project with it:
+  // nothing is written, and the scene keeps its edits for the user to cut
+  // down.
   for (const SceneDef& s : p.scenes) {
     if (!s.notSaved.empty()) continue;
-    if (std::string deep = Scene_DepthProblem(s); !deep.empty())
-      return fmt::format("Couldn't save {}: {}", Scene_FilePath(s), deep);
+    if (std::string over = Scene_FileBoundProblem(s); !over.empty())
+      return fmt::format("Couldn't save {}: it {}", Scene_FilePath(s), over);
   }
   for (size_t i = 0; i < p.scenes.size(); ++i) {
     const SceneDef& s = p.scenes[i];

@@ -10,7 +10,9 @@
 
 #include "editor/project/anim_writer.h"
 #include "editor/project/node_fields.h"
+#include "engine/formats/text_forms.h"
 #include "engine/formats/particle_settings.h"
+#include "engine/records/node_levels.h"
 #include "engine/records/tile_layer.h"
 
 namespace ambervane_editor {
@@ -412,6 +414,87 @@ void writeContent(XmlWriter& w, const NodeDef& n,
 }
 
 }  // namespace
+
+// --- the reader's bounds ------------------------------------------------------------
+
+namespace {
+
+// Entries of a list written as one text joined at `sep`, as the reader takes
+// them (one more than the separators); with `blankIsNone`, none for a text
+// of spaces only.
+int64_t joinedEntries(const std::vector<std::string>& parts, char sep, bool blankIsNone) {
+  int64_t inside = 0;
+  for (const std::string& part : parts) inside += int64_t(ambervane::Text_CountByte(part, sep));
+  if (parts.empty() || (blankIsNone && parts.size() == 1 && ambervane::Text_Trim(parts[0]).empty())) return 0;
+  return int64_t(parts.size()) + inside;
+}
+
+// The list entries of one node's element, by what writeContent and the
+// node's attributes write.
+int64_t listEntries(const NodeDef& n) {
+  if (n.partsEmpty()) return 0;
+  int64_t entries = 0;
+  if (!n.partScriptEmpty() && !n.groups().empty()) entries += 1 + int64_t(ambervane::Text_CountByte(n.groups(), ','));
+  if (!n.partSheetEmpty()) entries += int64_t(n.items().size());
+  switch (n.kind) {
+    case K::StateMachine: entries += int64_t(n.stateMachine().transitions.size()); break;
+    case K::Animator:
+      for (const auto& c : n.animator().clips) {
+        entries += 1 + int64_t(c.tracks.size());
+        for (const auto& t : c.tracks) entries += int64_t(t.keys.size());
+      }
+      break;
+    case K::AnimatedSprite:
+      for (const auto& a : n.animations()) {
+        bool anyEvent = false;
+        for (const auto& e : a.events) anyEvent |= !e.empty();
+        if (anyEvent) entries += joinedEntries(a.events, ';', false);
+      }
+      break;
+    case K::SkinnedMesh: {
+      const auto& m = n.mesh();
+      if (m.vertices.empty()) break;
+      entries += joinedEntries(m.bones, ',', true);
+      const size_t w = m.weights.size();
+      if (w > 1 || (w == 1 && !FormatWeights(m.weights).empty())) entries += int64_t(w);
+      break;
+    }
+    default: break;
+  }
+  return entries;
+}
+
+int64_t paintedCells(const NodeDef& n) {
+  if (n.kind != K::TileMap || n.partsEmpty()) return 0;
+  int64_t cells = 0;
+  for (const auto& t : n.tilemap().painted) {
+    int64_t layer = 0;
+    if (__builtin_mul_overflow(std::max<int64_t>(t.columns, 0), std::max<int64_t>(t.rows, 0), &layer) ||
+        __builtin_add_overflow(cells, layer, &cells))
+      return INT64_MAX;
+  }
+  return cells;
+}
+
+}  // namespace
+
+ambervane::SceneFileTotals Scene_FileTotals(const SceneDef& scene) {
+  using B = ambervane::SceneFileBound;
+  ambervane::SceneFileTotals totals;
+  totals[B::Nodes] = int64_t(scene.nodes.size());
+  totals[B::NodeDepth] = ambervane::NodeList_DeepestLevel(scene.nodes);
+  for (const NodeDef& n : scene.nodes) {
+    // Past a bound the count says enough: no sum can wrap round.
+    totals[B::ListItems] = std::min<int64_t>(totals[B::ListItems] + listEntries(n), INT64_MAX / 2);
+    totals[B::TileCells] =
+        std::min<int64_t>(totals[B::TileCells] + std::min(paintedCells(n), INT64_MAX / 4), INT64_MAX / 2);
+  }
+  return totals;
+}
+
+std::string Scene_FileBoundProblem(const SceneDef& scene) {
+  return ambervane::SceneFile_OverBound(Scene_FileTotals(scene));
+}
 
 // --- document ---------------------------------------------------------------------------
 

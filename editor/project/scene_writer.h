@@ -9,10 +9,19 @@
 
 #include "editor/project/scene_def.h"
 #include "editor/project/xml_writer.h"
+#include "engine/formats/scene_reader.h"
 
 namespace ambervane_editor {
 
 std::string SceneToXML(const SceneDef& scene);
+
+// What the scene's file would hold, counted as its reader counts it, by the
+// reader's bounds (without writing the text).
+ambervane::SceneFileTotals Scene_FileTotals(const SceneDef& scene);
+// Empty when the reader takes the file the scene makes; else "holds 160400
+// nodes, more than the 100000 a scene file holds" for the first bound it
+// goes over. A file over one would save and then fail to open.
+std::string Scene_FileBoundProblem(const SceneDef& scene);
 // Appends the document to `out` (reusing its capacity); what SceneToXML returns.
 void SceneToXML_Append(const SceneDef& scene, std::string& out);
 // Appends the document like SceneToXML_Append and returns its FNV-1a 64

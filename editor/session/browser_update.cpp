@@ -81,17 +81,25 @@ Command importChosen(State& s, const Asset_Import_Result& m) {
     }
   }
   std::vector<Command> jobs;
+  // Many files are imported a slice per frame, not inside this message: the
+  // window keeps drawing, and one line sums them up.
+  std::vector<std::string> plain;
   for (const std::string& f : files) {
     // A plugin's importer of the file's extension comes before the editor's own.
     if (Plugins_OfferImport(s, f)) continue;
     if (!Asset_NeedsConversion(f)) {
-      Browser_ImportFile(s, f);
+      plain.push_back(f);
       continue;
     }
     Command c = Audio_Convert(s, f, -1);
     if (c.kind != orvel::Command_Kind::None) jobs.push_back(c);
   }
-  if (files.size() > 1) logLine(s, LogLevel::Info, fmt::format("Imported {} files", files.size()));
+  if (plain.size() > kImportAtOnce) {
+    jobs.push_back(Browser_ImportBatch(s, std::move(plain)));
+  } else {
+    for (const std::string& f : plain) Browser_ImportFile(s, f);
+    if (files.size() > 1) logLine(s, LogLevel::Info, fmt::format("Imported {} files", files.size()));
+  }
   return jobs.empty() ? Command{} : orvel::cmd_batch_list(jobs);
 }
 
@@ -234,6 +242,7 @@ Command Browser_Update(State& s, const BrowserFamily& m) {
                          [&](const Browser_Toggled& x) { Browser_ToggleRow(s, x.value); },
                          [&](const Browser_Right_Clicked& x) { Browser_RightClickRow(s, x.value); },
                          [&](const Asset_Import_Result& x) { out = importChosen(s, x); },
+                         [&](const Asset_Import_Step&) { out = Browser_ImportStep(s); },
                          [&](const Asset_Remove_Confirmed& x) { removeConfirmed(s, x.deleteFile); },
                          [&](const Asset_Remove_Cancelled&) { s.browser.assetRemove = AssetRemoveQuestion{}; },
                          [&](const Asset_Dropped_On_Code&) {

@@ -65,6 +65,8 @@ void switchProject(State& s, Project&& loaded) {
   CodeTabs_CloseAll(s);
   Project_Destroy(s.project);
   s.project = std::move(loaded);
+  // The files of an import still running were chosen for the old project.
+  s.browser.importBatch = ImportBatch{};
   History_Destroy(s);
   s.editVersion = 0;
   s.savedVersion = 0;

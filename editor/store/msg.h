@@ -33,7 +33,7 @@
 
 namespace ambervane_editor {
 
-inline constexpr int kMsgTagCount = 380;
+inline constexpr int kMsgTagCount = 381;
 
 // Families, numbered from 1 in table order; 0 is the empty message.
 #define AMBERVANE_MSG_FAMILY_ENUM_(Fam, ...) Fam,

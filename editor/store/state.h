@@ -292,8 +292,19 @@ struct WorkspaceLayout {
   bool aboutOpen = false;
 };
 
+// A large import that runs a slice of its files per frame: the files in
+// the order chosen, how far it got, and what it made so far.
+struct ImportBatch {
+  std::vector<std::string> files;
+  size_t next = 0;
+  int64_t imported = 0;
+  int64_t failed = 0;
+  std::string lastAsset;  // the newest asset it made (its path), selected at the end
+  bool active() const { return next < files.size(); }
+};
+
 // The project browser: open folders, the selected row, the search, focus
-// the removal prompt and the asset being dragged.
+// the removal prompt, the asset being dragged and the import running.
 struct BrowserState {
   std::array<bool, kBrowserFolderCount> expanded = [] {
     std::array<bool, kBrowserFolderCount> a{};
@@ -316,6 +327,7 @@ struct BrowserState {
   // MSDF atlases being made now (their jobs not yet reported): an export
   // waits for them, since it copies the files they write.
   int64_t atlasesMaking = 0;
+  ImportBatch importBatch;
 };
 
 // The scene tree: the row being dragged.

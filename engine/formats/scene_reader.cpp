@@ -56,6 +56,15 @@ void SceneData_CheckParents(SceneData& scene, ReadWarnings* warnings) {
   }
 }
 
+std::string SceneFile_OverBound(const SceneFileTotals& totals) {
+  for (const SceneFileBoundRow& row : kSceneFileBounds) {
+    if (totals[row.bound] <= row.most) continue;
+    return "holds " + std::string(row.before) + std::to_string(totals[row.bound]) + std::string(row.unit) +
+           ", more than the " + std::to_string(row.most) + " a scene file holds";
+  }
+  return {};
+}
+
 static ProjectError refuse(ReadWarnings* warnings, std::string what) {
   if (warnings) warnings->push_back(std::move(what));
   return ProjectError::Too_Large;

@@ -1,6 +1,8 @@
 // Scene files ("scenes/NAME.scene.xml") and component files: the document
 // level and the node element of every kind, read into SceneData.
 #pragma once
+#include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +31,41 @@ inline constexpr double kMaxAnimatorSeconds = 1e6;
 // their tracks and keys) up to three more below it.
 inline constexpr int kSceneMaxNodeDepth = 4096;
 static_assert(kSceneMaxNodeDepth + 4 <= kXmlMaxDepth);
+
+// The bounds above as one table, for a writer that must never make a file
+// these readers refuse: it counts what it would write and holds the totals
+// against every row.
+enum class SceneFileBound : uint8_t { Nodes, NodeDepth, TileCells, ListItems };
+struct SceneFileBoundRow {
+  SceneFileBound bound;
+  int64_t most;
+  // before, the count and unit say the total: "160400 nodes", "nodes
+  // nested 4097 deep".
+  std::string_view before, unit;
+};
+inline constexpr SceneFileBoundRow kSceneFileBounds[] = {
+    {SceneFileBound::Nodes, int64_t(kMaxSceneNodes), "", " nodes"},
+    {SceneFileBound::NodeDepth, kSceneMaxNodeDepth, "nodes nested ", " deep"},
+    {SceneFileBound::TileCells, kMaxSceneTileCells, "", " painted tile cells"},
+    {SceneFileBound::ListItems, int64_t(kMaxListItems), "",
+     " list entries (group names, menu items, clips, tracks, keys, transitions, bones, weights, events)"},
+};
+static_assert(
+    [] {
+      for (size_t i = 0; i < std::size(kSceneFileBounds); ++i)
+        if (size_t(kSceneFileBounds[i].bound) != i) return false;
+      return true;
+    }(),
+    "the rows follow SceneFileBound, which indexes them");
+// What a file would hold, by bound (indexed by SceneFileBound).
+struct SceneFileTotals {
+  int64_t count[std::size(kSceneFileBounds)] = {};
+  int64_t& operator[](SceneFileBound b) { return count[size_t(b)]; }
+  int64_t operator[](SceneFileBound b) const { return count[size_t(b)]; }
+};
+// Empty when the totals fit every bound; else, for the first one they go
+// over, "holds 160400 nodes, more than the 100000 a scene file holds".
+std::string SceneFile_OverBound(const SceneFileTotals& totals);
 
 // Problems the reader mended while reading (values dropped or bounded); the
 // file still loads. Each names the node. When a reader returns Too_Large, the

@@ -154,6 +154,28 @@ if(text MATCHES "# wide-scene: ([0-9]+) ([A-Za-z0-9_]+)")
   file(APPEND ${file} "</scene>\n")
   list_scene_first(${name})
 endif()
+# "# group-scene: N NAME" writes scenes/NAME.scene.xml, one Node2D "Group"
+# holding N Node2D nodes (G0 .. G<N-1>), lists it first in project.xml and
+# makes it the start scene.
+if(text MATCHES "# group-scene: ([0-9]+) ([A-Za-z0-9_]+)")
+  set(count ${CMAKE_MATCH_1})
+  set(name ${CMAKE_MATCH_2})
+  math(EXPR last "${count} - 1")
+  set(file ${WORK}/project/scenes/${name}.scene.xml)
+  file(WRITE ${file} "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<scene formatVersion=\"13\" name=\"${name}\">\n"
+       "\t<node kind=\"Node2D\" name=\"Group\">\n")
+  set(row "")
+  foreach(i RANGE ${last})
+    string(APPEND row "\t\t<node kind=\"Node2D\" name=\"G${i}\"/>\n")
+    math(EXPR in_row "${i} % 500")
+    if(in_row EQUAL 499 OR i EQUAL last)
+      file(APPEND ${file} "${row}")
+      set(row "")
+    endif()
+  endforeach()
+  file(APPEND ${file} "\t</node>\n</scene>\n")
+  list_scene_first(${name})
+endif()
 # "# linked-outside: FOLDER" moves the project's FOLDER (scenes or scripts)
 # beside the project, to ${WORK}/outside_FOLDER, and leaves a link to it in
 # its place, as a received project may hold. A scripts folder gets a script.

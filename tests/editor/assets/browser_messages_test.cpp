@@ -3,6 +3,7 @@
 // nothing), the drop into the scene as one undo step, the drop onto a
 // script, and switching a sound to music.
 #include "editor/assets/asset_paths.h"
+#include "editor/assets/browser_import.h"
 #include "editor/store/browser_rows.h"
 #include "support/editor/core_fixture.h"
 #include "support/oracle.h"
@@ -340,4 +341,53 @@ TEST(BrowserMessages, SoundsSwitchBetweenSoundAndMusicOnly) {
   EXPECT_EQ(s.project.assets[1].kind, AssetKind::Image) << "an image never becomes music";
   send(s, Asset_Kind_Changed{0, AssetKind::Font});
   EXPECT_EQ(s.project.assets[0].kind, AssetKind::Music) << "a sound never becomes a font";
+}
+
+// A choice of many files is imported a slice at a time, each slice a message
+// of its own after a frame, with the progress in the status bar and one line
+// for the batch; a small choice is still imported inside its own message.
+TEST(BrowserMessages, ManyFilesImportASliceAtATime) {
+  Temp_Dir d;
+  State s = projectState(d);
+  const size_t count = kImportSliceFiles + 36;
+  std::vector<std::string> files;
+  for (size_t i = 0; i < count; ++i) {
+    files.push_back(d / ("in/pic" + std::to_string(i) + ".png"));
+    writeFile(files.back(), "P");
+  }
+  files.push_back(d / "in/none.png");  // one that fails says so on its own
+  Command next = send(s, Asset_Import_Result{files.front(), false, files});
+  EXPECT_LE(s.project.assets.size(), kImportSliceFiles) << "the first slice only";
+  EXPECT_GE(s.project.assets.size(), 1u);
+  ASSERT_EQ(next.kind, orvel::Command_Kind::Batch);
+  EXPECT_EQ(Browser_ImportProgress(s),
+            "Importing " + std::to_string(s.project.assets.size()) + " of " + std::to_string(count + 1) + " files");
+  int slices = 1;
+  while (s.browser.importBatch.active() && slices < 1000) {
+    send(s, Asset_Import_Step{});
+    slices++;
+  }
+  EXPECT_GE(slices, 2);
+  EXPECT_EQ(s.project.assets.size(), count);
+  EXPECT_EQ(Browser_ImportProgress(s), "");
+  size_t perFile = 0, failed = 0;
+  for (const LogLine& l : s.log) {
+    perFile += l.text.starts_with("Imported assets/");
+    failed += l.text.starts_with("Import failed: ");
+  }
+  EXPECT_EQ(perFile, 0u) << "no line for each file";
+  EXPECT_EQ(failed, 1u);
+  EXPECT_EQ(lastLog(s), "Imported " + std::to_string(count) + " of " + std::to_string(count + 1) +
+                            " files; 1 failed (Save to keep them in the project)");
+  EXPECT_EQ(s.browser.selected.index, int64_t(count) - 1) << "the last new asset is selected";
+  EXPECT_TRUE(fs::exists(fs::path(s.project.folder) / "assets/pic0.png"));
+  EXPECT_TRUE(s.changedOutsideHistory);
+
+  // A step with no batch does nothing; a small choice is done at once.
+  EXPECT_EQ(send(s, Asset_Import_Step{}).kind, orvel::Command_Kind::None);
+  std::vector<std::string> few(files.begin(), files.begin() + kImportAtOnce);
+  send(s, Asset_Import_Result{few.front(), false, few});
+  EXPECT_EQ(s.project.assets.size(), count + kImportAtOnce);
+  EXPECT_FALSE(s.browser.importBatch.active());
+  EXPECT_EQ(lastLog(s), "Imported " + std::to_string(kImportAtOnce) + " files");
 }

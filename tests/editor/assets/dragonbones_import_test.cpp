@@ -274,7 +274,7 @@ TEST(DragonBonesImport, BonesNestedDeeperThanASceneFileHoldsFailBeforeAnyWrite) 
   } cases[] = {
       {"as deep as a scene file holds", ambervane::kSceneMaxNodeDepth - 1, ""},
       {"one level more", ambervane::kSceneMaxNodeDepth,
-       "Couldn't write components/deep.component.xml: its nodes nest 4097 deep, more than the 4096 a scene file "
+       "Couldn't write components/deep.component.xml: it holds nodes nested 4097 deep, more than the 4096 a scene file "
        "holds"},
   };
   for (const Case& c : cases) {

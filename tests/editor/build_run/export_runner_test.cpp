@@ -146,7 +146,8 @@ TEST(ExportRunner, FileStepsRunOnAWorkerAndCarryTheJobOn) {
   // A step whose folder can't be made fails its target, with the step's
   // reason; the steps after it don't run.
   writeFile(tmp / "blocked", "a file where a folder should be");
-  queue(s, ExportTarget::Windows_x64, {writeStep(tmp / "blocked/game.txt", "x"), run("Never", {"sh", "-c", "echo no"})});
+  queue(s, ExportTarget::Windows_x64,
+        {writeStep(tmp / "blocked/game.txt", "x"), run("Never", {"sh", "-c", "echo no"})});
   finishFileStep(s, ExportRun_Queue(s, 0));
   EXPECT_TRUE(s.exporting.jobs.empty());
   EXPECT_FALSE(s.exporting.running);

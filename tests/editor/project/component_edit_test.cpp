@@ -188,7 +188,7 @@ TEST(Components, NodesNestedDeeperThanASceneFileHoldsAreNotWritten) {
   } cases[] = {
       {"as deep as a scene file holds", ambervane::kSceneMaxNodeDepth, ""},
       {"one level more", ambervane::kSceneMaxNodeDepth + 1,
-       "Couldn't write components/deep.component.xml: its nodes nest 4097 deep, more than the 4096 a scene file "
+       "Couldn't write components/deep.component.xml: it holds nodes nested 4097 deep, more than the 4096 a scene file "
        "holds"},
   };
   for (const Case& c : cases) {
@@ -210,11 +210,72 @@ TEST(Components, NodesNestedDeeperThanASceneFileHoldsAreNotWritten) {
     EXPECT_EQ(f.p.assets.size(), c.error.empty() ? 1u : 0u) << c.what;
     if (!c.error.empty()) {
       f.p.scenes.push_back(SceneDef_Clone(deep));
-      EXPECT_NE(Project_CopyComponent(f.p, f.p.scenes.back()).error.find("its nodes nest 4097 deep"), std::string::npos)
+      EXPECT_NE(Project_CopyComponent(f.p, f.p.scenes.back()).error.find("it holds nodes nested 4097 deep"), std::string::npos)
           << c.what << ": a copy of it is refused too";
       EXPECT_FALSE(std::filesystem::exists(f.file("components/deep_2.component.xml"))) << c.what;
     }
   }
+}
+
+// A group of `children` sprites (node 0) and one node after it, built
+// straight into the list: inserting one by one would look for the group's
+// end each time.
+static SceneDef bigGroup(int64_t children) {
+  SceneDef s;
+  s.name = "Crowd";
+  std::vector<NodeDef> nodes;
+  nodes.reserve(size_t(children) + 2);
+  nodes.push_back(NodeDef_Make("Forest", K::Node2D, -1));
+  for (int64_t i = 0; i < children; ++i) nodes.push_back(NodeDef_Make("Tree" + std::to_string(i), K::Sprite, 0));
+  nodes.push_back(NodeDef_Make("After", K::Node2D, -1));
+  s.nodes = std::move(nodes);
+  return s;
+}
+
+// A branch whose file the component reader would refuse is not saved as a
+// component: no file, no asset, the scene as it was; the message names the
+// node and the bound. One node fewer goes through.
+TEST(Components, ABranchOverTheReadersBoundsIsNotSaved) {
+  struct Case {
+    const char* what;
+    int64_t children;
+    const char* error;
+  } cases[] = {
+      {"as many nodes as a file holds", int64_t(ambervane::kMaxSceneNodes) - 1, ""},
+      {"one node more", int64_t(ambervane::kMaxSceneNodes),
+       "Forest holds 100001 nodes, more than the 100000 a scene file holds"},
+  };
+  for (const auto& c : cases) {
+    Fixture f;
+    f.p.scenes[0] = bigGroup(c.children);
+    const std::string before = SceneToXML(f.main());
+    ComponentResult r = Scene_SaveBranchAsComponent(f.p, 0, 0);
+    EXPECT_EQ(r.error, c.error) << c.what;
+    if (*c.error) {
+      EXPECT_EQ(f.p.scenes.size(), 1u) << c.what;
+      EXPECT_TRUE(f.p.assets.empty()) << c.what;
+      EXPECT_FALSE(std::filesystem::exists(f.file("components/forest.component.xml"))) << c.what;
+      EXPECT_EQ(SceneToXML(f.main()), before) << c.what;
+      continue;
+    }
+    ASSERT_EQ(f.p.scenes.size(), 2u) << c.what;
+    EXPECT_EQ(f.main().nodes.size(), 2u) << c.what << ": the group became one instance";
+    SceneDef loaded;
+    EXPECT_EQ(Project_LoadComponent(f.p.folder, r.path, loaded), "") << c.what << ": the file opens again";
+    EXPECT_EQ(loaded.nodes.size(), size_t(c.children) + 1) << c.what;
+  }
+}
+
+// The branch leaves the scene in one step (a group of 60,000 took seconds
+// when its children went one at a time; bench_editor_project times it),
+// leaving the nodes after it in place under their parents.
+TEST(Components, ALargeBranchLeavesItsSceneWhole) {
+  Fixture f;
+  f.p.scenes[0] = bigGroup(60000);
+  ComponentResult r = Scene_SaveBranchAsComponent(f.p, 0, 0);
+  ASSERT_EQ(r.error, "");
+  EXPECT_EQ(shape(f.main()), "Forest:-1 After:-1");
+  EXPECT_EQ(f.p.scenes[1].nodes.size(), 60001u);
 }
 
 TEST(Components, MakeInstanceUnique) {

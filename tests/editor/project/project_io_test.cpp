@@ -550,7 +550,7 @@ TEST(ProjectSave, NodesNestedDeeperThanASceneFileHoldsAreNotWritten) {
   const std::map<std::string, std::string> before = snapshot(p);
   Scene_InsertNode(scene, "Over", ambervane::SceneNodeKind::Node2D, int64_t(scene.nodes.size()) - 1);
   EXPECT_EQ(Project_Save(l.project),
-            "Couldn't save scenes/Main.scene.xml: its nodes nest 4097 deep, more than the "
+            "Couldn't save scenes/Main.scene.xml: it holds nodes nested 4097 deep, more than the "
             "4096 a scene file holds");
   EXPECT_EQ(snapshot(p), before) << "nothing is written";
 
@@ -564,6 +564,42 @@ TEST(ProjectSave, NodesNestedDeeperThanASceneFileHoldsAreNotWritten) {
       std::string::npos)
       << refused.error;
   EXPECT_NE(refused.error.find(": elements nested too deeply"), std::string::npos) << refused.error;
+}
+
+// The same for the number of nodes: a scene grown past what a scene file
+// holds (a paste of a big level) is not saved, its old file and project.xml
+// stay, the edits stay in memory, and the project still opens. Cut back to
+// the bound, it saves and opens again.
+TEST(ProjectSave, ScenesWithMoreNodesThanASceneFileHoldsAreNotWritten) {
+  test_support::Temp_Dir d("ambervane_many_nodes");
+  const fs::path p = d.path / "p";
+  makeProject(p,
+              "\t<scene name=\"Main\" path=\"scenes/Main.scene.xml\"/>\n"
+              "\t<scene name=\"Crowd\" path=\"scenes/Crowd.scene.xml\"/>\n");
+  makeScene(p / "scenes/Main.scene.xml");
+  makeScene(p / "scenes/Crowd.scene.xml");
+  ProjectLoadResult l = Project_Load(p.string());
+  ASSERT_EQ(l.error, "");
+  SceneDef& crowd = l.project.scenes[1];
+  std::vector<NodeDef> nodes;
+  for (size_t i = 0; i <= ambervane::kMaxSceneNodes; ++i)
+    nodes.push_back(NodeDef_Make("N" + std::to_string(i), ambervane::SceneNodeKind::Sprite, -1));
+  crowd.nodes = std::move(nodes);
+  Scene_InsertNode(l.project.scenes[0], "Edited", ambervane::SceneNodeKind::Node2D, -1);
+
+  const std::map<std::string, std::string> before = snapshot(p);
+  EXPECT_EQ(Project_Save(l.project),
+            "Couldn't save scenes/Crowd.scene.xml: it holds 100001 nodes, more than the 100000 a scene file holds");
+  EXPECT_EQ(snapshot(p), before) << "nothing is written, not even the other scene";
+  EXPECT_EQ(crowd.nodes.size(), ambervane::kMaxSceneNodes + 1) << "the edits stay";
+  EXPECT_EQ(Project_Load(p.string()).error, "") << "the project still opens";
+
+  Scene_RemoveNode(crowd, 0);
+  ASSERT_EQ(Project_Save(l.project), "");
+  ProjectLoadResult back = Project_Load(p.string());
+  ASSERT_EQ(back.error, "");
+  EXPECT_EQ(back.project.scenes[1].nodes.size(), ambervane::kMaxSceneNodes);
+  EXPECT_EQ(back.project.scenes[0].nodes.size(), 2u);
 }
 
 // Scenes are read on several threads once a project has many: the result is

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <limits>
 
+#include "engine/formats/scene_reader.h"
+
 using namespace ambervane_editor;
 using K = ambervane::SceneNodeKind;
 
@@ -371,4 +373,113 @@ TEST(SceneWriter, FieldsAreLeftOutExactlyAtTheirDefaults) {
     EXPECT_NE(changed.find(r.written), std::string::npos) << r.what << ": " << changed;
     EXPECT_EQ(changed.size(), plain.size() + std::strlen(r.written)) << r.what << ": " << changed;
   }
+}
+
+// The save's bound check says of a scene what the reader does with its file:
+// each row sits on one bound of the reader, at it (read) or one past it
+// (refused), by the lists of one kind of node on top of a group list that
+// fills the rest.
+TEST(SceneWriter, BoundCheckAgreesWithTheReader) {
+  const int64_t most = int64_t(ambervane::kMaxListItems);
+  auto groups = [](int64_t entries) {
+    std::string g;
+    g.reserve(size_t(entries) * 2);
+    for (int64_t i = 0; i < entries; ++i) g += i ? ",g" : "g";
+    return g;
+  };
+  // A node of the kind with its lists made by `fill`, and a Node2D whose
+  // groups take `rest` entries.
+  using Fill = void (*)(NodeDef&, int64_t extra);
+  struct Case {
+    const char* what;
+    K kind;
+    int64_t rest;  // group entries beside the node's own lists
+    Fill fill;
+  } cases[] = {
+      {"group names alone", K::Node2D, most, [](NodeDef&, int64_t) {}},
+      {"menu items", K::Menu, most - 2,
+       [](NodeDef& n, int64_t extra) {
+         n.itemsMut().clear();  // a new menu comes with items of its own
+         for (int64_t i = 0; i < 2 + extra; ++i) n.itemsMut().push_back({"Item", "go"});
+       }},
+      {"clips, tracks and keys", K::Animator, most - 3,
+       [](NodeDef& n, int64_t extra) {
+         ambervane::AnimatorClipData clip;
+         clip.name = "walk";
+         ambervane::AnimatorTrackData track;
+         track.property = "x";
+         for (int64_t i = 0; i < 1 + extra; ++i) track.keys.push_back({float(i), "1", ambervane::EaseType::Linear});
+         clip.tracks.push_back(track);
+         n.animatorMut().clips.push_back(clip);
+       }},
+      {"transitions", K::StateMachine, most - 2,
+       [](NodeDef& n, int64_t extra) {
+         for (int64_t i = 0; i < 2 + extra; ++i) n.stateMachineMut().transitions.push_back({"a", "b", ""});
+       }},
+      {"bones and weights", K::SkinnedMesh, most - 3,
+       [](NodeDef& n, int64_t extra) {
+         ambervane::MeshData& m = n.meshMut();
+         m.vertices = {{0, 0}};
+         m.bones = {"hip", extra ? "leg,foot" : "leg"};
+         ambervane::VertexWeights w;
+         w.bones[0] = 0;
+         w.weights[0] = 1;
+         m.weights = {w};
+       }},
+      {"animation events", K::AnimatedSprite, most - 2,
+       [](NodeDef& n, int64_t extra) {
+         ambervane::AnimationData a;
+         a.name = "run";
+         a.events = {"step", extra ? "land;jump" : "land"};
+         n.animationsMut().push_back(a);
+       }},
+  };
+  for (const auto& c : cases) {
+    for (int64_t extra : {0, 1}) {
+      NodeDef n = NodeDef_Make("N", c.kind, -1);
+      c.fill(n, extra);
+      NodeDef g = NodeDef_Make("G", K::Node2D, -1);
+      g.groupsMut() = groups(c.rest + (c.kind == K::Node2D ? extra : 0));
+      SceneDef s = sceneOf({n, g});
+      const std::string said = Scene_FileBoundProblem(s);
+      ambervane::SceneData read;
+      const ambervane::ProjectError e = ambervane::SceneData_Parse(SceneToXML(s), read);
+      EXPECT_EQ(e, extra ? ambervane::ProjectError::Too_Large : ambervane::ProjectError::None)
+          << c.what << (extra ? ", one past the bound" : ", at the bound");
+      EXPECT_EQ(said.empty(), !extra) << c.what << ": " << said;
+      if (extra)
+        EXPECT_EQ(said, "holds " + std::to_string(most + 1) +
+                            " list entries (group names, menu items, clips, tracks, keys, transitions, bones, "
+                            "weights, events), more than the 1048576 a scene file holds")
+            << c.what;
+    }
+  }
+
+  // Painted cells add up over the layers of every tile map.
+  SceneDef tiles;
+  tiles.name = "T";
+  std::vector<NodeDef> maps;
+  // Each layer fits alone; the two together are one cell over.
+  for (int64_t rows : {int64_t(16), ambervane::kMaxSceneTileCells - 15}) {
+    NodeDef m = NodeDef_Make("Map", K::TileMap, -1);
+    m.tilemapMut().painted.push_back({"ground", 0, 0, 0, 1, rows, {}});
+    maps.push_back(m);
+  }
+  tiles.nodes = std::move(maps);
+  ambervane::SceneData read;
+  EXPECT_EQ(ambervane::SceneData_Parse(SceneToXML(tiles), read), ambervane::ProjectError::Too_Large);
+  EXPECT_EQ(Scene_FileBoundProblem(tiles),
+            "holds 33554433 painted tile cells, more than the 33554432 a scene file holds");
+  tiles.nodes.erase(tiles.nodes.begin() + 1);
+  tiles.nodes[0].tilemapMut().painted[0].rows = 16;
+  EXPECT_EQ(Scene_FileBoundProblem(tiles), "");
+  EXPECT_EQ(ambervane::SceneData_Parse(SceneToXML(tiles), read), ambervane::ProjectError::None);
+
+  // The first bound gone over is named; none at all says nothing.
+  ambervane::SceneFileTotals totals;
+  EXPECT_EQ(ambervane::SceneFile_OverBound(totals), "");
+  totals[ambervane::SceneFileBound::NodeDepth] = ambervane::kSceneMaxNodeDepth + 1;
+  totals[ambervane::SceneFileBound::TileCells] = ambervane::kMaxSceneTileCells + 1;
+  EXPECT_EQ(ambervane::SceneFile_OverBound(totals),
+            "holds nodes nested 4097 deep, more than the 4096 a scene file holds");
 }
