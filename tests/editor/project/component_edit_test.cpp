@@ -210,7 +210,8 @@ TEST(Components, NodesNestedDeeperThanASceneFileHoldsAreNotWritten) {
     EXPECT_EQ(f.p.assets.size(), c.error.empty() ? 1u : 0u) << c.what;
     if (!c.error.empty()) {
       f.p.scenes.push_back(SceneDef_Clone(deep));
-      EXPECT_NE(Project_CopyComponent(f.p, f.p.scenes.back()).error.find("it holds nodes nested 4097 deep"), std::string::npos)
+      EXPECT_NE(Project_CopyComponent(f.p, f.p.scenes.back()).error.find("it holds nodes nested 4097 deep"),
+                std::string::npos)
           << c.what << ": a copy of it is refused too";
       EXPECT_FALSE(std::filesystem::exists(f.file("components/deep_2.component.xml"))) << c.what;
     }
