@@ -115,6 +115,31 @@ function(list_scene_first name)
   set(project "${head}<scene name=\"${name}\" path=\"scenes/${name}.scene.xml\"/>\n\t${tail}")
   file(WRITE ${WORK}/project/project.xml "${project}")
 endfunction()
+
+# write_node_rows_scene(NAME COUNT HEAD LINE TAIL) writes scenes/NAME.scene.xml:
+# HEAD, then COUNT copies of LINE (its "%i%" the node's number from 0, "%x%"
+# that number modulo 1280), then TAIL, inside the scene element; lists it
+# first in project.xml and makes it the start scene. The rows are appended
+# 500 at a time, so a scene of 100,000 nodes is written in moments.
+function(write_node_rows_scene name count head line tail)
+  math(EXPR last "${count} - 1")
+  set(file ${WORK}/project/scenes/${name}.scene.xml)
+  file(WRITE ${file} "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<scene formatVersion=\"13\" name=\"${name}\">\n${head}")
+  set(row "")
+  foreach(i RANGE ${last})
+    math(EXPR x "${i} % 1280")
+    string(REPLACE "%i%" "${i}" one "${line}")
+    string(REPLACE "%x%" "${x}" one "${one}")
+    string(APPEND row "${one}")
+    math(EXPR in_row "${i} % 500")
+    if(in_row EQUAL 499 OR i EQUAL last)
+      file(APPEND ${file} "${row}")
+      set(row "")
+    endif()
+  endforeach()
+  file(APPEND ${file} "${tail}</scene>\n")
+  list_scene_first(${name})
+endfunction()
 # "# deep-scene: N NAME" writes scenes/NAME.scene.xml, a chain of N Node2D
 # nodes each inside the one before (D0 at the top, D<N-1> deepest), lists it
 # first in project.xml and makes it the start scene.
@@ -136,45 +161,15 @@ endif()
 # by side (W0 .. W<N-1>), lists it first in project.xml and makes it the
 # start scene.
 if(text MATCHES "# wide-scene: ([0-9]+) ([A-Za-z0-9_]+)")
-  set(count ${CMAKE_MATCH_1})
-  set(name ${CMAKE_MATCH_2})
-  math(EXPR last "${count} - 1")
-  set(file ${WORK}/project/scenes/${name}.scene.xml)
-  file(WRITE ${file} "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<scene formatVersion=\"13\" name=\"${name}\">\n")
-  set(row "")
-  foreach(i RANGE ${last})
-    math(EXPR x "${i} % 1280")
-    string(APPEND row "\t<node kind=\"Node2D\" name=\"W${i}\" x=\"${x}\" y=\"100\"/>\n")
-    math(EXPR in_row "${i} % 500")
-    if(in_row EQUAL 499 OR i EQUAL last)
-      file(APPEND ${file} "${row}")
-      set(row "")
-    endif()
-  endforeach()
-  file(APPEND ${file} "</scene>\n")
-  list_scene_first(${name})
+  write_node_rows_scene(${CMAKE_MATCH_2} ${CMAKE_MATCH_1} ""
+                        "\t<node kind=\"Node2D\" name=\"W%i%\" x=\"%x%\" y=\"100\"/>\n" "")
 endif()
 # "# group-scene: N NAME" writes scenes/NAME.scene.xml, one Node2D "Group"
 # holding N Node2D nodes (G0 .. G<N-1>), lists it first in project.xml and
 # makes it the start scene.
 if(text MATCHES "# group-scene: ([0-9]+) ([A-Za-z0-9_]+)")
-  set(count ${CMAKE_MATCH_1})
-  set(name ${CMAKE_MATCH_2})
-  math(EXPR last "${count} - 1")
-  set(file ${WORK}/project/scenes/${name}.scene.xml)
-  file(WRITE ${file} "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<scene formatVersion=\"13\" name=\"${name}\">\n"
-       "\t<node kind=\"Node2D\" name=\"Group\">\n")
-  set(row "")
-  foreach(i RANGE ${last})
-    string(APPEND row "\t\t<node kind=\"Node2D\" name=\"G${i}\"/>\n")
-    math(EXPR in_row "${i} % 500")
-    if(in_row EQUAL 499 OR i EQUAL last)
-      file(APPEND ${file} "${row}")
-      set(row "")
-    endif()
-  endforeach()
-  file(APPEND ${file} "\t</node>\n</scene>\n")
-  list_scene_first(${name})
+  write_node_rows_scene(${CMAKE_MATCH_2} ${CMAKE_MATCH_1} "\t<node kind=\"Node2D\" name=\"Group\">\n"
+                        "\t\t<node kind=\"Node2D\" name=\"G%i%\"/>\n" "\t</node>\n")
 endif()
 # "# linked-outside: FOLDER" moves the project's FOLDER (scenes or scripts)
 # beside the project, to ${WORK}/outside_FOLDER, and leaves a link to it in
