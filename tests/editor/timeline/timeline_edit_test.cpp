@@ -312,6 +312,15 @@ std::string firstKey(State& s, const char* property, const char* path) {
 // instance records the root's text, colour, animation and z index (the
 // instance's own z index when it sets one), and the instance's own
 // transform. Its record holds none of the root's kind fields, so a key
+// A track's property on a node (its path from the Animator's parent) and
+// the text its first key records.
+struct FirstKeyCase {
+  const char* what;
+  const char* property;
+  const char* path;
+  const char* want;
+};
+
 // that read them from the instance would blank the title it animates.
 TEST(TimelineEdit, KeysOnAComponentInstanceRecordWhatItShows) {
   State s = makeState(3);
@@ -343,12 +352,7 @@ TEST(TimelineEdit, KeysOnAComponentInstanceRecordWhatItShows) {
   s.selection = {anim};
   view(s, TimelineViewOp::Track_Selected, 0, -1);
   edit(s, TimelineOp::Clip_Added);
-  struct Case {
-    const char* what;
-    const char* property;
-    const char* path;
-    const char* want;
-  } cases[] = {
+  const FirstKeyCase cases[] = {
       {"the root's text", "text", "Title", "ASTEROIDS"},
       {"the root's colour", "color", "Title", "#ebf0ff"},
       {"the root's z index, the instance setting none", "zIndex", "Title", "4"},
@@ -356,7 +360,7 @@ TEST(TimelineEdit, KeysOnAComponentInstanceRecordWhatItShows) {
       {"through an instance nested in a component", "text", "Banner", "ASTEROIDS"},
       {"the outer instance's own z index", "zIndex", "Banner", "2"},
   };
-  for (const Case& c : cases) EXPECT_EQ(firstKey(s, c.property, c.path), c.want) << c.what;
+  for (const FirstKeyCase& c : cases) EXPECT_EQ(firstKey(s, c.property, c.path), c.want) << c.what;
   // An instance of a component the project doesn't have shows nothing of a
   // kind: no key rather than an empty one.
   sc.nodes.mut()[size_t(title)].componentMut() = "components/Gone.component.xml";
@@ -379,18 +383,13 @@ TEST(TimelineEdit, LightAndStateTracksKeyTheNodesValues) {
   sm.states.push_back({"run", "", {0, 0}});
   sm.start = "run";
   edit(s, TimelineOp::Clip_Added);
-  struct Case {
-    const char* what;
-    const char* property;
-    const char* path;
-    const char* want;
-  } cases[] = {
+  const FirstKeyCase cases[] = {
       {"energy", "energy", "Lamp", "2.5"},
       {"radius", "lightRadius", "Lamp", "120"},
       {"light colour", "lightColor", "Lamp", "#ff8000"},
       {"the start state", "state", "Brain", "run"},
   };
-  for (const Case& c : cases) EXPECT_EQ(firstKey(s, c.property, c.path), c.want) << c.what;
+  for (const FirstKeyCase& c : cases) EXPECT_EQ(firstKey(s, c.property, c.path), c.want) << c.what;
   // Key, Key Here and Key All Tracks record the values as they are then.
   const auto& tracks = [&]() -> const std::vector<ambervane::AnimatorTrackData>& { return anim(s).clips[0].tracks; };
   light().energy = 0.75f;
