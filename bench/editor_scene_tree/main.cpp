@@ -17,6 +17,7 @@
 #include "editor/store/update.h"
 #include "editor/project/modified_mark.h"
 #include "editor/project/node_list.h"
+#include "editor/project/node_ops.h"
 #include "editor/project/tree_rows.h"
 
 using namespace ambervane_editor;
@@ -122,5 +123,32 @@ int main() {
     update(s, Msg_Make(Node_Picked{int64_t((i * 10) % 9000)}));
     update(s, Msg_Make(Action_Msg{Action::Delete_Node}));
   });
+
+  // Every other node of a flat scene of 20,000 deleted at once, against the
+  // branches removed one at a time (each moving the rest of the list and
+  // renumbering its parents).
+  SceneDef flat;
+  flat.name = "Flat";
+  std::vector<NodeDef> records;
+  for (int i = 0; i < 20000; ++i)
+    records.push_back(NodeDef_Make("n" + std::to_string(i), ambervane::SceneNodeKind::Node2D, -1));
+  flat.nodes = std::move(records);
+  std::vector<int64_t> everyOther;
+  for (int64_t i = 0; i < 20000; i += 2) everyOther.push_back(i);
+  double atOnce = msPer(1, [&](int) {
+    SceneDef c = SceneDef_Clone(flat);
+    Scene_RemoveNodes(c, everyOther);
+  });
+  double oneByOne = msPer(
+      1,
+      [&](int) {
+        SceneDef c = SceneDef_Clone(flat);
+        for (auto it = everyOther.rbegin(); it != everyOther.rend(); ++it) Scene_RemoveNode(c, *it);
+      },
+      3);
+  std::printf(
+      "delete 10,000 top-level nodes of 20,000 at once: %.2f ms (goal <= 20 ms; peer: one at a time %.1f ms, "
+      "both with a copy of the scene)\n",
+      atOnce, oneByOne);
   return 0;
 }

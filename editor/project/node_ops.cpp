@@ -145,10 +145,42 @@ std::vector<int64_t> Scene_DuplicateNodes(SceneDef& scene, const std::vector<int
 }
 
 void Scene_RemoveNodes(SceneDef& scene, std::vector<int64_t> nodes) {
+  const int64_t n = int64_t(scene.nodes.size());
+  std::erase_if(nodes, [n](int64_t i) { return i < 0 || i >= n; });
   std::sort(nodes.begin(), nodes.end());
   nodes.erase(std::unique(nodes.begin(), nodes.end()), nodes.end());
-  for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
-    if (*it >= 0 && *it < int64_t(scene.nodes.size())) Scene_RemoveNode(scene, *it);
+  if (nodes.size() <= 1) {
+    if (!nodes.empty()) Scene_RemoveNode(scene, nodes[0]);
+    return;
+  }
+  // Every subtree marked, then the records kept moved once and their
+  // parents renumbered in one pass: removing the branches one at a time
+  // moved the rest of the list and its parents for each, which took tens of
+  // seconds for a selection of thousands of top-level nodes.
+  std::vector<int64_t> renumbered(size_t(n), 0);  // -1: removed
+  int64_t end = 0;                                // past the last subtree marked
+  for (int64_t root : nodes) {
+    if (root < end) continue;  // inside a subtree already marked
+    end = root + Scene_DescendantCount(scene, root) + 1;
+    std::fill(renumbered.begin() + root, renumbered.begin() + end, -1);
+  }
+  std::vector<int64_t> kept;
+  kept.reserve(size_t(n));
+  for (int64_t i = 0; i < n; ++i)
+    if (renumbered[size_t(i)] >= 0) {
+      renumbered[size_t(i)] = int64_t(kept.size());
+      kept.push_back(i);
+    }
+  std::vector<int64_t> parents(kept.size());
+  for (size_t k = 0; k < kept.size(); ++k) parents[k] = std::as_const(scene.nodes)[size_t(kept[k])].parent;
+  scene.nodes.reorder(kept);
+  for (size_t k = 0; k < kept.size(); ++k) {
+    const int64_t p = parents[k];
+    // A parent among the removed (only in a damaged list, where a subtree
+    // isn't one run of records) leaves its child at the top.
+    const int64_t now = p >= 0 && p < n ? renumbered[size_t(p)] : p;
+    if (now != p) scene.nodes.setParent(k, now);
+  }
 }
 
 void Scene_RenameJointReferences(SceneDef& scene, std::string_view oldName, std::string_view newName) {

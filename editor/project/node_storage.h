@@ -449,7 +449,7 @@ class NodeList {
     p_.reset();
   }
   // Puts the records in a new order: record k becomes the one at order[k]
-  // (a permutation of the indices). No record is copied.
+  // (distinct indices; those it leaves out are dropped). No record is copied.
   void reorder(const std::vector<int64_t>& order) {
     Slots& s = shaped();
     Slots out;

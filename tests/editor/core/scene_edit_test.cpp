@@ -127,6 +127,41 @@ TEST(SceneEdit, PasteAndDuplicatePlaces) {
   }
 }
 
+// Removing many branches at once (a selection of thousands of top-level
+// nodes) leaves what removing them one at a time from the back leaves: the
+// same records in the same order under the same parents, in random trees
+// with nested and repeated choices and indices past the end.
+TEST(SceneEdit, RemovingManyBranchesAtOnceLeavesWhatOneAtATimeLeaves) {
+  std::mt19937 rng(17);
+  for (int round = 0; round < 200; ++round) {
+    std::vector<std::pair<std::string, int64_t>> spec;
+    const int count = 1 + int(rng() % 40);
+    for (int i = 0; i < count; ++i) {
+      // A parent among the nodes whose subtree is still open: the last node
+      // or one of its ancestors, or the top.
+      int64_t parent = -1;
+      if (i > 0 && rng() % 3 != 0) {
+        parent = i - 1;
+        while (parent >= 0 && rng() % 2 == 0) parent = spec[size_t(parent)].second;
+      }
+      spec.push_back({"N" + std::to_string(i), parent});
+    }
+    SceneDef many = tree(spec), single = tree(spec);
+    std::vector<int64_t> chosen;
+    for (int k = int(rng() % 8); k >= 0; --k) chosen.push_back(int64_t(rng() % size_t(count + 2)));
+    Scene_RemoveNodes(many, chosen);
+    std::vector<int64_t> order = chosen;
+    std::sort(order.begin(), order.end());
+    order.erase(std::unique(order.begin(), order.end()), order.end());
+    for (auto it = order.rbegin(); it != order.rend(); ++it)
+      if (*it < int64_t(single.nodes.size())) Scene_RemoveNode(single, *it);
+    ASSERT_EQ(names(many), names(single)) << "round " << round;
+    for (size_t i = 0; i < many.nodes.size(); ++i)
+      ASSERT_EQ(many.nodes[i].parent, single.nodes[i].parent) << "round " << round << ", node " << i;
+    EXPECT_TRUE(Scene_ListIsWellFormed(many)) << "round " << round;
+  }
+}
+
 namespace {
 
 // A project whose scene 0 is a level and scenes 1..3 are components; comp
