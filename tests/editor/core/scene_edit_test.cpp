@@ -134,7 +134,7 @@ TEST(SceneEdit, PasteAndDuplicatePlaces) {
 TEST(SceneEdit, RemovingManyBranchesAtOnceLeavesWhatOneAtATimeLeaves) {
   std::mt19937 rng(17);
   for (int round = 0; round < 200; ++round) {
-    std::vector<std::pair<std::string, int64_t>> spec;
+    std::vector<std::pair<std::string, int64_t>> layout;
     const int count = 1 + int(rng() % 40);
     for (int i = 0; i < count; ++i) {
       // A parent among the nodes whose subtree is still open: the last node
@@ -142,11 +142,11 @@ TEST(SceneEdit, RemovingManyBranchesAtOnceLeavesWhatOneAtATimeLeaves) {
       int64_t parent = -1;
       if (i > 0 && rng() % 3 != 0) {
         parent = i - 1;
-        while (parent >= 0 && rng() % 2 == 0) parent = spec[size_t(parent)].second;
+        while (parent >= 0 && rng() % 2 == 0) parent = layout[size_t(parent)].second;
       }
-      spec.push_back({"N" + std::to_string(i), parent});
+      layout.push_back({"N" + std::to_string(i), parent});
     }
-    SceneDef many = tree(spec), single = tree(spec);
+    SceneDef many = tree(layout), single = tree(layout);
     std::vector<int64_t> chosen;
     for (int k = int(rng() % 8); k >= 0; --k) chosen.push_back(int64_t(rng() % size_t(count + 2)));
     Scene_RemoveNodes(many, chosen);
