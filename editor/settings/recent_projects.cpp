@@ -86,6 +86,17 @@ void Recent_Add(RecentProjects& r, std::string_view folder) {
 }
 
 std::vector<size_t> Recent_Shown(const RecentProjects& r, std::string_view openFolder) {
+  // The menu bar asks every frame: the folders are resolved again only when
+  // the list or the open project changed, not with a dozen system calls a
+  // frame.
+  struct Last {
+    std::vector<std::string> paths;
+    std::string open;
+    std::vector<size_t> shown;
+    bool known = false;
+  };
+  thread_local Last last;
+  if (last.known && last.open == openFolder && last.paths == r.paths) return last.shown;
   // Entries are compared by the folder they resolve to, so the open project
   // under another spelling, or one folder listed twice, is not offered again.
   std::vector<std::string> seen{Recent_Canonical(openFolder)};
@@ -96,6 +107,7 @@ std::vector<size_t> Recent_Shown(const RecentProjects& r, std::string_view openF
     seen.push_back(std::move(folder));
     shown.push_back(i);
   }
+  last = {r.paths, std::string(openFolder), shown, true};
   return shown;
 }
 
