@@ -114,8 +114,8 @@ static_assert(ambervane::NodeAttr_Policy(ambervane::NodeAttr::name) == ambervane
 struct NameWords {
   uint64_t first, last;
 };
-inline bool wordsFit(std::string_view name) { return name.size() - 4 <= 12; }
-inline NameWords wordsOf(std::string_view name) {
+[[gnu::always_inline]] inline bool wordsFit(std::string_view name) { return name.size() - 4 <= 12; }
+[[gnu::always_inline]] inline NameWords wordsOf(std::string_view name) {
   using namespace xml_plain;
   const char* p = name.data();
   const size_t n = name.size();
@@ -123,7 +123,7 @@ inline NameWords wordsOf(std::string_view name) {
   const uint64_t word = Text_Load4(p) | (Text_Load4(p + n - 4) << 32);
   return {word, word};
 }
-inline bool wordsPlain(uint64_t a, uint64_t b) {
+[[gnu::always_inline]] inline bool wordsPlain(uint64_t a, uint64_t b) {
 #if defined(__SSE2__)
   return xml_plain::plainVector(_mm_set_epi64x(int64_t(b), int64_t(a)));
 #else

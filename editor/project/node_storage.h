@@ -40,8 +40,23 @@
 
 namespace ambervane_editor {
 
-// Version numbers of node lists, unique in the process.
+// Version numbers of node lists, unique in the process. Each thread takes
+// them from the shared count in blocks: a version is asked for at every
+// edit, and a shared atomic step costs more than the rest of a rename's
+// bookkeeping.
 inline std::atomic<uint64_t> g_nodeListVersions{0};
+inline uint64_t NodeListVersion_Next() {
+  constexpr uint64_t kBlock = 4096;
+  struct Block {
+    uint64_t last = 0, end = 0;
+  };
+  thread_local Block block;
+  if (block.last == block.end) [[unlikely]] {
+    block.last = g_nodeListVersions.fetch_add(kBlock, std::memory_order_relaxed);
+    block.end = block.last + kBlock;
+  }
+  return ++block.last;
+}
 
 // Node identities (NodeDef::id), unique in the process until the count wraps
 // after four billion records; 0 is never given.
@@ -339,7 +354,7 @@ class NodeList {
   };
   Version version() const {
     if (changed_) {
-      version_ = g_nodeListVersions.fetch_add(1, std::memory_order_relaxed) + 1;
+      version_ = NodeListVersion_Next();
       changed_ = false;
     }
     return {p_.get(), version_};

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/short_text.h"
 #include "editor/inspector/inspector_edit.h"
 #include "editor/mixer/mixer_edit.h"
 #include "editor/project/modified_mark.h"
@@ -217,7 +218,7 @@ bool renameField(State& s, const Msg& m) {
   if (NodeKind_IsBody(now.kind)) return false;
   const uint64_t sceneId = History_CurrentSceneId(s);
   const int64_t at = History_CommitClock(s);
-  if (now.name == r->value) return true;
+  if (ambervane::Text_Same(now.name, r->value)) return true;
   NodeDef& n = scene->nodes[size_t(p)];  // taken for change once
   const NameStep step{sceneId, p, p, renameKey(s.currentScene, p), Rename_Label};
   // Copied into the kept name's storage (a step that took a dropped one's
