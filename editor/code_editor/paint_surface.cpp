@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STBTT_STATIC
@@ -12,13 +14,46 @@
 
 #include "ambervane_fonts/fonts.h"
 #include "base/utf8.h"
+#include "base/whole_file.h"
 #include "code_editor/editor.h"
 
 namespace code_editor {
 
+namespace {
+
+// A font file opened for glyphs the code font lacks, at the code font's size.
+struct FallbackFace {
+  std::vector<uint8_t> bytes;
+  stbtt_fontinfo info{};
+  float scale = 0;
+};
+
+// Font files of the system tried, in this order, for a character the code
+// font has no glyph for.
+constexpr const char* kFallbackFontPaths[] = {
+    "/System/Library/Fonts/Apple Color Emoji.ttc",
+    "/System/Library/Fonts/Apple Symbols.ttf",
+    "/System/Library/Fonts/Hiragino Sans GB.ttc",
+    "/System/Library/Fonts/Supplemental/Arial Unicode.ttf",
+    "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf",
+    "/usr/share/fonts/noto/NotoColorEmoji.ttf",
+    "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+    "C:/Windows/Fonts/seguiemj.ttf",
+    "C:/Windows/Fonts/seguisym.ttf",
+    "C:/Windows/Fonts/msyh.ttc",
+};
+// A font file larger than this is not a font the code tab takes.
+constexpr uint64_t kFallbackFontMaxBytes = uint64_t{64} << 20;
+
+}  // namespace
+
 struct Code_Font::Face {
   stbtt_fontinfo info{};
   float scale = 0;
+  // Opened when the code font first lacks a glyph: most scripts never ask.
+  bool fallbacksOpened = false;
+  std::vector<std::unique_ptr<FallbackFace>> fallbacks;
 };
 
 void surface_resize(Paint_Surface& s, int w, int h) {
@@ -100,23 +135,60 @@ void code_font_resize(Code_Font& f, float pixels) {
   f.descent = std::round(float(-desc) * f.face->scale);
   f.height = f.ascent + f.descent;
   f.advance = float(adv) * f.face->scale;
+  for (auto& fb : f.face->fallbacks) fb->scale = stbtt_ScaleForPixelHeight(&fb->info, pixels);
   f.cache.clear();
 }
+
+namespace {
+
+// The system's fallback fonts that exist and open, at the font's size.
+// Files that are missing or aren't fonts are passed over without a word.
+void openFallbacks(Code_Font& f) {
+  Code_Font::Face& face = *f.face;
+  face.fallbacksOpened = true;
+  for (const char* path : kFallbackFontPaths) {
+    auto fb = std::make_unique<FallbackFace>();
+    if (!ambervane::File_ReadWhole(path, fb->bytes, kFallbackFontMaxBytes)) continue;
+    const int offset = stbtt_GetFontOffsetForIndex(fb->bytes.data(), 0);
+    if (offset < 0 || !stbtt_InitFont(&fb->info, fb->bytes.data(), offset)) continue;
+    fb->scale = stbtt_ScaleForPixelHeight(&fb->info, f.pixels);
+    face.fallbacks.push_back(std::move(fb));
+  }
+}
+
+// The glyph's coverage from one font, or false when that font has no
+// outline for it (a colour font's bitmap glyphs draw nothing here).
+bool renderGlyph(const stbtt_fontinfo& info, float scale, int index, Glyph& g) {
+  int x0, y0, x1, y1;
+  stbtt_GetGlyphBitmapBox(&info, index, scale, scale, &x0, &y0, &x1, &y1);
+  g.x0 = x0, g.y0 = y0, g.w = std::max(x1 - x0, 0), g.h = std::max(y1 - y0, 0);
+  g.alpha.assign(size_t(g.w) * size_t(g.h), 0);
+  if (g.w > 0 && g.h > 0) stbtt_MakeGlyphBitmap(&info, g.alpha.data(), g.w, g.h, g.w, scale, scale, index);
+  return g.w > 0 && g.h > 0;
+}
+
+}  // namespace
 
 const Glyph& code_font_glyph(Code_Font& f, uint32_t cp) {
   auto it = f.cache.find(cp);
   if (it != f.cache.end()) return it->second;
   Glyph g;
   int index = stbtt_FindGlyphIndex(&f.face->info, int(cp));
-  if (index == 0 && cp != ' ') {
-    g.missing = true;
-  } else {
-    int x0, y0, x1, y1;
-    stbtt_GetGlyphBitmapBox(&f.face->info, index, f.face->scale, f.face->scale, &x0, &y0, &x1, &y1);
-    g.x0 = x0, g.y0 = y0, g.w = std::max(x1 - x0, 0), g.h = std::max(y1 - y0, 0);
-    g.alpha.assign(size_t(g.w) * size_t(g.h), 0);
-    if (g.w > 0 && g.h > 0)
-      stbtt_MakeGlyphBitmap(&f.face->info, g.alpha.data(), g.w, g.h, g.w, f.face->scale, f.face->scale, index);
+  if (index != 0 || cp == ' ') {
+    renderGlyph(f.face->info, f.face->scale, index, g);
+    return f.cache.emplace(cp, std::move(g)).first->second;
+  }
+  // The first fallback font that draws the character; a hollow box when
+  // none does.
+  if (!f.face->fallbacksOpened) openFallbacks(f);
+  g.missing = true;
+  for (const auto& fb : f.face->fallbacks) {
+    const int other = stbtt_FindGlyphIndex(&fb->info, int(cp));
+    Glyph drawn;
+    if (other != 0 && renderGlyph(fb->info, fb->scale, other, drawn)) {
+      g = std::move(drawn);
+      break;
+    }
   }
   return f.cache.emplace(cp, std::move(g)).first->second;
 }

@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "base/utf8.h"
 #include "base/whole_file.h"
+#include "code_editor/paint_surface.h"
 #include "editor/main_view/keymap_shortcuts.h"
 #include "code_editor/state_json.h"
 #include "editor/store/code_host.h"
@@ -489,6 +491,23 @@ const CheckRow kProjectChecks[] = {
     {"code_lsp", Check_CodeLsp},
     {"code_servers", Check_CodeServers},
     {"code_completion_has", Check_CodeCompletionHas},
+    // The characters of the shown code text the code font and its system
+    // fallbacks have no glyph for (each drawn as a hollow box), in order.
+    {"code_missing_glyphs",
+     [](const CheckCtx& c) {
+       std::string missing;
+       const std::string text = shownCodeText(c.s);
+       if (codeHost.font.face)
+         for (size_t i = 0; i < text.size();) {
+           const ambervane::Utf8_Decoded d = ambervane::utf8_decode(text, i);
+           const size_t n = d.width ? size_t(d.width) : 1;
+           const std::string_view ch = std::string_view(text).substr(i, n);
+           i += n;
+           if (d.cp <= ' ' || missing.find(ch) != std::string::npos) continue;
+           if (code_editor::code_font_glyph(codeHost.font, uint32_t(d.cp)).missing) missing += ch;
+         }
+       return Check_Exact(c, missing.empty() ? std::string("none") : missing);
+     }},
     {"code_lacks",
      [](const CheckCtx& c) {
        std::string text = shownCodeText(c.s);
