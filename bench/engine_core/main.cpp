@@ -108,5 +108,44 @@ int main() {
                 rows * cols, e, b, e / b);
     Scene_Destroy(&s);
   }
+  // A level's collision torn down: one static body with as many box shapes
+  // as a large cave level's merged cells, built, then torn down: every shape
+  // removed at once and the body after them, or the whole scene destroyed.
+  // Each shape that went used to look at every shape of the world, and Box2D
+  // walked the body's list for each, so a teardown grew with the square of
+  // the count.
+  for (const bool wholeScene : {false, true}) {
+    const int cells = 14600;
+    Game game;
+    game.physics.pixelsPerMeter = 100;
+    Scene s;
+    Scene_Init(&s);
+    s.game = &game;
+    StaticBody* level = CreateStaticBody(&s);
+    std::vector<CollisionShape*> shapes;
+    for (int i = 0; i < cells; ++i) {
+      CollisionShape* c = CreateCollisionShape(&s);
+      c->size = {16, 16};
+      c->node.position = {float(i % 128) * 16, float(i / 128) * 16};
+      Node_AddChild(&level->body.node, &c->node);
+      shapes.push_back(c);
+    }
+    auto t0 = Clock::now();
+    Scene_Update(&s, {}, 1.0 / 60);
+    auto t1 = Clock::now();
+    if (wholeScene) {
+      Scene_Destroy(&s);
+    } else {
+      for (CollisionShape* c : shapes) Scene_RemoveNode(&s, c->node.id);
+      Scene_RemoveNode(&s, level->body.node.id);
+      Scene_Update(&s, {}, 1.0 / 60);
+    }
+    auto t2 = Clock::now();
+    const double build = std::chrono::duration<double, std::milli>(t1 - t0).count();
+    const double teardown = std::chrono::duration<double, std::milli>(t2 - t1).count();
+    std::printf("%d shapes of one body: built in %.1f ms, %s in %.1f ms = %.2fx the build (goal <= 2x)\n", cells, build,
+                wholeScene ? "scene destroyed" : "removed", teardown, teardown / build);
+    if (!wholeScene) Scene_Destroy(&s);
+  }
   return 0;
 }

@@ -75,9 +75,12 @@ void keep(std::vector<Node*>& list, const NodeSet& removed) {
 }
 
 void destroyTree(Node* node) {
-  // Children first; copy the list since it lives in the node's arena.
+  // Children first, the last first; copy the list since it lives in the
+  // node's arena. A body's physics shapes were made in child order, each in
+  // front of the ones before, so they go from the front of the body's list
+  // (taking them from its end walks the whole list for each one).
   std::vector<Node*> children(node->children.begin(), node->children.end());
-  for (Node* c : children) destroyTree(c);
+  for (size_t i = children.size(); i-- > 0;) destroyTree(children[i]);
   Node_Destroy(node);
 }
 
@@ -106,7 +109,8 @@ void processRemovals(Scene* scene) {
     scene->index.erase(n->id);
     if (reinterpret_cast<Node*>(scene->camera) == n) scene->camera = nullptr;
   }
-  for (Node* r : roots) destroyTree(r);
+  // The last removed first, for the same reason as a tree's children.
+  for (size_t i = roots.size(); i-- > 0;) destroyTree(roots[i]);
 }
 
 }  // namespace
@@ -183,8 +187,9 @@ class AddressSet {
 
 void destroySceneTree(Node* node, AddressSet& destroyed, std::vector<Node*>& scratch) {
   if (!destroyed.insert(node)) return;
+  // The last child first, as destroyTree takes them.
   const size_t from = takeChildren(node, scratch), to = scratch.size();
-  for (size_t i = from; i < to; ++i) destroySceneTree(scratch[i], destroyed, scratch);
+  for (size_t i = to; i-- > from;) destroySceneTree(scratch[i], destroyed, scratch);
   scratch.resize(from);
   Node_Destroy(node);
 }

@@ -103,14 +103,17 @@ void forgetBody(PhysicsWorld* w, PhysicsBody* body) {
   if (auto* m = Node_As<CharacterMover>(&body->node)) m->touching.clear();
   // Its shapes go with its Box2D body. Its children may be freed already
   // (trees are freed children first); the owner map only names live ones.
-  for (auto& [id, owner] : w->shapes) {
-    if (owner.body != body) continue;
+  for (PhysShapeId id : body->namedIn) {
+    auto it = w->shapes.find(id);
+    if (it == w->shapes.end() || it->second.body != body) continue;
+    ShapeOwner& owner = it->second;
     if (CollisionShape* s = owner.shape) {
       s->shapeIds.clear();
       s->owner = nullptr;
     }
     owner = ShapeOwner{nullptr, nullptr, 1};
   }
+  body->namedIn.clear();
   for (Joint* j : w->joints)
     if (j->connectedA == body || j->connectedB == body) {
       PhysJoint_Destroy(j->jointId);  // Box2D already freed it with the body when valid
@@ -132,14 +135,15 @@ void shapeDestroy(Node* node) {
   PhysicsWorld* w = node->scene ? node->scene->physics : nullptr;
   if (w) {
     // Events of the step in which it vanished still find its body.
-    for (auto& [id, owner] : w->shapes)
-      if (owner.shape == shape) {
-        owner.shape = nullptr;
-        owner.expires = 2;
+    for (PhysShapeId id : shape->namedIn)
+      if (auto it = w->shapes.find(id); it != w->shapes.end() && it->second.shape == shape) {
+        it->second.shape = nullptr;
+        it->second.expires = 2;
       }
     for (RayCast* r : w->rayCasts)
       if (r->colliderShape == shape) r->colliderShape = nullptr;
   }
+  shape->namedIn.clear();
   if (!shape->shapeIds.empty() && shape->owner) shape->owner->shapesDirty = true;
   for (PhysShapeId id : shape->shapeIds) PhysShape_Destroy(id);
   shape->shapeIds.clear();
@@ -288,9 +292,16 @@ void createShape(PhysicsWorld* w, PhysicsBody* body, CollisionShape* s, const Tr
       n = ids[0].index1 ? 1 : 0;
       break;
   }
+  // Entries gone since the shape was last made are dropped from its list.
+  std::erase_if(s->namedIn, [&](PhysShapeId id) {
+    auto it = w->shapes.find(id);
+    return it == w->shapes.end() || it->second.shape != s;
+  });
   for (int i = 0; i < n; ++i) {
     s->shapeIds.push_back(ids[i]);
     w->shapes[ids[i]] = ShapeOwner{body, s, 0};
+    s->namedIn.push_back(ids[i]);
+    body->namedIn.push_back(ids[i]);
   }
   s->unusable = s->shapeIds.empty();
   // Sizes that aren't numbers (from broken code) or reach past a million
@@ -327,6 +338,11 @@ void warnIfMassless(PhysicsBody* body) {
 // from the shape nodes below it.
 void buildShapes(PhysicsWorld* w, PhysicsBody* body) {
   body->shapesDirty = false;
+  // Entries gone since the last build are dropped from the body's list.
+  std::erase_if(body->namedIn, [&](PhysShapeId id) {
+    auto it = w->shapes.find(id);
+    return it == w->shapes.end() || it->second.body != body;
+  });
   std::vector<PhysShapeId> old;
   PhysBody_GetShapes(body->bodyId, old);
   for (PhysShapeId id : old) {

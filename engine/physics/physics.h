@@ -50,6 +50,9 @@ struct PhysicsBody {
   float syncedRotation = 0;
   float friction = 0.6f, restitution = 0, density = 1;
   bool shapesDirty = false;  // the Box2D shapes are rebuilt at the next sync
+  // The world's owner entries made for its shapes (some may have gone, or
+  // been reset): what it looks at when it goes, instead of every entry.
+  std::vector<PhysShapeId> namedIn;
   static const TypeInfo Type;
 };
 
@@ -101,6 +104,9 @@ struct CollisionShape {
   std::vector<PhysShapeId> shapeIds;  // a capsule has three
   bool unusable = false;              // made no physics shape; not tried again (and not logged again)
   PhysicsBody* owner = nullptr;
+  // The world's owner entries that were made naming it, retired ones
+  // included (some may have gone): cleared of it when it goes.
+  std::vector<PhysShapeId> namedIn;
   static const TypeInfo Type;
 };
 

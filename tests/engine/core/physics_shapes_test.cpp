@@ -209,6 +209,41 @@ TEST(PhysicsShapes, ARemovedShapeNodesEntryOutlivesItByTwoSteps) {
   EXPECT_EQ(fixturesOf(&body->body).size(), 1u);
 }
 
+// A body's shapes torn down in bulk (a level's collision rebuilt) leave no
+// entry naming a freed shape node, including entries retired by a rebuild
+// in the same steps; the body going afterwards resets the rest.
+TEST(PhysicsShapes, ShapesRemovedInBulkAfterARebuildLeaveNoEntryNamingThem) {
+  PhysicsGame g;
+  StaticBody* level = CreateStaticBody(g.s.get());
+  std::vector<CollisionShape*> cells;
+  for (int i = 0; i < 2000; ++i) {
+    CollisionShape* c = Box(g.s.get(), &level->body.node, {16, 16});
+    c->node.position = {float(i % 50) * 16, float(i / 50) * 16};
+    cells.push_back(c);
+  }
+  Frame(g.s.get());
+  PhysicsWorld* w = Scene_GetPhysics(g.s.get());
+  // A rebuild retires every entry (each still names its shape for two
+  // steps), then every shape node goes before those steps are over.
+  CollisionShape_Rebuild(cells[0]);
+  Frame(g.s.get());
+  std::vector<const CollisionShape*> freed(cells.begin(), cells.end());
+  for (CollisionShape* c : cells) Scene_RemoveNode(g.s.get(), c->node.id);
+  Frame(g.s.get());
+  for (auto& [id, owner] : w->shapes) {
+    EXPECT_TRUE(std::find(freed.begin(), freed.end(), owner.shape) == freed.end()) << "an entry names a freed shape";
+    EXPECT_NE(owner.expires, 0) << "every entry of a removed shape goes";
+  }
+  Frame(g.s.get());
+  Frame(g.s.get());
+  EXPECT_TRUE(w->shapes.empty()) << w->shapes.size() << " entries left";
+  EXPECT_TRUE(fixturesOf(&level->body).empty());
+  // The body going now finds nothing of them to reset.
+  Scene_RemoveNode(g.s.get(), level->body.node.id);
+  Frame(g.s.get());
+  EXPECT_TRUE(w->shapes.empty());
+}
+
 // Box2D integrates velocity first, so after n steps of h a body has fallen
 // g h^2 n (n + 1) / 2: 1/n above the closed form.
 TEST(PhysicsShapes, FreeFallMatchesHalfGTSquared) {
