@@ -96,7 +96,7 @@ View fontPreview(Ctx<Msg>* ctx, const State& s, int64_t index) {
                                                        : "Its atlas isn't made yet: Make Atlas (or save).";
       rows.push_back(Preview_Detail(ctx, status));
       // The atlas the engine draws the font from, as it was made.
-      if (FileStamp_Of(joined + ".msdf.json").exists) rows.push_back(Preview_FontAtlas(ctx, joined + ".msdf.bmp"));
+      if (FileStamp_Of(joined + ".msdf.json").exists) rows.push_back(Preview_AtlasPicture(ctx, joined + ".msdf.bmp"));
     } else {
       rows.push_back(Preview_Detail(ctx,
                                     "Text in it stays sharp when it's big, zoomed or turned: drawn from a "

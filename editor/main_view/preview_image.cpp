@@ -224,7 +224,7 @@ int64_t Preview_ImageReads() { return imageSource().slot.loads; }
 
 PreviewImageDecodes Preview_ImageDecodes() { return {uiThreadDecodes.load(), workerDecodes.load()}; }
 
-View Preview_FontAtlas(Ctx<Msg>* ctx, const std::string& atlas) {
+View Preview_AtlasPicture(Ctx<Msg>* ctx, const std::string& atlas) {
   FileStamp now = FileStamp_Of(atlas);
   if (!now.exists) return View_Spacer{};
   return pictureOf(ctx, atlasSource(), atlas, now);

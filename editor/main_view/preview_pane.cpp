@@ -13,9 +13,11 @@
 #include "editor/project/asset_usage.h"
 #include "editor/project/dialogue_files.h"
 #include "editor/main_view/panel_chrome.h"
+#include "editor/main_view/preview_cache.h"
 #include "editor/project/data_resources.h"
 #include "editor/shader/shader_edit.h"
 #include "editor/store/browser_rows.h"
+#include "editor/store/undo_class.h"
 #include "engine/core/join_path.h"
 #include "engine/resources/aseprite_cache.h"
 #include "orvel/core/temp_arena.h"
@@ -115,6 +117,26 @@ View shaderPreview(Ctx<Msg>* ctx, const State& s, const AssetDef& a, const std::
   return shortPreview(ctx, a, [&] { return lines; });
 }
 
+// A texture atlas: its packed picture (once it has images and the picture
+// is there), its file name and what it is for.
+View atlasPreview(Ctx<Msg>* ctx, const State& s, const AssetDef& a) {
+  const int64_t i = Project_FindAtlas(s.project, a.path);
+  if (i < 0) return Preview_Error(ctx, fmt::format("{} couldn't be read.", a.path));
+  const AtlasDef& atlas = s.project.atlases[size_t(i)];
+  const size_t n = atlas.data.regions.size();
+  std::vector<View> children;
+  if (n > 0) {
+    const std::string picture = ambervane::JoinPath(s.project.folder, atlas.data.image);
+    if (FileStamp_Of(picture).exists) children.push_back(flex(Preview_AtlasPicture(ctx, picture)));
+  }
+  children.push_back(Preview_Title(ctx, Path_LastElement(a.path)));
+  children.push_back(Preview_Detail(
+      ctx, fmt::format("A texture atlas of {} image{}; edit it in the inspector. A Sprite draws one of them: Texture "
+                       "this atlas, then its Region.",
+                       n, n == 1 ? "" : "s")));
+  return col(std::span<const View>(children), ctx->theme->spacing_xs, 0, 0, 0, Main_Align::Start, Cross_Align::Stretch);
+}
+
 // The picture of an image asset with its import rows below.
 View imageBody(Ctx<Msg>* ctx, const State& s, const AssetDef& a, int64_t index, const std::string& joined) {
   View picture =
@@ -141,9 +163,9 @@ View assetBody(Ctx<Msg>* ctx, const State& s, int64_t index) {
     case AssetKind::Animation: return AnimationSet_Preview(ctx, s, a.path);
     case AssetKind::LDtk: return ldtkPreview(ctx, s, a.path);
     case AssetKind::Shader: return shaderPreview(ctx, s, a, joined);
-    case AssetKind::Atlas: break;
+    case AssetKind::Atlas: return atlasPreview(ctx, s, a);
   }
-  // Kinds whose previews are not built yet: their name and file size.
+  // A kind without a preview of its own: its name and file size.
   return shortPreview(ctx, a, [&] { return std::vector<View>{Preview_Detail(ctx, fileInfo(joined, ""))}; });
 }
 

@@ -58,8 +58,9 @@ orvel::View imagePreview(orvel::Ctx<Msg>* ctx, const AssetDef& asset, const std:
 orvel::View imageImportRows(orvel::Ctx<Msg>* ctx, const State& s, int64_t index);
 orvel::View textureFilterSelect(orvel::Ctx<Msg>* ctx, ambervane::TextureFilter current, std::string_view id,
                                 bool projectWide, Msg (*makeMsg)(ambervane::TextureFilter));
-// The picture of a font's MSDF atlas image, filling the height left.
-orvel::View Preview_FontAtlas(orvel::Ctx<Msg>* ctx, const std::string& atlasImage);
+// The picture of an atlas (a font's MSDF atlas, a texture atlas), filling the
+// height left; nothing when the file isn't there.
+orvel::View Preview_AtlasPicture(orvel::Ctx<Msg>* ctx, const std::string& atlasImage);
 orvel::View fontPreview(orvel::Ctx<Msg>* ctx, const State& s, int64_t index);
 orvel::View translationPreview(orvel::Ctx<Msg>* ctx, const AssetDef& asset, const std::string& joined);
 orvel::View audioPreview(orvel::Ctx<Msg>* ctx, const State& s, const AssetDef& asset, int64_t index,
