@@ -35,14 +35,15 @@ void AsepriteEdit_ToggleLayer(State& s, const std::string& name, bool on) {
   AsepriteRef file = AsepriteEdit_File(s.project.folder, source);
   if (!file) return;
   std::vector<bool> shown = AsepriteEdit_LayersShown(*file, n.asepriteLayers());
-  std::string list;
+  std::vector<std::string_view> names;
   for (size_t i = 0; i < file->layers.size(); ++i) {
     const ambervane::AsepriteLayer& l = file->layers[i];
     if (l.type == ambervane::AsepriteLayerType::Group) continue;
     // Every layer of that name takes the new state (names may repeat).
     bool drawn = l.name == name ? on : bool(shown[i]);
-    if (drawn) list += (list.empty() ? "" : ",") + l.name;
+    if (drawn) names.push_back(l.name);
   }
+  const std::string list = ambervane::Aseprite_LayerListJoin(names);
   if (list.empty()) {
     logLine(s, LogLevel::Warning, fmt::format("{} keeps {}: it draws at least one layer", n.name, name));
     return;

@@ -32,32 +32,17 @@ std::string_view fileName(std::string_view path) {
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && std::isspace((unsigned char)s.front())) s.remove_prefix(1);
-  while (!s.empty() && std::isspace((unsigned char)s.back())) s.remove_suffix(1);
-  return s;
-}
-
 void layerTicked(State& s, NodeDef& node, const TileMap_Setting_Changed& m) {
   AsepriteRef file = AsepriteEdit_File(s.project.folder, node.tilemap().file);
   if (!file) return;
-  if (m.flag && !TileMapEdit_ListableName(m.text)) {
-    logLine(s, LogLevel::Warning,
-            fmt::format("{} can't list the layer \"{}\": a name with a comma or spaces at its ends can't be stored; "
-                        "rename it in Aseprite",
-                        node.name, m.text));
-    return;
-  }
-  std::string list;
+  std::vector<std::string_view> names;
   for (size_t i = 0; i < file->layers.size(); ++i) {
     const ambervane::AsepriteLayer& l = file->layers[i];
     if (l.type != AsepriteLayerType::Tilemap) continue;
     bool take = l.name == m.text ? m.flag : TileMapEdit_LayerBuilt(node.tilemap(), *file, int64_t(i));
-    // A name the list can't hold is never written into it.
-    if (!take || !TileMapEdit_ListableName(l.name)) continue;
-    if (!list.empty()) list += ',';
-    list += l.name;
+    if (take) names.push_back(l.name);
   }
+  std::string list = ambervane::Aseprite_LayerListJoin(names);
   if (list.empty()) {
     logLine(s, LogLevel::Warning, fmt::format("{} keeps {}: a TileMap draws at least one layer", node.name, m.text));
     return;
@@ -67,20 +52,11 @@ void layerTicked(State& s, NodeDef& node, const TileMap_Setting_Changed& m) {
 
 }  // namespace
 
-bool TileMapEdit_ListableName(std::string_view name) {
-  return !name.empty() && name.find(',') == std::string_view::npos && trim(name).size() == name.size();
-}
-
 bool TileMapEdit_LayerBuilt(const ambervane::TileMapSettings& settings, const Aseprite& file, int64_t i) {
   if (i < 0 || i >= int64_t(file.layers.size())) return false;
-  std::string_view names = settings.layers;
-  if (!names.empty()) {
-    for (size_t start = 0; start <= names.size();) {
-      size_t comma = names.find(',', start);
-      if (comma == std::string_view::npos) comma = names.size();
-      if (trim(names.substr(start, comma - start)) == file.layers[size_t(i)].name) return true;
-      start = comma + 1;
-    }
+  if (!settings.layers.empty()) {
+    for (const std::string& name : ambervane::Aseprite_LayerListSplit(settings.layers))
+      if (name == file.layers[size_t(i)].name) return true;
     return false;
   }
   // Parents come before their children, so the walk up ends.

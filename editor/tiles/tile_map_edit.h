@@ -22,10 +22,6 @@ bool TileMapEdit_LayerBuilt(const ambervane::TileMapSettings& settings, const am
 // with at least one tilemap layer.
 bool TileMapEdit_HasTilemaps(std::string_view folder, std::string_view path);
 
-// Whether a layer name can be stored in the comma list of drawn layers: no
-// comma and no white space at either end.
-bool TileMapEdit_ListableName(std::string_view name);
-
 // Inserts a TileMap drawing `path` under `parent` (out of range: the top
 // level, or a component's root), named after the file's stem, at `world` in
 // the parent's space truncated to whole pixels. Returns its index.

@@ -22,24 +22,6 @@ namespace {
 
 constexpr double kWatchSeconds = 0.5;
 
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && std::isspace((unsigned char)s.front())) s.remove_prefix(1);
-  while (!s.empty() && std::isspace((unsigned char)s.back())) s.remove_suffix(1);
-  return s;
-}
-
-std::vector<std::string_view> layerNames(std::string_view list) {
-  std::vector<std::string_view> names;
-  for (size_t start = 0; start <= list.size();) {
-    size_t comma = list.find(',', start);
-    if (comma == std::string_view::npos) comma = list.size();
-    std::string_view n = trim(list.substr(start, comma - start));
-    if (!n.empty()) names.push_back(n);
-    start = comma + 1;
-  }
-  return names;
-}
-
 bool named(const std::vector<std::string_view>& names, std::string_view name) {
   return std::find(names.begin(), names.end(), name) != names.end();
 }
@@ -236,7 +218,8 @@ void buildTileMap(TileMapNode* map) {
   if (!map->ase) return;
   const Aseprite& ase = *map->ase;
   Scene* scene = map->node.scene;
-  std::vector<std::string_view> names = layerNames(map->settings.layers);
+  const std::vector<std::string> listed = Aseprite_LayerListSplit(map->settings.layers);
+  const std::vector<std::string_view> names(listed.begin(), listed.end());
   std::string path = filePath(map);
   int64_t base =
       ase.frames.size() < 2 ? 0 : std::clamp<int64_t>(map->settings.frame, 0, (int64_t)ase.frames.size() - 1);

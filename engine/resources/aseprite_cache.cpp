@@ -46,16 +46,62 @@ bool Aseprite_IsFile(std::string_view path) {
   return endsWithNoCase(path, ".aseprite") || endsWithNoCase(path, ".ase");
 }
 
+namespace {
+bool listSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+// A byte written after a backslash in a layer list.
+bool listEscaped(char c) { return c == ',' || c == '\\' || listSpace(c); }
+}  // namespace
+
+std::string Aseprite_LayerListJoin(const std::vector<std::string_view>& names) {
+  std::string out;
+  for (std::string_view name : names) {
+    if (!out.empty()) out += ',';
+    // White space is escaped only at the ends, where reading trims it.
+    size_t lead = 0, tail = name.size();
+    while (lead < name.size() && listSpace(name[lead])) lead++;
+    while (tail > lead && listSpace(name[tail - 1])) tail--;
+    for (size_t i = 0; i < name.size(); ++i) {
+      const char c = name[i];
+      if (c == ',' || c == '\\' || (listSpace(c) && (i < lead || i >= tail))) out += '\\';
+      out += c;
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> Aseprite_LayerListSplit(std::string_view list) {
+  std::vector<std::string> out;
+  std::string item;
+  // The escaped bytes' span in `item`: trimming stops at them.
+  size_t firstKept = std::string::npos, keptEnd = 0;
+  auto finish = [&] {
+    size_t b = 0, e = item.size();
+    while (b < e && b < firstKept && listSpace(item[b])) b++;
+    while (e > b && e > keptEnd && listSpace(item[e - 1])) e--;
+    if (e > b) out.push_back(item.substr(b, e - b));
+    item.clear();
+    firstKept = std::string::npos, keptEnd = 0;
+  };
+  for (size_t i = 0; i < list.size(); ++i) {
+    const char c = list[i];
+    if (c == '\\' && i + 1 < list.size() && listEscaped(list[i + 1])) {
+      firstKept = std::min(firstKept, item.size());
+      item += list[++i];
+      keptEnd = item.size();
+    } else if (c == ',') {
+      finish();
+    } else {
+      item += c;
+    }
+  }
+  finish();
+  return out;
+}
+
 std::vector<int64_t> Aseprite_LayersNamed(const Aseprite& ase, std::string_view names) {
   std::vector<int64_t> out;
   if (trim(names).empty()) return out;
-  std::vector<std::string_view> wanted;
-  for (size_t start = 0; start <= names.size();) {
-    size_t comma = names.find(',', start);
-    if (comma == std::string_view::npos) comma = names.size();
-    wanted.push_back(trim(names.substr(start, comma - start)));
-    start = comma + 1;
-  }
+  const std::vector<std::string> wanted = Aseprite_LayerListSplit(names);
   for (size_t i = 0; i < ase.layers.size(); ++i) {
     bool named = false;
     // Parents come before their children, so the walk up ends.

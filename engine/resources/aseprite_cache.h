@@ -27,8 +27,16 @@ Aseprite* Aseprite_Load(std::string_view path, AsepriteError* error);
 // Whether the path names an Aseprite file (".aseprite" or ".ase", any case).
 bool Aseprite_IsFile(std::string_view path);
 
+// A list of layer names as a node keeps it: the names joined by ",", each
+// read trimmed of white space. A comma, a backslash, or white space at
+// either end of a name is written after a backslash, so that every name can
+// be listed; a list without backslashes reads as such lists always did.
+std::string Aseprite_LayerListJoin(const std::vector<std::string_view>& names);
+// The names of such a list, in order, empty items left out.
+std::vector<std::string> Aseprite_LayerListSplit(std::string_view list);
+
 // Every layer index, ascending, whose layer or an ancestor group is named in
-// the comma-separated `names` (trimmed); empty for empty names.
+// the layer list `names`; empty for empty names.
 std::vector<int64_t> Aseprite_LayersNamed(const Aseprite& ase, std::string_view names);
 
 enum class AsepriteTexturePart : uint8_t { Whole_Image, Sheet, Tileset_Strip };

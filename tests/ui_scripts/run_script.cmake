@@ -23,6 +23,20 @@ foreach(line ${sample_lines})
   file(MAKE_DIRECTORY ${to_dir})
   file(COPY_FILE ${SAMPLES}/${from} ${WORK}/project/${to})
 endforeach()
+# "# fixture: FILE TARGET" copies a file of tests/fixtures into the project.
+string(REGEX MATCHALL "# fixture: [^\n]+" fixture_lines "${text}")
+foreach(line ${fixture_lines})
+  string(REGEX REPLACE "# fixture: ([^ ]+) ([^ ]+)" "\\1;\\2" pair "${line}")
+  list(GET pair 0 from)
+  list(GET pair 1 to)
+  set(from ${CMAKE_CURRENT_LIST_DIR}/../fixtures/${from})
+  if(NOT EXISTS ${from})
+    message(FATAL_ERROR "the fixture ${from} is missing")
+  endif()
+  get_filename_component(to_dir ${WORK}/project/${to} DIRECTORY)
+  file(MAKE_DIRECTORY ${to_dir})
+  file(COPY_FILE ${from} ${WORK}/project/${to})
+endforeach()
 # "# outside-files: yes" puts files to import beside the project, outside its
 # folder, in ${WORK}/outside (a script names them from the test's working
 # folder, as "NAME/outside/hero.png"): a picture, a sound made by sox, a

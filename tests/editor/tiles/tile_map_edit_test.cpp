@@ -72,19 +72,6 @@ TEST(TileMapEdit, WhichLayersANodeDraws) {
   }
 }
 
-TEST(TileMapEdit, ListableNames) {
-  struct Case {
-    const char* what;
-    const char* name;
-    bool ok;
-  };
-  const Case cases[] = {
-      {"plain", "Walls", true},         {"inner space", "Tilemap 1", true},  {"a comma", "a,b", false},
-      {"outer space", " Walls", false}, {"trailing space", "Walls ", false}, {"empty", "", false},
-  };
-  for (const Case& c : cases) EXPECT_EQ(TileMapEdit_ListableName(c.name), c.ok) << c.what;
-}
-
 TEST(TileMapEdit, SettingsMessages) {
   NEED_SAMPLES();
   MapProject p;
@@ -102,11 +89,9 @@ TEST(TileMapEdit, SettingsMessages) {
   EXPECT_EQ(lastLog(p.s), "map keeps Tilemap 1: a TileMap draws at least one layer");
   send(p.s, TileMap_Setting_Changed{TileMapSettingField::Layer, "Tilemap 1", 0, true});
   EXPECT_EQ(p.t().layers, "Tilemap 1");
-  // A name the comma list can't hold is refused with a warning.
+  // A name the file has no layer of changes nothing.
   send(p.s, TileMap_Setting_Changed{TileMapSettingField::Layer, "Odd, name", 0, true});
   EXPECT_EQ(p.t().layers, "Tilemap 1");
-  EXPECT_NE(lastLog(p.s).find("can't list the layer \"Odd, name\""), std::string::npos) << lastLog(p.s);
-  EXPECT_EQ(p.s.log.back().level, LogLevel::Warning);
   // "(None)" empties the file and the list but keeps painted layers.
   p.s.project.scenes[0].nodes[size_t(p.node)].tilemapMut().painted.push_back({"Tilemap 1", 0, 0, 0, 0, 0, {}});
   send(p.s, TileMap_Setting_Changed{TileMapSettingField::File, "(None)", 0, false});

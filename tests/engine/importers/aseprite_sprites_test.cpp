@@ -86,12 +86,52 @@ TEST(AsepriteTextures, KeysAndFileNames) {
   for (const Name& n : names) EXPECT_EQ(Aseprite_IsFile(n.path), n.aseprite) << n.path;
 }
 
+// Layer lists hold any name: a comma, a backslash and white space at the
+// ends are written after a backslash; lists without one read as before.
+TEST(AsepriteTextures, LayerListsHoldEveryName) {
+  struct Case {
+    const char* what;
+    std::vector<std::string_view> names;
+    const char* list;
+  } cases[] = {
+      {"plain names", {"Body", "Hat"}, "Body,Hat"},
+      {"inner spaces stay as they are", {"Tilemap 1"}, "Tilemap 1"},
+      {"a comma", {"Arm, left", "Body"}, "Arm\\, left,Body"},
+      {"spaces at the ends", {" Spaced "}, "\\ Spaced\\ "},
+      {"a backslash", {"a\\b", "c\\"}, "a\\\\b,c\\\\"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Aseprite_LayerListJoin(c.names), c.list) << c.what;
+    const std::vector<std::string> back = Aseprite_LayerListSplit(c.list);
+    EXPECT_EQ(std::vector<std::string_view>(back.begin(), back.end()), c.names) << c.what;
+  }
+  struct Old {
+    const char* list;
+    std::vector<std::string> names;
+  } old[] = {
+      {"A , C", {"A", "C"}},
+      {" Gear ", {"Gear"}},
+      {"B,,D,", {"B", "D"}},
+      {"a\\b", {"a\\b"}},  // a backslash before another byte is the byte itself
+      {"", {}},
+  };
+  for (const Old& o : old) EXPECT_EQ(Aseprite_LayerListSplit(o.list), o.names) << o.list;
+}
+
 TEST(AsepriteTextures, LayerNamesAndPartPixels) {
   Owned o(gearFile().bytes());
   ASSERT_TRUE(o.ase);
   EXPECT_EQ(Aseprite_LayersNamed(*o.ase, " Gear "), (std::vector<int64_t>{1, 2, 3})) << "a group names its subtree";
   EXPECT_EQ(Aseprite_LayersNamed(*o.ase, "Body,Cape"), (std::vector<int64_t>{0, 3}));
   EXPECT_TRUE(Aseprite_LayersNamed(*o.ase, "  ").empty());
+  // Names with a comma or spaces at their ends, listed as the editor lists them.
+  File odd;
+  odd.width = odd.height = 1;
+  odd.frames = {{layerChunk({.name = "Arm, left"}), layerChunk({.name = "Body"}), layerChunk({.name = " Spaced "})}};
+  Owned oddFile(odd.bytes());
+  ASSERT_TRUE(oddFile.ase);
+  EXPECT_EQ(Aseprite_LayersNamed(*oddFile.ase, Aseprite_LayerListJoin({"Arm, left", " Spaced "})),
+            (std::vector<int64_t>{0, 2}));
   AsepritePartPixels hat = asepritePartPixels(*o.ase, AsepriteTexturePart::Whole_Image, 0, "Hat");
   ASSERT_EQ(hat.width, 2);
   EXPECT_EQ(std::vector<uint8_t>(hat.rgba.begin() + 4, hat.rgba.begin() + 8), (std::vector<uint8_t>{0, 255, 0, 255}));
