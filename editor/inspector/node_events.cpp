@@ -25,13 +25,22 @@ namespace {
 
 constexpr uint64_t kScriptMaxBytes = 16u << 20;
 
+// Each kind's engine record type and its events.
+struct KindTypes {
+  std::vector<const ambervane::TypeInfo*> types;
+  std::vector<std::vector<ambervane::NodeEventInfo>> events;
+};
+
 // Each kind's record type is known once a node of it exists: one node of
-// every kind is made in a scratch scene, its events read, and the scene
-// dropped. The type records are static, so the event texts outlive it.
-std::vector<std::vector<ambervane::NodeEventInfo>> readKindEvents() {
+// every kind is made in a scratch scene, its type and events read, and the
+// scene dropped. The type records are static, so they and the event texts
+// outlive it.
+KindTypes readKindTypes() {
   using ambervane::SceneNodeKind;
   constexpr size_t count = std::size(ambervane::EnumTraits<SceneNodeKind>::entries);
-  std::vector<std::vector<ambervane::NodeEventInfo>> out(count);
+  KindTypes out;
+  out.types.resize(count, nullptr);
+  out.events.resize(count);
   ambervane::Game game;
   ambervane::Scene scene;
   ambervane::Scene_Init(&scene);
@@ -43,7 +52,10 @@ std::vector<std::vector<ambervane::NodeEventInfo>> readKindEvents() {
     ambervane::SceneNodeData d;
     d.kind = k;
     d.name = "probe";
-    if (ambervane::Node* n = ambervane::Builder_KindNode(f, d)) out[size_t(k)] = ambervane::NodeType_Events(n->type);
+    if (ambervane::Node* n = ambervane::Builder_KindNode(f, d)) {
+      out.types[size_t(k)] = n->type;
+      out.events[size_t(k)] = ambervane::NodeType_Events(n->type);
+    }
   }
   ambervane::Scene_Destroy(&scene);
   return out;
@@ -71,13 +83,32 @@ bool isGlobal(const State& s, std::string_view name) {
   return false;
 }
 
+const KindTypes& kindTypes() {
+  static const KindTypes table = readKindTypes();
+  return table;
+}
+
 }  // namespace
 
 const std::vector<ambervane::NodeEventInfo>& Kind_EngineEvents(ambervane::SceneNodeKind kind) {
-  static const std::vector<std::vector<ambervane::NodeEventInfo>> table = readKindEvents();
   static const std::vector<ambervane::NodeEventInfo> none;
+  const KindTypes& table = kindTypes();
   size_t k = size_t(kind);
-  return k < table.size() ? table[k] : none;
+  return k < table.events.size() ? table.events[k] : none;
+}
+
+bool Kind_IsEngineType(ambervane::SceneNodeKind kind, std::string_view type) {
+  const KindTypes& table = kindTypes();
+  size_t k = size_t(kind);
+  const ambervane::TypeInfo* t = k < table.types.size() ? table.types[k] : nullptr;
+  // Up the chain of records each one embeds first (bounded: a table that
+  // pointed back at itself would loop).
+  for (int depth = 0; t && depth < 64; ++depth) {
+    if (t->name == type) return true;
+    if (t->shape != ambervane::TypeShape::Struct || t->fields.empty() || !t->fields[0].embedded) return false;
+    t = t->fields[0].type;
+  }
+  return false;
 }
 
 const std::vector<ScriptEventDesc>& Script_Events(const State& s, std::string_view name) {

@@ -15,6 +15,10 @@ namespace ambervane_editor {
 
 // The engine events of a node kind, its own first; read once per kind.
 const std::vector<ambervane::NodeEventInfo>& Kind_EngineEvents(ambervane::SceneNodeKind kind);
+// The kind builds a record of the engine type named `type`, or one that
+// embeds it first, directly or through others ("PhysicsBody" for a
+// DynamicBody, "Node" for every kind).
+bool Kind_IsEngineType(ambervane::SceneNodeKind kind, std::string_view type);
 // The events the catalog lists for a script (or, failing that, a node
 // type) of that exact name; empty when neither holds it.
 const std::vector<ScriptEventDesc>& Script_Events(const State& s, std::string_view name);

@@ -8,6 +8,7 @@
 
 #include "editor/store/selection.h"
 #include "editor/inspector/inspector_lookups.h"
+#include "editor/inspector/node_events.h"
 #include "editor/inspector/inspector_values.h"
 #include "editor/inspector_view/inspector_rows.h"
 #include "editor/inspector_view/number_field.h"
@@ -151,7 +152,7 @@ std::vector<std::string> FieldControl_NodeChoices(const Project& p, const SceneD
   std::vector<std::string> out;
   bool any = hint.empty() || hint == "Node";
   for (size_t i = 0; i < scene.nodes.size(); ++i) {
-    if (!any && ambervane::Enum_Name(NodeDef_BuiltKind(p, scene.nodes[i])) != hint) continue;
+    if (!any && !Kind_IsEngineType(NodeDef_BuiltKind(p, scene.nodes[i]), hint)) continue;
     std::string path = Scene_NodePath(scene, from, int64_t(i));
     if (int64_t(i) == from)
       out.insert(out.begin(), std::move(path));

@@ -21,3 +21,6 @@
   }
 #define AMBERVANE_DEFINE_KIND(T, FIELDS) \
   const TypeInfo T::Type{#T, sizeof(T), alignof(T), TypeShape::Struct, FIELDS, TypeInfo_Destruct<T>};
+// The same for a record that scripts know by another name.
+#define AMBERVANE_DEFINE_KIND_NAMED(T, NAME, FIELDS) \
+  const TypeInfo T::Type{NAME, sizeof(T), alignof(T), TypeShape::Struct, FIELDS, TypeInfo_Destruct<T>};

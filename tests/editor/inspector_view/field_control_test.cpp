@@ -167,4 +167,29 @@ TEST(FieldControl, NodeChoicesRelativeToTheNode) {
   EXPECT_TRUE(FieldControl_NodeChoices(s.project, sc, 0, "Camera").empty());
 }
 
+// A field of an engine type takes nodes whose kind builds that type or one
+// that embeds it first, through any number of records.
+TEST(FieldControl, NodeChoicesOfABaseType) {
+  using K = ambervane::SceneNodeKind;
+  State s = core_test::makeState(1);
+  SceneDef& sc = s.project.scenes[0];
+  const K kinds[] = {K::DynamicBody, K::StaticBody, K::Camera, K::Button, K::AudioPlayer2D, K::Sprite};
+  std::vector<NodeDef> nodes;
+  for (size_t i = 0; i < std::size(kinds); ++i) nodes.push_back(NodeDef_Make("n" + std::to_string(i), kinds[i], -1));
+  sc.nodes = std::move(nodes);
+  struct Case {
+    const char* type;
+    std::vector<std::string> paths;
+  } cases[] = {
+      {"PhysicsBody", {"../n0", "../n1"}},
+      {"DynamicBody", {"../n0"}},
+      {"Camera2D", {"../n2"}},
+      {"Control", {"../n3"}},
+      {"AudioPlayer", {"../n4"}},
+      {"Node", {".", "../n0", "../n1", "../n2", "../n3", "../n4"}},
+      {"NoSuchType", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FieldControl_NodeChoices(s.project, sc, 5, c.type), c.paths) << c.type;
+}
+
 }  // namespace
