@@ -2,6 +2,8 @@
 // on the engine renderer, and sizes.
 #include "engine/render/ttf_text.h"
 
+#include "engine/render/ttf_runs.h"
+
 #include <algorithm>
 #include <cstring>
 #include <unordered_map>
@@ -177,8 +179,7 @@ bool TTF_DrawRendererText(TTF_Text* t, float x, float y) {
     }
     CacheEntry entry;
     if (!t->text.empty()) {
-      SDL_Surface* s = t->wrap > 0 ? TTF_RenderUTF8_Blended_Wrapped(t->font, t->text.c_str(), t->color, (Uint32)t->wrap)
-                                   : TTF_RenderUTF8_Blended_Wrapped(t->font, t->text.c_str(), t->color, 0);
+      SDL_Surface* s = TtfText_Render(t->font, t->text, t->wrap, t->color);
       if (!s) return false;
       bool made = makeTiles(e->renderer, s, kMaxTextureSide, &entry);
       SDL_FreeSurface(s);
@@ -206,31 +207,7 @@ size_t TTF_TextTileCount(TTF_Text* t) {
 bool TTF_GetStringSizeWrapped(TTF_Font* font, const char* text, size_t length, int wrap, int* w, int* h) {
   *w = *h = 0;
   if (!font || !text) return false;
-  std::string s(text, length ? length : std::strlen(text));
-  if (s.empty()) return true;
-  // SDL2_ttf measures one line; lines are measured one by one and stacked.
-  if (wrap > 0) {
-    SDL_Surface* surf = TTF_RenderUTF8_Blended_Wrapped(font, s.c_str(), SDL_Color{255, 255, 255, 255}, (Uint32)wrap);
-    if (!surf) return false;
-    *w = surf->w, *h = surf->h;
-    SDL_FreeSurface(surf);
-    return true;
-  }
-  int lines = 0, widest = 0;
-  size_t start = 0;
-  while (start <= s.size()) {
-    size_t nl = s.find('\n', start);
-    std::string line = s.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
-    int lw = 0, lh = 0;
-    if (!line.empty() && TTF_SizeUTF8(font, line.c_str(), &lw, &lh) != 0) return false;
-    widest = std::max(widest, lw);
-    ++lines;
-    if (nl == std::string::npos) break;
-    start = nl + 1;
-  }
-  *w = widest;
-  *h = lines * TTF_FontLineSkip(font);
-  return true;
+  return TtfText_Size(font, std::string_view(text, length ? length : std::strlen(text)), wrap, w, h);
 }
 
 }  // namespace ambervane
