@@ -2,6 +2,7 @@
 // on the engine renderer, and sizes.
 #include "engine/render/ttf_text.h"
 
+#include "engine/render/text_breaks.h"
 #include "engine/render/ttf_runs.h"
 
 #include <algorithm>
@@ -118,7 +119,8 @@ TTF_Text* TTF_CreateText(TTF_TextEngine* engine, TTF_Font* font, const char* tex
   auto* t = new TTF_Text();
   t->engine = engine;
   t->font = font;
-  t->text.assign(text, length ? length : std::strlen(text));
+  std::string scratch;
+  t->text = GameText_Clean(std::string_view(text, length ? length : std::strlen(text)), scratch);
   return t;
 }
 
@@ -207,7 +209,9 @@ size_t TTF_TextTileCount(TTF_Text* t) {
 bool TTF_GetStringSizeWrapped(TTF_Font* font, const char* text, size_t length, int wrap, int* w, int* h) {
   *w = *h = 0;
   if (!font || !text) return false;
-  return TtfText_Size(font, std::string_view(text, length ? length : std::strlen(text)), wrap, w, h);
+  std::string scratch;
+  return TtfText_Size(font, GameText_Clean(std::string_view(text, length ? length : std::strlen(text)), scratch), wrap,
+                      w, h);
 }
 
 }  // namespace ambervane

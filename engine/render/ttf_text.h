@@ -1,7 +1,8 @@
 // In-game TrueType text: SDL2_ttf (shaping through HarfBuzz, run by run
 // with each run's script and direction, ttf_runs.h) behind the text-object
-// interface of a renderer text engine. A text object is turned into a
-// texture on the engine renderer once and kept in the engine's cache,
+// interface of a renderer text engine. Line breaks, tabs and control
+// characters are put into one form first (text_breaks.h). A text object is turned
+// into a texture on the engine renderer once and kept in the engine's cache,
 // keyed by font, text, colour and wrap width, until it stops being drawn.
 #pragma once
 #include <SDL2/SDL_ttf.h>

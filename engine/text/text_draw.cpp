@@ -12,6 +12,7 @@
 #include "engine/resources/resource_manager.h"
 #include "engine/shader/shader_bundle.h"
 #include "engine/text/glyph_font.h"
+#include "engine/render/text_breaks.h"
 #include "engine/render/ttf_text.h"
 
 namespace ambervane {
@@ -85,7 +86,8 @@ void DrawTextWrapped(ResourceManager* m, std::string_view text, std::string_view
                      Vec2 position, float size, float wrap_width, FrameArena& ctx) {
   if (!m || text.empty()) return;
   if (GlyphFont* g = glyphFontFor(m, font_path)) {
-    drawGlyphFont(m, g, text, color, position, size, wrap_width, ctx);
+    std::string scratch;
+    drawGlyphFont(m, g, GameText_Clean(text, scratch), color, position, size, wrap_width, ctx);
     return;
   }
   if (!m->textEngine) return;
@@ -114,7 +116,8 @@ void DrawTextWrapped(ResourceManager* m, std::string_view text, std::string_view
 Vec2 MeasureText(ResourceManager* m, std::string_view text, std::string_view font_path, float size, FrameArena&) {
   if (!m || text.empty()) return {};
   if (GlyphFont* g = glyphFontFor(m, font_path)) {
-    FontLayoutResult lay = fontLayout(g, text, size, 0);
+    std::string scratch;
+    FontLayoutResult lay = fontLayout(g, GameText_Clean(text, scratch), size, 0);
     return Vec2{lay.width, lay.height};
   }
   TTF_Font* font = m->loadFont(m, font_path, size);

@@ -1,7 +1,7 @@
 // Game text over SDL2_ttf by runs: each run is shaped with its script and
 // direction (Arabic joins, Hebrew reads right to left, Devanagari
-// reorders, brackets mirror), runs sit in visual order, and the font is put
-// back as it was.
+// reorders, brackets mirror), runs sit in visual order, the font is put back
+// as it was, and line breaks, tabs and control characters are one form.
 #include "engine/render/ttf_runs.h"
 
 #include <SDL2/SDL_ttf.h>
@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/text_breaks.h"
 #include "engine/render/ttf_text.h"
 #include "support/oracle.h"
 
@@ -232,6 +233,58 @@ TEST_F(TtfRuns, WrappedRightToLeftLinesFitAndSitRight) {
   EXPECT_EQ(s->w, wrap);
   EXPECT_EQ(s->h, (int(lay.lines.size()) - 1) * TTF_FontLineSkip(f) + TTF_FontHeight(f));
   SDL_FreeSurface(s);
+}
+
+TEST(GameTextClean, LineBreaksTabsAndControls) {
+  struct Case {
+    const char* what;
+    std::string in, out;
+  } cases[] = {
+      {"plain text is kept", "Hello, world", "Hello, world"},
+      {"a line feed stays one", "a\nb", "a\nb"},
+      {"CR LF is one break", "a\r\nb", "a\nb"},
+      {"a lone CR is a break", "a\rb", "a\nb"},
+      {"CR CR LF is two breaks", "a\r\r\nb", "a\n\nb"},
+      {"U+2028 is a break", "a\u2028b", "a\nb"},
+      {"U+2029 is a break", "a\u2029b", "a\nb"},
+      {"NEL is a break", "a\u0085b", "a\nb"},
+      {"a tab is four spaces", "Name:\tValue", "Name:    Value"},
+      {"other C0 controls go", std::string("a\x01\x1b\x7f") + "b", "ab"},
+      {"a NUL goes", std::string("a\0b", 3), "ab"},
+      {"C1 controls go", "a\u0080\u009fb", "ab"},
+      {"other characters on the same lead bytes stay", "\u00e9\u2026\u201c\u20ac", "\u00e9\u2026\u201c\u20ac"},
+  };
+  for (const Case& c : cases) {
+    std::string scratch;
+    EXPECT_EQ(std::string(GameText_Clean(c.in, scratch)), c.out) << c.what;
+  }
+}
+
+// The measuring and drawing paths see the same text: a tab measures as four
+// spaces, CR LF and U+2028 as one break (wrapped or not), no box is drawn.
+TEST_F(TtfRuns, ControlsMeasureAsTheirCleanForm) {
+  TTF_Font* f = font(kDejaVu, 20);
+  AMBERVANE_NEED_ORACLE(f, kDejaVu);
+  struct Case {
+    const char* what;
+    const char* text;
+    const char* same;
+    int wrap;
+  } cases[] = {
+      {"tab", "Name:\tValue", "Name:    Value", 0},
+      {"CR LF, not wrapped", "line one\r\nline two", "line one\nline two", 0},
+      {"CR LF, wrapped", "line one\r\nline two", "line one\nline two", 400},
+      {"lone CR, wrapped", "line one\rline two", "line one\nline two", 400},
+      {"U+2028", "line one\u2028line two", "line one\nline two", 400},
+      {"a control character draws nothing", "ab\x01", "ab", 0},
+  };
+  for (const Case& c : cases) {
+    int w = 0, h = 0, sw = 0, sh = 0;
+    ASSERT_TRUE(TTF_GetStringSizeWrapped(f, c.text, 0, c.wrap, &w, &h)) << c.what;
+    ASSERT_TRUE(TTF_GetStringSizeWrapped(f, c.same, 0, c.wrap, &sw, &sh)) << c.what;
+    EXPECT_EQ(w, sw) << c.what;
+    EXPECT_EQ(h, sh) << c.what;
+  }
 }
 
 }  // namespace
