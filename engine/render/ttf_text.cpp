@@ -6,6 +6,7 @@
 #include "engine/render/ttf_runs.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
@@ -98,6 +99,7 @@ struct TTF_Text {
   std::string text;
   SDL_Color color{255, 255, 255, 255};
   int wrap = 0;
+  float scale = 1;
 };
 
 TTF_TextEngine* TTF_CreateRendererTextEngine(Renderer* renderer) {
@@ -133,6 +135,12 @@ bool TTF_SetTextColor(TTF_Text* t, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
 bool TTF_SetTextWrapWidth(TTF_Text* t, int wrap) {
   if (!t || wrap < 0) return false;
   t->wrap = wrap;
+  return true;
+}
+
+bool TTF_SetTextScale(TTF_Text* t, float scale) {
+  if (!t || !(scale > 0) || !std::isfinite(scale)) return false;
+  t->scale = scale;
   return true;
 }
 
@@ -191,10 +199,14 @@ bool TTF_DrawRendererText(TTF_Text* t, float x, float y) {
   }
   it->second.frame = e->frame;
   bool ok = true;
+  // A picture made smaller than it is drawn is smoothed, not blocky.
+  const float k = t->scale;
+  const TextureScaleMode mode = k == 1 ? TextureScaleMode::Nearest : TextureScaleMode::Linear;
   for (const TextTile& tile : it->second.tiles) {
-    SDL_FRect dst{x + float(tile.x), y + float(tile.y), float(tile.w), float(tile.h)};
+    SDL_FRect dst{x + float(tile.x) * k, y + float(tile.y) * k, float(tile.w) * k, float(tile.h) * k};
     SetTextureColorMod(tile.texture, 255, 255, 255);
     SetTextureAlphaMod(tile.texture, 255);
+    if (GetTextureScaleMode(tile.texture) != mode) SetTextureScaleMode(tile.texture, mode);
     ok = RenderTexture(e->renderer, tile.texture, nullptr, &dst) && ok;
   }
   return ok;
