@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/render/renderer.h"
 #include "vexa/bidi/bidi_class.h"
 #include "vexa/bidi/paragraph.h"
 #include "vexa/itemize/grapheme.h"
@@ -131,7 +132,15 @@ size_t cutBetweenClusters(Measure& m, std::string_view text, size_t a, size_t b,
         size_t(std::lower_bound(p.offs.begin() + long(a), p.offs.begin() + long(b) + 1, byte) - p.offs.begin()));
   }
   if (ends.empty()) return b;
-  size_t lo = 0, hi = ends.size() - 1;  // ends[lo] always kept
+  // Widths are measured from `a`: the search first doubles its reach until
+  // it passes the line, so a very long word costs a few lines' worth per
+  // line, not its whole length each time.
+  size_t lo = 0, hi = 1;  // ends[lo] always kept
+  while (hi < ends.size() && m.width(a, ends[hi]) <= wrap) {
+    lo = hi;
+    hi *= 2;
+  }
+  hi = std::min(hi, ends.size()) - 1;
   while (lo < hi) {
     size_t mid = (lo + hi + 1) / 2;
     if (m.width(a, ends[mid]) <= wrap)
@@ -248,9 +257,9 @@ bool TtfText_Layout(TTF_Font* font, std::string_view text, int wrap, TtfLayout& 
     ok = ok && m.ok;
   }
   // A right-to-left paragraph's lines end at the right of the block, which
-  // is the wrap width when there is one (a text box).
+  // is the wrap width when there is one (a text box) of a picture's size.
   bool anyRtl = std::find(rtlLine.begin(), rtlLine.end(), true) != rtlLine.end();
-  if (anyRtl && wrap > 0) out.width = std::max(out.width, wrap);
+  if (anyRtl && wrap > 0 && wrap <= kMaxTextureSide) out.width = std::max(out.width, wrap);
   for (size_t i = 0; i < out.lines.size(); ++i)
     if (rtlLine[i]) out.lines[i].x = out.width - out.lines[i].width;
   out.height = int(out.lines.size()) * TTF_FontLineSkip(font);

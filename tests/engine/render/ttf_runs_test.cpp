@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -233,6 +234,32 @@ TEST_F(TtfRuns, WrappedRightToLeftLinesFitAndSitRight) {
   EXPECT_EQ(s->w, wrap);
   EXPECT_EQ(s->h, (int(lay.lines.size()) - 1) * TTF_FontLineSkip(f) + TTF_FontHeight(f));
   SDL_FreeSurface(s);
+}
+
+// A word wider than the line is cut between grapheme clusters: every line
+// fits, no line starts with a combining mark, and no character is lost.
+TEST_F(TtfRuns, AWordWiderThanTheLineIsCutBetweenClusters) {
+  TTF_Font* f = font(kDejaVu, 20);
+  AMBERVANE_NEED_ORACLE(f, kDejaVu);
+  std::string text = "\u05e9 ";
+  for (int i = 0; i < 300; ++i) text += "e\u0301";
+  const int wrap = 120;
+  TtfLayout lay;
+  ASSERT_TRUE(TtfText_Layout(f, text, wrap, lay));
+  ASSERT_GT(lay.lines.size(), 5u);
+  size_t bytes = 0;
+  for (size_t i = 0; i < lay.lines.size(); ++i) {
+    const TtfLine& line = lay.lines[i];
+    EXPECT_LE(line.width, wrap) << "line " << i;
+    uint32_t first = UINT32_MAX;
+    for (const TtfRun& r : line.runs) {
+      first = std::min(first, r.start);
+      bytes += r.end - r.start;
+    }
+    ASSERT_NE(first, UINT32_MAX) << "line " << i;
+    EXPECT_NE(text.substr(first, 2), "\u0301") << "line " << i << " starts inside a cluster";
+  }
+  EXPECT_EQ(bytes, text.size() - 1) << "every character but the space the first line ends with";
 }
 
 TEST(GameTextClean, LineBreaksTabsAndControls) {
