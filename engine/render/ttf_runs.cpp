@@ -4,6 +4,7 @@
 #include "engine/render/ttf_runs.h"
 
 #include <algorithm>
+#include <numeric>
 #include <string>
 
 #include "engine/render/renderer.h"
@@ -362,6 +363,25 @@ SDL_Surface* TtfText_Render(TTF_Font* font, std::string_view text, int wrap, SDL
     }
   }
   return out;
+}
+
+bool TextLine_VisualOrder(std::string_view line, std::span<const std::pair<uint32_t, uint32_t>> pieces,
+                          std::vector<uint32_t>& order) {
+  order.resize(pieces.size());
+  std::iota(order.begin(), order.end(), 0u);
+  // Text of ASCII only holds no right-to-left character.
+  if (std::all_of(line.begin(), line.end(), [](char c) { return (unsigned char)c < 0x80; })) return false;
+  Paragraph p;
+  itemize(line, 0, uint32_t(line.size()), p);
+  if (!p.levels.resolved) return false;
+  std::vector<uint8_t> levels;
+  levels.reserve(pieces.size());
+  for (const auto& [start, end] : pieces) {
+    size_t i = size_t(std::lower_bound(p.offs.begin(), p.offs.end() - 1, start) - p.offs.begin());
+    levels.push_back(i < p.cps.size() ? p.level(i) : p.levels.base_level());
+  }
+  vexa::visual_order(levels, order);
+  return p.levels.rtl;
 }
 
 }  // namespace ambervane

@@ -10,7 +10,9 @@
 #include <SDL2/SDL_ttf.h>
 
 #include <cstdint>
+#include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace ambervane {
@@ -48,6 +50,15 @@ bool TtfText_Size(TTF_Font* font, std::string_view text, int wrap, int* w, int* 
 // The text's picture in `color` (ARGB8888, straight alpha), or none for
 // text that draws nothing or can't be drawn.
 SDL_Surface* TtfText_Render(TTF_Font* font, std::string_view text, int wrap, SDL_Color color);
+
+// The visual order of pieces of one line of text that are placed one by one
+// (the words of a rich text): `pieces` are byte ranges of `line` in logical
+// order, and each takes the bidi level of its first character in the whole
+// line (its direction from the first strong character). `order` receives
+// the piece indices from left to right. True when the line reads right to
+// left.
+bool TextLine_VisualOrder(std::string_view line, std::span<const std::pair<uint32_t, uint32_t>> pieces,
+                          std::vector<uint32_t>& order);
 
 // The shaping script and direction a font has for one run; the font's own
 // state (no script named, left to right) comes back when it goes.
