@@ -1,5 +1,6 @@
-// Making a font's MSDF atlas with msdf-atlas-gen: the up-to-date test, the
-// character set file, the job and its console lines.
+// Making a font's MSDF atlas with msdf-atlas-gen: the up-to-date test (the
+// font's time and the texts' characters), the character set file, the job
+// and its console lines.
 #include "editor/assets/font_msdf.h"
 
 #include <fmt/format.h>
@@ -7,12 +8,16 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 
 #include "base/atomic_file.h"
+#include "base/utf8.h"
 #include "editor/assets/asset_paths.h"
+#include "editor/assets/font_charset.h"
 #include "editor/assets/import_options.h"
 #include "editor/assets/tool_process.h"
 #include "editor/build_run/toolchain.h"
+#include "editor/project/xml_writer.h"
 #include "editor/store/console_log.h"
 #include "engine/core/join_path.h"
 #include "orvel/services/thread_jobs.h"
@@ -48,7 +53,27 @@ Msg work(MSDFJob job) {
   return Msg_Make(Font_MSDF_Made{job.assetPath, job.font, problem});
 }
 
+// Whether the atlas description holds every one of `extra` (sorted).
+bool atlasHolds(const std::string& description, const std::vector<char32_t>& extra) {
+  if (extra.empty()) return true;
+  std::vector<char32_t> held = FontCharset_InAtlas(description);
+  return std::includes(held.begin(), held.end(), extra.begin(), extra.end());
+}
+
 }  // namespace
+
+std::string FontMSDF_LackingLine(std::string_view assetPath, const std::vector<char32_t>& lacking) {
+  constexpr size_t kShown = 8;
+  std::string shown;
+  for (size_t i = 0; i < lacking.size() && i < kShown; ++i) {
+    if (i) shown += ", ";
+    ambervane::utf8_append(shown, lacking[i]);
+    shown += fmt::format(" (U+{:04X})", uint32_t(lacking[i]));
+  }
+  if (lacking.size() > kShown) shown += " ...";
+  return fmt::format("{}: the font has no glyph for {} character{} the game's texts use, so they don't show in it: {}",
+                     assetPath, lacking.size(), lacking.size() == 1 ? "" : "s", shown);
+}
 
 std::string FontMSDF_Run(const std::string& tool, const std::string& font, const std::string& charset,
                          int64_t limitMs) {
@@ -88,19 +113,27 @@ Command fontMakeMSDF(State& s, const AssetDef& asset, bool force) {
     logLine(s, LogLevel::Error, fmt::format("{}: the font lies outside the project folder", asset.path));
     return {};
   }
+  // The fixed set and the characters of the texts that draw with the font;
+  // those the font lacks can't be in its atlas and are said once, here.
+  const std::vector<char32_t> wanted = FontCharset_TextCharacters(s.project, asset.path);
+  const std::vector<char32_t> lacking = FontCharset_Lacking(font, wanted);
+  std::vector<char32_t> extra;
+  std::set_difference(wanted.begin(), wanted.end(), lacking.begin(), lacking.end(), std::back_inserter(extra));
   struct timespec fontTime {
   }, jsonTime{};
   struct stat st {};
   if (!force && ::stat((font + ".msdf.bmp").c_str(), &st) == 0 && modTime(font, &fontTime) &&
-      modTime(font + ".msdf.json", &jsonTime) && !earlier(jsonTime, fontTime))
+      modTime(font + ".msdf.json", &jsonTime) && !earlier(jsonTime, fontTime) && atlasHolds(font + ".msdf.json", extra))
     return {};
   std::error_code ec;
   std::filesystem::create_directories("build/fonts", ec);
-  const std::string charset = absolute("build/fonts/msdf_charset.txt");
-  if (ambervane::File_WriteAtomic(charset, kMSDFCharset) != 0) {
+  // One file per font: the atlases of several fonts are made at once.
+  const std::string charset = absolute(fmt::format("build/fonts/msdf_charset_{:016x}.txt", Hash_Fnv1a64(font)));
+  if (ambervane::File_WriteAtomic(charset, FontCharset_Text(extra)) != 0) {
     logLine(s, LogLevel::Error, fmt::format("{}: couldn't write {}", asset.path, charset));
     return {};
   }
+  if (!lacking.empty()) logLine(s, LogLevel::Warning, FontMSDF_LackingLine(asset.path, lacking));
   logLine(s, LogLevel::Info, fmt::format("Making the MSDF atlas of {}...", asset.path));
   ++s.browser.atlasesMaking;
   return orvel::cmd_thread<Msg, MSDFJob>(MSDFJob{absolute(tool), font, charset, asset.path}, work);

@@ -18,8 +18,13 @@ namespace ambervane_editor {
 inline constexpr int64_t kMSDFLimitMs = 2 * 60 * 1000;
 
 // The characters every atlas holds: printable ASCII and Latin-1 from the
-// no-break space on.
+// no-break space on. An atlas holds these and the characters of the texts
+// that draw with its font (font_charset.h).
 inline constexpr std::string_view kMSDFCharset = "[32, 126], [160, 255]";
+
+// The console line for characters of the texts that a font lacks: the
+// font, how many, and the first few of them.
+std::string FontMSDF_LackingLine(std::string_view assetPath, const std::vector<char32_t>& lacking);
 
 // The program, or empty when the shader tools hold none.
 std::string FontMSDF_Tool();
@@ -32,8 +37,8 @@ std::vector<std::string> FontMSDF_Args(const std::string& font, const std::strin
 std::string FontMSDF_Run(const std::string& tool, const std::string& font, const std::string& charset,
                          int64_t limitMs = kMSDFLimitMs);
 
-// Makes the font's atlas when it is missing or older than the font (always
-// with `force`): a job, or the empty command when nothing is to be done or
+// Makes the font's atlas when it is missing, older than the font or
+// without a character the texts drawing with it need (always with `force`): a job, or the empty command when nothing is to be done or
 // it cannot start (the console says why).
 Command fontMakeMSDF(State& s, const AssetDef& asset, bool force);
 

@@ -67,6 +67,10 @@ constexpr av::Color kClearColor{16, 18, 24, 255};
 constexpr size_t kReturnFreeAfterNodes = 5000;
 constexpr av::Color kDefaultAmbient{40, 42, 60, 255};
 constexpr float kMinZoom = 0.05f, kMaxZoom = 32;
+// Text zoomed past this size (pixels) is made at it and drawn scaled up: a
+// line's picture stays about 2048 pixels tall, so a zoom step on a big title
+// never rasterises it at thousands of points again.
+constexpr float kViewTextRasterLimit = 1536;
 // Offsets of the view beyond this put the whole game area far outside any
 // target; the renderers' integer paths are not fed such coordinates.
 constexpr float kMaxOffset = 1e7f;
@@ -88,6 +92,7 @@ void makeGame() {
   preview.game->renderer = preview.renderer;
   auto* rm = new av::ResourceManager();
   av::ResourceManager_Init(rm, preview.renderer);
+  rm->textRasterLimit = kViewTextRasterLimit;
   preview.game->resourceManager = rm;
   preview.filterKey = 0;
 }

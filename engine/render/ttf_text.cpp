@@ -2,7 +2,11 @@
 // on the engine renderer, and sizes.
 #include "engine/render/ttf_text.h"
 
+#include "engine/render/text_breaks.h"
+#include "engine/render/ttf_runs.h"
+
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
@@ -95,6 +99,7 @@ struct TTF_Text {
   std::string text;
   SDL_Color color{255, 255, 255, 255};
   int wrap = 0;
+  float scale = 1;
 };
 
 TTF_TextEngine* TTF_CreateRendererTextEngine(Renderer* renderer) {
@@ -116,7 +121,8 @@ TTF_Text* TTF_CreateText(TTF_TextEngine* engine, TTF_Font* font, const char* tex
   auto* t = new TTF_Text();
   t->engine = engine;
   t->font = font;
-  t->text.assign(text, length ? length : std::strlen(text));
+  std::string scratch;
+  t->text = GameText_Clean(std::string_view(text, length ? length : std::strlen(text)), scratch);
   return t;
 }
 
@@ -129,6 +135,12 @@ bool TTF_SetTextColor(TTF_Text* t, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
 bool TTF_SetTextWrapWidth(TTF_Text* t, int wrap) {
   if (!t || wrap < 0) return false;
   t->wrap = wrap;
+  return true;
+}
+
+bool TTF_SetTextScale(TTF_Text* t, float scale) {
+  if (!t || !(scale > 0) || !std::isfinite(scale)) return false;
+  t->scale = scale;
   return true;
 }
 
@@ -177,8 +189,7 @@ bool TTF_DrawRendererText(TTF_Text* t, float x, float y) {
     }
     CacheEntry entry;
     if (!t->text.empty()) {
-      SDL_Surface* s = t->wrap > 0 ? TTF_RenderUTF8_Blended_Wrapped(t->font, t->text.c_str(), t->color, (Uint32)t->wrap)
-                                   : TTF_RenderUTF8_Blended_Wrapped(t->font, t->text.c_str(), t->color, 0);
+      SDL_Surface* s = TtfText_Render(t->font, t->text, t->wrap, t->color);
       if (!s) return false;
       bool made = makeTiles(e->renderer, s, kMaxTextureSide, &entry);
       SDL_FreeSurface(s);
@@ -188,10 +199,14 @@ bool TTF_DrawRendererText(TTF_Text* t, float x, float y) {
   }
   it->second.frame = e->frame;
   bool ok = true;
+  // A picture made smaller than it is drawn is smoothed, not blocky.
+  const float k = t->scale;
+  const TextureScaleMode mode = k == 1 ? TextureScaleMode::Nearest : TextureScaleMode::Linear;
   for (const TextTile& tile : it->second.tiles) {
-    SDL_FRect dst{x + float(tile.x), y + float(tile.y), float(tile.w), float(tile.h)};
+    SDL_FRect dst{x + float(tile.x) * k, y + float(tile.y) * k, float(tile.w) * k, float(tile.h) * k};
     SetTextureColorMod(tile.texture, 255, 255, 255);
     SetTextureAlphaMod(tile.texture, 255);
+    if (GetTextureScaleMode(tile.texture) != mode) SetTextureScaleMode(tile.texture, mode);
     ok = RenderTexture(e->renderer, tile.texture, nullptr, &dst) && ok;
   }
   return ok;
@@ -206,31 +221,9 @@ size_t TTF_TextTileCount(TTF_Text* t) {
 bool TTF_GetStringSizeWrapped(TTF_Font* font, const char* text, size_t length, int wrap, int* w, int* h) {
   *w = *h = 0;
   if (!font || !text) return false;
-  std::string s(text, length ? length : std::strlen(text));
-  if (s.empty()) return true;
-  // SDL2_ttf measures one line; lines are measured one by one and stacked.
-  if (wrap > 0) {
-    SDL_Surface* surf = TTF_RenderUTF8_Blended_Wrapped(font, s.c_str(), SDL_Color{255, 255, 255, 255}, (Uint32)wrap);
-    if (!surf) return false;
-    *w = surf->w, *h = surf->h;
-    SDL_FreeSurface(surf);
-    return true;
-  }
-  int lines = 0, widest = 0;
-  size_t start = 0;
-  while (start <= s.size()) {
-    size_t nl = s.find('\n', start);
-    std::string line = s.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
-    int lw = 0, lh = 0;
-    if (!line.empty() && TTF_SizeUTF8(font, line.c_str(), &lw, &lh) != 0) return false;
-    widest = std::max(widest, lw);
-    ++lines;
-    if (nl == std::string::npos) break;
-    start = nl + 1;
-  }
-  *w = widest;
-  *h = lines * TTF_FontLineSkip(font);
-  return true;
+  std::string scratch;
+  return TtfText_Size(font, GameText_Clean(std::string_view(text, length ? length : std::strlen(text)), scratch), wrap,
+                      w, h);
 }
 
 }  // namespace ambervane

@@ -1,5 +1,7 @@
-// In-game TrueType text: SDL2_ttf (shaping through HarfBuzz) behind the
-// text-object interface of a renderer text engine. A text object is turned
+// In-game TrueType text: SDL2_ttf (shaping through HarfBuzz, run by run
+// with each run's script and direction, ttf_runs.h) behind the text-object
+// interface of a renderer text engine. Line breaks, tabs and control
+// characters are put into one form first (text_breaks.h). A text object is turned
 // into a texture on the engine renderer once and kept in the engine's cache,
 // keyed by font, text, colour and wrap width, until it stops being drawn.
 #pragma once
@@ -21,6 +23,9 @@ void TTF_DestroyRendererTextEngine(TTF_TextEngine* engine);
 TTF_Text* TTF_CreateText(TTF_TextEngine* engine, TTF_Font* font, const char* text, size_t length);
 bool TTF_SetTextColor(TTF_Text* text, uint8_t r, uint8_t g, uint8_t b, uint8_t a);
 bool TTF_SetTextWrapWidth(TTF_Text* text, int wrap_width);
+// The picture is drawn `scale` times its size (made at a smaller size than
+// it is shown at); 1 unless set.
+bool TTF_SetTextScale(TTF_Text* text, float scale);
 // Draws the text with its top-left corner at (x, y) in render coordinates.
 bool TTF_DrawRendererText(TTF_Text* text, float x, float y);
 void TTF_DestroyText(TTF_Text* text);

@@ -65,6 +65,10 @@ struct ResourceManager {
   ShaderProgram* msdfProgram = nullptr;
   TTF_Font* defaultFont = nullptr;
   TTF_TextEngine* textEngine = nullptr;
+  // TrueType text drawn at a larger size than this (pixels) is made at this
+  // size and its picture drawn scaled up; 0: no bound. The game draws text
+  // at its own size; the editor's viewport, which zooms, sets one.
+  float textRasterLimit = 0;
   Texture* (*loadTexture)(ResourceManager*, std::string_view) = nullptr;
   MIX_Audio* (*loadAudio)(ResourceManager*, std::string_view, bool) = nullptr;
   TTF_Font* (*loadFont)(ResourceManager*, std::string_view, float) = nullptr;

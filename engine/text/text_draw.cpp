@@ -12,6 +12,7 @@
 #include "engine/resources/resource_manager.h"
 #include "engine/shader/shader_bundle.h"
 #include "engine/text/glyph_font.h"
+#include "engine/render/text_breaks.h"
 #include "engine/render/ttf_text.h"
 
 namespace ambervane {
@@ -85,7 +86,8 @@ void DrawTextWrapped(ResourceManager* m, std::string_view text, std::string_view
                      Vec2 position, float size, float wrap_width, FrameArena& ctx) {
   if (!m || text.empty()) return;
   if (GlyphFont* g = glyphFontFor(m, font_path)) {
-    drawGlyphFont(m, g, text, color, position, size, wrap_width, ctx);
+    std::string scratch;
+    drawGlyphFont(m, g, GameText_Clean(text, scratch), color, position, size, wrap_width, ctx);
     return;
   }
   if (!m->textEngine) return;
@@ -97,6 +99,14 @@ void DrawTextWrapped(ResourceManager* m, std::string_view text, std::string_view
     position = Vec2{p.x, p.y};
     wrap_width *= k;
   }
+  // Past the manager's bound (a zoomed view) the picture is made at the
+  // bound and drawn larger, so a zoom step never rasterises a huge line.
+  float drawScale = 1;
+  if (m->textRasterLimit > 0 && size > m->textRasterLimit) {
+    drawScale = size / m->textRasterLimit;
+    size = m->textRasterLimit;
+    wrap_width /= drawScale;
+  }
   SDL_Color c = TintColor(color, s.tint);
   TTF_Font* font = m->loadFont(m, font_path, size);
   if (!font) return;
@@ -104,6 +114,7 @@ void DrawTextWrapped(ResourceManager* m, std::string_view text, std::string_view
   if (!t) return;
   TTF_SetTextColor(t, c.r, c.g, c.b, c.a);
   if (wrap_width > 0) TTF_SetTextWrapWidth(t, (int)std::min(wrap_width, 1e6f));
+  if (drawScale != 1) TTF_SetTextScale(t, drawScale);
   GPURenderState* st = s.material && m->renderer ? shaderMaterialState(s.material, m->renderer, 0, 0, s.time) : nullptr;
   bool set = st && SetGPURenderState(m->renderer, st);
   TTF_DrawRendererText(t, position.x, position.y);
@@ -114,7 +125,8 @@ void DrawTextWrapped(ResourceManager* m, std::string_view text, std::string_view
 Vec2 MeasureText(ResourceManager* m, std::string_view text, std::string_view font_path, float size, FrameArena&) {
   if (!m || text.empty()) return {};
   if (GlyphFont* g = glyphFontFor(m, font_path)) {
-    FontLayoutResult lay = fontLayout(g, text, size, 0);
+    std::string scratch;
+    FontLayoutResult lay = fontLayout(g, GameText_Clean(text, scratch), size, 0);
     return Vec2{lay.width, lay.height};
   }
   TTF_Font* font = m->loadFont(m, font_path, size);

@@ -1,5 +1,6 @@
 // Rich text: colour and size tags read from a control's text, and the runs
-// of text they give, wrapped into lines at word boundaries.
+// of text they give, wrapped into lines at word boundaries and placed in
+// visual order (right-to-left words read from the right).
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -10,6 +11,7 @@
 #include "engine/core/game.h"
 #include "engine/core/scene.h"
 #include "engine/formats/text_forms.h"
+#include "engine/render/ttf_runs.h"
 #include "engine/text/localization.h"
 #include "engine/text/text_draw.h"
 #include "engine/ui/ui_controls.h"
@@ -46,9 +48,36 @@ struct Flow {
   float size() const { return sizes.empty() ? base : sizes.back(); }
   Color colour() const { return colours.empty() ? Color{0, 0, 0, 0} : colours.back(); }
 
+  // The line's words in visual order: right-to-left words read from the
+  // right, and a right-to-left line ends at the right of the wrap width.
+  void orderLine() {
+    size_t n = out->runs.size() - lineFirst;
+    if (n == 0) return;
+    std::string line;
+    std::vector<std::pair<uint32_t, uint32_t>> pieces;
+    for (size_t i = lineFirst; i < out->runs.size(); i++) {
+      pieces.push_back({uint32_t(line.size()), uint32_t(line.size() + out->runs[i].text.size())});
+      line += out->runs[i].text;
+    }
+    std::vector<uint32_t> order;
+    bool rtl = TextLine_VisualOrder(line, pieces, order);
+    bool moved = rtl && wrap > 0 && x < wrap;
+    for (size_t k = 0; k < n && !moved; k++) moved = order[k] != k;
+    if (!moved) return;
+    std::vector<float> widths(n);
+    for (size_t k = 0; k < n; k++)
+      widths[k] = (k + 1 < n ? out->runs[lineFirst + k + 1].position.x : x) - out->runs[lineFirst + k].position.x;
+    float at = rtl && wrap > 0 && x < wrap ? wrap - x : 0;
+    for (uint32_t k : order) {
+      out->runs[lineFirst + k].position.x = at;
+      at += widths[k];
+    }
+  }
+
   void finishLine() {
     float h = lineH > 0 ? lineH : 1.25f * size();
     for (size_t i = lineFirst; i < out->runs.size(); i++) out->runs[i].position.y = top + h - 1.25f * out->runs[i].size;
+    orderLine();
     widest = std::max(widest, x);
     top += h;
     x = 0;

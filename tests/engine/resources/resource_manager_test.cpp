@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <thread>
@@ -278,6 +279,61 @@ TEST_F(RM, TextWiderThanATextureStillDraws) {
     SDL_FreeSurface(px);
     EXPECT_GT(lit, 100) << c.what << ": the beginning of the line shows";
   }
+}
+
+// Lit pixels' bounding box of the renderer's output (left, top, right,
+// bottom), all -1 when nothing is lit.
+std::array<int, 4> litBox(Renderer* r) {
+  std::array<int, 4> box{-1, -1, -1, -1};
+  SDL_Surface* px = RenderReadPixels(r, nullptr);
+  if (!px) return box;
+  for (int y = 0; y < px->h; ++y)
+    for (int x = 0; x < px->w; ++x) {
+      uint32_t v = 0;
+      std::memcpy(&v, static_cast<uint8_t*>(px->pixels) + y * px->pitch + x * 4, 4);
+      uint8_t cr, cg, cb;
+      SDL_GetRGB(v, px->format, &cr, &cg, &cb);
+      if (cr <= 128) continue;
+      if (box[0] < 0) box = {x, y, x, y};
+      box = {std::min(box[0], x), std::min(box[1], y), std::max(box[2], x), std::max(box[3], y)};
+    }
+  SDL_FreeSurface(px);
+  return box;
+}
+
+// A view that zooms (the editor's viewport) bounds the size text is made
+// at: past it the picture is made at the bound and drawn scaled, so it
+// covers what the text at the zoomed size would. The game has no bound.
+TEST_F(RM, ZoomedTextPastTheRasterLimitIsMadeAtTheLimit) {
+  FrameArena arena;
+  struct Case {
+    const char* what;
+    float limit;
+    const char* opened;  // the font's key after the draw
+    const char* notOpened;
+  } cases[] = {
+      {"a bound below the zoomed size: the font opens at the bound", 20, "engine:default_font@20",
+       "engine:default_font@60"},
+      {"no bound (the game): the font opens at the zoomed size", 0, "engine:default_font@60", nullptr},
+  };
+  std::vector<std::array<int, 4>> boxes;
+  for (const Case& c : cases) {
+    m.textRasterLimit = c.limit;
+    SetRenderTarget(r, nullptr);
+    SetRenderDrawColor(r, 0, 0, 0, 255);
+    RenderClear(r);
+    DrawState_Get().transform = Transform2D{{3, 0}, {0, 3}, {0, 0}};
+    DrawTextWrapped(&m, "Zoom", "engine:default_font", {255, 255, 255, 255}, {4, 4}, 20, 0, arena);
+    EXPECT_EQ(m.fonts.count(c.opened), 1u) << c.what;
+    if (c.notOpened) EXPECT_EQ(m.fonts.count(c.notOpened), 0u) << c.what;
+    boxes.push_back(litBox(r));
+    ASSERT_GE(boxes.back()[0], 0) << c.what << ": the text shows";
+  }
+  DrawState_Get() = DrawState{};
+  // The scaled picture covers about what the one made at the zoomed size does.
+  for (int k = 0; k < 4; ++k) EXPECT_NEAR(boxes[0][k], boxes[1][k], 6) << "box side " << k;
+  Vec2 size = MeasureText(&m, "Zoom", "engine:default_font", 20, arena);
+  EXPECT_GT(size.x, 0) << "measuring is not bounded";
 }
 
 }  // namespace

@@ -376,3 +376,36 @@ TEST_F(FontFiles, BitmapTextSnapsUnderScaleAndBatchesPerPage) {
 }
 
 }  // namespace
+
+namespace {
+
+// Glyph-font text takes line breaks and tabs as TrueType text does: a lone
+// CR, CR LF and U+2028 break the line once, a tab is four spaces, and a
+// control character adds nothing.
+TEST_F(FontFiles, GlyphTextBreaksLinesAndTabsAsTrueTypeText) {
+  std::string path = (dir / "fonts/f.fnt").string();
+  FrameArena arena;
+  struct Case {
+    const char* what;
+    const char* text;
+    const char* same;
+  } cases[] = {
+      {"lone CR", "A\rB", "A\nB"},
+      {"CR LF", "A\r\nB", "A\nB"},
+      {"U+2028", "A\u2028B", "A\nB"},
+      {"tab", "A\tB", "A    B"},
+      {"control character",
+       "A\x02"
+       "B",
+       "AB"},
+  };
+  for (const Case& c : cases) {
+    Vec2 got = MeasureText(&m, c.text, path, 10, arena);
+    Vec2 want = MeasureText(&m, c.same, path, 10, arena);
+    EXPECT_GT(want.x, 0) << c.what;
+    EXPECT_EQ(got.x, want.x) << c.what;
+    EXPECT_EQ(got.y, want.y) << c.what;
+  }
+}
+
+}  // namespace

@@ -89,3 +89,33 @@ TEST(RichText, NewlinesWrappingAndEmptyText) {
   // Without wrapping the block is as wide as its widest line, blanks included.
   EXPECT_EQ(lay("ab \nabcd").size.x, 40);
 }
+
+// Right-to-left words read from the right: in a left-to-right line a run of
+// Hebrew words is placed right to left; a right-to-left line starts with its
+// first word at the right and ends at the right of the wrap width.
+TEST(RichText, RightToLeftWordsReadFromTheRight) {
+  struct Case {
+    const char* what;
+    const char* text;
+    float wrap;
+    std::vector<std::string> runs;
+    std::vector<float> x;  // by run
+  } cases[] = {
+      {"Hebrew words after Latin in a left-to-right line",
+       "abc \u05d0\u05d1 \u05d2\u05d3",
+       0,
+       {"abc ", "\u05d0\u05d1 ", "\u05d2\u05d3"},
+       {0, 80, 40}},
+      {"a right-to-left line with Latin at its end, wrapped at 300",
+       "\u05d0\u05d1 \u05d2\u05d3 abc",
+       300,
+       {"\u05d0\u05d1 ", "\u05d2\u05d3 ", "abc"},
+       {250, 200, 170}},
+      {"Latin alone keeps its places", "one two", 300, {"one ", "two"}, {0, 40}},
+  };
+  for (const Case& c : cases) {
+    RichLayout l = lay(c.text, 20, c.wrap);
+    ASSERT_EQ(texts(l), c.runs) << c.what;
+    for (size_t i = 0; i < c.x.size(); ++i) EXPECT_EQ(l.runs[i].position.x, c.x[i]) << c.what << ", run " << i;
+  }
+}

@@ -51,6 +51,15 @@ Prop_Table build() {
 
 uint32_t script_of(int32_t cp) { return prop_lookup(g_ranges.get(build), cp); }
 
+void inherited_scripts(std::span<const int32_t> cps, std::vector<uint32_t>& out) {
+  out.resize(cps.size());
+  for (size_t k = 0; k < cps.size(); k++) {
+    uint32_t sc = script_of(cps[k]);
+    if (k > 0 && (sc == script_tag("Zinh") || sc == script_tag("Comn"))) sc = out[k - 1];
+    out[k] = sc;
+  }
+}
+
 namespace script {
 void init_table() { g_ranges.get(build); }
 }  // namespace script

@@ -4,6 +4,8 @@
 // read as Zzzz. Common is Comn.
 #pragma once
 #include <cstdint>
+#include <span>
+#include <vector>
 
 namespace vexa {
 
@@ -15,6 +17,12 @@ constexpr uint32_t script_tag(const char (&s)[5]) {
 constexpr uint32_t SCRIPT_ZZZZ = script_tag("Zzzz");
 
 uint32_t script_of(int32_t cp);
+
+// The script each code point is itemized with: a Zinh or Comn code point
+// takes the script of the one before it; the first keeps its own, so a
+// paragraph that starts with common characters starts with Comn. `out` is
+// replaced, one tag per code point.
+void inherited_scripts(std::span<const int32_t> cps, std::vector<uint32_t>& out);
 
 namespace script {
 // Builds the table; runs once, also when called directly.

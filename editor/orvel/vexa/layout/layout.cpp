@@ -3,8 +3,7 @@
 
 #include <algorithm>
 
-#include "vexa/bidi/bidi_class.h"
-#include "vexa/bidi/bidi_levels.h"
+#include "vexa/bidi/paragraph.h"
 #include "vexa/font.h"
 #include "vexa/itemize/script.h"
 #include "vexa/linebreak/line_break.h"
@@ -29,26 +28,19 @@ size_t cp_at(std::span<const int> offsets, uint32_t byte) {
 }
 
 void reorder_line(std::vector<Layout_Glyph>& g) {
-  if (g.empty()) return;
-  uint8_t hi = 0, lo_odd = 255;
-  for (const Layout_Glyph& x : g) {
-    hi = std::max(hi, x.level);
-    if (x.level & 1) lo_odd = std::min(lo_odd, x.level);
+  thread_local std::vector<uint8_t> levels;
+  thread_local std::vector<uint32_t> order;
+  thread_local std::vector<Layout_Glyph> moved;
+  levels.resize(g.size());
+  bool any_odd = false;
+  for (size_t i = 0; i < g.size(); i++) {
+    levels[i] = g[i].level;
+    any_odd |= (g[i].level & 1) != 0;
   }
-  if (lo_odd == 255) return;
-  for (int lvl = hi; lvl >= lo_odd; lvl--) {
-    size_t i = 0;
-    while (i < g.size()) {
-      if (g[i].level < lvl) {
-        i++;
-        continue;
-      }
-      size_t j = i;
-      while (j < g.size() && g[j].level >= lvl) j++;
-      std::reverse(g.begin() + long(i), g.begin() + long(j));
-      i = j;
-    }
-  }
+  if (!any_odd) return;
+  visual_order(levels, order);
+  moved.assign(g.begin(), g.end());
+  for (size_t i = 0; i < g.size(); i++) g[i] = moved[order[i]];
 }
 
 }  // namespace
@@ -124,45 +116,16 @@ Layout_Status layout_paragraph(std::string_view text, const Layout_Options& opt,
     i += size_t(d.width);
   }
   size_t ncp = cps.size();
-  // Paragraph direction.
-  bool rtl = false, resolve = false;
-  if (opt.direction == 2) {
-    rtl = resolve = true;
-  } else {
-    if (opt.direction == 0) {
-      int depth = 0;
-      for (int32_t cp : cps) {
-        Bidi_Class c = bidi_class_of(cp);
-        if (c == BC_LRI || c == BC_RLI || c == BC_FSI)
-          depth++;
-        else if (c == BC_PDI) {
-          if (depth > 0) depth--;
-        } else if (depth == 0 && c == BC_L)
-          break;
-        else if (depth == 0 && (c == BC_R || c == BC_AL)) {
-          rtl = resolve = true;
-          break;
-        }
-      }
-    }
-    if (!rtl)
-      for (int32_t cp : cps) {
-        Bidi_Class c = bidi_class_of(cp);
-        if (c == BC_R || c == BC_AL) {
-          resolve = true;
-          break;
-        }
-      }
-  }
-  thread_local std::vector<uint8_t> levels;
-  levels.clear();
-  if (resolve) {
-    levels.resize(ncp);
-    if (ncp) resolve_levels_cp(cps.data(), ncp, rtl ? 1 : 0, levels);
-  }
+  // Paragraph direction and levels.
+  thread_local Paragraph_Levels para;
+  paragraph_levels(cps, opt.direction, para);
+  const bool resolve = para.resolved;
+  const std::vector<uint8_t>& levels = para.levels;
   // Runs of one font and one script.
   thread_local std::vector<Text_Run> runs;
   runs.clear();
+  thread_local std::vector<uint32_t> scripts;
+  inherited_scripts(cps, scripts);
   for (size_t k = 0; k < ncp; k++) {
     int32_t cp = cps[k];
     const Font* font = opt.fonts[0];
@@ -171,8 +134,7 @@ Layout_Status layout_paragraph(std::string_view text, const Layout_Options& opt,
         font = f;
         break;
       }
-    uint32_t sc = script_of(cp);
-    if (!runs.empty() && (sc == script_tag("Zinh") || sc == script_tag("Comn"))) sc = runs.back().script;
+    uint32_t sc = scripts[k];
     if (!runs.empty() && runs.back().font == font && runs.back().script == sc) continue;
     if (!runs.empty()) runs.back().end = size_t(offsets[k]);
     runs.push_back({font, size_t(offsets[k]), 0, sc});
@@ -181,7 +143,7 @@ Layout_Status layout_paragraph(std::string_view text, const Layout_Options& opt,
   // Shaping.
   thread_local std::vector<Layout_Glyph> all;
   all.clear();
-  uint8_t base_level = rtl ? 1 : 0;
+  uint8_t base_level = para.base_level();
   for (const Text_Run& r : runs) {
     std::span<const shape::Shaped_Glyph> sg =
         shape_text_cached(*r.font, text.substr(r.start, r.end - r.start), cache, shape::shaping_script_tag(r.script),
