@@ -353,6 +353,46 @@ TEST(NewEvent, ANameTheStructAlreadyHasIsRefused) {
   EXPECT_EQ(p.enemyFile(), once);
 }
 
+// The data hints of engine events name the engine package (e.), so that a
+// script importing it under another name gets that name in its handler.
+TEST(NodeEvents, EngineEventHintsNameTheEnginePackage) {
+  struct Case {
+    K kind;
+    const char* event;
+    const char* description;  // empty: not checked
+    const char* hint;
+  } cases[] = {
+      {K::DynamicBody, "onCollisionEnter", "", "collision := e.Collision_FromEvent(data)"},
+      {K::Area, "onAreaExit", "", "collision := e.Collision_FromEvent(data)"},
+      {K::RayCast, "onHitEnter", "", "body := cast(^e.PhysicsBody)data.(rawptr)"},
+      {K::RayCast, "onHitExit", "", "body := cast(^e.PhysicsBody)data.(rawptr)"},
+      {K::LDtkLevel, "onEntitySpawned", "An entity's node was made (built, or added by a hot reload; data: the node)",
+       "node := cast(^e.Node)data.(rawptr)"},
+      {K::LDtkLevel, "onReloaded", "Its LDtk file changed and the level was updated (dev runs: Play from the editor)",
+       ""},
+  };
+  for (const Case& c : cases) {
+    const ambervane::NodeEventInfo* found = nullptr;
+    for (const ambervane::NodeEventInfo& e : Kind_EngineEvents(c.kind))
+      if (e.name == c.event) found = &e;
+    ASSERT_NE(found, nullptr) << c.event;
+    EXPECT_EQ(found->dataHint, c.hint) << c.event;
+    if (*c.description) EXPECT_EQ(found->description, c.description) << c.event;
+  }
+  // Written into a handler of a script that imports the engine as en.
+  ScriptProject p;
+  std::string text = p.enemyFile();
+  size_t at = text.find("import e \"");
+  ASSERT_NE(at, std::string::npos) << text;
+  text.replace(at, 10, "import en \"");
+  writeFile(p.dir.path / "scripts/enemy.odin", text);
+  p.s.project.scenes[0].nodes[1].kind = K::RayCast;
+  send(p.s, Listener_Dialog_Opened{1, "onHitEnter"});
+  send(p.s, Listener_Target_Chosen{0});
+  EXPECT_NE(p.enemyFile().find("\t// body := cast(^en.PhysicsBody)data.(rawptr)\n"), std::string::npos)
+      << p.enemyFile();
+}
+
 TEST(ListenerConnect, FailuresWriteNothing) {
   struct Case {
     const char* what;
