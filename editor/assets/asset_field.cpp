@@ -5,6 +5,7 @@
 #include "editor/project/data_resources.h"
 #include "editor/project/script_struct.h"
 #include "editor/store/code_host.h"
+#include "editor/store/script_fields.h"
 
 namespace ambervane_editor {
 
@@ -137,15 +138,12 @@ AssetFieldEdit AssetField_Insert(const State& s, int64_t asset) {
   // The same edit made in the tab's buffer (undoable, the server told):
   // the comma when one is missing, then the comment and field lines.
   ScriptStruct st = NodeField_FindStruct(*text, "");
-  CommaPlace comma = Struct_MissingComma(*text, st.closeLine);
   std::vector<std::string_view> lines = Script_Lines(e.text);
   size_t first = size_t(st.closeLine);
   if (first + 1 >= lines.size()) return {false, "The code editor couldn't take the field", {}, 0};
   std::string decl = std::string(lines[first]) + "\n" + std::string(lines[first + 1]) + "\n";
-  if (comma.needed) CodeEditor_InsertAt(path, comma.line, comma.column, ",");
-  if (!CodeEditor_InsertAt(path, st.closeLine, 0, decl))
+  if (!CodeTab_InsertField(path, *text, st.closeLine, decl, e.caretLine - 1))
     return {false, "The code editor couldn't take the field", {}, 0};
-  CodeEditor_GotoLine(path, e.caretLine - 1, 0);
   return e;
 }
 

@@ -2,6 +2,7 @@
 // listener, writing a new event into a script, and the Events family.
 #include "editor/inspector/node_events.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <mutex>
 
@@ -9,9 +10,12 @@
 #include "base/whole_file.h"
 #include "editor/project/node_ops.h"
 #include "editor/project/node_scripts.h"
+#include "editor/project/project_paths.h"
 #include "editor/project/script_struct.h"
+#include "editor/store/code_host.h"
 #include "editor/store/console_log.h"
 #include "editor/store/msg.h"
+#include "editor/store/script_fields.h"
 #include "editor/store/selection.h"
 #include "editor/store/tool_handlers.h"
 #include "engine/builder/node_kind_steps.h"
@@ -75,6 +79,48 @@ std::string absoluteFile(const State& s, const std::string& rel) {
   std::error_code ec;
   std::filesystem::path abs = std::filesystem::absolute(joined, ec);
   return ec ? joined : abs.string();
+}
+
+// A script's text as the writers below change it: the code tab's buffer
+// when scripts open in the built-in editor (the tab is opened when it
+// isn't, and its unsaved edits are kept), else the file on disk.
+struct ScriptSource {
+  std::string path;  // the tab's path, else the file
+  std::string text;
+  bool inTab = false;
+};
+
+// Reads the script at `rel` for an edit; on failure the problem's text
+// (an unreadable file is named as `shown`).
+// A file a link takes outside the project is refused before anything is
+// opened: the editor writes nothing through such links.
+std::string openScript(State& s, const std::string& rel, const std::string& shown, ScriptSource& out) {
+  out = ScriptSource{absoluteFile(s, rel), {}, false};
+  if (std::string outside = Project_LinkThrough(s.project.folder, out.path); !outside.empty())
+    return baseName(rel) + " not changed: " + outside;
+  if (s.settings.code_editor_builtin) {
+    if (!CodeTabs_Open(s, out.path, 0) || s.code.active < 1 || s.code.active > int64_t(s.code.tabs.size()))
+      return "Couldn't read " + shown;
+    out.path = s.code.tabs[size_t(s.code.active - 1)].path;
+    std::optional<std::string> text = CodeEditor_Text(out.path);
+    if (!text) return "Couldn't read " + shown;
+    out.text = std::move(*text);
+    out.inTab = true;
+    return {};
+  }
+  if (!ambervane::File_ReadWhole(out.path, out.text, kScriptMaxBytes)) return "Couldn't read " + shown;
+  return {};
+}
+
+// The script's text the next edit starts from: its code tab's when scripts
+// open in the built-in editor and a tab holds it, else the file's.
+std::string currentText(const State& s, const std::string& rel) {
+  std::string file = absoluteFile(s, rel);
+  if (s.settings.code_editor_builtin)
+    if (std::optional<std::string> text = CodeEditor_Text(codeAbsolutePath(file))) return *text;
+  std::string text;
+  if (!ambervane::File_ReadWhole(file, text, kScriptMaxBytes)) text.clear();
+  return text;
 }
 
 bool isGlobal(const State& s, std::string_view name) {
@@ -154,9 +200,9 @@ EventResult Listener_Connect(State& s, int64_t node, int64_t target, std::string
       }
   }
 
-  std::string file = absoluteFile(s, rel);
-  std::string text;
-  if (!ambervane::File_ReadWhole(file, text, kScriptMaxBytes)) return {false, "Couldn't read " + rel};
+  ScriptSource script;
+  if (std::string problem = openScript(s, rel, rel, script); !problem.empty()) return {false, problem};
+  const std::string& text = script.text;
   ScriptStruct st = NodeField_FindStruct(text, {});
   std::string alias = st.found ? st.alias : "e";
   std::string sourceName = global.empty() ? src.name : std::string(global);
@@ -177,8 +223,23 @@ EventResult Listener_Connect(State& s, int64_t node, int64_t target, std::string
   } else if (event.starts_with("script.") && !srcScript.empty()) {
     h.senderHint = "sender := " + alias + ".Node_GetScript(source, " + srcScript + ")";
   }
-  if (ambervane::File_WriteAtomic(file, Script_AppendText(text, Listener_HandlerSource(h))) != 0)
+  std::string handler = Listener_HandlerSource(h);
+  if (script.inTab) {
+    // At the end of the buffer: a line break first when its last line has
+    // text, then the handler; the caret goes to the handler's body.
+    std::vector<std::string_view> lines = Script_Lines(text);
+    int64_t last = lines.empty() ? 0 : int64_t(lines.size()) - 1;
+    int64_t column = lines.empty() ? 0 : int64_t(lines.back().size());
+    std::string piece = (text.empty() || text.ends_with('\n') ? "" : "\n") + handler;
+    if (!CodeEditor_InsertAt(script.path, last, column, piece))
+      return {false, "The code editor couldn't take the handler"};
+    size_t header = piece.find(" :: proc(");
+    int64_t body =
+        last + int64_t(std::count(piece.begin(), piece.begin() + int64_t(piece.find('\n', header)), '\n')) + 1;
+    CodeEditor_GotoLine(script.path, body, 0);
+  } else if (ambervane::File_WriteAtomic(script.path, Script_AppendText(text, handler)) != 0) {
     return {false, "Couldn't write " + rel};
+  }
 
   NodeDef& from = scene->nodes[size_t(node)];
   from.listenersMut().push_back(ambervane::NodeListenerData{
@@ -201,8 +262,12 @@ std::string NewEvent_Problem(const State& s) {
     if (size_t dot = shortName.rfind('.'); dot != std::string_view::npos) shortName = shortName.substr(dot + 1);
     if (shortName == d.name) return d.script + " already has " + d.name + ".";
   }
-  if (Script_FileOf(s.project, s.scriptFiles, d.script).empty())
-    return "No file in scripts/ registers " + d.script + ".";
+  std::string rel = Script_FileOf(s.project, s.scriptFiles, d.script);
+  if (rel.empty()) return "No file in scripts/ registers " + d.script + ".";
+  // The struct as it stands: a field of that name (one added by an earlier
+  // New Event the catalog doesn't know yet included) would be declared twice.
+  for (const std::string& field : NodeField_FindStruct(currentText(s, rel), d.script).fieldNames)
+    if (field == d.name) return d.script + " already has " + d.name + ".";
   return {};
 }
 
@@ -210,14 +275,18 @@ EventResult NewEvent_Insert(State& s) {
   if (std::string p = NewEvent_Problem(s); !p.empty()) return {false, p};
   const NewEventDialog& d = s.newEvent;
   std::string rel = Script_FileOf(s.project, s.scriptFiles, d.script);
-  std::string file = absoluteFile(s, rel);
-  std::string text;
-  if (!ambervane::File_ReadWhole(file, text, kScriptMaxBytes)) return {false, "Couldn't read " + file};
-  ScriptStruct st = NodeField_FindStruct(text, d.script);
-  if (!st.found) return {false, file + " has no struct " + d.script + " with `using script:`"};
+  ScriptSource script;
+  if (std::string problem = openScript(s, rel, absoluteFile(s, rel), script); !problem.empty()) return {false, problem};
+  ScriptStruct st = NodeField_FindStruct(script.text, d.script);
+  if (!st.found) return {false, script.path + " has no struct " + d.script + " with `using script:`"};
   std::string piece = NewEvent_Source(d.name, d.description, d.kind, st.alias, isGlobal(s, d.script));
-  if (ambervane::File_WriteAtomic(file, Script_InsertField(text, st.closeLine, piece)) != 0)
-    return {false, "Couldn't write " + file};
+  if (script.inTab) {
+    // The comment line, then the field, where the caret goes.
+    if (!CodeTab_InsertField(script.path, script.text, st.closeLine, piece, st.closeLine + 1))
+      return {false, "The code editor couldn't take the event"};
+  } else if (ambervane::File_WriteAtomic(script.path, Script_InsertField(script.text, st.closeLine, piece)) != 0) {
+    return {false, "Couldn't write " + script.path};
+  }
   return {true, "Added the event " + d.name + " to " + d.script + " in " + baseName(rel) +
                     " (save to build it, then listen to it in the Events section)"};
 }

@@ -30,15 +30,21 @@ struct EventResult {
 
 // Connects the event `event` of node `node` (or of the global `global`) to
 // the script of node `target` of the current scene: the handler goes at the
-// end of that script's file (written atomically) and the listener record on
-// `node`. On failure nothing is written or recorded.
+// end of that script (into its code tab, opened when needed and left
+// unsaved, when scripts open in the built-in editor; else into the file,
+// written atomically) and the listener record on `node`. A script that a
+// link takes outside the project is not changed. On failure nothing is
+// written or recorded.
 EventResult Listener_Connect(State& s, int64_t node, int64_t target, std::string_view event,
                              std::string_view global = {});
 EventResult Listener_Attach(State& s, int64_t target);
 
 // What is wrong with the New Event dialog's input; empty when acceptable.
+// A name the script's struct already has (a field, or an event added since
+// the last build) is refused like one of the catalog's events.
 std::string NewEvent_Problem(const State& s);
-// Writes the dialog's event into its script's struct.
+// Writes the dialog's event into its script's struct, in its code tab or
+// its file as Listener_Connect writes a handler.
 EventResult NewEvent_Insert(State& s);
 
 // The nodes of the current scene that have a script of their own.

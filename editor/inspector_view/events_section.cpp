@@ -58,7 +58,11 @@ struct Section {
       const auto& l = n.listeners()[i];
       if (l.event != name || l.global != global) continue;
       shown[i] = true;
-      listenerRow(i, fmt::format("    \u2192 {}  {}", l.target, l.handler), th.fg);
+      const SceneDef* scene = State_CurrentScene(s);
+      if (scene && !Listener_TargetFound(*scene, node, l))
+        listenerRow(i, fmt::format("    \u2192 {}  {} (no node there)", l.target, l.handler), th.warning);
+      else
+        listenerRow(i, fmt::format("    \u2192 {}  {}", l.target, l.handler), th.fg);
     }
   }
 
@@ -112,6 +116,13 @@ bool offered(const State& s, const NodeDef& n, const ambervane::NodeListenerData
 }
 
 }  // namespace
+
+bool Listener_TargetFound(const SceneDef& scene, int64_t node, const ambervane::NodeListenerData& l) {
+  if (!l.global.empty()) return true;
+  for (int64_t t = 0; t < int64_t(scene.nodes.size()); ++t)
+    if (Scene_NodePath(scene, node, t) == l.target) return true;
+  return false;
+}
 
 std::vector<size_t> Events_BrokenListeners(const State& s, const NodeDef& n) {
   std::vector<size_t> out;

@@ -23,4 +23,10 @@ void Inspector_EventsSection(orvel::Ctx<Msg>* ctx, const State& s, int64_t node,
 // not called broken while the catalog is unknown.
 std::vector<size_t> Events_BrokenListeners(const State& s, const NodeDef& n);
 
+// Whether the listener's target path, from node `node` of the scene, names
+// one of its nodes (a global's listener, target ".", always does). A node
+// renamed or removed since the connection leaves the path naming nothing:
+// the section shows such a listener as a problem.
+bool Listener_TargetFound(const SceneDef& scene, int64_t node, const ambervane::NodeListenerData& l);
+
 }  // namespace ambervane_editor

@@ -84,10 +84,14 @@ AddNodeMetrics AddNode_Metrics(const Theme& th) {
   return m;
 }
 
-float AddNode_ListHeight(float content, float R, float windowHeight) {
+float DialogList_Height(float content, float R, float windowHeight, float room) {
   content = std::max(content, R);
   if (!(windowHeight > 0)) return content;
-  return std::min({content, std::max(windowHeight - 230, 3 * R), 520.0f});
+  return std::min({content, std::max(windowHeight - room, 3 * R), 520.0f});
+}
+
+float AddNode_ListHeight(float content, float R, float windowHeight) {
+  return DialogList_Height(content, R, windowHeight, 230);
 }
 
 bool AddNode_RevealOffset(float y, float R, float height, float offset, bool firstRow, float* out) {

@@ -31,6 +31,9 @@ AddNodeMetrics AddNode_Metrics(const orvel::Theme& th);
 // the window's height is known (above 0), at most the window less 230 but
 // never below three rows.
 float AddNode_ListHeight(float contentHeight, float rowHeight, float windowHeight);
+// The same rule for any dialog's scrolled list, with `room` kept for the
+// rest of the dialog (the Add Node dialog keeps 230).
+float DialogList_Height(float contentHeight, float rowHeight, float windowHeight, float room);
 
 // The scroll offset that brings the highlighted row (its top at y, -1 for
 // none) into a list `height` tall scrolled by `offset`; false when it is

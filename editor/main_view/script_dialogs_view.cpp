@@ -7,8 +7,11 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
+
 #include "editor/inspector/node_events.h"
 #include "editor/inspector/script_dialogs.h"
+#include "editor/main_view/add_node_dialog.h"
 #include "editor/main_view/keymap_shortcuts.h"
 #include "editor/project/data_resources.h"
 #include "editor/project/node_ops.h"
@@ -19,6 +22,7 @@
 #include "orvel/core/temp_arena.h"
 #include "orvel/widget/widget_store.h"
 #include "orvel/widgets/button.h"
+#include "orvel/widgets/scroll.h"
 #include "orvel/widgets/select.h"
 #include "orvel/widgets/text_input.h"
 #include "orvel/widgets/tooltip_dialog_split.h"
@@ -28,6 +32,10 @@ namespace ambervane_editor {
 namespace {
 
 using orvel::View;
+
+// The Listen dialog's width, and what its title, notes and Cancel row take
+// beside the list of candidates (titles and notes of two lines each).
+constexpr float kListenerDialogWidth = 420, kListenerDialogRoom = 300;
 
 constexpr std::string_view kKindLabels[] = {
     "Node script (attached to a node)",
@@ -227,6 +235,27 @@ View NewEvent_DialogView(const State& s, orvel::Ctx<Msg>* ctx) {
   return dialog(ctx, true, content, eventCancelled, widget_id_from_text("new-event-dialog"), nameId, 460, 480);
 }
 
+// The candidates scroll within the window (wheel, bar, the keys of a
+// focused list, and a candidate reached with Tab comes into view), so
+// Cancel and the rest of the dialog stay on screen in a scene of many
+// scripts.
+View listenerTargetList(orvel::Ctx<Msg>* ctx, const std::vector<View>& targets) {
+  using namespace orvel;
+  const Theme& th = *ctx->theme;
+  // Each candidate is one button of one line (the default padding of the
+  // small spacing above and below); the rows leave the scroll bar its own
+  // strip at the right. The dialog and its column each pad by the large
+  // spacing.
+  const float pitch = std::ceil(line_height(ctx, th.font_sm, th.font_sm * 1.35f) + 2 * th.spacing_sm) + th.spacing_xs;
+  const float width = kListenerDialogWidth - 4 * th.spacing_lg, kBarRoom = 12;
+  View content = col(std::span<const View>(targets), th.spacing_xs, 0, width - kBarRoom, 0, Main_Align::Start,
+                     Cross_Align::Stretch);
+  float winW = 0, winH = 0;
+  window_logical_size(ctx, &winW, &winH);
+  float height = DialogList_Height(float(targets.size()) * pitch - th.spacing_xs, pitch, winH, kListenerDialogRoom);
+  return scroll(ctx, orvel::Vec2{width, height}, content, widget_id_from_text("listener-targets"), 40, {}, {}, true);
+}
+
 View Listener_DialogView(const State& s, orvel::Ctx<Msg>* ctx) {
   using namespace orvel;
   const SceneDef* scene = State_CurrentScene(s);
@@ -256,14 +285,17 @@ View Listener_DialogView(const State& s, orvel::Ctx<Msg>* ctx) {
     kids.push_back(text("No node in this scene has a script yet: add one first (right-click a node > Add Script...).",
                         th.font_xs, th.fg_muted, 380));
   else
-    kids.push_back(
-        col(std::span<const View>(targets), th.spacing_xs, 0, 0, 0, Main_Align::Start, Cross_Align::Stretch));
+    kids.push_back(listenerTargetList(ctx, targets));
   kids.push_back(
       row({flex(View_Spacer{}), button(ctx, "Cancel", listenerCancelled(), secondary(th, "listener-cancel"))},
           th.spacing_sm));
   View content =
       col(std::span<const View>(kids), th.spacing_sm, th.spacing_lg, 0, 0, Main_Align::Start, Cross_Align::Stretch);
-  return dialog(ctx, true, content, listenerCancelled, widget_id_from_text("listener-dialog"), 0, 420, 480);
+  // The list takes the keyboard when the dialog opens: Up, Down, Page Up,
+  // Page Down, Home and End move it at once.
+  Widget_ID focus = targets.empty() ? 0 : widget_id_from_text("listener-targets");
+  return dialog(ctx, true, content, listenerCancelled, widget_id_from_text("listener-dialog"), focus,
+                kListenerDialogWidth, 480);
 }
 
 }  // namespace ambervane_editor

@@ -2,6 +2,7 @@
 #include "editor/project/data_resources.h"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -11,6 +12,7 @@
 #include "base/atomic_file.h"
 #include "editor/project/project_paths.h"
 #include "editor/project/project_load.h"
+#include "editor/project/refused_file.h"
 #include "engine/formats/data_resource.h"
 #include "engine/formats/file_read.h"
 #include "engine/formats/text_forms.h"
@@ -78,6 +80,18 @@ int64_t Project_FindData(const Project& project, std::string_view path) {
   return -1;
 }
 
+namespace {
+
+// The file text the save writes for a record: its values sorted by name, so
+// that the order of edits never changes the file.
+std::string dataText(const DataDef& d) {
+  Props sorted = d.values;
+  std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+  return ambervane::FormatDataResource(d.type, sorted);
+}
+
+}  // namespace
+
 std::string Project_LoadData(const std::string& folder, const std::string& path, DataDef& out) {
   out = DataDef{};
   out.path = path;
@@ -97,6 +111,8 @@ std::string Project_LoadData(const std::string& folder, const std::string& path,
   out.type = std::move(type);
   out.values = std::move(values);
   if (outside) out.notSaved = "it is outside the project folder";
+  out.asRead = {text, dataText(out)};
+  out.unkept = ambervane::DataResource_Unkept(text);
   return {};
 }
 
@@ -171,11 +187,23 @@ std::string Project_SaveData(const Project& project, std::vector<std::string>* n
       if (notes) notes->push_back(fmt::format("{} was not saved: it is outside the project folder", d.path));
       continue;
     }
-    auto text = [&] {
-      Props sorted = d.values;
-      std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
-      return ambervane::FormatDataResource(d.type, sorted);
-    };
+    auto text = [&] { return dataText(d); };
+    // A file nobody changed since it was read stays as it is, however it is
+    // laid out; one holding what the record can't is never written over.
+    // It is still noted as the editor's to write: a change on disk after
+    // this is seen before an edit is saved over it.
+    if (!d.asRead.asRead.empty() && File_UnchangedSinceRead(d.asRead.fileText, d.asRead.asRead, text(), file)) {
+      w.wrote(file);
+      continue;
+    }
+    if (!d.unkept.empty()) {
+      if (notes)
+        notes->push_back(fmt::format(
+            "{} was not saved: writing the changes would lose what the editor can't keep in it ({}); make them in "
+            "the file itself",
+            d.path, fmt::join(d.unkept, ", ")));
+      continue;
+    }
     if (int err = w.put(file, d.path, text)) return fmt::format("Couldn't write {}: {}", d.path, std::strerror(err));
   }
   return {};

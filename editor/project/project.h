@@ -82,6 +82,13 @@ struct DataDef {
   // or it lies outside the project folder (read-only). A tool that edits or
   // replaces the record clears it.
   std::string notSaved;
+  // The file as read and the writer's text of the record then: a save
+  // leaves the file alone while the record still writes that text (a hand
+  // written file keeps its layout and comments until the user edits it).
+  FileAsRead asRead;
+  // What the file holds that the record can't (DataResource_Unkept): a save
+  // never writes over such a file, also after an edit, and says why.
+  std::vector<std::string> unkept;
   bool operator==(const DataDef&) const = default;
 };
 

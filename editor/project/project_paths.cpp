@@ -109,7 +109,7 @@ std::string Project_ScriptsOutsideReason(std::string_view folder) {
          (links[0].rel == "scripts" ? "folder" : "file") + " itself in the project in place of the link";
 }
 
-std::string Project_ThroughLinkOutside(std::string_view folder, std::string_view path) {
+std::string Project_LinkThrough(std::string_view folder, std::string_view path) {
   if (folder.empty()) return {};
   std::error_code ec;
   const std::string base = ambervane::Path_Clean(fs::absolute(fs::path(folder), ec).string());
@@ -119,9 +119,13 @@ std::string Project_ThroughLinkOutside(std::string_view folder, std::string_view
   for (const OutsideLink& l : Project_LinksOutside(folder))
     if (rel == l.rel || (rel.size() > l.rel.size() && rel.starts_with(l.rel) && rel[l.rel.size()] == '/'))
       return l.rel + " is a link to " + l.target +
-             ", outside the project folder, and the editor writes nothing through it: use Save As to keep the file "
-             "elsewhere";
+             ", outside the project folder, and the editor writes nothing through it";
   return {};
+}
+
+std::string Project_ThroughLinkOutside(std::string_view folder, std::string_view path) {
+  std::string link = Project_LinkThrough(folder, path);
+  return link.empty() ? link : link + ": use Save As to keep the file elsewhere";
 }
 
 std::string OutsideLink_Warning(const OutsideLink& l) {

@@ -40,6 +40,11 @@ std::vector<OutsideLink> Project_ScriptLinksOutside(std::string_view folder);
 // Why the game can't be built from the project's scripts: the first of
 // those links, said for Play and Export alike; empty when there is none.
 std::string Project_ScriptsOutsideReason(std::string_view folder);
+// The link that takes `path` (a file of the project by name) outside the
+// project folder, said as "scripts is a link to ..., outside the project
+// folder, and the editor writes nothing through it"; empty when none does.
+// Every writer of project files asks before it changes one.
+std::string Project_LinkThrough(std::string_view folder, std::string_view path);
 // Why `path` (a file the user is about to save) must not be written: it
 // lies in the project folder by name, but one of those links takes it
 // outside; empty when none does.

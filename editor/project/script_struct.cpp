@@ -141,20 +141,49 @@ std::string NodeField_Name(std::string_view name, const std::vector<std::string>
     if (std::string c = out + std::to_string(n); !taken(c)) return c;
 }
 
+namespace {
+
+// Whether `at` lies outside a raw string: an even number of backticks
+// before it on its line.
+bool outsideRawString(std::string_view line, size_t at) {
+  size_t ticks = 0;
+  for (size_t k = 0; k < at; ++k) ticks += line[k] == '`';
+  return ticks % 2 == 0;
+}
+
+}  // namespace
+
 CommaPlace Struct_MissingComma(std::string_view text, int64_t closeLine) {
   std::vector<std::string_view> lines = Script_Lines(text);
   int64_t from = closeLine - 1;
   if (closeLine >= int64_t(lines.size())) from = int64_t(lines.size()) - 1;
+  // Set while the lines read (upwards) lie inside a block comment whose end
+  // was on a line below.
+  bool inBlock = false;
   for (int64_t i = from; i >= 0; --i) {
     std::string_view l = lines[size_t(i)];
     std::string_view code = l;
-    size_t slashes = l.find("//");
-    if (slashes != std::string_view::npos) {
-      size_t ticks = 0;
-      for (size_t k = 0; k < slashes; ++k) ticks += l[k] == '`';
-      if (ticks % 2 == 0) code = l.substr(0, slashes);
+    if (inBlock) {
+      size_t open = l.rfind("/*");
+      if (open == std::string_view::npos) continue;
+      inBlock = false;
+      code = l.substr(0, open);
     }
+    size_t slashes = code.find("//");
+    if (slashes != std::string_view::npos && outsideRawString(code, slashes)) code = code.substr(0, slashes);
     code = trimRight(code);
+    // Block comments at the end of the code ("x: int, /* note */"): the
+    // comma belongs before them, and one there already counts.
+    while (code.ends_with("*/") && outsideRawString(code, code.size() - 2)) {
+      size_t open = code.rfind("/*", code.size() - 2);
+      if (open == std::string_view::npos) {
+        // The comment began on a line above.
+        inBlock = true;
+        code = {};
+        break;
+      }
+      code = trimRight(code.substr(0, open));
+    }
     if (trim(code).empty()) continue;
     if (code.ends_with("{") || code.ends_with(",")) return {};
     return {true, i, int64_t(code.size())};

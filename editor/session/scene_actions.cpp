@@ -15,6 +15,7 @@
 #include "editor/viewport/viewport_math.h"
 #include "editor/store/selection.h"
 #include "editor/store/tool_handlers.h"
+#include "editor/inspector/inspector_values.h"
 #include "editor/project/assets_file.h"
 #include "editor/project/component_edit.h"
 #include "editor/project/node_list.h"
@@ -113,6 +114,21 @@ void startSceneRename(State& s, int64_t index) {
   selectSceneRow(s, index);
 }
 
+namespace {
+
+// Whether the catalog shows the field as a scene choice (text with the
+// scene hint): its values name scenes and follow a rename.
+bool catalogSceneField(void* user, std::string_view owner, bool nodeType, std::string_view field) {
+  const ScriptCatalog& catalog = *static_cast<const ScriptCatalog*>(user);
+  const ScriptDesc* d = nodeType ? ScriptCatalog_FindNodeType(catalog, owner) : ScriptCatalog_Find(catalog, owner);
+  if (!d) return false;
+  for (const ScriptFieldDesc& f : d->fields)
+    if (f.name == field) return FieldControl_Kind(f.type, f.hint) == FieldControlKind::SceneChoice;
+  return false;
+}
+
+}  // namespace
+
 void Scene_CommitRename(State& s) {
   const int64_t index = s.rename.index;
   if (!validScene(s, index)) return;
@@ -123,7 +139,7 @@ void Scene_CommitRename(State& s) {
     refuseComponent(s, SceneOp::Rename, index);
     return;
   }
-  RenameResult r = Project_RenameScene(s.project, index, name);
+  RenameResult r = Project_RenameScene(s.project, index, name, {catalogSceneField, &s.scriptCatalog});
   if (!r.problem.empty()) {
     logLine(s, LogLevel::Error, fmt::format("Can't rename {}: {}", old, r.problem));
     return;

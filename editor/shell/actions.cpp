@@ -313,7 +313,11 @@ Command handleAction(State& s, Action a) {
     }
     case A::Pause: Play_Pause(s); return {};
     case A::Stop: Play_Stop(s); return {};
-    case A::Build_Scripts: return Play_BuildScripts(s);
+    case A::Build_Scripts:
+      // Files renamed, added or removed outside since the last look are
+      // seen before the build, so its catalog matches the files listed.
+      Scripts_Refresh(s);
+      return Play_BuildScripts(s);
     case A::Import_Asset: return Import_Dialog(s);
     case A::Play_Audio_Preview: AudioPreview_Play(s); return {};
     case A::Stop_Audio_Preview: AudioPreview_Stop(); return {};

@@ -25,6 +25,15 @@ int64_t runningNode(const State& s, const SceneDef& scene, std::string_view stru
 
 }  // namespace
 
+bool CodeTab_InsertField(const std::string& path, std::string_view text, int64_t closeLine, std::string_view piece,
+                         int64_t caretLine) {
+  CommaPlace comma = Struct_MissingComma(text, closeLine);
+  if (comma.needed) CodeEditor_InsertAt(path, comma.line, comma.column, ",");
+  if (!CodeEditor_InsertAt(path, closeLine, 0, piece)) return false;
+  CodeEditor_GotoLine(path, caretLine, 0);
+  return true;
+}
+
 NodeFieldResult NodeField_Insert(const State& s, int64_t node) {
   if (s.code.active < 1 || s.code.active > int64_t(s.code.tabs.size())) return {false, "No script is shown"};
   const SceneDef* scene = State_CurrentScene(s);
@@ -39,11 +48,8 @@ NodeFieldResult NodeField_Insert(const State& s, int64_t node) {
   if (type.empty()) type = "Node";
   std::string nodePath = Scene_NodePath(*scene, runningNode(s, *scene, st.name), node);
   std::string body = field + ": ^" + st.alias + "." + type + " `export:\"default=" + nodePath + "\"`,";
-  CommaPlace comma = Struct_MissingComma(*text, st.closeLine);
-  if (comma.needed) CodeEditor_InsertAt(path, comma.line, comma.column, ",");
-  if (!CodeEditor_InsertAt(path, st.closeLine, 0, "\t" + body + "\n"))
+  if (!CodeTab_InsertField(path, *text, st.closeLine, "\t" + body + "\n", st.closeLine))
     return {false, "The code editor couldn't take the field"};
-  CodeEditor_GotoLine(path, st.closeLine, 0);
   return {true, "Added " + field + " to " + st.name + ": " + body + " (save, and it's set before ready)"};
 }
 

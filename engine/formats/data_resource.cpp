@@ -58,6 +58,64 @@ static ProjectError parseDataResource(std::string_view text, std::string& type, 
   return ProjectError::None;
 }
 
+namespace {
+
+// Whether the JSON5 text holds a comment outside its strings.
+bool hasComment(std::string_view text) {
+  char quote = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (quote) {
+      if (c == '\\')
+        ++i;
+      else if (c == quote)
+        quote = 0;
+    } else if (c == '"' || c == '\'') {
+      quote = c;
+    } else if (c == '/' && i + 1 < text.size() && (text[i + 1] == '/' || text[i + 1] == '*')) {
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string_view kindWords(Json5Kind k) {
+  switch (k) {
+    case Json5Kind::Null: return "null";
+    case Json5Kind::Array: return "an array";
+    case Json5Kind::Object: return "an object";
+    default: return {};
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> DataResource_Unkept(std::string_view text) {
+  std::vector<std::string> out;
+  Json5Doc doc;
+  if (!Json5_Parse(text, doc) || doc.nodes[0].kind != Json5Kind::Object) return out;
+  if (hasComment(text)) out.emplace_back("a comment");
+  const Json5Node& root = doc.nodes[0];
+  for (uint32_t c = doc.firstChild(0), k = 0; k < root.count; k++, c = doc.next(c)) {
+    const Json5Node& member = doc.nodes[c];
+    std::string_view key = doc.key(member);
+    if (key == "formatVersion" || key == "type") continue;
+    if (key != "values") {
+      out.push_back("the key " + std::string(key));
+      continue;
+    }
+    if (member.kind != Json5Kind::Object) {
+      std::string_view words = kindWords(member.kind);
+      out.push_back("values (" + std::string(words.empty() ? "not an object" : words) + ")");
+      continue;
+    }
+    for (uint32_t v = doc.firstChild(c), n = 0; n < member.count; n++, v = doc.next(v))
+      if (std::string_view words = kindWords(doc.nodes[v].kind); !words.empty())
+        out.push_back(std::string(doc.key(doc.nodes[v])) + " (" + std::string(words) + ")");
+  }
+  return out;
+}
+
 std::string Json_QuoteString(std::string_view s) {
   static const char hex[] = "0123456789abcdef";
   std::string out = "\"";

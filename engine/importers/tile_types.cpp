@@ -13,8 +13,11 @@ namespace {
 
 const FieldInfo LDTK_LEVEL_FIELDS[] = {
     AMBERVANE_EMBED(LDtkLevelNode, node, Node),
-    AMBERVANE_EVENT(LDtkLevelNode, onEntitySpawned, "An entity of the level became a node (data: the node)", ""),
-    AMBERVANE_EVENT(LDtkLevelNode, onReloaded, "The LDtk file changed on disk and the level was built again", ""),
+    AMBERVANE_EVENT(LDtkLevelNode, onEntitySpawned,
+                    "An entity's node was made (built, or added by a hot reload; data: the node)",
+                    "node := cast(^e.Node)data.(rawptr)"),
+    AMBERVANE_EVENT(LDtkLevelNode, onReloaded,
+                    "Its LDtk file changed and the level was updated (dev runs: Play from the editor)", ""),
 };
 const FieldInfo TILE_MAP_FIELDS[] = {AMBERVANE_EMBED(TileMapNode, node, Node)};
 const FieldInfo TILE_MAP_LAYER_FIELDS[] = {AMBERVANE_EMBED(TileMapLayer, node, Node)};

@@ -14,13 +14,13 @@ namespace {
 const FieldInfo PHYSICS_BODY_FIELDS[] = {
     AMBERVANE_EMBED(PhysicsBody, node, Node),
     AMBERVANE_EVENT(PhysicsBody, onCollisionEnter, "A body started touching it (an Area: a body came in)",
-                    "collision := (^Collision)(data.(rawptr))"),
+                    "collision := e.Collision_FromEvent(data)"),
     AMBERVANE_EVENT(PhysicsBody, onCollisionExit, "A body stopped touching it (an Area: a body went out)",
-                    "collision := (^Collision)(data.(rawptr))"),
+                    "collision := e.Collision_FromEvent(data)"),
     AMBERVANE_EVENT(PhysicsBody, onAreaEnter, "It entered an Area (collision.other is the Area)",
-                    "collision := (^Collision)(data.(rawptr))"),
+                    "collision := e.Collision_FromEvent(data)"),
     AMBERVANE_EVENT(PhysicsBody, onAreaExit, "It left an Area (collision.other is the Area)",
-                    "collision := (^Collision)(data.(rawptr))"),
+                    "collision := e.Collision_FromEvent(data)"),
 };
 const FieldInfo STATIC_BODY_FIELDS[] = {AMBERVANE_EMBED(StaticBody, body, PhysicsBody)};
 const FieldInfo DYNAMIC_BODY_FIELDS[] = {AMBERVANE_EMBED(DynamicBody, body, PhysicsBody)};
@@ -36,9 +36,9 @@ const FieldInfo COLLISION_SHAPE_FIELDS[] = {AMBERVANE_EMBED(CollisionShape, node
 const FieldInfo RAY_CAST_FIELDS[] = {
     AMBERVANE_EMBED(RayCast, node, Node),
     AMBERVANE_EVENT(RayCast, onHitEnter, "It started hitting a body, or hits another one (data: the body)",
-                    "body := (^PhysicsBody)(data.(rawptr))"),
+                    "body := cast(^e.PhysicsBody)data.(rawptr)"),
     AMBERVANE_EVENT(RayCast, onHitExit, "It stopped hitting the body it hit (data: that body)",
-                    "body := (^PhysicsBody)(data.(rawptr))"),
+                    "body := cast(^e.PhysicsBody)data.(rawptr)"),
 };
 const FieldInfo JOINT_FIELDS[] = {AMBERVANE_EMBED(Joint, node, Node)};
 

@@ -187,7 +187,8 @@ if(text MATCHES "# group-scene: ([0-9]+) ([A-Za-z0-9_]+)")
 endif()
 # "# linked-outside: FOLDER" moves the project's FOLDER (scenes or scripts)
 # beside the project, to ${WORK}/outside_FOLDER, and leaves a link to it in
-# its place, as a received project may hold. A scripts folder gets a script.
+# its place, as a received project may hold. A scripts folder gets a script
+# registering Game (a node script).
 string(REGEX MATCHALL "# linked-outside: [a-z]+" linked_lines "${text}")
 foreach(line ${linked_lines})
   string(REGEX REPLACE "# linked-outside: " "" folder "${line}")
@@ -198,7 +199,7 @@ foreach(line ${linked_lines})
     file(MAKE_DIRECTORY ${out})
   endif()
   if(folder STREQUAL "scripts")
-    file(WRITE ${out}/game.odin "package scripts\n")
+    file(WRITE ${out}/game.odin "package scripts\n\nimport e \"engine:engine\"\n\nGame :: struct {\n\tusing script: e.Script,\n}\n\n@(init)\nregister_game :: proc \"contextless\" () {\n\te.Script_Register(Game, {})\n}\n")
   endif()
   file(CREATE_LINK ../outside_${folder} ${WORK}/project/${folder} SYMBOLIC)
 endforeach()

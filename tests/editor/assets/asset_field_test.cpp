@@ -118,6 +118,13 @@ TEST(ScriptStruct, CommaRule) {
       {"a missing comma before a comment", "S :: struct {\n\ta: int // note\n}\n", 2, {true, 1, 7}},
       {"blank and comment lines are skipped", "S :: struct {\n\ta: int\n\n\t// c\n}\n", 4, {true, 1, 7}},
       {"slashes inside a raw string", "S :: struct {\n\ta: int `x:\"//\"`\n}\n", 2, {true, 1, 16}},
+      {"a comma before a block comment", "S :: struct {\n\tv: int, /* block */\n}\n", 2, {}},
+      {"a missing comma before a block comment", "S :: struct {\n\tv: int /* b */ /* c */\n}\n", 2, {true, 1, 7}},
+      {"a block comment over lines below the field",
+       "S :: struct {\n\tv: int\n\t/* one\n\t two */\n}\n",
+       4,
+       {true, 1, 7}},
+      {"a block comment's end inside a raw string", "S :: struct {\n\tv: int `x:\"*/\"`\n}\n", 2, {true, 1, 16}},
   };
   for (const Case& c : cases) {
     CommaPlace got = Struct_MissingComma(c.text, c.close);

@@ -3,6 +3,7 @@
 // not built yet, which warn once and never report success.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "editor/session/scene_tabs.h"
@@ -214,6 +215,29 @@ TEST(Actions, BuildScriptsWithoutScriptsSaysSo) {
   EXPECT_EQ(s.log[0].text, "This project has no scripts yet (no .odin files in scripts/)");
   EXPECT_EQ(s.log[0].level, LogLevel::Info);
   EXPECT_EQ(s.playState, PlayState::Stopped);
+}
+
+// Build Scripts looks at the scripts folder first: a script renamed or
+// added outside since the last look is what the build and the Events
+// section then find.
+TEST(Actions, BuildScriptsListsTheScriptFilesAgainFirst) {
+  Temp_Dir dir("build_scripts_refresh");
+  State s = makeState();
+  s.project.folder = dir.str();
+  writeFile(dir.path / "scripts/player.odin", "package scripts\n");
+  writeFile(dir.path / "scripts/enemy.odin", "package scripts\n");
+  s.scriptFiles = {"scripts/hero.odin"};  // renamed to player.odin since
+  // A build already running refuses to start another: the list is still
+  // looked at, and no program is started here.
+  s.play.output = OutputMode::Build;
+  act(s, Action::Build_Scripts);
+  auto listed = [&](const char* rel) {
+    return std::find(s.scriptFiles.begin(), s.scriptFiles.end(), rel) != s.scriptFiles.end();
+  };
+  EXPECT_TRUE(listed("scripts/player.odin"));
+  EXPECT_TRUE(listed("scripts/enemy.odin"));
+  EXPECT_FALSE(listed("scripts/hero.odin"));
+  EXPECT_EQ(lastLog(s), "The scripts are being built already: wait for this build to finish");
 }
 
 // The sound preview plays what the browser loaded: with nothing loaded,

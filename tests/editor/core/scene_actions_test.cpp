@@ -130,6 +130,35 @@ TEST(SceneActions, RenameRewritesReferences) {
   }
 }
 
+// A script property names a scene when the catalog shows its field as the
+// scene choice (text with the scene hint); only those follow a rename, in
+// the node's script, its further scripts and its node type's properties.
+TEST(SceneActions, RenameRewritesScriptPropertiesOfSceneFields) {
+  State s = makeState(2);
+  s.project.scenes[0].name = "PlayScene";
+  ScriptFieldDesc next{.name = "next", .type = ScriptFieldType::String, .hint = "scene"};
+  ScriptFieldDesc label{.name = "label", .type = ScriptFieldType::String};
+  s.scriptCatalog.scripts.push_back(ScriptDesc{.name = "Hero", .fields = {next, label}});
+  s.scriptCatalog.nodeTypes.push_back(ScriptDesc{.name = "Portal", .fields = {next}});
+  NodeDef& n = s.project.scenes[1].nodes[0];
+  n.scriptMut() = "Hero";
+  n.propsMut() = {{"next", "PlayScene"}, {"label", "PlayScene"}};
+  n.moreScriptsMut() = {{"Hero", {{"next", "PlayScene"}}}, {"Unknown", {{"next", "PlayScene"}}}};
+  n.customKindMut() = "Portal";
+  n.customPropsMut() = {{"next", "PlayScene"}, {"label", "PlayScene"}};
+  send(s, Scene_Action{SceneOp::Rename, 0});
+  send(s, Rename_Text_Changed{"Level1"});
+  send(s, Rename_Committed{true});
+  const NodeDef& m = s.project.scenes[1].nodes[0];
+  EXPECT_EQ(m.props()[0].value, "Level1") << "a scene field of the script";
+  EXPECT_EQ(m.props()[1].value, "PlayScene") << "a text field with the same text";
+  EXPECT_EQ(m.moreScripts()[0].props[0].value, "Level1") << "a further script's scene field";
+  EXPECT_EQ(m.moreScripts()[1].props[0].value, "PlayScene") << "a script the catalog doesn't know";
+  EXPECT_EQ(m.customProps()[0].value, "Level1") << "the node type's scene field";
+  EXPECT_EQ(m.customProps()[1].value, "PlayScene") << "a field the node type doesn't have";
+  EXPECT_EQ(lastLog(s), "Renamed PlayScene to Level1 (3 references updated)");
+}
+
 TEST(SceneActions, DeleteRefusesAndMovesReferences) {
   // The only ordinary scene stays, even beside a component scene.
   State one = makeState(1);

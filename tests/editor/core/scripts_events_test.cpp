@@ -3,10 +3,12 @@
 // replace a file; attaching scripts; connecting a listener writes the
 // handler into the listening script and records it on the node; New Event
 // writes its field into the script's struct; each step is one undo step.
+#include <algorithm>
 #include <fstream>
 
 #include "editor/inspector/node_events.h"
 #include "editor/project/script_files.h"
+#include "editor/store/code_host.h"
 #include "support/editor/core_fixture.h"
 
 using namespace core_test;
@@ -23,9 +25,32 @@ struct ScriptProject {
     s.scriptFiles = {"scripts/enemy.odin"};
     s.project.scenes[0].nodes[0].scriptMut() = "Enemy";
     s.project.scenes[0].nodes[1].name = "Player";
+    // Scripts written straight into their files; the cases of the built-in
+    // code editor (the default) turn it on.
+    s.settings.code_editor_builtin = false;
   }
   std::string enemyFile() { return readFile(dir.path / "scripts/enemy.odin"); }
+  std::string enemyPath() const { return (dir.path / "scripts/enemy.odin").string(); }
+  // Opens enemy.odin in a code tab with an unsaved line at its top; the
+  // tab's path.
+  std::string openWithUnsavedEdit() {
+    s.settings.code_editor_builtin = true;
+    EXPECT_TRUE(CodeTabs_Open(s, enemyPath(), 0));
+    std::string tab = s.code.tabs.back().path;
+    EXPECT_TRUE(CodeEditor_InsertAt(tab, 0, 0, "// my unsaved note\n"));
+    return tab;
+  }
+  ~ScriptProject() { CodeTabs_CloseAll(s); }
 };
+
+// The 0-based line of the tab's caret.
+int64_t caretLine(const std::string& tab) { return CodeHost_Find(tab)->editor.buffer.cursors.front().caret.line; }
+
+// The 0-based line of the first line holding `piece`.
+int64_t lineOf(const std::string& text, std::string_view piece) {
+  size_t at = text.find(piece);
+  return at == std::string::npos ? -1 : int64_t(std::count(text.begin(), text.begin() + int64_t(at), '\n'));
+}
 
 }  // namespace
 
@@ -196,6 +221,176 @@ TEST(ListenerConnect, WritesTheHandlerAndRecordsTheListener) {
   act(s, Action::Undo);
   EXPECT_EQ(s.project.scenes[0].nodes[1].listeners().size(), 1u);
   EXPECT_NE(p.enemyFile().find("onPlayerEnter2"), std::string::npos) << "undo never touches the script text";
+}
+
+// With the built-in code editor the handler goes into the script's code
+// tab, after the user's unsaved edit, and the file on disk stays as it was:
+// writing the file behind the tab would make the next save choose between
+// the edit and the handler.
+TEST(ListenerConnect, TheBuiltInEditorTakesTheHandlerInItsTab) {
+  struct Case {
+    const char* what;
+    bool openFirst;
+  } cases[] = {
+      {"a tab with unsaved edits", true},
+      {"no tab yet: one is opened", false},
+  };
+  for (const Case& c : cases) {
+    ScriptProject p;
+    State& s = p.s;
+    const std::string before = p.enemyFile();
+    std::string tab;
+    if (c.openFirst) {
+      tab = p.openWithUnsavedEdit();
+    } else {
+      s.settings.code_editor_builtin = true;
+    }
+    send(s, Listener_Dialog_Opened{1, "onEnter"});
+    send(s, Listener_Target_Chosen{0});
+    EXPECT_EQ(lastLog(s), "a0 now listens to Player's onEnter: Enemy_onPlayerEnter in enemy.odin (save to build it)")
+        << c.what;
+    EXPECT_EQ(p.enemyFile(), before) << c.what << ": the file on disk is unchanged";
+    ASSERT_EQ(s.code.tabs.size(), 1u) << c.what;
+    tab = s.code.tabs[0].path;
+    EXPECT_EQ(s.code.active, 1) << c.what << ": the script's tab is shown";
+    std::string text = CodeEditor_Text(tab).value_or("");
+    std::string expected =
+        (c.openFirst ? "// my unsaved note\n" : "") + before +
+        "\n// Player's onEnter (Events in Player's inspector): It joined the scene (the update after "
+        "it was added)\nEnemy_onPlayerEnter :: proc(self: ^Enemy, source: ^e.Node, data: "
+        "e.EventData) {\n}\n\n@(init)\nregister_Enemy_onPlayerEnter :: proc \"contextless\" () {\n"
+        "\te.Script_Listener(Enemy, \"onPlayerEnter\", Enemy_onPlayerEnter)\n}\n";
+    EXPECT_EQ(text, expected) << c.what;
+    EXPECT_TRUE(CodeHost_PathDirty(tab)) << c.what << ": left modified, not saved";
+    EXPECT_EQ(caretLine(tab), lineOf(text, "Enemy_onPlayerEnter :: proc") + 1) << c.what << ": the handler's body";
+    EXPECT_EQ(s.project.scenes[0].nodes[1].listeners().size(), 1u) << c.what;
+  }
+}
+
+// New Event with the built-in code editor: the event goes into the tab's
+// struct (after the unsaved edit), the file stays.
+TEST(NewEvent, TheBuiltInEditorTakesTheEventInItsTab) {
+  ScriptProject p;
+  State& s = p.s;
+  const std::string before = p.enemyFile();
+  std::string tab = p.openWithUnsavedEdit();
+  send(s, New_Event_Opened{"Enemy"});
+  send(s, New_Event_Name_Changed{"onCoinCollected"});
+  send(s, New_Event_Created{});
+  EXPECT_FALSE(s.newEvent.open) << lastLog(s);
+  EXPECT_EQ(p.enemyFile(), before);
+  std::string text = CodeEditor_Text(tab).value_or("");
+  EXPECT_TRUE(text.starts_with("// my unsaved note\n")) << text;
+  const std::string field = "\tonCoinCollected: e.EventSubject `event:\"\"`,\n}\n";
+  EXPECT_NE(text.find(field), std::string::npos) << text;
+  EXPECT_TRUE(CodeHost_PathDirty(tab));
+  EXPECT_EQ(caretLine(tab), lineOf(text, "\tonCoinCollected:")) << "the caret on the new field";
+  // The event now in the tab is taken: a second one of that name would be
+  // declared twice, also before the scripts are built again.
+  send(s, New_Event_Opened{"Enemy"});
+  send(s, New_Event_Name_Changed{"onCoinCollected"});
+  EXPECT_EQ(NewEvent_Problem(s), "Enemy already has onCoinCollected.");
+}
+
+// A scripts folder that a link takes outside the project: Listen... and New
+// Event change nothing there (the editor said it writes nothing through it),
+// with the built-in editor or without.
+TEST(NodeEvents, AScriptsFolderLinkedOutsideIsNotWritten) {
+  for (bool builtin : {false, true}) {
+    ScriptProject p;
+    State& s = p.s;
+    s.settings.code_editor_builtin = builtin;
+    Temp_Dir outside("scripts_outside");
+    std::filesystem::rename(p.dir.path / "scripts", outside.path / "scripts");
+    std::filesystem::create_directory_symlink(outside.path / "scripts", p.dir.path / "scripts");
+    const std::string before = p.enemyFile();
+    send(s, Listener_Dialog_Opened{1, "onEnter"});
+    send(s, Listener_Target_Chosen{0});
+    EXPECT_TRUE(lastLog(s).starts_with("enemy.odin not changed: scripts is a link to ")) << lastLog(s);
+    EXPECT_TRUE(lastLog(s).ends_with(", outside the project folder, and the editor writes nothing through it"))
+        << lastLog(s);
+    EXPECT_TRUE(s.project.scenes[0].nodes[1].listeners().empty()) << builtin << ": nothing recorded";
+    send(s, New_Event_Opened{"Enemy"});
+    send(s, New_Event_Name_Changed{"onLinked"});
+    send(s, New_Event_Created{});
+    EXPECT_TRUE(s.newEvent.open) << builtin;
+    EXPECT_TRUE(lastLog(s).starts_with("enemy.odin not changed: scripts is a link to ")) << lastLog(s);
+    EXPECT_EQ(p.enemyFile(), before) << builtin;
+    EXPECT_TRUE(s.code.tabs.empty()) << builtin << ": no tab opened for it";
+  }
+}
+
+// A name already taken by a field of the struct would be declared twice.
+TEST(NewEvent, ANameTheStructAlreadyHasIsRefused) {
+  struct Case {
+    const char* what;
+    std::string name;
+    std::string problem;
+  } cases[] = {
+      {"an exported field", "speed", "Enemy already has speed."},
+      {"the embedded script record", "script", "Enemy already has script."},
+      {"a free name", "onLanded", ""},
+  };
+  for (const Case& c : cases) {
+    ScriptProject p;
+    send(p.s, New_Event_Opened{"Enemy"});
+    send(p.s, New_Event_Name_Changed{c.name});
+    EXPECT_EQ(NewEvent_Problem(p.s), c.problem) << c.what;
+  }
+  // Added once (written to the file, not built yet): the second time it is
+  // a field of the struct.
+  ScriptProject p;
+  send(p.s, New_Event_Opened{"Enemy"});
+  send(p.s, New_Event_Name_Changed{"onLanded"});
+  send(p.s, New_Event_Created{});
+  ASSERT_FALSE(p.s.newEvent.open) << lastLog(p.s);
+  const std::string once = p.enemyFile();
+  send(p.s, New_Event_Opened{"Enemy"});
+  send(p.s, New_Event_Name_Changed{"onLanded"});
+  send(p.s, New_Event_Created{});
+  EXPECT_TRUE(p.s.newEvent.open);
+  EXPECT_EQ(lastLog(p.s), "Enemy already has onLanded.");
+  EXPECT_EQ(p.enemyFile(), once);
+}
+
+// The data hints of engine events name the engine package (e.), so that a
+// script importing it under another name gets that name in its handler.
+TEST(NodeEvents, EngineEventHintsNameTheEnginePackage) {
+  struct Case {
+    K kind;
+    const char* event;
+    const char* description;  // empty: not checked
+    const char* hint;
+  } cases[] = {
+      {K::DynamicBody, "onCollisionEnter", "", "collision := e.Collision_FromEvent(data)"},
+      {K::Area, "onAreaExit", "", "collision := e.Collision_FromEvent(data)"},
+      {K::RayCast, "onHitEnter", "", "body := cast(^e.PhysicsBody)data.(rawptr)"},
+      {K::RayCast, "onHitExit", "", "body := cast(^e.PhysicsBody)data.(rawptr)"},
+      {K::LDtkLevel, "onEntitySpawned", "An entity's node was made (built, or added by a hot reload; data: the node)",
+       "node := cast(^e.Node)data.(rawptr)"},
+      {K::LDtkLevel, "onReloaded", "Its LDtk file changed and the level was updated (dev runs: Play from the editor)",
+       ""},
+  };
+  for (const Case& c : cases) {
+    const ambervane::NodeEventInfo* found = nullptr;
+    for (const ambervane::NodeEventInfo& e : Kind_EngineEvents(c.kind))
+      if (e.name == c.event) found = &e;
+    ASSERT_NE(found, nullptr) << c.event;
+    EXPECT_EQ(found->dataHint, c.hint) << c.event;
+    if (*c.description) EXPECT_EQ(found->description, c.description) << c.event;
+  }
+  // Written into a handler of a script that imports the engine as en.
+  ScriptProject p;
+  std::string text = p.enemyFile();
+  size_t at = text.find("import e \"");
+  ASSERT_NE(at, std::string::npos) << text;
+  text.replace(at, 10, "import en \"");
+  writeFile(p.dir.path / "scripts/enemy.odin", text);
+  p.s.project.scenes[0].nodes[1].kind = K::RayCast;
+  send(p.s, Listener_Dialog_Opened{1, "onHitEnter"});
+  send(p.s, Listener_Target_Chosen{0});
+  EXPECT_NE(p.enemyFile().find("\t// body := cast(^en.PhysicsBody)data.(rawptr)\n"), std::string::npos)
+      << p.enemyFile();
 }
 
 TEST(ListenerConnect, FailuresWriteNothing) {

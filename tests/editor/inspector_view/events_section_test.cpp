@@ -54,3 +54,25 @@ TEST(EventsSection, BrokenListenersAreFoundAndKept) {
     EXPECT_NE(xml.find("handler=\"h\""), std::string::npos) << c.what << ": saved whatever its state\n" << xml;
   }
 }
+
+// A listener's target is a path from the node that fires: one that names
+// no node (renamed or removed since) is told apart from one that does.
+TEST(EventsSection, ListenerTargetsThatNameNoNode) {
+  SceneDef scene;
+  Scene_InsertNode(scene, "World", ambervane::SceneNodeKind::Node2D, -1);
+  Scene_InsertNode(scene, "Door", ambervane::SceneNodeKind::Node2D, 0);
+  Scene_InsertNode(scene, "Menu", ambervane::SceneNodeKind::Node2D, 0);
+  struct Case {
+    const char* what;
+    ambervane::NodeListenerData listener;
+    bool found;
+  } cases[] = {
+      {"the node itself", {"onEnter", ".", "h", ""}, true},
+      {"a sibling", {"onEnter", "../Menu", "h", ""}, true},
+      {"the parent", {"onEnter", "..", "h", ""}, true},
+      {"a sibling renamed since", {"onEnter", "../MainMenu", "h", ""}, false},
+      {"a child that isn't there", {"onEnter", "Menu", "h", ""}, false},
+      {"a global's listener", {"script.onScored", ".", "h", "Game"}, true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Listener_TargetFound(scene, 1, c.listener), c.found) << c.what;
+}

@@ -942,7 +942,8 @@ TEST(ProjectSave, ManyRewrittenFilesFlushEachFolderOnce) {
   std::vector<std::string> rels;
   for (int i = 0; i < kFiles; ++i) {
     rels.push_back(std::string(i % 2 ? "data" : "more") + "/d" + std::to_string(i) + ".data.json");
-    // Valid, but not the editor's own form: the save rewrites each one.
+    // Valid, but not the editor's own form; each record is edited below,
+    // so the save rewrites every file.
     writeAll(p / rels.back(), "{\"type\": \"Stats\", \"values\": {\"hp\": \"" + std::to_string(i) + "\"}}");
     body += "\t<asset path=\"" + rels.back() + "\" kind=\"Data\"/>\n";
   }
@@ -950,6 +951,7 @@ TEST(ProjectSave, ManyRewrittenFilesFlushEachFolderOnce) {
   makeScene(p / "scenes/Keep.scene.xml");
   ProjectLoadResult r = Project_Load(p.string());
   ASSERT_EQ(r.error, "");
+  for (DataDef& data : r.project.data) data.values[0].value += "0";
   static std::vector<ambervane::AtomicStep> steps;
   steps.clear();
   ambervane::AtomicFile_SetStepHook([](ambervane::AtomicStep s, const std::string&, void*) { steps.push_back(s); },

@@ -76,6 +76,56 @@ TEST(DataResources, CreateThenSaveSortedAndOnlyWhenChanged) {
   EXPECT_EQ(problem, "data/stats.data.json already exists");
 }
 
+// A data resource file is written only when its record changed since it
+// was read: a hand-written file nobody edited keeps its layout, comments
+// and everything the reader skips. One that holds what the record can't is
+// not written over even after an edit, and the save says what would go.
+TEST(DataResources, SavingLeavesFilesAloneUntilTheirRecordChanges) {
+  const std::string lossless = "{ type: 'Boss', values: { hp: 12.5, name: 'Grim' } }\n";
+  const std::string lossy =
+      "// the boss\n{\"type\": \"Boss\", \"author\": \"me\",\n \"values\": {\"hp\": 12.5, \"waypoints\": "
+      "[[0,0],[100,50]], "
+      "\"loot\": {\"gold\": 5}}}\n";
+  struct Case {
+    const char* what;
+    std::string text;
+    bool edit;
+    bool written;
+    std::string note;
+  } cases[] = {
+      {"an untouched file in another layout", lossless, false, false, ""},
+      {"an untouched hand-written file", lossy, false, false, ""},
+      {"an edited file the record holds whole", lossless, true, true, ""},
+      {"an edited file holding what the record can't", lossy, true, false,
+       "data/boss.data.json was not saved: writing the changes would lose what the editor can't keep in it (a "
+       "comment, the key author, waypoints (an array), loot (an object)); make them in the file itself"},
+  };
+  for (const Case& c : cases) {
+    TempProject t;
+    writeAll(t / "data/boss.data.json", c.text);
+    DataDef d;
+    ASSERT_EQ(Project_LoadData(t.p.folder, "data/boss.data.json", d), "") << c.what;
+    t.p.data.push_back(d);
+    if (c.edit) t.p.data[0].values[0].value = "20";
+    std::vector<std::string> notes;
+    ASSERT_EQ(Project_SaveData(t.p, &notes), "") << c.what;
+    std::string now = readAll(t / "data/boss.data.json");
+    EXPECT_EQ(now != c.text, c.written) << c.what << ":\n" << now;
+    if (c.written) EXPECT_NE(now.find("\"hp\": \"20\""), std::string::npos) << c.what << ":\n" << now;
+    EXPECT_EQ(notes, c.note.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.note}) << c.what;
+  }
+  // An edit undone is the record as read again: the file stays.
+  TempProject t;
+  writeAll(t / "data/boss.data.json", lossless);
+  DataDef d;
+  ASSERT_EQ(Project_LoadData(t.p.folder, "data/boss.data.json", d), "");
+  t.p.data.push_back(d);
+  t.p.data[0].values[0].value = "20";
+  t.p.data[0].values[0].value = "12.5";
+  ASSERT_EQ(Project_SaveData(t.p, nullptr), "");
+  EXPECT_EQ(readAll(t / "data/boss.data.json"), lossless);
+}
+
 TEST(ScriptFiles, NamesFilesAndTemplates) {
   struct Case {
     const char* what;

@@ -181,6 +181,32 @@ TEST(DataResource, TextsRoundTrip) {
   EXPECT_EQ(back, values);
 }
 
+// What a data resource file holds that writing its values back would lose.
+TEST(DataResource, WhatTheReaderLeavesOut) {
+  struct Row {
+    const char* what;
+    const char* text;
+    std::vector<std::string> unkept;
+  } rows[] = {
+      {"the writer's own text",
+       "{\n\t\"formatVersion\": 1,\n\t\"type\": \"T\",\n\t\"values\": {\"a\": \"1\"}\n}\n",
+       {}},
+      {"numbers and booleans keep their text", "{type: 'T', values: {hp: 12.5, alive: true}}", {}},
+      {"a line comment", "// boss\n{\"type\": \"T\"}", {"a comment"}},
+      {"a block comment", "{\"type\": \"T\" /* x */}", {"a comment"}},
+      {"slashes inside strings are no comment", "{\"type\": \"a//b/*c\", values: {u: 'http://x'}}", {}},
+      {"an escaped quote before slashes", "{\"type\": \"a\\\"//\"}", {}},
+      {"a key of its own", "{\"type\": \"T\", \"author\": \"me\"}", {"the key author"}},
+      {"skipped values, in file order",
+       "{\"type\": \"T\", values: {waypoints: [[0,0]], hp: 3, loot: {gold: 5}, none: null}}",
+       {"waypoints (an array)", "loot (an object)", "none (null)"}},
+      {"values that aren't an object", "{\"type\": \"T\", values: [1]}", {"values (an array)"}},
+      {"values that are a number", "{\"type\": \"T\", values: 3}", {"values (not an object)"}},
+      {"a text that doesn't parse", "{", {}},
+  };
+  for (const Row& r : rows) EXPECT_EQ(DataResource_Unkept(r.text), r.unkept) << r.what;
+}
+
 TEST(Json5, Grammar) {
   struct Row {
     const char* text;
