@@ -268,17 +268,47 @@ AtlasPackRun* liveRun(State& s, std::string_view path) {
   return nullptr;
 }
 
+// An export's file step runs on its worker (or a cancelled export's still
+// writes): it may be copying the atlases' files.
+bool exportCopying(const State& s) { return !s.exporting.fileStepsWriting.empty(); }
+
 // Sets `projectDirty` and packs the atlas on a worker; while a packing of
-// it runs, it is packed again (with the data it has then) once that ends.
+// it runs, it is packed again (with the data it has then) once that ends,
+// and while an export's file step runs the job starts after it.
 Command repack(State& s, AtlasDef& atlas, bool announce = false) {
   s.changedOutsideHistory = true;
   if (AtlasPackRun* run = liveRun(s, atlas.path)) {
-    run->again = true;
-    run->announceAgain = run->announceAgain || announce;
+    if (run->held) {
+      run->announce = run->announce || announce;
+    } else {
+      run->again = true;
+      run->announceAgain = run->announceAgain || announce;
+    }
     return {};
   }
   atlas.packing = true;
-  return launch(startJob(s, atlas, false, announce));
+  PackJob job = startJob(s, atlas, false, announce);
+  if (!exportCopying(s)) return launch(std::move(job));
+  s.atlas.packing.back().held = true;
+  return {};
+}
+
+// The job of a held run, with the atlas as it is now; none when the atlas
+// is no longer in the project.
+std::optional<PackJob> heldJob(State& s, AtlasPackRun& run) {
+  run.held = false;
+  int64_t i = run.removed ? -1 : Project_FindAtlas(s.project, run.path);
+  if (i < 0) return std::nullopt;
+  AtlasDef& atlas = s.project.atlases[size_t(i)];
+  PackJob job{s.project.folder, atlas, run.serial, run.ticket};
+  job.atlas.packing = false;
+  return job;
+}
+
+// Drops the runs that have nothing left to write (a held run whose atlas
+// went).
+void dropIdle(State& s) {
+  std::erase_if(s.atlas.packing, [](const AtlasPackRun& r) { return r.held && r.removed; });
 }
 
 Command created(State& s) {
@@ -357,7 +387,10 @@ Command packed(State& s, const Atlas_Packed& m) {
   const AtlasPackRun run = std::move(*it);
   s.atlas.packing.erase(it);
   std::optional<PackJob> next = ended(s, run, m);
-  return next ? launch(std::move(*next)) : Command{};
+  if (!next) return {};
+  if (!exportCopying(s)) return launch(std::move(*next));
+  s.atlas.packing.back().held = true;  // its run, which startJob added last
+  return {};
 }
 
 // The ticket's answer once its job has written; a job whose thread never
@@ -442,14 +475,37 @@ void AtlasEdit_AtlasRemoved(State& s, const std::string& path, bool deleted) {
     run->deleted = deleted;
     run->again = false;
   }
+  dropIdle(s);
+}
+
+Command AtlasEdit_StartHeld(State& s) {
+  if (exportCopying(s)) return {};
+  std::vector<Command> jobs;
+  for (auto it = s.atlas.packing.begin(); it != s.atlas.packing.end();) {
+    if (!it->held) {
+      ++it;
+    } else if (std::optional<PackJob> job = heldJob(s, *it)) {
+      jobs.push_back(launch(std::move(*job)));
+      ++it;
+    } else {
+      it = s.atlas.packing.erase(it);
+    }
+  }
+  return orvel::cmd_batch_list<Msg>(jobs);
 }
 
 void AtlasEdit_FinishPackings(State& s) {
   while (!s.atlas.packing.empty()) {
-    const AtlasPackRun run = std::move(s.atlas.packing.front());
+    AtlasPackRun run = std::move(s.atlas.packing.front());
     s.atlas.packing.erase(s.atlas.packing.begin());
-    // The edits made meanwhile are packed here, on this thread: their run
-    // comes next with its answer in its ticket.
+    // A held packing runs here; the edits made meanwhile are packed here
+    // too, on this thread: their run comes next with its answer in its
+    // ticket.
+    if (run.held) {
+      std::optional<PackJob> job = heldJob(s, run);
+      if (!job) continue;
+      (void)packWork(std::move(*job));
+    }
     if (std::optional<PackJob> next = ended(s, run, waitFor(run))) (void)packWork(std::move(*next));
   }
 }

@@ -2,7 +2,8 @@
 // picture with its `.atlas.xml` as one pair, making new atlases, and the
 // atlas messages (add and remove images, gap, filter, pack again). The
 // messages pack on a worker thread, one job per atlas at a time; edits made
-// while one runs are packed by the next.
+// while one runs are packed by the next, and a packing waits for an
+// export's file step, which may copy the atlas files, to end.
 #pragma once
 
 #include <string>
@@ -54,6 +55,10 @@ bool AtlasEdit_Packing(const State& s, std::string_view path);
 // and a deleted file, which the running job writes again, is deleted once
 // it ends.
 void AtlasEdit_AtlasRemoved(State& s, const std::string& path, bool deleted);
+
+// Starts the packings held while an export's file step ran, once no file
+// step of an export runs any more.
+Command AtlasEdit_StartHeld(State& s);
 
 // Waits for every running packing and packs what waits behind it on this
 // thread, each result applied with its console lines, before the project

@@ -67,6 +67,13 @@ Command advance(State& s) {
       continue;
     }
     const ExportStep& step = job.plan.steps[job.step];
+    // A file step copies the atlases' files: it waits for the ones being
+    // packed (packings wait for the step in turn).
+    if (step.kind != ExportStepKind::Run && !s.atlas.packing.empty()) {
+      if (!r.waitingForFiles) outputLine(s, LogLevel::Info, "Export: waiting for the atlases being packed");
+      r.waitingForFiles = true;
+      return tickLater();
+    }
     outputLine(s, LogLevel::Info, fmt::format("[{}] {}", name, step.label));
     if (step.kind != ExportStepKind::Run) {
       r.fileStep = true;

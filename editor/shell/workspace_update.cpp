@@ -145,7 +145,14 @@ Command Workspace_Update(State& s, const WorkspaceFamily& m) {
              },
              [&](const Play_Tick&) { return Play_OnTick(s); },
              [&](const Export_Tick&) { return ExportRun_Tick(s); },
-             [&](const Export_File_Step_Done& x) { return ExportRun_FileStepDone(s, x); },
+             [&](const Export_File_Step_Done& x) {
+               // The export goes on first: a next file step waits for the
+               // atlas packings its step held, which start here.
+               Command next = ExportRun_FileStepDone(s, x);
+               Command held = AtlasEdit_StartHeld(s);
+               if (held.kind == orvel::Command_Kind::None) return next;
+               return next.kind == orvel::Command_Kind::None ? held : orvel::cmd_batch(next, held);
+             },
          });
 }
 

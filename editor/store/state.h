@@ -498,14 +498,16 @@ struct MaterialEditState {
 // dropped), and the edits made while it runs, packed in one job once it
 // ends, so an atlas's files are written by one job at a time, the newest
 // data last. `creating`: the job makes a new atlas, added to the project
-// when it has written its files. `removed`: the atlas left the project
-// meanwhile (with `deleted`, its file was deleted and goes again once the
-// job wrote it).
+// when it has written its files. `held`: its job waits for an export's
+// file step, which may be copying the atlas's files, to end. `removed`: the
+// atlas left the project meanwhile (with `deleted`, its file was deleted
+// and goes again once the job wrote it).
 struct AtlasPackTicket;
 struct AtlasPackRun {
   std::string path;
   int64_t serial = 0;
   bool creating = false;
+  bool held = false;
   bool announce = false;  // "Packed <path>" when the job ends (Pack Again)
   bool again = false;
   bool announceAgain = false;

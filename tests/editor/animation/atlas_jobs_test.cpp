@@ -171,23 +171,39 @@ TEST(AtlasJobs, NewAtlasesMadeBeforeTheirJobsEndTakeDifferentPaths) {
   EXPECT_TRUE(fs::exists(d.path / "atlases/atlas_2.png"));
 }
 
+// An export of file steps writing the given files of `out`.
+void queueExport(State& s, const fs::path& out, std::vector<std::string> files) {
+  auto planned = std::make_shared<ExportJob>();
+  planned->plan.target = ExportTarget::Linux_x64;
+  planned->plan.outputDir = out.string();
+  for (const std::string& f : files) {
+    ExportStep copy;
+    copy.kind = ExportStepKind::Write_File;
+    copy.label = "Write " + f;
+    copy.path = (out / f).string();
+    copy.data = "packed";
+    planned->plan.steps.push_back(copy);
+  }
+  s.exporting.jobs.push_back(planned);
+  s.exporting.succeeded = s.exporting.failed = 0;
+}
+
+// The commands of that kind in a command and the batches it holds.
+std::vector<Command> parts(const Command& c, orvel::Command_Kind kind) {
+  std::vector<Command> out;
+  if (c.kind == kind) out.push_back(c);
+  for (size_t i = 0; c.kind == orvel::Command_Kind::Batch && i < c.batch_len; ++i)
+    for (const Command& p : parts(c.batch[i], kind)) out.push_back(p);
+  return out;
+}
+
 // The export copies the atlases' files: it begins once their packing ended.
 TEST(AtlasJobs, TheExportWaitsForAnAtlasBeingPacked) {
   Temp_Dir d("atlas_job_export");
   State s = atlasProject(d);
   madeAtlas(s);
   Command job = send(s, Atlas_Image_Added{"art/a.png"});
-  auto planned = std::make_shared<ExportJob>();
-  planned->plan.target = ExportTarget::Linux_x64;
-  planned->plan.outputDir = (d.path / "out").string();
-  ExportStep copy;
-  copy.kind = ExportStepKind::Write_File;
-  copy.label = "Write game.txt";
-  copy.path = (d.path / "out/game.txt").string();
-  copy.data = "packed";
-  planned->plan.steps.push_back(copy);
-  s.exporting.jobs.push_back(planned);
-  s.exporting.succeeded = s.exporting.failed = 0;
+  queueExport(s, d.path / "out", {"game.txt"});
   EXPECT_EQ(ExportRun_Queue(s, 0).kind, orvel::Command_Kind::Delay) << "a tick while the atlas is packed";
   EXPECT_TRUE(s.exporting.waitingForFiles);
   ASSERT_FALSE(s.output.empty());
@@ -201,6 +217,43 @@ TEST(AtlasJobs, TheExportWaitsForAnAtlasBeingPacked) {
   ASSERT_EQ(step.kind, orvel::Command_Kind::Thread) << "the export's file step began";
   finish(s, step);
   EXPECT_EQ(readFile(d.path / "out/game.txt"), "packed");
+  EXPECT_EQ(s.exporting.succeeded, 1);
+}
+
+// An atlas edited while an export's file step runs (it may be copying the
+// atlas's files) is packed once that step ended, and the export's next file
+// step waits for that packing in turn.
+TEST(AtlasJobs, AnEditDuringAnExportsFileStepIsPackedAfterIt) {
+  Temp_Dir d("atlas_job_export_step");
+  State s = atlasProject(d);
+  madeAtlas(s);
+  queueExport(s, d.path / "out", {"one.txt", "two.txt"});
+  Command step = ExportRun_Queue(s, 0);
+  ASSERT_EQ(step.kind, orvel::Command_Kind::Thread) << "the first file step runs";
+  EXPECT_EQ(send(s, Atlas_Image_Added{"art/a.png"}).kind, orvel::Command_Kind::None) << "held while the step copies";
+  EXPECT_TRUE(atlas(s).packing) << "the inspector says it is packing";
+  ASSERT_EQ(s.atlas.packing.size(), 1u);
+  EXPECT_TRUE(s.atlas.packing[0].held);
+  EXPECT_EQ(send(s, Atlas_Image_Added{"art/c.png"}).kind, orvel::Command_Kind::None);
+  ASSERT_EQ(s.atlas.packing.size(), 1u) << "the held packing takes the newer edit with it";
+
+  std::vector<Msg> got = test_support::run_thread_job(step);
+  ASSERT_EQ(got.size(), 1u);
+  Command after = update(s, got[0]);
+  EXPECT_EQ(int(after.kind), int(orvel::Command_Kind::Batch));
+  std::vector<Command> packs = parts(after, orvel::Command_Kind::Thread);
+  ASSERT_EQ(packs.size(), 1u) << "the held packing starts once the step ended";
+  EXPECT_EQ(parts(after, orvel::Command_Kind::Delay).size(), 1u) << "the next file step waits on ticks";
+  EXPECT_TRUE(s.exporting.waitingForFiles);
+  EXPECT_FALSE(s.exporting.fileStep);
+  EXPECT_EQ(update(s, Msg_Make(Export_Tick{})).kind, orvel::Command_Kind::Delay) << "still packing";
+
+  EXPECT_EQ(finish(s, packs[0]).kind, orvel::Command_Kind::None) << "one packing took both edits";
+  EXPECT_EQ(Atlas_PackedCount(atlas(s).data), 2);
+  Command second = update(s, Msg_Make(Export_Tick{}));
+  ASSERT_EQ(second.kind, orvel::Command_Kind::Thread) << "the next file step runs after the packing";
+  finish(s, second);
+  EXPECT_EQ(readFile(d.path / "out/two.txt"), "packed");
   EXPECT_EQ(s.exporting.succeeded, 1);
 }
 
