@@ -391,7 +391,9 @@ Command Session_Play(State& s, std::string_view scene) {
   if (s.playState == PlayState::Stopped) {
     if (!CodeTabs_SaveAll(s)) return {};
     // The game draws its sharp fonts from their atlases and its shaders
-    // from their bundles: both made first.
+    // from their bundles: both made first. It reads the atlases' files once
+    // their packings have written them.
+    AtlasEdit_FinishPackings(s);
     Shaders_Compile(s);
     atlases = FontMSDF_MakeAll(s);
   }

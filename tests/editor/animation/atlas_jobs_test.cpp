@@ -321,7 +321,7 @@ TEST(AtlasJobs, AnAtlasDeletedWhileItIsPackedStaysDeleted) {
 
 // Closing the project waits for the running packing and packs what waited
 // behind it before the project goes; their messages, arriving after, are
-// dropped.
+// dropped. A project archive and a reopening wait the same way.
 TEST(AtlasJobs, ClosingTheProjectWaitsForThePackingsAndPacksWhatWaited) {
   Temp_Dir d("atlas_job_close");
   State s = atlasProject(d);
@@ -352,6 +352,21 @@ TEST(AtlasJobs, ClosingTheProjectWaitsForThePackingsAndPacksWhatWaited) {
   EXPECT_EQ(update(s, late[0]).kind, orvel::Command_Kind::None);
   EXPECT_EQ(atlas(s), now) << "a result the project waited for is not applied twice";
   EXPECT_EQ(s.log.size(), lines);
+
+  // A project archive takes the atlas as its packing leaves it.
+  Command edit = send(s, Atlas_Padding_Changed{4});
+  orvel::Thread_Pool pool3;
+  orvel::thread_pool_init(&pool3, false);
+  orvel::thread_job_start(edit.thread_op, &pool3);
+  Temp_Dir outside("atlas_job_archive");
+  Command archive = send(s, Project_Archive_Path_Chosen{(outside.path / "game.zip").string(), false, {}});
+  EXPECT_TRUE(s.atlas.packing.empty()) << "the packing ended before the archive's job started";
+  ASSERT_EQ(Project_LoadAtlas(d.path.string(), "atlases/atlas.atlas.xml", back), "");
+  EXPECT_EQ(back.data.padding, 4);
+  orvel::thread_pool_destroy(&pool3);
+  EXPECT_TRUE(s.archive.busy);
+  finish(s, archive);
+  EXPECT_FALSE(s.archive.busy);
 
   // Opening the project again (as after a Git operation) reads the atlas
   // once its packing has written it.
