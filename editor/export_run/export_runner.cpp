@@ -67,6 +67,13 @@ Command advance(State& s) {
       continue;
     }
     const ExportStep& step = job.plan.steps[job.step];
+    // A file step copies the atlases' files: it waits for the ones being
+    // packed (packings wait for the step in turn).
+    if (step.kind != ExportStepKind::Run && !s.atlas.packing.empty()) {
+      if (!r.waitingForFiles) outputLine(s, LogLevel::Info, "Export: waiting for the atlases being packed");
+      r.waitingForFiles = true;
+      return tickLater();
+    }
     outputLine(s, LogLevel::Info, fmt::format("[{}] {}", name, step.label));
     if (step.kind != ExportStepKind::Run) {
       r.fileStep = true;
@@ -100,7 +107,15 @@ void showOutput(State& s) {
 // worker of another job.
 bool filesBeingWritten(const State& s) {
   const ExportRunState& r = s.exporting;
-  return (!r.fileStep && !r.fileStepsWriting.empty()) || s.browser.atlasesMaking > 0;
+  return (!r.fileStep && !r.fileStepsWriting.empty()) || s.browser.atlasesMaking > 0 || !s.atlas.packing.empty();
+}
+
+// What the export says it waits for, the first time it waits.
+const char* waitingFor(const State& s) {
+  if (!s.exporting.fileStepsWriting.empty())
+    return "Export: waiting for the cancelled export to finish writing its files";
+  if (s.browser.atlasesMaking > 0) return "Export: waiting for the fonts' MSDF atlases";
+  return "Export: waiting for the atlases being packed";
 }
 
 // The queued jobs' first steps. A build of the player writes to the Output
@@ -108,15 +123,12 @@ bool filesBeingWritten(const State& s) {
 Command begin(State& s) {
   ExportRunState& r = s.exporting;
   // A cancelled export's file step can't be stopped and may write into the
-  // same folder, and a font's MSDF atlas being made is a file the export
-  // copies: the export waits for them.
+  // same folder, and a font's MSDF atlas being made or an atlas being packed
+  // is a file the export copies: the export waits for them.
   const bool wasWaiting = r.waitingForFiles;
   r.waitingForFiles = filesBeingWritten(s);
   if (r.waitingForFiles) {
-    if (!wasWaiting)
-      outputLine(s, LogLevel::Info,
-                 !r.fileStepsWriting.empty() ? "Export: waiting for the cancelled export to finish writing its files"
-                                             : "Export: waiting for the fonts' MSDF atlases");
+    if (!wasWaiting) outputLine(s, LogLevel::Info, waitingFor(s));
     return tickLater();
   }
   s.exporting.waiting = Play_BuildingPlayer(s.play);

@@ -15,10 +15,11 @@ namespace ambervane_editor {
 // targets that fail planning are counted and logged. The project was saved
 // by the caller. Returns the command that performs the first steps (after
 // a cancelled export's file step has ended, which may still be writing
-// into the same folder); while
-// the player is being built (its lines in the Output tab) the export waits
-// on its ticks and begins once that build has ended, or, when that build
-// failed, drops its targets as failed and leaves the build's lines.
+// into the same folder, and after the fonts' MSDF atlases being made and
+// the atlases being packed, whose files it copies); while the player is
+// being built (its lines in the Output tab) the export waits on its ticks
+// and begins once that build has ended, or, when that build failed, drops
+// its targets as failed and leaves the build's lines.
 Command ExportRun_Queue(State& s, ExportTargetSet targets);
 // One poll of the running command (the Export_Tick message).
 Command ExportRun_Tick(State& s);

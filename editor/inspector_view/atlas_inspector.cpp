@@ -51,6 +51,11 @@ View atlasInspector(Ctx<Msg>* ctx, const State& s, const AtlasDef& atlas, const 
   std::vector<View> rows;
   rows.push_back(Inspector_Text(fmt::format("\uf03e  {}", Path_LastElement(atlas.path)), th.fg, th.font_base));
   const float wrap = 82 + w.text;
+  // While a packing runs on its worker thread the section says so, and the
+  // images it hasn't placed yet read "being packed" instead of "not packed".
+  if (atlas.packing)
+    rows.push_back(
+        Inspector_Text("Packing\u2026 its picture and atlas file are written when it ends.", th.fg, th.font_xs, wrap));
   if (!d.regions.empty()) {
     int64_t right = 0, bottom = 0;
     for (const ambervane::AtlasRegion& r : d.regions) {
@@ -94,11 +99,13 @@ View atlasInspector(Ctx<Msg>* ctx, const State& s, const AtlasDef& atlas, const 
                           fmt::format("Take {} out of the atlas (the image stays in the project)", r.source),
                           widget_id_from_text(fmt::format("atlas-remove-tip-{}", i)));
     const bool packed = r.rect[2] > 0 && r.rect[3] > 0;
-    std::string label =
-        packed ? fmt::format("{}  {} x {}", r.name, r.rect[2], r.rect[3]) : fmt::format("{}  not packed", r.name);
-    rows.push_back(row({Inspector_Text(label, packed ? th.fg : th.warning, th.font_xs, std::max(w.text - 40, 40.0f)),
-                        flex(View_Spacer{}), remove},
-                       0, 0, 0, 0, Main_Align::Start, Cross_Align::Center));
+    std::string label = packed          ? fmt::format("{}  {} x {}", r.name, r.rect[2], r.rect[3])
+                        : atlas.packing ? fmt::format("{}  being packed", r.name)
+                                        : fmt::format("{}  not packed", r.name);
+    const orvel::Color tone = packed ? th.fg : atlas.packing ? th.fg_muted : th.warning;
+    rows.push_back(
+        row({Inspector_Text(label, tone, th.font_xs, std::max(w.text - 40, 40.0f)), flex(View_Spacer{}), remove}, 0, 0,
+            0, 0, Main_Align::Start, Cross_Align::Center));
   }
   NumberField_Options no;
   no.width = std::min(w.control, 120.0f);

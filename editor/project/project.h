@@ -142,11 +142,14 @@ struct DialogueDef {
 // is the problem of its last packing when that wrote nothing, so the file
 // lacks the record's latest change; saving the project writes the record's
 // list of images then, with the rectangles of the picture on disk.
+// `packing`: a packing of it runs on a worker thread, so its files are that
+// packing's to write and a save leaves them alone.
 struct AtlasDef {
   std::string path{};
   ambervane::AtlasData data{};
   std::string notLoaded{};
   std::string notWritten{};
+  bool packing = false;
   bool operator==(const AtlasDef&) const = default;
 };
 

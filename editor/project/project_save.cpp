@@ -245,8 +245,10 @@ std::string saveResources(const Project& p, const SaveOptions& o, SaveWrites& w)
   // An atlas whose last packing wrote nothing holds images its file lacks:
   // its list is written with the rectangles of the picture on disk (the
   // images not in it yet have none), so no image the user added is lost.
+  // One being packed is not: the packing writes its list with the new
+  // rectangles, and an older list written beside it would undo that.
   for (const AtlasDef& a : p.atlases) {
-    if (a.notWritten.empty()) continue;
+    if (a.notWritten.empty() || a.packing) continue;
     if (o.notes)
       o.notes->push_back(fmt::format("{} is saved with all its images, but its picture is an earlier packing ({})",
                                      a.path, a.notWritten));

@@ -5,6 +5,7 @@
 
 #include "editor/animation/anim_edit.h"
 #include "editor/animation/anim_sets.h"
+#include "editor/animation/atlas_edit.h"
 #include "editor/main_view/animation_panel.h"
 #include "editor/script_driver/script_check_kit.h"
 #include "editor/script_driver/script_input.h"
@@ -80,12 +81,18 @@ Outcome sheetLoaded(const CheckCtx& c) {
 }
 
 // "atlas FIELD VALUE" of the edited atlas: path, image, padding, regions
-// (names joined by ","), or "region NAME" (x y w h).
+// (names joined by ","), "region NAME" (x y w h), or packing (true while a
+// packing of it runs on its worker thread). While one runs, every other
+// field matches nothing, so a wait_until on one waits for the packing's
+// files, rectangles and console lines too.
 Outcome atlas(const CheckCtx& c) {
   int64_t i = Project_FindAtlas(c.s.project, c.s.atlas.path);
   if (i < 0) return Check_Fail("no atlas shown");
   const AtlasDef& a = c.s.project.atlases[size_t(i)];
   auto [field, rest] = Check_FieldAndValue(c.expected);
+  const bool packing = AtlasEdit_Packing(c.s, a.path);
+  if (field == "packing") return Check_FieldValue(rest, Check_Bool(packing));
+  if (packing) return {"packing " + a.path, false};
   std::string v;
   if (field == "path") {
     v = a.path;

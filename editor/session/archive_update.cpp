@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "editor/animation/atlas_edit.h"
 #include "editor/archive/archive_paths.h"
 #include "editor/archive/project_archive.h"
 #include "editor/store/console_log.h"
@@ -56,7 +57,9 @@ Command onPathChosen(State& s, const Project_Archive_Path_Chosen& m) {
     return {};
   }
   const std::string archive = ProjectArchive_TargetPath(m.path);
-  // The archive holds what the editor shows: saved first, or not written.
+  // The archive holds what the editor shows: its atlases packed and the
+  // project saved first, or not written.
+  AtlasEdit_FinishPackings(s);
   if (!Session_Save(s)) return {};
   s.archive.busy = true;
   logLine(s, LogLevel::Info, "Writing the project archive " + archive + "...");

@@ -4,6 +4,7 @@
 // onto a script. The undo label of an asset dropped into the scene.
 #include <fmt/format.h>
 
+#include "editor/animation/atlas_edit.h"
 #include "editor/assets/asset_field.h"
 #include "editor/assets/asset_import.h"
 #include "editor/assets/asset_paths.h"
@@ -136,6 +137,7 @@ void removeConfirmed(State& s, bool deleteFile) {
   s.changedOutsideHistory = true;
   leaveComponentScene(s, path);
   std::string problem = Project_RemoveAsset(s.project, q.index, deleteFile);
+  AtlasEdit_AtlasRemoved(s, path, deleteFile && problem.empty());
   if (!problem.empty()) {
     logLine(s, LogLevel::Error, problem);
   } else {

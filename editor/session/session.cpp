@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "editor/animation/atlas_edit.h"
 #include "editor/assets/font_msdf.h"
 #include "editor/session/archive_update.h"
 #include "editor/archive/project_archive.h"
@@ -56,8 +57,10 @@ void openNewProjectDialog(State& s) {
 }
 
 void switchProject(State& s, Project&& loaded) {
-  // The export of the project being left stops with it.
+  // The export of the project being left stops with it; its atlases being
+  // packed are written first.
   Export_Cancel(s);
+  AtlasEdit_FinishPackings(s);
   Recent_Add(s.recentProjects, loaded.folder);
   // The running game (or build) belongs to the old project: it ends first.
   Play_Stop(s);
@@ -126,6 +129,7 @@ Command runPending(State& s, SessionAction a) {
     case SessionAction::Quit:
       Play_Stop(s);
       Export_Cancel(s);
+      AtlasEdit_FinishPackings(s);
       return orvel::cmd_quit<Msg>();
     case SessionAction::New_Project: openNewProjectDialog(s); return {};
     case SessionAction::Open_Project:
@@ -258,6 +262,8 @@ void onCreated(State& s) {
   for (const CodeTab& t : s.code.tabs)
     if (CodeHost_PathDirty(t.path))
       if (std::optional<std::string> text = CodeEditor_Text(t.path)) tabs.push_back({t.path, std::move(*text), true});
+  // The copy takes the atlases as their packings leave them.
+  AtlasEdit_FinishPackings(s);
   std::string target = Project_SaveAs(s.project, d.name, d.location, tabs, lines);
   flush(s, lines);
   if (target.empty()) return;
@@ -307,6 +313,9 @@ Command Session_Request(State& s, SessionAction a) {
 }
 
 bool Session_OpenProject(State& s, const std::string& folder) {
+  // The folder may be this project's own (reopened after a Git operation):
+  // its atlases are read once their packings have written them.
+  AtlasEdit_FinishPackings(s);
   ProjectLoadResult r = Project_Load(folder);
   if (!r.error.empty()) {
     logLine(s, LogLevel::Error, "Open project: " + r.error);
@@ -382,7 +391,9 @@ Command Session_Play(State& s, std::string_view scene) {
   if (s.playState == PlayState::Stopped) {
     if (!CodeTabs_SaveAll(s)) return {};
     // The game draws its sharp fonts from their atlases and its shaders
-    // from their bundles: both made first.
+    // from their bundles: both made first. It reads the atlases' files once
+    // their packings have written them.
+    AtlasEdit_FinishPackings(s);
     Shaders_Compile(s);
     atlases = FontMSDF_MakeAll(s);
   }

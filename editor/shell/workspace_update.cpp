@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "editor/animation/atlas_edit.h"
 #include "editor/build_run/toolchain.h"
 #include "editor/export_run/export_prompt.h"
 #include "editor/export_run/export_runner.h"
@@ -76,6 +77,7 @@ Command Workspace_Update(State& s, const WorkspaceFamily& m) {
              [&](const Quit_Without_Asking&) {
                Play_Stop(s);
                Export_Cancel(s);
+               AtlasEdit_FinishPackings(s);
                return orvel::cmd_quit<Msg>();
              },
              [&](const Scene_Action& x) { return Scene_DoAction(s, x.op, x.scene); },
@@ -143,7 +145,14 @@ Command Workspace_Update(State& s, const WorkspaceFamily& m) {
              },
              [&](const Play_Tick&) { return Play_OnTick(s); },
              [&](const Export_Tick&) { return ExportRun_Tick(s); },
-             [&](const Export_File_Step_Done& x) { return ExportRun_FileStepDone(s, x); },
+             [&](const Export_File_Step_Done& x) {
+               // The export goes on first: a next file step waits for the
+               // atlas packings its step held, which start here.
+               Command next = ExportRun_FileStepDone(s, x);
+               Command held = AtlasEdit_StartHeld(s);
+               if (held.kind == orvel::Command_Kind::None) return next;
+               return next.kind == orvel::Command_Kind::None ? held : orvel::cmd_batch(next, held);
+             },
          });
 }
 

@@ -6,7 +6,7 @@
 // results of worker jobs): a tool that is not built takes them silently.
 // Tags are fixed numbers (saved scripts and logs name them); code names a
 // tag through its record (kTagOf<Code_Tick>), never by its number. msg.cpp
-// checks at compile time that 1..381 are each used once. The record of the variant `Action` is Action_Msg, since the action
+// checks at compile time that 1..382 are each used once. The record of the variant `Action` is Action_Msg, since the action
 // enumeration it carries is called Action; its name in the tag tables is
 // "Action". Include this only through msg.h.
 #pragma once
@@ -164,7 +164,9 @@
   X(251, AtlasEdit, Atlas_Image_Removed, DEF, F(int64_t, value))                   \
   X(252, AtlasEdit, Atlas_Padding_Changed, DEF, F(int64_t, value))                 \
   X(253, AtlasEdit, Atlas_Filter_Changed, DEF, F(ambervane::TextureFilter, value)) \
-  X(254, AtlasEdit, Atlas_Pack_Requested, DEF)
+  X(254, AtlasEdit, Atlas_Pack_Requested, DEF)                                     \
+  X(382, AtlasEdit, Atlas_Packed, QUIET, F(int64_t, serial) F(std::string, problem) \
+    F(bool, written) F(ambervane::AtlasData, data))
 
 #define AMBERVANE_MSGS_SkeletonEdit(X)                                          \
   X(255, SkeletonEdit, Skeleton_Setting_Changed, DEF,                           \
@@ -554,7 +556,7 @@
   F(TouchEdit,       TOOL,        NO_CMD, "Changing touch control settings",        UNDO_NODE)    \
   F(NodeScripts,     TOOL,        CMD,    "Giving a node more scripts",             UNDO_NODE)    \
   F(AssetImport,     TOOL,        CMD,    "Changing asset import options",          UNDO_NONE)    \
-  F(AtlasEdit,       TOOL,        NO_CMD, "The atlas editor",                       UNDO_NONE)    \
+  F(AtlasEdit,       TOOL,        CMD,    "The atlas editor",                       UNDO_NONE)    \
   F(SkeletonEdit,    TOOL,        NO_CMD, "The skeleton editor",                    UNDO_SCENE)   \
   F(DialogueEdit,    TOOL,        NO_CMD, "The dialogue editor",                    UNDO_PROJECT) \
   F(Plugins,         TOOL,        CMD,    "Editor plugin support",                  UNDO_PROJECT) \

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -491,10 +492,34 @@ struct ThemeEditState {
 struct MaterialEditState {
   int64_t selection = -1;
 };
+// One atlas packing on a worker thread (atlas_edit.cpp): the atlas it
+// writes, found again by its path when the result comes back, the job's
+// serial (a result without a run of its serial is a stale one and is
+// dropped), and the edits made while it runs, packed in one job once it
+// ends, so an atlas's files are written by one job at a time, the newest
+// data last. `creating`: the job makes a new atlas, added to the project
+// when it has written its files. `held`: its job waits for an export's
+// file step, which may be copying the atlas's files, to end. `removed`: the
+// atlas left the project meanwhile (with `deleted`, its file was deleted
+// and goes again once the job wrote it).
+struct AtlasPackTicket;
+struct AtlasPackRun {
+  std::string path;
+  int64_t serial = 0;
+  bool creating = false;
+  bool held = false;
+  bool announce = false;  // "Packed <path>" when the job ends (Pack Again)
+  bool again = false;
+  bool announceAgain = false;
+  bool removed = false;
+  bool deleted = false;
+  std::shared_ptr<AtlasPackTicket> ticket;  // lets a closing project wait for the job
+};
 // The edited atlas is named by its path: an index would point at another
 // atlas once one before it is removed.
 struct AtlasEditState {
   std::string path;
+  std::vector<AtlasPackRun> packing;
 };
 // The Mixer tab and the bus effects inspector: the bus whose effects the
 // inspector shows (-1: none), the text last typed into a bus's name field

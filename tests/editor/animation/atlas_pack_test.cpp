@@ -14,6 +14,7 @@
 #include "editor/project/project_load.h"
 #include "support/editor/core_fixture.h"
 #include "support/oracle.h"
+#include "support/orvel/thread_job.h"
 
 namespace {
 
@@ -21,6 +22,27 @@ using namespace core_test;
 namespace fs = std::filesystem;
 
 bool pil() { return test_support::run_program({"/usr/bin/python3", "-c", "import PIL"}) == 0; }
+
+// Carries the packings a command starts to their end, as the run loop
+// would: each job's result goes to update, which may start the job for the
+// edits made meanwhile.
+void runJobs(State& s, Command first) {
+  std::vector<Command> pending{first};
+  while (!pending.empty()) {
+    Command c = pending.back();
+    pending.pop_back();
+    if (c.kind == orvel::Command_Kind::Batch)
+      for (size_t i = 0; i < c.batch_len; ++i) pending.push_back(c.batch[i]);
+    if (c.kind == orvel::Command_Kind::Thread)
+      for (const Msg& m : test_support::run_thread_job(c)) pending.push_back(update(s, m));
+  }
+}
+
+// A message of the atlas tools, with the packing it starts done.
+template <class T>
+void sendPacked(State& s, T payload) {
+  runJobs(s, send(s, std::move(payload)));
+}
 
 // Source pictures of distinct noise, written by PIL.
 void makePictures(const fs::path& folder) {
@@ -64,10 +86,10 @@ TEST(AtlasPack, RegionsEqualTheirPictures) {
   State s = makeState(1);
   s.project.folder = d.path.string();
   for (const char* p : {"art/a.png", "art/b.png", "art/c.png"}) s.project.assets.push_back({p, AssetKind::Image});
-  send(s, Atlas_Created{});
+  sendPacked(s, Atlas_Created{});
   ASSERT_EQ(s.atlas.path, "atlases/atlas.atlas.xml") << lastLog(s);
-  for (const char* p : {"art/a.png", "art/b.png", "art/c.png"}) send(s, Atlas_Image_Added{p});
-  send(s, Atlas_Padding_Changed{0});
+  for (const char* p : {"art/a.png", "art/b.png", "art/c.png"}) sendPacked(s, Atlas_Image_Added{p});
+  sendPacked(s, Atlas_Padding_Changed{0});
   const AtlasDef& a = s.project.atlases[0];
   ASSERT_EQ(a.data.regions.size(), 3u);
   // The packer's own layout for these three sizes: the tall one first.
@@ -91,7 +113,7 @@ TEST(AtlasPack, RegionsEqualTheirPictures) {
   ASSERT_EQ(Project_LoadAtlas(d.path.string(), a.path, back), "");
   EXPECT_EQ(back.data, a.data);
   // Removing an image repacks; the record is what the files say.
-  send(s, Atlas_Image_Removed{2});
+  sendPacked(s, Atlas_Image_Removed{2});
   ASSERT_EQ(Project_LoadAtlas(d.path.string(), a.path, back), "");
   EXPECT_EQ(back.data, s.project.atlases[0].data);
   EXPECT_EQ(regionsMatch(d.path, s.project.atlases[0]), 0);
@@ -105,22 +127,22 @@ TEST(AtlasPack, FailedWriteKeepsThePair) {
   makePictures(d.path);
   State s = makeState(1);
   s.project.folder = d.path.string();
-  send(s, Atlas_Created{});
-  send(s, Atlas_Created{});
+  sendPacked(s, Atlas_Created{});
+  sendPacked(s, Atlas_Created{});
   EXPECT_EQ(s.atlas.path, "atlases/atlas_2.atlas.xml");
-  send(s, Atlas_Image_Added{"art/a.png"});
+  sendPacked(s, Atlas_Image_Added{"art/a.png"});
   const std::string png = readFile(d.path / "atlases/atlas_2.png"),
                     xml = readFile(d.path / "atlases/atlas_2.atlas.xml");
   ambervane::AtomicFile_SetFaultHook(
       [](const std::string& t, void*) { return t.find(".atlas.xml") != std::string::npos ? ENOSPC : 0; }, nullptr);
-  send(s, Atlas_Image_Added{"art/c.png"});
+  sendPacked(s, Atlas_Image_Added{"art/c.png"});
   ambervane::AtomicFile_SetFaultHook(nullptr, nullptr);
   EXPECT_EQ(readFile(d.path / "atlases/atlas_2.png"), png) << "new pixels written beside old rectangles";
   EXPECT_EQ(readFile(d.path / "atlases/atlas_2.atlas.xml"), xml);
   EXPECT_NE(lastLog(s).find("Couldn't write atlases/atlas_2.atlas.xml"), std::string::npos) << lastLog(s);
   // The first atlas goes; the edited one is still the same file.
   s.project.atlases.erase(s.project.atlases.begin());
-  send(s, Atlas_Padding_Changed{40});
+  sendPacked(s, Atlas_Padding_Changed{40});
   EXPECT_EQ(s.project.atlases[0].path, "atlases/atlas_2.atlas.xml");
   EXPECT_EQ(s.project.atlases[0].data.padding, 32);
   // A region source that leaves the project is refused at load.
@@ -146,12 +168,12 @@ TEST(AtlasPack, AnUnreadablePictureDoesNotStopTheOthers) {
   writeFile(d.path / "art/cut.png", whole.substr(0, whole.size() / 2));
   State s = makeState(1);
   s.project.folder = d.path.string();
-  send(s, Atlas_Created{});
-  send(s, Atlas_Image_Added{"art/a.png"});
-  send(s, Atlas_Image_Added{"art/cut.png"});
+  sendPacked(s, Atlas_Created{});
+  sendPacked(s, Atlas_Image_Added{"art/a.png"});
+  sendPacked(s, Atlas_Image_Added{"art/cut.png"});
   EXPECT_EQ(s.log.back().level, LogLevel::Error);
   EXPECT_NE(lastLog(s).find("atlases/atlas.atlas.xml: couldn't read art/cut.png"), std::string::npos) << lastLog(s);
-  send(s, Atlas_Image_Added{"art/c.png"});
+  sendPacked(s, Atlas_Image_Added{"art/c.png"});
   EXPECT_NE(lastLog(s).find("couldn't read art/cut.png: the other images are packed"), std::string::npos) << lastLog(s);
   const AtlasDef& a = s.project.atlases[0];
   ASSERT_EQ(a.data.regions.size(), 3u);
@@ -171,7 +193,7 @@ TEST(AtlasPack, AnUnreadablePictureDoesNotStopTheOthers) {
   EXPECT_EQ(Atlas_PackedCount(a.data), 2);
   // Once the picture is whole again, packing again takes it in.
   writeFile(d.path / "art/cut.png", whole);
-  send(s, Atlas_Pack_Requested{});
+  sendPacked(s, Atlas_Pack_Requested{});
   EXPECT_EQ(Atlas_PackedCount(s.project.atlases[0].data), 3);
   EXPECT_EQ(regionsMatch(d.path, s.project.atlases[0]), 0);
 }
@@ -185,11 +207,11 @@ TEST(AtlasPack, APackedPictureThatCantBeReadKeepsItsPixels) {
   makePictures(d.path);
   State s = makeState(1);
   s.project.folder = d.path.string();
-  send(s, Atlas_Created{});
-  send(s, Atlas_Image_Added{"art/a.png"});
+  sendPacked(s, Atlas_Created{});
+  sendPacked(s, Atlas_Image_Added{"art/a.png"});
   fs::copy_file(d.path / "art/a.png", d.path / "art/a_copy.png");
   writeFile(d.path / "art/a.png", "not a picture");
-  send(s, Atlas_Image_Added{"art/c.png"});
+  sendPacked(s, Atlas_Image_Added{"art/c.png"});
   EXPECT_NE(lastLog(s).find("couldn't read art/a.png: it keeps the pixels of its last packing"), std::string::npos)
       << lastLog(s);
   AtlasDef a = s.project.atlases[0];
@@ -214,10 +236,10 @@ TEST(AtlasPack, ASaveKeepsTheImagesOfAPackingThatWroteNothing) {
   State s = makeState(1);
   s.project.folder = d.path.string();
   Project_StampFiles(s.project);
-  send(s, Atlas_Created{});
-  send(s, Atlas_Image_Added{"art/a.png"});
+  sendPacked(s, Atlas_Created{});
+  sendPacked(s, Atlas_Image_Added{"art/a.png"});
   const std::string png = readFile(d.path / "atlases/atlas.png");
-  send(s, Atlas_Image_Added{"art/wide.png"});
+  sendPacked(s, Atlas_Image_Added{"art/wide.png"});
   EXPECT_NE(lastLog(s).find("its images don't fit in 8192 x 8192 pixels"), std::string::npos) << lastLog(s);
   const AtlasDef& a = s.project.atlases[0];
   ASSERT_EQ(a.data.regions.size(), 2u) << "the record keeps the image that caused the packing";
@@ -240,9 +262,9 @@ TEST(AtlasPack, ASaveKeepsTheImagesOfAPackingThatWroteNothing) {
   EXPECT_EQ(regionsMatch(d.path, back), 0) << "its rectangles are those of the picture on disk";
   // Packed since by the editor itself, then failing again: the next save
   // doesn't take the editor's own packing for another program's change.
-  send(s, Atlas_Image_Removed{1});
+  sendPacked(s, Atlas_Image_Removed{1});
   EXPECT_TRUE(s.project.atlases[0].notWritten.empty());
-  send(s, Atlas_Image_Added{"art/wide.png"});
+  sendPacked(s, Atlas_Image_Added{"art/wide.png"});
   EXPECT_FALSE(s.project.atlases[0].notWritten.empty());
   EXPECT_EQ(Project_ChangedOnDisk(s.project, {}), std::vector<std::string>{});
 }

@@ -39,7 +39,8 @@ TEST(MsgTable, TagsAndNamesRoundTrip) {
       {"disk prompt", 376, "Disk_Changed_Chosen"},
       {"git switch asked", 377, "Git_Switch_Asked"},
       {"export destination", 378, "Export_Destination_Chosen"},
-      {"last tag", 381, "Asset_Import_Step"},
+      {"batch import step", 381, "Asset_Import_Step"},
+      {"last tag", 382, "Atlas_Packed"},
   };
   for (const auto& c : cases) EXPECT_EQ(Msg_TagName(c.tag), c.name) << c.what;
   EXPECT_EQ(Msg_TagName(0), "");

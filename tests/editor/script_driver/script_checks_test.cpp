@@ -246,7 +246,18 @@ TEST_F(ScriptChecksOnNode, DialogueStepsAtlasesAndTheLiveGame) {
       {"names list them in order", "atlas regions ship,rock", true, "ship,rock"},
       {"the atlas's filter by name", "atlas filter Pixel", true, "Pixel"},
       {"an unknown atlas field", "atlas size 2", false, "unknown atlas field 'size'"},
+      {"no packing runs", "atlas packing false", true, "false"},
   });
+  // While a packing runs, a wait on any other field waits for its end.
+  AtlasPackRun run;
+  run.path = atlas.path;
+  s_.atlas.packing.push_back(run);
+  expectChecks({
+      {"a packing runs", "atlas packing true", true, "true"},
+      {"the regions wait for the packing", "atlas regions 2", false, "packing atlases/ui.atlas.xml"},
+      {"so does the filter", "atlas filter Pixel", false, "packing atlases/ui.atlas.xml"},
+  });
+  s_.atlas.packing.clear();
   s_.live.connected = true;
   s_.live.nodes.resize(3);
   s_.live.properties.push_back({"position_x", "640"});
