@@ -224,6 +224,15 @@ Rect popup_menu_row_rect(Ctx_Base* ctx, std::span<const Menu_Row> items, Vec2 at
   return card_row_rect(ctx, mm, items, pos, size.card_w, index, sub);
 }
 
+void popup_menu_closed(Ctx_Base* ctx, Widget_ID id) {
+  auto it = ctx->widgets->states.find(id);
+  if (it == ctx->widgets->states.end()) return;
+  Popup_Memory& pm = widget_memory<Popup_Memory>(it->second);
+  if (!pm.open) return;
+  modal_focus_return(*ctx->widgets, id, pm);
+  pm = Popup_Memory{};
+}
+
 Menu_Result popup_menu_core(Ctx_Base* ctx, std::span<const Menu_Row> items, Vec2 at, Widget_ID id) {
   Widget_Store& store = *ctx->widgets;
   Menu_Metrics mm = menu_metrics(*ctx->theme);
@@ -239,6 +248,12 @@ Menu_Result popup_menu_core(Ctx_Base* ctx, std::span<const Menu_Row> items, Vec2
     pm.anim_prev_ns = 0;
     pm.anchor_pos = at;
     pm.scroll_y = 0;
+  }
+  // The menu is modal: typed keys go nowhere while it is open, and the
+  // focus goes back when it closes (popup_menu_closed).
+  if (!pm.open) {
+    modal_focus_take(store, id, pm, id);
+    pm.open = true;
   }
   Menu_Size size = menu_measure(ctx, mm, items);
   // Placed as the menu bar places its cards, and scrolled as they are when

@@ -228,4 +228,54 @@ TEST(DialogLayer, SettingsButtonsStayInsideAShortWindow) {
   }
 }
 
+// A dialog or a context menu opened from the keyboard while the browser's
+// search field has the focus takes the keyboard: letters, Backspace and the
+// Escape that closes it reach no field under it, and the field has the
+// focus back afterwards.
+TEST(DialogLayer, KeysUnderAModalLayerReachNoField) {
+  struct Case {
+    const char* what;
+    void (*open)(State&);
+    bool (*isOpen)(const State&);
+  } cases[] = {
+      {"Settings", [](State& s) { core_test::act(s, Action::Open_Settings); },
+       [](const State& s) { return s.settingsDialog.open; }},
+      {"About", [](State& s) { core_test::act(s, Action::About); }, [](const State& s) { return s.layout.aboutOpen; }},
+      {"Project Settings", [](State& s) { core_test::act(s, Action::Open_Project_Settings); },
+       [](const State& s) { return s.projectSettingsWork.open; }},
+      {"the scene tree's menu",
+       [](State& s) {
+         core_test::send(s, Context_Menu_Opened{Vec2{300, 300}, Ctx_Tree{}});
+       },
+       [](const State& s) { return s.contextMenu.open; }},
+  };
+  const orvel::Widget_ID search = orvel::widget_id_from_text("browser-search");
+  for (const Case& c : cases) {
+    Window w;
+    w.frame();
+    w.click(w.rect_of("browser-search"));
+    w.input.text = orvel::temp_string("ship");
+    w.frame();
+    ASSERT_EQ(w.s.browser.search, "ship") << c.what;
+    ASSERT_EQ(w.ctx.widgets->focused_id, search) << c.what;
+    c.open(w.s);
+    w.frame();
+    w.frame();
+    ASSERT_TRUE(c.isOpen(w.s)) << c.what;
+    EXPECT_NE(w.ctx.widgets->focused_id, search) << c.what << ": the layer holds the keyboard";
+    w.input.text = orvel::temp_string("xyz");
+    w.frame();
+    w.key(orvel::Key::Backspace);
+    EXPECT_EQ(w.s.browser.search, "ship") << c.what << ": nothing typed reaches the field";
+    w.key(orvel::Key::Escape);
+    w.frame();
+    EXPECT_FALSE(c.isOpen(w.s)) << c.what << ": Escape closes it";
+    EXPECT_EQ(w.s.browser.search, "ship") << c.what << ": and does not clear the field";
+    EXPECT_EQ(w.ctx.widgets->focused_id, search) << c.what << ": the field has the focus back";
+    w.input.text = orvel::temp_string("s");
+    w.frame();
+    EXPECT_EQ(w.s.browser.search, "ships") << c.what;
+  }
+}
+
 }  // namespace

@@ -202,6 +202,28 @@ TEST(Menu, StoredSubmenuHighlightBeyondShortenedSubmenuIsCleared) {
   EXPECT_EQ(widget_memory<Popup_Memory>(r.store.states[MENU]).marquee_row - 1, 0);
 }
 
+// An open context menu holds the keyboard: a field that had the focus hears
+// nothing typed meanwhile, and has it again once the menu is gone.
+TEST(Menu, AnOpenPopupHoldsTheFocusAndGivesItBack) {
+  Pop p;
+  const Widget_ID FIELD = 0xF1;
+  p.r.store.focused_id = FIELD;
+  p.frame();
+  EXPECT_EQ(p.r.store.focused_id, MENU) << "opening moves the focus into the menu";
+  p.frame();
+  EXPECT_EQ(p.r.store.focused_id, MENU);
+  p.r.begin();
+  popup_menu_closed(&p.r.ctx, MENU);
+  p.r.end();
+  EXPECT_EQ(p.r.store.focused_id, FIELD) << "closed: the field has it back";
+  EXPECT_TRUE(p.r.store.modal_layers.empty());
+  p.r.store.focused_id = 0;
+  p.r.begin();
+  popup_menu_closed(&p.r.ctx, MENU);
+  p.r.end();
+  EXPECT_EQ(p.r.store.focused_id, 0u) << "a menu that stays closed moves nothing";
+}
+
 TEST(Menu, NoItemsOnlyDismisses) {
   rig::Rig r;
   popup_menu<Msg>(&r.ctx, {}, AT, Msg{"dismiss"}, MENU);
