@@ -321,6 +321,21 @@ Outcome textWithin(const CheckCtx& c) {
   return {fmt::format("{} inside {}", found, rectText(box)), true};
 }
 
+// "KEY true|false": whether the widget KEY as laid out last frame lies
+// wholly inside the window (a button half below the bottom edge does not).
+Outcome widgetInWindow(const CheckCtx& c) {
+  std::vector<std::string> w = Check_Words(c.expected);
+  if (w.size() < 2) return Check_Fail("expected a widget key and true or false");
+  const orvel::Widget_State* st = c.ctx ? Script_WidgetState(*c.ctx, w[0]) : nullptr;
+  if (!st || !Script_DrawnLastFrame(*c.ctx, *st)) return Check_Fail(w[0] + " wasn't drawn");
+  const orvel::Rect r = st->last_rect;
+  const orvel::Vec2 win = Script_WindowSize(*c.ctx);
+  bool in = r.x >= -0.5f && r.y >= -0.5f && r.x + r.w <= win.x + 0.5f && r.y + r.h <= win.y + 0.5f;
+  return {
+      fmt::format("{}; {} in a window of {}x{}", Check_Bool(in), rectText(r), Check_Float(win.x), Check_Float(win.y)),
+      w[1] == Check_Bool(in)};
+}
+
 Outcome linesContain(const std::vector<LogLine>& lines, std::string_view text) {
   for (const LogLine& l : lines)
     if (l.text.find(text) != std::string::npos) return {"found", true};
@@ -713,6 +728,7 @@ const CheckRow kChecks[] = {
     {"texts_inside", textsInside},
     {"text_shown", textShown},
     {"text_within", textWithin},
+    {"widget_in_window", widgetInWindow},
     {"widget_bottom_near", widgetBottomNear},
     {"row_visible", rowVisible},
     // The viewport's node labels: "N placed, all drawn" or "N placed, some
