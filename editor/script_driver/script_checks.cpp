@@ -336,6 +336,32 @@ Outcome widgetInWindow(const CheckCtx& c) {
       w[1] == Check_Bool(in)};
 }
 
+// "KEY ROLE": the theme colour the widget KEY was filled with last frame
+// (primary, surface, bg, elevated or other): the last rectangle painted
+// over most of it, the way a button paints its body.
+Outcome widgetFill(const CheckCtx& c) {
+  std::vector<std::string> w = Check_Words(c.expected);
+  if (w.size() < 2) return Check_Fail("expected a widget key and a colour role");
+  const orvel::Widget_State* st = c.ctx ? Script_WidgetState(*c.ctx, w[0]) : nullptr;
+  if (!st || !Script_DrawnLastFrame(*c.ctx, *st)) return Check_Fail(w[0] + " wasn't drawn");
+  const orvel::Paint_Log* log = Script_LastPaint();
+  if (!log) return Check_Fail("no frame was painted since painting began to be recorded");
+  const orvel::Rect b = st->last_rect;
+  std::string role = "none";
+  for (const orvel::Paint_Record& r : log->records) {
+    if (r.op != orvel::Paint_Op::Rect || r.rect.w < b.w / 2 || r.rect.h < b.h / 2) continue;
+    float cx = r.rect.x + r.rect.w / 2, cy = r.rect.y + r.rect.h / 2;
+    if (cx < b.x || cx >= b.x + b.w || cy < b.y || cy >= b.y + b.h || r.rect.w > b.w + 1) continue;
+    const orvel::Theme& th = *c.ctx->theme;
+    role = r.color == th.primary    ? "primary"
+           : r.color == th.surface  ? "surface"
+           : r.color == th.bg       ? "bg"
+           : r.color == th.elevated ? "elevated"
+                                    : "other";
+  }
+  return {role, role == w[1]};
+}
+
 Outcome linesContain(const std::vector<LogLine>& lines, std::string_view text) {
   for (const LogLine& l : lines)
     if (l.text.find(text) != std::string::npos) return {"found", true};
@@ -729,6 +755,7 @@ const CheckRow kChecks[] = {
     {"text_shown", textShown},
     {"text_within", textWithin},
     {"widget_in_window", widgetInWindow},
+    {"widget_fill", widgetFill},
     {"widget_bottom_near", widgetBottomNear},
     {"row_visible", rowVisible},
     // The viewport's node labels: "N placed, all drawn" or "N placed, some
