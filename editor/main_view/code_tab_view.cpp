@@ -107,7 +107,10 @@ bool held(const code_editor::Editor& e) {
 void feedEvents(orvel::Ctx<Msg>* ctx, Frame& f, orvel::Rect r, float scale) {
   static const orvel::Widget_ID editorId = orvel::widget_id_from_text(kCodeEditorKey);
   code_editor::Editor& e = f.tab->editor;
-  bool modal = ctx->widgets && (!ctx->widgets->overlay_rects_prev.empty() || Modal_Open(*f.s));
+  // Under a dialog or a context menu the editor hears no key and no click,
+  // whatever has the focus.
+  const bool layer = Modal_Open(*f.s);
+  bool modal = ctx->widgets && (!ctx->widgets->overlay_rects_prev.empty() || layer);
   auto inside = [&](int x, int y) {
     return !modal && float(x) >= r.x && float(y) >= r.y && float(x) < r.x + r.w && float(y) < r.y + r.h;
   };
@@ -118,7 +121,7 @@ void feedEvents(orvel::Ctx<Msg>* ctx, Frame& f, orvel::Rect r, float scale) {
   static int tabGuard = 0;
   if (tabGuard > 0) {
     --tabGuard;
-    if (ctx->widgets && ctx->widgets->focused_id != editorId) ctx->widgets->focused_id = editorId;
+    if (ctx->widgets && !layer && ctx->widgets->focused_id != editorId) ctx->widgets->focused_id = editorId;
   }
   for (size_t i = 0; i < q.count; ++i)
     if (q.events[i].type == SDL_KEYDOWN && q.events[i].key.keysym.sym == SDLK_TAB && ctx->widgets &&
@@ -126,7 +129,7 @@ void feedEvents(orvel::Ctx<Msg>* ctx, Frame& f, orvel::Rect r, float scale) {
       tabGuard = 2;
   for (size_t i = 0; i < q.count; ++i) {
     SDL_Event ev = q.events[i];
-    bool focused = ctx->widgets && ctx->widgets->focused_id == editorId;
+    bool focused = ctx->widgets && !layer && ctx->widgets->focused_id == editorId;
     switch (ev.type) {
       case SDL_KEYDOWN:
       case SDL_KEYUP:

@@ -255,8 +255,11 @@ std::span<const Item> ContextMenu_Items(const State& s) {
 }
 
 orvel::View ContextMenu_View(const State& s, orvel::Ctx<Msg>* ctx) {
-  if (!s.contextMenu.open) return orvel::View_Spacer{};
   static const orvel::Widget_ID id = orvel::widget_id_from_text(kContextMenuKey);
+  if (!s.contextMenu.open) {
+    orvel::popup_menu_closed(ctx, id);
+    return orvel::View_Spacer{};
+  }
   return orvel::popup_menu(ctx, ContextMenu_Items(s), orvel::Vec2{s.contextMenu.at.x, s.contextMenu.at.y},
                            Msg_Make(Context_Menu_Closed{}), id);
 }

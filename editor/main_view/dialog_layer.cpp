@@ -7,6 +7,7 @@
 #include <SDL2/SDL_image.h>
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -106,6 +107,13 @@ orvel::Button_Options Dialog_ButtonStyle(std::string_view key, orvel::Color bg, 
 
 float Dialog_TextWidth(const orvel::Theme& th, float cardWidth, float bodyPadding) {
   return cardWidth - 2 * th.spacing_lg - 2 * bodyPadding;
+}
+
+float Dialog_BodyHeight(orvel::Ctx<Msg>* ctx, float beside, float most, float least) {
+  float winW = 0, winH = 0;
+  if (!orvel::window_logical_size(ctx, &winW, &winH)) return most;
+  float room = winH - 16 - 2 * ctx->theme->spacing_lg - beside;
+  return std::max(std::clamp(room, std::min(least, most), most), 0.f);
 }
 
 bool DialogLayer_IsOpen(const State& s, DialogLayer d) {

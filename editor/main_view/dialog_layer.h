@@ -84,6 +84,14 @@ orvel::Button_Options Dialog_ButtonStyle(std::string_view key, orvel::Color bg =
 // padding the framework's dialog puts around the body (the theme's large
 // spacing) and the body's own, on both sides, so that they scale together.
 float Dialog_TextWidth(const orvel::Theme& th, float cardWidth, float bodyPadding);
+// The height of a dialog's body in this window: `most` where the window
+// has room, less where the card would otherwise run past the window's
+// bottom (the framework cuts a card at the window's height less 16), but
+// never below `least` (nor below 0); `most` when the window's size is
+// unknown. `beside` is what the card holds besides the body, its padding
+// left out: title, tab strip, rules, footer and the gaps between them, at
+// this frame's text sizes.
+float Dialog_BodyHeight(orvel::Ctx<Msg>* ctx, float beside, float most, float least);
 orvel::View aboutDialogView(const State& s, orvel::Ctx<Msg>* ctx);
 orvel::View gitDiscardDialog(const State& s, orvel::Ctx<Msg>* ctx);
 // Before a switch away from a detached HEAD whose commits no branch holds:

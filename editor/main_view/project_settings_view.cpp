@@ -11,6 +11,7 @@
 #include "editor/inspector_view/field_control.h"
 #include "editor/inspector_view/inspector_rows.h"
 #include "editor/inspector_view/number_field.h"
+#include "editor/main_view/dialog_layer.h"
 #include "editor/main_view/keymap_shortcuts.h"
 #include "editor/main_view/project_settings_export.h"
 #include "editor/main_view/project_settings_general.h"
@@ -463,7 +464,7 @@ View exportTab(const State& s, Ctx<Msg>* ctx, Vec2 area) {
 
 }  // namespace
 
-ProjectSettingsTabs ProjectSettings_TabsView(const State& s, Ctx<Msg>* ctx, orvel::Vec2 area) {
+View ProjectSettings_TabStrip(const State& s, Ctx<Msg>* ctx, float width) {
   const Theme& th = *ctx->theme;
   const ProjectSettingsWork& w = s.projectSettingsWork;
   std::vector<View> tabs;
@@ -478,17 +479,19 @@ ProjectSettingsTabs ProjectSettings_TabsView(const State& s, Ctx<Msg>* ctx, orve
     o.font_size = th.font_sm;
     tabs.push_back(button(ctx, name, Msg_Make(Project_Settings_Tab_Changed{tab}), o));
   }
-  View body = View_Spacer{0};
-  switch (w.tab) {
-    case ProjectSettingsTab::General: body = generalTab(s, ctx, area); break;
-    case ProjectSettingsTab::Input: body = inputTab(s, ctx, area); break;
-    case ProjectSettingsTab::Globals: body = globalsTab(s, ctx, area); break;
-    case ProjectSettingsTab::Export: body = exportTab(s, ctx, area); break;
-    case ProjectSettingsTab::Grid: body = gridTab(s, ctx, area); break;
-    case ProjectSettingsTab::Steam: body = steamTab(s, ctx, area); break;
-    default: break;
+  return wrap_row(std::span<const View>(tabs), th.spacing_xs, th.spacing_xs, 0, std::max(width, 1.f));
+}
+
+View ProjectSettings_TabBody(const State& s, Ctx<Msg>* ctx, orvel::Vec2 area) {
+  switch (s.projectSettingsWork.tab) {
+    case ProjectSettingsTab::General: return generalTab(s, ctx, area);
+    case ProjectSettingsTab::Input: return inputTab(s, ctx, area);
+    case ProjectSettingsTab::Globals: return globalsTab(s, ctx, area);
+    case ProjectSettingsTab::Export: return exportTab(s, ctx, area);
+    case ProjectSettingsTab::Grid: return gridTab(s, ctx, area);
+    case ProjectSettingsTab::Steam: return steamTab(s, ctx, area);
+    default: return View_Spacer{0};
   }
-  return {row(std::span<const View>(tabs), th.spacing_xs), body};
 }
 
 View projectSettingsDialogView(const State& s, Ctx<Msg>* ctx) {
@@ -497,12 +500,27 @@ View projectSettingsDialogView(const State& s, Ctx<Msg>* ctx) {
   if (!w.open || w.embedded) return dialog(ctx, false, View_Spacer{}, noMessage, id, 0, 0, 480);
   const Theme& th = *ctx->theme;
   bool general = w.tab == ProjectSettingsTab::General;
-  float winW = 0, winH = 0;
-  window_logical_size(ctx, &winW, &winH);
-  float bodyH = general ? 560 : 400;
-  if (winH > 0) bodyH = std::min(bodyH, std::max(160.f, winH - 220));
   float dialogW = general ? 460 : 760;
-  ProjectSettingsTabs t = ProjectSettings_TabsView(s, ctx, {dialogW - 2 * th.spacing_lg, bodyH});
+  float winW = 0, winH = 0;
+  const bool sized = window_logical_size(ctx, &winW, &winH);
+  // The framework cuts a card wider than the window to its width less 16:
+  // the strip and the body fit what is left.
+  const float inner = (sized ? std::min(dialogW, winW - 16) : dialogW) - 2 * th.spacing_lg;
+  View title = text("Project Settings", th.fg, th.font_lg);
+  View strip = ProjectSettings_TabStrip(s, ctx, inner);
+  // The body is as tall as the tab wants where the window has room; in a
+  // shorter window (or at large text sizes, which make the title, the
+  // strip and the footer taller) it gives way, so Cancel and Apply stay in
+  // the window.
+  float bodyH = general ? 560 : 400;
+  if (sized) {
+    bodyH = std::min(bodyH, std::max(160.f, winH - 220));
+    float stripH = view_size(ctx->renderer, &strip).y;
+    float footerH = line_height(ctx, th.font_sm, th.font_sm) + 2 * th.spacing_sm;
+    float beside = line_height(ctx, th.font_lg, th.font_lg) + stripH + footerH + 2 + 5 * th.spacing_sm;
+    bodyH = Dialog_BodyHeight(ctx, beside, bodyH, 0);
+  }
+  View body = ProjectSettings_TabBody(s, ctx, {inner, bodyH});
   Button_Options cancel;
   cancel.id = key("project-settings-cancel");
   cancel.bg = th.surface;
@@ -512,8 +530,8 @@ View projectSettingsDialogView(const State& s, Ctx<Msg>* ctx) {
   apply.id = key("project-settings-apply");
   apply.font_size = th.font_sm;
   View content =
-      col({text("Project Settings", th.fg, th.font_lg), t.strip, View_Rect{{0, 1}, th.border},
-           col({flex(t.body)}, 0, 0, 0, bodyH, Main_Align::Start, Cross_Align::Stretch), View_Rect{{0, 1}, th.border},
+      col({title, strip, View_Rect{{0, 1}, th.border},
+           col({flex(body)}, 0, 0, 0, bodyH, Main_Align::Start, Cross_Align::Stretch), View_Rect{{0, 1}, th.border},
            row({flex(View_Spacer{}), button(ctx, "Cancel", cancelled(), cancel),
                 button(ctx, "Apply", Msg_Make(Project_Settings_Applied{}), apply)},
                th.spacing_sm)},

@@ -1,5 +1,6 @@
 // The Settings dialog's view: it reads the dialog's draft and queues
 // messages; everything it shows follows the live theme of the frame.
+#include "editor/main_view/dialog_layer.h"
 #include "editor/main_view/settings_dialog_view.h"
 
 #include <fmt/format.h>
@@ -85,11 +86,9 @@ View numberSetting(Ctx<Msg>* ctx, const State& s, SettingsField field, std::stri
 // the small font), two rules and five gaps.
 float contentHeight(Ctx<Msg>* ctx) {
   const Theme& th = *ctx->theme;
-  float winW = 0, winH = 0;
-  if (!window_logical_size(ctx, &winW, &winH)) return 380;
   float buttonH = line_height(ctx, th.font_sm, th.font_sm) + 2 * th.spacing_sm;
-  float others = 2 * th.spacing_lg + line_height(ctx, th.font_lg, th.font_lg) + 2 * buttonH + 2 + 5 * th.spacing_sm;
-  return std::clamp(winH - 16 - others, 160.f, 380.f);
+  float others = line_height(ctx, th.font_lg, th.font_lg) + 2 * buttonH + 2 + 5 * th.spacing_sm;
+  return Dialog_BodyHeight(ctx, others, 380, 160);
 }
 
 // The content area's size this frame. Scroll areas get a fixed size: one
@@ -496,10 +495,12 @@ View toolchainTab(const State& s, Ctx<Msg>* ctx) {
 View projectTab(const State& s, Ctx<Msg>* ctx) {
   const Theme& th = *ctx->theme;
   if (!s.projectSettingsWork.open) return View_Spacer{0};
-  // The strip and the gap above the body take their share of the area.
-  ProjectSettingsTabs t =
-      ProjectSettings_TabsView(s, ctx, {g_area.x, g_area.y - th.font_sm - 2 * th.spacing_md - th.spacing_sm});
-  return col({t.strip, flex(t.body)}, th.spacing_sm, 0, 0, 0, Main_Align::Start, Cross_Align::Stretch);
+  // The strip (one row or more) and the gap above the body take their
+  // share of the area.
+  View strip = ProjectSettings_TabStrip(s, ctx, g_area.x);
+  float stripH = ctx->renderer ? view_size(ctx->renderer, &strip).y : th.font_sm + 2 * th.spacing_md;
+  View body = ProjectSettings_TabBody(s, ctx, {g_area.x, std::max(g_area.y - stripH - th.spacing_sm, 0.f)});
+  return col({strip, flex(body)}, th.spacing_sm, 0, 0, 0, Main_Align::Start, Cross_Align::Stretch);
 }
 
 }  // namespace

@@ -31,14 +31,13 @@ inline orvel::View text(std::string_view str, orvel::Color color, float size, fl
 
 orvel::View settingsDialogView(const State& s, orvel::Ctx<Msg>* ctx);
 
-// The project settings' tab strip and the body of the selected tab, as the
-// Settings dialog's Project tab embeds them.
-struct ProjectSettingsTabs {
-  orvel::View strip;
-  orvel::View body;
-};
-// `area` is the size the body may take (its scroll areas get fixed sizes).
-ProjectSettingsTabs ProjectSettings_TabsView(const State& s, orvel::Ctx<Msg>* ctx, orvel::Vec2 area);
+// The project settings' tab strip, as the Project Settings dialog and the
+// Settings dialog's Project tab show it: its tabs wrap onto another row
+// where `width` is too narrow for them (large text, wide spacing).
+orvel::View ProjectSettings_TabStrip(const State& s, orvel::Ctx<Msg>* ctx, float width);
+// The body of the selected tab. `area` is the size it may take (its scroll
+// areas get fixed sizes).
+orvel::View ProjectSettings_TabBody(const State& s, orvel::Ctx<Msg>* ctx, orvel::Vec2 area);
 // The stand-alone Project Settings dialog (closed while embedded).
 orvel::View projectSettingsDialogView(const State& s, orvel::Ctx<Msg>* ctx);
 

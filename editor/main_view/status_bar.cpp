@@ -38,6 +38,9 @@ View toolButton(orvel::Ctx<Msg>* ctx, std::string_view name, std::string_view ic
   o.font_size = th.font_base;
   o.width = std::round(2.3f * th.font_base);
   o.disabled = disabled;
+  // An active button that can't be pressed (pause while paused) still shows
+  // that its mode is on.
+  o.disabled_look = !active;
   return Panel_IconButton(ctx, "toolbar", name, icon, tip, msg, o);
 }
 

@@ -18,6 +18,7 @@
 #include "orvel/widget/widget_store.h"
 #include "orvel/widgets/button.h"
 #include "orvel/widgets/canvas.h"
+#include "orvel/widgets/scroll.h"
 #include "orvel/widgets/text_input.h"
 
 namespace ambervane_editor {
@@ -57,8 +58,12 @@ void paintGraph(GraphData* d, const Canvas_Painter& p) {
 
 void rgba(float out[4], orvel::Color c) { out[0] = c.r, out[1] = c.g, out[2] = c.b, out[3] = c.a; }
 
+// The header's items wrap onto more lines in a narrow body, and a text
+// longer than the row (the statistics in a narrow centre) wraps inside it:
+// nothing is drawn past the bottom panel's edge.
 View header(Ctx<Msg>* ctx, const State& s, float width) {
   const Theme& th = *ctx->theme;
+  const float room = std::max(width - 2 * th.spacing_sm, 1.0f);
   const LiveState& l = s.live;
   std::vector<View> items;
   if (l.paused) {
@@ -70,14 +75,14 @@ View header(Ctx<Msg>* ctx, const State& s, float width) {
   } else {
     items.push_back(button(ctx, "\uF04C  Pause", Msg_Make(Live_Command{"pause"}), compact(th, "live-pause")));
   }
-  items.push_back(
-      Inspector_Text(temp_string(std::string(l.paused ? "Paused in " : "Playing ") + l.scene), th.fg, th.font_sm));
+  items.push_back(Inspector_Text(temp_string(std::string(l.paused ? "Paused in " : "Playing ") + l.scene), th.fg,
+                                 th.font_sm, room));
   char stats[256];
   std::snprintf(stats, sizeof stats,
                 "%.0f fps   frame %.1f ms   update %.2f   physics %.2f   draw %.2f ms   %lld nodes, %lld drawn",
                 double(l.stats.fps), double(l.stats.frame), double(l.stats.update), double(l.stats.physics),
                 double(l.stats.draw), (long long)l.stats.nodes, (long long)l.stats.drawn);
-  items.push_back(muted(th, stats, th.font_xs));
+  items.push_back(zone(widget_id_from_text(kLiveStatsKey), muted(th, stats, th.font_xs, room)));
   return wrap_row(std::span<const View>(items), th.spacing_md, th.spacing_xs, th.spacing_sm, width, th.surface);
 }
 
@@ -206,7 +211,9 @@ View LivePanel(Ctx<Msg>* ctx, const State& s) {
   View tree = treeColumn(ctx, s, treeW);
   View values = valuesColumn(ctx, s, valuesW);
   View columns = inner < 560 ? col({tree, values}, th.spacing_md) : row({tree, values}, th.spacing_lg);
-  return col({header(ctx, s, inner), graph, columns}, th.spacing_sm, th.spacing_sm);
+  View body = col({header(ctx, s, inner), graph, columns}, th.spacing_sm, th.spacing_sm);
+  // The body scrolls inside the panel, which also clips what is wider.
+  return scroll(ctx, {}, body, widget_id_from_text(kLiveScrollKey), 40, {}, {}, false, true);
 }
 
 }  // namespace ambervane_editor

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <span>
+#include <string_view>
 
 #include "editor/main_view/scene_menus.h"
 #include "editor/store/msg.h"
@@ -10,6 +11,11 @@
 #include "orvel/core/view.h"
 
 namespace ambervane_editor {
+
+// The widget keys of the live body's scroll area and of its statistics
+// text.
+inline constexpr std::string_view kLiveScrollKey = "live-scroll";
+inline constexpr std::string_view kLiveStatsKey = "live-stats";
 
 orvel::View LivePanel(orvel::Ctx<Msg>* ctx, const State& s);
 

@@ -1,4 +1,4 @@
-// Containment of project paths in the project folder.
+// Project paths: kept inside the project folder, and made absolute.
 #include "editor/project/project_paths.h"
 
 #include <sys/stat.h>
@@ -25,6 +25,14 @@ bool Path_SameFile(const std::string& a, const std::string& b) {
   struct stat x {
   }, y{};
   return ::stat(a.c_str(), &x) == 0 && ::stat(b.c_str(), &y) == 0 && x.st_dev == y.st_dev && x.st_ino == y.st_ino;
+}
+
+std::string Project_FilePath(std::string_view folder, std::string_view path) {
+  if (path.starts_with('/')) return std::string(path);
+  std::string joined = ambervane::JoinPath(folder, path);
+  std::error_code ec;
+  fs::path abs = fs::absolute(joined, ec);
+  return ec ? joined : ambervane::Path_Clean(abs.string());
 }
 
 std::string JoinPath_Inside(std::string_view base, std::string_view rel) {

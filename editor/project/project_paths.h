@@ -53,6 +53,12 @@ std::string Project_ThroughLinkOutside(std::string_view folder, std::string_view
 // user can do.
 std::string OutsideLink_Warning(const OutsideLink& link);
 
+// A path of the project as an absolute, cleaned file path: one starting
+// with "/" as given; any other (the empty one too, which gives the folder)
+// joined to the project folder and made absolute, or only joined when that
+// fails. Two spellings of one file of the project come out equal.
+std::string Project_FilePath(std::string_view folder, std::string_view path);
+
 // Whether two paths name one file (a letter case the file system ignores, a
 // link): both exist and have the same device and inode.
 bool Path_SameFile(const std::string& a, const std::string& b);

@@ -293,6 +293,75 @@ Outcome textShown(const CheckCtx& c) {
   return {v, v.substr(0, v.find(' ')) == e.substr(sp + 1)};
 }
 
+// "KEY TEXT": every text painted last frame that holds TEXT lies across
+// within the rectangle the widget KEY was laid out in (not cut by a clip:
+// a text clipped at a panel's edge still counts as running past it).
+Outcome textWithin(const CheckCtx& c) {
+  std::string_view e = ambervane::Text_Trim(c.expected);
+  size_t sp = e.find(' ');
+  if (sp == std::string_view::npos) return Check_Fail("expected a widget key and a text");
+  const std::string key(e.substr(0, sp));
+  std::string_view part = ambervane::Text_Trim(e.substr(sp + 1));
+  const orvel::Widget_State* st = c.ctx ? Script_WidgetState(*c.ctx, key) : nullptr;
+  if (!st || !(st->last_rect.w > 0)) return Check_Fail(key + " wasn't drawn");
+  const orvel::Paint_Log* log = Script_LastPaint();
+  if (!log) return Check_Fail("no frame was painted since painting began to be recorded");
+  const orvel::Rect box = st->last_rect;
+  int found = 0;
+  std::string past;
+  for (const orvel::Paint_Record& r : log->records) {
+    if (r.op != orvel::Paint_Op::Text || r.text.find(part) == std::string::npos) continue;
+    ++found;
+    if (r.rect.x < box.x - 0.5f || r.rect.x + r.rect.w > box.x + box.w + 0.5f)
+      past = fmt::format("\"{}\" from {} to {} runs past ", r.text, Check_Float(r.rect.x),
+                         Check_Float(r.rect.x + r.rect.w));
+  }
+  if (found == 0) return {"no such text painted", false};
+  if (!past.empty()) return {past + rectText(box), false};
+  return {fmt::format("{} inside {}", found, rectText(box)), true};
+}
+
+// "KEY true|false": whether the widget KEY as laid out last frame lies
+// wholly inside the window (a button half below the bottom edge does not).
+Outcome widgetInWindow(const CheckCtx& c) {
+  std::vector<std::string> w = Check_Words(c.expected);
+  if (w.size() < 2) return Check_Fail("expected a widget key and true or false");
+  const orvel::Widget_State* st = c.ctx ? Script_WidgetState(*c.ctx, w[0]) : nullptr;
+  if (!st || !Script_DrawnLastFrame(*c.ctx, *st)) return Check_Fail(w[0] + " wasn't drawn");
+  const orvel::Rect r = st->last_rect;
+  const orvel::Vec2 win = Script_WindowSize(*c.ctx);
+  bool in = r.x >= -0.5f && r.y >= -0.5f && r.x + r.w <= win.x + 0.5f && r.y + r.h <= win.y + 0.5f;
+  return {
+      fmt::format("{}; {} in a window of {}x{}", Check_Bool(in), rectText(r), Check_Float(win.x), Check_Float(win.y)),
+      w[1] == Check_Bool(in)};
+}
+
+// "KEY ROLE": the theme colour the widget KEY was filled with last frame
+// (primary, surface, bg, elevated or other): the last rectangle painted
+// over most of it, the way a button paints its body.
+Outcome widgetFill(const CheckCtx& c) {
+  std::vector<std::string> w = Check_Words(c.expected);
+  if (w.size() < 2) return Check_Fail("expected a widget key and a colour role");
+  const orvel::Widget_State* st = c.ctx ? Script_WidgetState(*c.ctx, w[0]) : nullptr;
+  if (!st || !Script_DrawnLastFrame(*c.ctx, *st)) return Check_Fail(w[0] + " wasn't drawn");
+  const orvel::Paint_Log* log = Script_LastPaint();
+  if (!log) return Check_Fail("no frame was painted since painting began to be recorded");
+  const orvel::Rect b = st->last_rect;
+  std::string role = "none";
+  for (const orvel::Paint_Record& r : log->records) {
+    if (r.op != orvel::Paint_Op::Rect || r.rect.w < b.w / 2 || r.rect.h < b.h / 2) continue;
+    float cx = r.rect.x + r.rect.w / 2, cy = r.rect.y + r.rect.h / 2;
+    if (cx < b.x || cx >= b.x + b.w || cy < b.y || cy >= b.y + b.h || r.rect.w > b.w + 1) continue;
+    const orvel::Theme& th = *c.ctx->theme;
+    role = r.color == th.primary    ? "primary"
+           : r.color == th.surface  ? "surface"
+           : r.color == th.bg       ? "bg"
+           : r.color == th.elevated ? "elevated"
+                                    : "other";
+  }
+  return {role, role == w[1]};
+}
+
 Outcome linesContain(const std::vector<LogLine>& lines, std::string_view text) {
   for (const LogLine& l : lines)
     if (l.text.find(text) != std::string::npos) return {"found", true};
@@ -684,6 +753,9 @@ const CheckRow kChecks[] = {
     {"context_item_inside", contextItemInside},
     {"texts_inside", textsInside},
     {"text_shown", textShown},
+    {"text_within", textWithin},
+    {"widget_in_window", widgetInWindow},
+    {"widget_fill", widgetFill},
     {"widget_bottom_near", widgetBottomNear},
     {"row_visible", rowVisible},
     // The viewport's node labels: "N placed, all drawn" or "N placed, some

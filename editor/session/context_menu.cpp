@@ -11,6 +11,7 @@
 #include <system_error>
 #include <variant>
 
+#include "editor/project/project_paths.h"
 #include "editor/session/node_commands.h"
 #include "editor/session/tab_commands.h"
 #include "editor/store/console_log.h"
@@ -177,13 +178,7 @@ std::string Log_CopyText(const State& s, LogCommand op, bool output, int64_t lin
   return {};
 }
 
-std::string projectFilePath(const State& s, std::string_view path) {
-  if (path.starts_with('/')) return std::string(path);
-  std::string joined = ambervane::JoinPath(s.project.folder, path);
-  std::error_code ec;
-  std::filesystem::path abs = std::filesystem::absolute(joined, ec);
-  return ec ? joined : ambervane::Path_Clean(abs.string());
-}
+std::string projectFilePath(const State& s, std::string_view path) { return Project_FilePath(s.project.folder, path); }
 
 std::string File_FolderToShow(const State& s, std::string_view path) {
   std::string abs = projectFilePath(s, path);

@@ -19,10 +19,30 @@ namespace ambervane_editor {
 
 namespace {
 
+// Whether Close Others, Close Tabs to the Right, Close All or Close Saved
+// chosen on the tab at `at` (-1: none of them) names the tab at `position`.
+bool closeNames(TabCommand op, int64_t position, int64_t at) {
+  switch (op) {
+    case TabCommand::Close_All:
+    case TabCommand::Close_Saved: return true;
+    case TabCommand::Close_Others: return position != at;
+    case TabCommand::Close_Right: return position > at;
+    default: return false;
+  }
+}
+
+// A tab with unsaved changes that a closing command names stays open (its
+// tab is the way to save them) and is counted; the console says how many.
+void logKept(State& s, int64_t kept, std::string_view tab) {
+  if (kept > 0)
+    logLine(s, LogLevel::Info,
+            "Kept " + std::to_string(kept) + " " + std::string(tab) + (kept == 1 ? "" : "s") +
+                " with unsaved changes open");
+}
+
 // Close_Others, Close_Right and Close_All: the candidates close one by one
 // while two or more tabs are left (the viewport always shows a scene); a
-// component with unsaved changes stays, since its tab is its only way to be
-// saved, and is counted.
+// component with unsaved changes is kept.
 void closeSceneTabs(State& s, TabCommand op, int64_t scene) {
   const std::vector<int64_t> tabs = ViewportTabScenes(s);
   const auto at = std::find(tabs.begin(), tabs.end(), scene);
@@ -30,18 +50,14 @@ void closeSceneTabs(State& s, TabCommand op, int64_t scene) {
   int64_t kept = 0;
   for (size_t p = 0; p < tabs.size(); ++p) {
     const int64_t sc = tabs[p];
-    const bool candidate = op == TabCommand::Close_All || (op == TabCommand::Close_Others && sc != scene) ||
-                           (op == TabCommand::Close_Right && int64_t(p) > position);
-    if (!candidate || ViewportTabScenes(s).size() < 2) continue;
+    if (!closeNames(op, int64_t(p), position) || ViewportTabScenes(s).size() < 2) continue;
     if (!s.project.scenes[size_t(sc)].component.empty() && Scene_IsDirty(s.project, sc, s.editVersion)) {
       ++kept;
       continue;
     }
     closeSceneTab(s, sc);
   }
-  if (kept > 0)
-    logLine(s, LogLevel::Info,
-            "Kept " + std::to_string(kept) + " component tab" + (kept == 1 ? "" : "s") + " with unsaved changes open");
+  logKept(s, kept, "component tab");
 }
 
 Command sceneTabCommand(State& s, const Tab_Command& m) {
@@ -64,33 +80,21 @@ Command sceneTabCommand(State& s, const Tab_Command& m) {
   return {};
 }
 
-// Closes the clean tabs the command names at once; a tab with unsaved edits
-// is closed through the usual question (the first such tab asks now).
-Command closeCodeTabs(State& s, TabCommand op, int64_t index) {
-  std::string keep = s.code.tabs[size_t(index)].path;
-  std::vector<std::string> targets;
-  for (size_t i = 0; i < s.code.tabs.size(); ++i) {
-    bool named = op == TabCommand::Close_All || op == TabCommand::Close_Saved ||
-                 (op == TabCommand::Close_Others && int64_t(i) != index) ||
-                 (op == TabCommand::Close_Right && int64_t(i) > index);
-    if (named) targets.push_back(s.code.tabs[i].path);
-  }
-  std::string firstDirty;
-  for (const std::string& p : targets) {
-    if (CodeHost_PathDirty(p)) {
-      if (firstDirty.empty() && op != TabCommand::Close_Saved) firstDirty = p;
+// The code tabs the command names, from the last to the first (a close
+// moves none of the tabs still to be looked at): the saved ones close, the
+// ones with unsaved edits are kept and counted (Close Saved says nothing of
+// them: keeping them is what it is for).
+void closeCodeTabs(State& s, TabCommand op, int64_t index) {
+  int64_t kept = 0;
+  for (int64_t i = int64_t(s.code.tabs.size()) - 1; i >= 0; --i) {
+    if (!closeNames(op, i, index)) continue;
+    if (CodeHost_PathDirty(s.code.tabs[size_t(i)].path)) {
+      ++kept;
       continue;
     }
-    for (size_t i = 0; i < s.code.tabs.size(); ++i)
-      if (s.code.tabs[i].path == p) {
-        CodeTabs_Close(s, int64_t(i));
-        break;
-      }
+    CodeTabs_Close(s, i);
   }
-  for (size_t i = 0; i < s.code.tabs.size(); ++i)
-    if (!firstDirty.empty() && s.code.tabs[i].path == firstDirty)
-      return orvel::cmd_msg(Msg_Make(Code_Tab_Close_Requested{int64_t(i)}));
-  return {};
+  if (op != TabCommand::Close_Saved) logKept(s, kept, "tab");
 }
 
 Command codeTabCommand(State& s, const Tab_Command& m) {
@@ -106,7 +110,7 @@ Command codeTabCommand(State& s, const Tab_Command& m) {
     case TabCommand::Close_Others:
     case TabCommand::Close_Right:
     case TabCommand::Close_All:
-    case TabCommand::Close_Saved: return closeCodeTabs(s, m.op, m.index);
+    case TabCommand::Close_Saved: closeCodeTabs(s, m.op, m.index); return {};
   }
   return {};
 }

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "base/case_fold.h"
+#include "editor/project/project_paths.h"
 #include "editor/store/console_log.h"
-#include "engine/core/join_path.h"
 
 namespace ambervane_editor {
 
@@ -132,8 +132,12 @@ bool Browser_RevealScene(State& s, int64_t scene) {
 }
 
 bool Browser_RevealPath(State& s, std::string_view path) {
+  // A code tab holds its file's absolute path, while the project's folder
+  // may have been given relative ("mygame"): the two are compared as the
+  // absolute files they name.
+  const std::string file = Project_FilePath(s.project.folder, path);
   auto same = [&](const std::string& entry) {
-    return entry == path || (!s.project.folder.empty() && ambervane::JoinPath(s.project.folder, entry) == path);
+    return entry == path || Project_FilePath(s.project.folder, entry) == file;
   };
   for (size_t i = 0; i < s.scriptFiles.size(); ++i)
     if (same(s.scriptFiles[i])) {

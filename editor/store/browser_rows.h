@@ -72,8 +72,9 @@ void selectAsset(State& s, int64_t asset);
 bool Browser_RevealScene(State& s, int64_t scene);
 
 // Reveals a project file: a script file first, then an asset, matched by
-// its project-relative path or by that path joined to the project folder.
-// False, nothing changed, when neither lists it.
+// its project-relative path or by the absolute file both name (the project
+// folder may be relative, the path absolute). False, nothing changed, when
+// neither lists it.
 bool Browser_RevealPath(State& s, std::string_view path);
 
 }  // namespace ambervane_editor

@@ -386,11 +386,21 @@ if(text MATCHES "# recent-spellings: yes")
   file(WRITE ${WORK}/recent_projects.txt "${WORK}/project/\n${WORK}/project_link\n${WORK}/./project\n")
 endif()
 
+# "# project-path: relative" starts the editor in the test's working folder
+# with the project named relative to it ("project"), as a shell user types
+# "ambervane-editor mygame".
+set(project_arg ${WORK}/project)
+set(run_in)
+if(text MATCHES "# project-path: relative")
+  set(project_arg project)
+  set(run_in WORKING_DIRECTORY ${WORK})
+endif()
+
 set(program ${EDITOR})
 if(text MATCHES "# program: probe")
   set(program ${PROBE})
 endif()
-execute_process(COMMAND ${program} ${settings_args} --script ${SCRIPT} ${WORK}/project
+execute_process(COMMAND ${program} ${settings_args} --script ${SCRIPT} ${project_arg} ${run_in}
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 330)
 message("${out}")
 

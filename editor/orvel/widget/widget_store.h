@@ -135,6 +135,8 @@ struct Popup_Memory {
   float scroll_y = 0;
   int opening_row = 0;
   bool release_armed = false;
+  // A modal layer's: the widget that had the focus when it opened.
+  Widget_ID focus_return = 0;
 };
 
 // Pickers: a popup with a dragged handle (colour), a month shown (date).
@@ -265,7 +267,9 @@ struct Widget_Store {
   Widget_ID auto_id = 0;
   uint64_t auto_id_scope = 0;
   Widget_ID focused_id = 0;
-  Widget_ID focus_return_id = 0;
+  // The modal layers open now (dialogs, context menus), in the order they
+  // opened: the last one holds the keyboard.
+  std::vector<Widget_ID> modal_layers;
   bool wants_text_input = false;
   Cursor_Shape wants_cursor = Cursor_Shape::Default;
   Widget_ID pointer_capture_id = 0;

@@ -48,7 +48,7 @@ Button_Result button_impl(Ctx_Base* ctx, std::string_view label, const Button_Op
   radius = or_num(radius, t.radius_md);
   if (padding.x == 0 && padding.y == 0) padding = Vec2{t.spacing_md, t.spacing_sm};
   font_size = or_num(font_size, t.font_base);
-  if (disabled) {
+  if (disabled && o.disabled_look) {
     bg = mix(t.surface, t.fg, 0.92f);
     fg = t.fg_muted;
   }

@@ -31,6 +31,10 @@ struct Button_Options {
   // later Enter or Space (finishing a rename, panning the canvas) doesn't
   // fire the command again. Tab still reaches it, and then the keys work.
   bool click_takes_focus = true;
+  // Whether a disabled button is drawn in the disabled look. A button that
+  // shows a state while it can't be pressed (a toolbar's mode that is on)
+  // keeps its own colours instead.
+  bool disabled_look = true;
 };
 
 Button_Result button_impl(Ctx_Base* ctx, std::string_view label, const Button_Options& o = {});

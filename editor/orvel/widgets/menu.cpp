@@ -142,6 +142,11 @@ Menu_Size menu_measure(Ctx_Base* ctx, const Menu_Metrics& mm, std::span<const Me
   float w = label_col + s.check_w + right_col + (right_col > 0 ? mm.shortcut_gap : 0) +
             2 * (mm.pad_x + mm.card_pad + mm.card_border);
   s.card_w = std::max(w, mm.min_w);
+  // A card is never wider than the window: a label too long for it (an
+  // undo step named after a long node name, a deep recent path) is cut with
+  // an ellipsis, and the shortcuts stay in view.
+  float W = 0, H = 0;
+  if (window_logical_size(ctx, &W, &H) && W > 0) s.card_w = std::min(s.card_w, W);
   s.card_h = h + 2 * (mm.card_pad + mm.card_border);
   return s;
 }
@@ -177,10 +182,12 @@ View menu_card(Ctx_Base* ctx, const Menu_Metrics& mm, std::span<const Menu_Row> 
     lab.str = r.label;
     lab.color = fgc;
     lab.size = mm.label_size;
-    kids.push_back(lab);
+    lab.overflow = Text_Overflow::Ellipsis;
+    kids.push_back(shrink(lab));
     kids.push_back(flex(View_Spacer{0}, 1));
     std::string_view right = r.has_submenu() ? std::string_view(SUBARROW) : shortcut_format_for(r.shortcut);
     if (!right.empty()) {
+      kids.push_back(View_Spacer{mm.shortcut_gap});
       View_Text rt;
       rt.str = right;
       rt.color = t.fg_muted;
@@ -224,6 +231,15 @@ Rect popup_menu_row_rect(Ctx_Base* ctx, std::span<const Menu_Row> items, Vec2 at
   return card_row_rect(ctx, mm, items, pos, size.card_w, index, sub);
 }
 
+void popup_menu_closed(Ctx_Base* ctx, Widget_ID id) {
+  auto it = ctx->widgets->states.find(id);
+  if (it == ctx->widgets->states.end()) return;
+  Popup_Memory& pm = widget_memory<Popup_Memory>(it->second);
+  if (!pm.open) return;
+  modal_focus_return(*ctx->widgets, id, pm);
+  pm = Popup_Memory{};
+}
+
 Menu_Result popup_menu_core(Ctx_Base* ctx, std::span<const Menu_Row> items, Vec2 at, Widget_ID id) {
   Widget_Store& store = *ctx->widgets;
   Menu_Metrics mm = menu_metrics(*ctx->theme);
@@ -239,6 +255,12 @@ Menu_Result popup_menu_core(Ctx_Base* ctx, std::span<const Menu_Row> items, Vec2
     pm.anim_prev_ns = 0;
     pm.anchor_pos = at;
     pm.scroll_y = 0;
+  }
+  // The menu is modal: typed keys go nowhere while it is open, and the
+  // focus goes back when it closes (popup_menu_closed).
+  if (!pm.open) {
+    modal_focus_take(store, id, pm, id);
+    pm.open = true;
   }
   Menu_Size size = menu_measure(ctx, mm, items);
   // Placed as the menu bar places its cards, and scrolled as they are when

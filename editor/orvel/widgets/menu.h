@@ -64,6 +64,9 @@ struct Menu_Result {
 };
 
 Menu_Result popup_menu_core(Ctx_Base* ctx, std::span<const Menu_Row> items, Vec2 at, Widget_ID id);
+// A frame in which the popup under id is not shown: when it was open, the
+// keyboard focus goes back to the widget that had it before it opened.
+void popup_menu_closed(Ctx_Base* ctx, Widget_ID id);
 
 struct Bar_Row_Menu {
   std::string_view title;
@@ -124,7 +127,9 @@ const Msg* menu_msg(std::span<const Menu_Item<Msg>> items, int main, int sub) {
 
 // A context menu at `at`; its state lives under id. It ends itself only by
 // sending `dismiss` (after an activated item's message, on Escape, or on a
-// press outside); with no items it only sends `dismiss`.
+// press outside); with no items it only sends `dismiss`. It holds the
+// keyboard focus while open: call popup_menu_closed on the frames it is not
+// shown.
 template <class Msg>
 View popup_menu(Ctx<Msg>* ctx, std::span<const Menu_Item<Msg>> items, Vec2 at, Msg dismiss, Widget_ID id) {
   if (items.empty()) {

@@ -56,16 +56,18 @@ Dialog_Step dialog_impl(Ctx_Base* ctx, bool open, const View& content, Widget_ID
   Popup_Memory& pm = widget_memory<Popup_Memory>(st);
   Dialog_Step out;
   if (!open) {
-    if (pm.open && store.focus_return_id != 0) {
-      store.focused_id = store.focus_return_id;
-      store.focus_return_id = 0;
-    }
+    if (pm.open) modal_focus_return(store, id, pm);
     st.last_rect = Rect{};
     pm.open = false;
     out.view = View_Spacer{};
     return out;
   }
-  if (key_pressed(ctx, Key::Escape)) out.dismiss = true;
+  // Escape is the dialog's: it dismisses the dialog once, and nothing built
+  // later in the frame sees it.
+  if (key_pressed(ctx, Key::Escape)) {
+    out.dismiss = true;
+    ctx->input->keys_pressed.remove(Key::Escape);
+  }
   if (!pm.open) {
     // Popups behind the dialog close as it opens.
     for (auto& [sid, s] : store.states) {
@@ -79,8 +81,9 @@ Dialog_Step dialog_impl(Ctx_Base* ctx, bool open, const View& content, Widget_ID
         default: break;
       }
     }
-    if (store.focus_return_id == 0) store.focus_return_id = store.focused_id;
-    if (initial_focus != 0) store.focused_id = initial_focus;
+    // The keyboard moves into the dialog: its first field, or the dialog
+    // itself when it names none.
+    modal_focus_take(store, id, pm, initial_focus != 0 ? initial_focus : id);
   }
   pm.open = true;
 

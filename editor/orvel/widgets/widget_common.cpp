@@ -2,6 +2,8 @@
 
 #include <time.h>
 
+#include <algorithm>
+
 namespace orvel {
 
 int64_t widget_now_ns() {
@@ -17,6 +19,32 @@ void popup_fade_step(Widget_Store& store, float& anim_t, int64_t& anim_prev_ns, 
   if (anim_t > 1) anim_t = 1;
   anim_prev_ns = now_ns;
   if (anim_t < 1) widget_request_frame_at(store, now_ns + 16000000);
+}
+
+void modal_focus_take(Widget_Store& store, Widget_ID layer, Popup_Memory& pm, Widget_ID into) {
+  std::vector<Widget_ID>& layers = store.modal_layers;
+  // A layer that went without closing (no longer built) holds nothing.
+  std::erase_if(layers, [&](Widget_ID id) {
+    auto it = store.states.find(id);
+    return id != layer && (it == store.states.end() || it->second.last_frame + 1 < store.frame);
+  });
+  if (std::find(layers.begin(), layers.end(), layer) != layers.end()) return;
+  layers.push_back(layer);
+  pm.focus_return = store.focused_id;
+  store.focused_id = into;
+}
+
+void modal_focus_return(Widget_Store& store, Widget_ID layer, Popup_Memory& pm) {
+  std::vector<Widget_ID>& layers = store.modal_layers;
+  auto at = std::find(layers.begin(), layers.end(), layer);
+  if (at == layers.end()) return;
+  if (std::next(at) == layers.end()) {
+    store.focused_id = pm.focus_return;
+  } else if (auto above = store.states.find(*std::next(at)); above != store.states.end()) {
+    widget_memory<Popup_Memory>(above->second).focus_return = pm.focus_return;
+  }
+  layers.erase(at);
+  pm.focus_return = 0;
 }
 
 }  // namespace orvel

@@ -62,6 +62,15 @@ inline float popup_fade_opacity(float t) {
   return 1.0f - u * u * u;
 }
 
+// A modal layer (a dialog, a context menu) holds the keyboard while it is
+// open, so no key reaches a field under it: as it opens the focus moves to
+// `into` (its first field, or the layer itself) and the widget that had it
+// is kept in the layer's memory. Opening twice keeps the first return.
+void modal_focus_take(Widget_Store& store, Widget_ID layer, Popup_Memory& pm, Widget_ID into);
+// As the layer closes the focus goes back to that widget. A layer opened
+// over this one keeps the focus, and gives it back there when it closes.
+void modal_focus_return(Widget_Store& store, Widget_ID layer, Popup_Memory& pm);
+
 }  // namespace orvel
 
 namespace orvel {

@@ -172,6 +172,46 @@ TEST(CodeTabs, ClosingPicksTheNeighbourAndAsksForUnsavedEdits) {
   CodeTabs_CloseAll(s);
 }
 
+// The tab menu's closing commands close the saved tabs they name and keep
+// every one with unsaved edits, however many: none of them asks, and the
+// console counts what stayed (Close Saved, made for that, says nothing).
+TEST(CodeTabs, ClosingSeveralTabsKeepsEveryUnsavedOneAndCountsThem) {
+  struct Case {
+    const char* what;
+    TabCommand op;
+    int64_t index;
+    std::vector<std::string> left;
+    std::string line;  // "" for none
+  } cases[] = {
+      {"close all with a and b unsaved", TabCommand::Close_All, 0, {"a", "b"}, "Kept 2 tabs with unsaved changes open"},
+      {"close the others of c", TabCommand::Close_Others, 2, {"a", "b", "c"}, "Kept 2 tabs with unsaved changes open"},
+      {"close the others of a", TabCommand::Close_Others, 0, {"a", "b"}, "Kept 1 tab with unsaved changes open"},
+      {"close right of a", TabCommand::Close_Right, 0, {"a", "b"}, "Kept 1 tab with unsaved changes open"},
+      {"close right of b: only the saved c", TabCommand::Close_Right, 1, {"a", "b"}, ""},
+      {"close saved", TabCommand::Close_Saved, 2, {"a", "b"}, ""},
+  };
+  for (const Case& c : cases) {
+    Folder f;
+    State s = projectIn(f);
+    for (const char* n : {"a", "b", "c"}) CodeTabs_Open(s, f.file(std::string("scripts/") + n + ".odin", n), 0);
+    for (const char* n : {"a", "b"})
+      code_editor::buffer_type_text(
+          CodeHost_Find((f.dir / "scripts" / (std::string(n) + ".odin")).string())->editor.buffer, "x");
+    s.log.clear();
+    Command cmd = send(s, Tab_Command{c.op, c.index, true});
+    EXPECT_EQ(cmd.kind, orvel::Command_Kind::None) << c.what << ": nothing is asked";
+    EXPECT_FALSE(s.code.closeDialog) << c.what;
+    std::vector<std::string> left;
+    for (const CodeTab& t : s.code.tabs) left.push_back(std::filesystem::path(t.path).stem().string());
+    EXPECT_EQ(left, c.left) << c.what;
+    EXPECT_EQ(lastLog(s), c.line) << c.what;
+    for (const char* n : {"a", "b"})
+      EXPECT_TRUE(CodeHost_PathDirty((f.dir / "scripts" / (std::string(n) + ".odin")).string()))
+          << c.what << ": " << n << " keeps its edits";
+    CodeTabs_CloseAll(s);
+  }
+}
+
 TEST(CodeTabs, SavingIsAtomicKeepsTheModeAndRefusesAFileChangedOutside) {
   Folder f;
   std::string path = f.file("scripts/p.odin", "a\r\nb\r\n");

@@ -5,6 +5,7 @@
 // to Scene, copied text and the panels' command.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -169,6 +170,41 @@ TEST(TabCommands, CodeTabsCloseThroughTheCodeTabs) {
   State t = tabState();
   send(t, Tab_Command{TabCommand::Save, 2, true});
   EXPECT_TRUE(t.log.empty()) << "a tab index past the list does nothing";
+}
+
+// A code tab holds its file's absolute path; the project folder may have
+// been given relative to the working folder (the editor started as
+// "ambervane-editor mygame"). Show in Browser finds the file either way.
+TEST(TabCommands, CodeTabShowInBrowserMatchesTheAbsoluteFile) {
+  const std::string cwd = std::filesystem::current_path().string();
+  const BrowserRow script{BrowserRowKind::Script, BrowserFolder::Scripts, 0};
+  const BrowserRow ship{BrowserRowKind::Asset, AssetFolder(AssetKind::Image), 0};
+  struct Case {
+    const char* what;
+    std::string folder, tab;
+    std::optional<BrowserRow> row;  // none: nothing selected
+  } cases[] = {
+      {"an absolute folder", "/games/demo", "/games/demo/scripts/player.odin", script},
+      {"a relative folder", "games/demo", cwd + "/games/demo/scripts/player.odin", script},
+      {"a relative folder spelled with ./ and a slash", "./games/demo/", cwd + "/games/demo/scripts/player.odin",
+       script},
+      {"an asset under a relative folder", "games/demo", cwd + "/games/demo/assets/ship.png", ship},
+      {"the same name in another project", "games/demo", cwd + "/games/other/scripts/player.odin", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    State s = tabState();
+    s.project.folder = c.folder;
+    s.code.tabs = {{c.tab, false}};
+    s.browser.selected = {};
+    s.browser.expanded.fill(false);
+    send(s, Tab_Command{TabCommand::Show_In_Browser, 0, true});
+    if (c.row) {
+      EXPECT_EQ(s.browser.selected, BrowserRow_Selection(*c.row)) << c.what;
+      EXPECT_TRUE(s.browser.expanded[size_t(c.row->folder)]) << c.what << ": its folder opens";
+    } else {
+      EXPECT_EQ(s.browser.selected, BrowserSelection{}) << c.what;
+    }
+  }
 }
 
 TEST(TabCommands, AddToSceneDropsTheAssetAtTheViewsCentre) {

@@ -228,4 +228,107 @@ TEST(DialogLayer, SettingsButtonsStayInsideAShortWindow) {
   }
 }
 
+// A dialog or a context menu opened from the keyboard while the browser's
+// search field has the focus takes the keyboard: letters, Backspace and the
+// Escape that closes it reach no field under it, and the field has the
+// focus back afterwards.
+TEST(DialogLayer, KeysUnderAModalLayerReachNoField) {
+  struct Case {
+    const char* what;
+    void (*open)(State&);
+    bool (*isOpen)(const State&);
+  } cases[] = {
+      {"Settings", [](State& s) { core_test::act(s, Action::Open_Settings); },
+       [](const State& s) { return s.settingsDialog.open; }},
+      {"About", [](State& s) { core_test::act(s, Action::About); }, [](const State& s) { return s.layout.aboutOpen; }},
+      {"Project Settings", [](State& s) { core_test::act(s, Action::Open_Project_Settings); },
+       [](const State& s) { return s.projectSettingsWork.open; }},
+      {"the scene tree's menu",
+       [](State& s) {
+         core_test::send(s, Context_Menu_Opened{Vec2{300, 300}, Ctx_Tree{}});
+       },
+       [](const State& s) { return s.contextMenu.open; }},
+  };
+  const orvel::Widget_ID search = orvel::widget_id_from_text("browser-search");
+  for (const Case& c : cases) {
+    Window w;
+    w.frame();
+    w.click(w.rect_of("browser-search"));
+    w.input.text = orvel::temp_string("ship");
+    w.frame();
+    ASSERT_EQ(w.s.browser.search, "ship") << c.what;
+    ASSERT_EQ(w.ctx.widgets->focused_id, search) << c.what;
+    c.open(w.s);
+    w.frame();
+    w.frame();
+    ASSERT_TRUE(c.isOpen(w.s)) << c.what;
+    EXPECT_NE(w.ctx.widgets->focused_id, search) << c.what << ": the layer holds the keyboard";
+    w.input.text = orvel::temp_string("xyz");
+    w.frame();
+    w.key(orvel::Key::Backspace);
+    EXPECT_EQ(w.s.browser.search, "ship") << c.what << ": nothing typed reaches the field";
+    w.key(orvel::Key::Escape);
+    w.frame();
+    EXPECT_FALSE(c.isOpen(w.s)) << c.what << ": Escape closes it";
+    EXPECT_EQ(w.s.browser.search, "ship") << c.what << ": and does not clear the field";
+    EXPECT_EQ(w.ctx.widgets->focused_id, search) << c.what << ": the field has the focus back";
+    w.input.text = orvel::temp_string("s");
+    w.frame();
+    EXPECT_EQ(w.s.browser.search, "ships") << c.what;
+  }
+}
+
+// Project Settings at the largest text settings (size 24, spacing 200, row
+// height 48) in a laptop's window, and at the usual ones: Cancel and Apply
+// lie inside the window and answer a click, and the tab strip (wrapped onto
+// more rows where the card is too narrow for it) stays inside the card.
+TEST(DialogLayer, ProjectSettingsFitsTheWindowAtAnyTextSize) {
+  struct Case {
+    const char* what;
+    uint32_t w, h;
+    bool large;
+    ProjectSettingsTab tab;
+  } cases[] = {
+      {"largest text, 1366x768, General", 1366, 768, true, ProjectSettingsTab::General},
+      {"largest text, 1280x720, General", 1280, 720, true, ProjectSettingsTab::General},
+      {"largest text, 1280x720, Export", 1280, 720, true, ProjectSettingsTab::Export},
+      {"usual text, 1280x800, General", 1280, 800, false, ProjectSettingsTab::General},
+      {"usual text, 640x300, Input", 640, 300, false, ProjectSettingsTab::Input},
+  };
+  for (const Case& c : cases) {
+    Window w(c.w, c.h);
+    if (c.large) {
+      w.s.settings.font_size = 24;
+      w.s.settings.spacing = 200;
+      w.s.settings.row_height = 48;
+    }
+    w.theme = Settings_Theme(w.s.settings);
+    core_test::act(w.s, Action::Open_Project_Settings);
+    w.s.projectSettingsWork.tab = c.tab;
+    w.frame();
+    w.frame();
+    orvel::Rect card = w.rect_of("project-settings-dialog");
+    ASSERT_GT(card.w, 0) << c.what;
+    for (const char* k : {"project-settings-cancel", "project-settings-apply"}) {
+      orvel::Rect r = w.rect_of(k);
+      EXPECT_GT(r.h, 10) << c.what << ": " << k;
+      EXPECT_LE(r.y + r.h, card.y + card.h) << c.what << ": " << k << " lies inside the card";
+      EXPECT_LE(r.y + r.h, float(c.h)) << c.what << ": " << k << " lies inside the window";
+    }
+    int tabs = 0;
+    for (const orvel::Paint_Record& t : dialogTexts(w, card)) {
+      bool tab = false;
+      for (const char* name : {"General", "Input", "Globals", "Export", "Grid", "Steam"}) tab = tab || t.text == name;
+      if (!tab) continue;
+      ++tabs;
+      EXPECT_LE(t.rect.x + t.rect.w, card.x + card.w) << c.what << ": the tab " << t.text << " ends inside the card";
+    }
+    EXPECT_GE(tabs, 6) << c.what << ": every tab is drawn";
+    if (c.tab == ProjectSettingsTab::General) {
+      w.click(w.rect_of("project-settings-apply"));
+      EXPECT_FALSE(w.s.projectSettingsWork.open) << c.what << ": Apply answers";
+    }
+  }
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "editor/main_view/view_live.h"
+#include "main_view_fixture.h"
 #include "support/editor/core_fixture.h"
 #include "support/editor/editor_window.h"
 
@@ -118,6 +119,49 @@ TEST(LiveTree, EachLevelIndentsTheNameByItsBlanks) {
     ASSERT_GT(blanks, 0) << "depth " << depth << ": the blanks take room";
     float nameX = r.rect.x + r.rect.w - root.rect.w, rootX = root.rect.x;
     EXPECT_NEAR(nameX - rootX, blanks, 0.5f) << "depth " << depth << ": the name moves by the blanks' width";
+  }
+}
+
+// A narrow centre column (the left panel dragged wide, or a small window):
+// the header's statistics wrap inside the body, which scrolls inside the
+// bottom panel, so no text of the Live tab is drawn past the panel's edge.
+TEST(LiveHeader, StatisticsStayInsideANarrowPanel) {
+  struct Case {
+    const char* what;
+    uint32_t w, h;
+    float left;
+  } cases[] = {
+      {"left panel dragged wide", 1440, 900, 840},
+      {"a small window", 800, 500, 240},
+      {"room enough", 1920, 1080, 240},
+  };
+  for (const Case& c : cases) {
+    main_view_test::Window w(c.w, c.h);
+    w.s.layout.leftWidth = c.left;
+    w.s.layout.bottomTab = BottomTab::Live;
+    w.s.playState = PlayState::Playing;
+    w.s.play.output = OutputMode::Game;
+    w.s.live.connected = true;
+    w.s.live.scene = "MenuScene";
+    w.s.live.nodes = {{"0", "World", "Node2D", "", true, 0}, {"7", "Ship", "Sprite", "0", true, 1}};
+    w.s.live.stats = {63, 15.8f, 0.12f, 0.05f, 1.2f, 2, 2};
+    w.frame();
+    w.frame();
+    w.frame();
+    orvel::Rect panel = w.rect_of(std::string(kLiveScrollKey));
+    orvel::Rect stats = w.rect_of(std::string(kLiveStatsKey));
+    ASSERT_GT(panel.w, 0) << c.what;
+    ASSERT_GT(stats.w, 0) << c.what;
+    EXPECT_LE(stats.x + stats.w, panel.x + panel.w + 0.5f) << c.what << ": the statistics end inside the panel";
+    bool drawn = false;
+    for (const orvel::Paint_Record& r : w.win.ops(orvel::Paint_Op::Text)) {
+      // The statistics' lines, not the status bar's frame rate.
+      bool stat = r.text.find("fps") != std::string::npos || r.text.find("drawn") != std::string::npos;
+      if (!stat || r.text.find("viewport") != std::string::npos) continue;
+      drawn = true;
+      EXPECT_LE(r.rect.x + r.rect.w, panel.x + panel.w + 0.5f) << c.what << ": \"" << r.text << "\"";
+    }
+    EXPECT_TRUE(drawn) << c.what;
   }
 }
 

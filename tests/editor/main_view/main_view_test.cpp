@@ -90,6 +90,41 @@ TEST(Toolbar, AClickedCommandButtonDoesNotRepeatOnEnterOrSpace) {
   }
 }
 
+// The pause button shows as on while the game is paused, though it can't
+// be pressed then (Play resumes); stopped or playing it has no primary
+// background.
+TEST(Toolbar, PauseShowsActiveWhilePaused) {
+  struct Case {
+    const char* what;
+    PlayState play;
+    bool active;
+  } cases[] = {
+      {"paused", PlayState::Paused, true},
+      {"stopped", PlayState::Stopped, false},
+      {"playing", PlayState::Playing, false},
+  };
+  for (const Case& c : cases) {
+    main_view_test::Window w(1440, 900);
+    w.s.playState = c.play;
+    w.frame();
+    w.frame();
+    orvel::Rect b = w.rect_of("toolbar-pause");
+    ASSERT_GT(b.w, 0) << c.what;
+    bool primary = false;
+    for (const orvel::Paint_Record& r : w.win.ops(orvel::Paint_Op::Rect)) {
+      float cx = r.rect.x + r.rect.w / 2, cy = r.rect.y + r.rect.h / 2;
+      bool inside = cx >= b.x && cx < b.x + b.w && cy >= b.y && cy < b.y + b.h && r.rect.w >= b.w / 2;
+      if (inside && r.color == w.theme.primary) primary = true;
+    }
+    EXPECT_EQ(primary, c.active) << c.what;
+    if (c.play == PlayState::Paused) {
+      w.sent.clear();
+      w.click(b);
+      EXPECT_EQ(w.count<Action_Msg>(), 0) << "paused, pause sends nothing";
+    }
+  }
+}
+
 TEST(WorkspaceLayout, ColumnsScaleInProportionAndKeepTheirMinimum) {
   struct Case {
     const char* what;

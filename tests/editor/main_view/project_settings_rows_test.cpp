@@ -24,7 +24,7 @@ struct Dialog : test_support::Editor_Window {
   State s = makeState(1);
   Dialog() : Editor_Window(900, 3000) {
     act(s, Action::Open_Project_Settings);
-    build = [this] { return ProjectSettings_TabsView(s, &ctx, {860, 2800}).body; };
+    build = [this] { return ProjectSettings_TabBody(s, &ctx, {860, 2800}); };
     on_msg = [this](const Msg& m) { update(s, m); };
   }
 };

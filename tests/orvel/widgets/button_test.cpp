@@ -148,6 +148,30 @@ TEST(Button, DisabledNeverSendsNorTakesFocusNorJoinsTab) {
   EXPECT_EQ(b.fg, r.theme.fg_muted);
 }
 
+// A disabled button that shows a state keeps its colours, and is still
+// disabled: a click sends nothing.
+TEST(Button, DisabledWithoutTheDisabledLookKeepsItsColours) {
+  rig::Rig r;
+  const Color on{0.2f, 0.4f, 0.9f, 1};
+  auto frame = [&] {
+    r.begin();
+    View v = button(&r.ctx, "OK", Msg{"ok"}, {.id = BTN, .bg = on, .disabled = true, .disabled_look = false});
+    r.paint(BTN, AT);
+    View_Button b = *v.as<View_Button>();
+    r.end();
+    return b;
+  };
+  frame();
+  r.move(20, 20);
+  r.press();
+  View_Button b = frame();
+  r.release();
+  frame();
+  EXPECT_TRUE(r.take().empty()) << "still disabled";
+  EXPECT_EQ(b.color, on);
+  EXPECT_NE(frame_button(r, true, on).color, on) << "the disabled look otherwise";
+}
+
 TEST(Button, FocusColourFollowsTheBody) {
   rig::Rig r;
   EXPECT_EQ(frame_button(r, false, r.theme.danger).color_focus, r.theme.on_primary);

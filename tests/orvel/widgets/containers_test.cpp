@@ -244,9 +244,72 @@ TEST(Dialog, OpeningClosesPopupsAndFocusReturns) {
   v = frame(false);
   EXPECT_EQ(v.kind(), View_Kind::Spacer);
   EXPECT_EQ(r.store.focused_id, BTN) << "focus goes back";
-  // initial_focus 0 leaves the focus alone.
+  // Without a first field the dialog itself takes the focus, so that keys
+  // typed meanwhile reach no field under it; it goes back on closing.
   frame(true, 0);
+  EXPECT_EQ(r.store.focused_id, DLG);
+  frame(false);
   EXPECT_EQ(r.store.focused_id, BTN);
+}
+
+// Escape dismisses the dialog and is used up, so a field built after it in
+// the same frame (a search field that clears on Escape) never sees it.
+TEST(Dialog, EscapeIsTheDialogsAlone) {
+  rig::Rig r;
+  const Widget_ID DLG = 0xD;
+  auto frame = [&](bool open) {
+    r.begin();
+    dialog(
+        &r.ctx, open, View_Spacer{10}, +[] { return Msg{"dismiss"}; }, DLG);
+    bool after = key_pressed(&r.ctx, Key::Escape);
+    r.end();
+    return after;
+  };
+  frame(true);
+  r.key(Key::Escape);
+  EXPECT_FALSE(frame(true)) << "used up by the open dialog";
+  ASSERT_EQ(r.take().size(), 1u);
+  r.key(Key::Escape);
+  EXPECT_TRUE(frame(false)) << "a closed dialog leaves it";
+}
+
+// Layers over layers: each gives the focus back to what had it when it
+// opened, and a layer closed under another leaves the keyboard to the one
+// on top, which later returns it where the lower one would have.
+TEST(Dialog, StackedLayersReturnTheFocusInTurn) {
+  struct Case {
+    const char* what;
+    bool lowerClosesFirst;
+  } cases[] = {{"the top closes first", false}, {"the lower one closes first", true}};
+  for (const Case& c : cases) {
+    rig::Rig r;
+    const Widget_ID A = 0xA1, B = 0xB1, FIELD = 0xF1, BTN = 0xB0;
+    r.store.focused_id = BTN;
+    auto frame = [&](bool a, bool b) {
+      r.begin();
+      dialog(
+          &r.ctx, a, View_Spacer{10}, +[] { return Msg{"a"}; }, A, FIELD);
+      dialog(
+          &r.ctx, b, View_Spacer{10}, +[] { return Msg{"b"}; }, B);
+      r.end();
+    };
+    frame(true, false);
+    EXPECT_EQ(r.store.focused_id, FIELD) << c.what;
+    frame(true, true);
+    EXPECT_EQ(r.store.focused_id, B) << c.what << ": the upper layer has the keyboard";
+    if (c.lowerClosesFirst) {
+      frame(false, true);
+      EXPECT_EQ(r.store.focused_id, B) << c.what << ": the lower one's close leaves it";
+      frame(false, false);
+      EXPECT_EQ(r.store.focused_id, BTN) << c.what;
+    } else {
+      frame(true, false);
+      EXPECT_EQ(r.store.focused_id, FIELD) << c.what << ": back in the lower dialog";
+      frame(false, false);
+      EXPECT_EQ(r.store.focused_id, BTN) << c.what;
+    }
+    EXPECT_TRUE(r.store.modal_layers.empty()) << c.what;
+  }
 }
 
 TEST(Split, DragClampsToBothMinimums) {

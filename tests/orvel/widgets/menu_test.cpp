@@ -7,6 +7,7 @@
 
 #include "orvel/render/renderer.h"
 #include "orvel/widgets/menu.h"
+#include "support/orvel/cpu_window.h"
 #include "widget_rig.h"
 
 using namespace orvel;
@@ -202,6 +203,28 @@ TEST(Menu, StoredSubmenuHighlightBeyondShortenedSubmenuIsCleared) {
   EXPECT_EQ(widget_memory<Popup_Memory>(r.store.states[MENU]).marquee_row - 1, 0);
 }
 
+// An open context menu holds the keyboard: a field that had the focus hears
+// nothing typed meanwhile, and has it again once the menu is gone.
+TEST(Menu, AnOpenPopupHoldsTheFocusAndGivesItBack) {
+  Pop p;
+  const Widget_ID FIELD = 0xF1;
+  p.r.store.focused_id = FIELD;
+  p.frame();
+  EXPECT_EQ(p.r.store.focused_id, MENU) << "opening moves the focus into the menu";
+  p.frame();
+  EXPECT_EQ(p.r.store.focused_id, MENU);
+  p.r.begin();
+  popup_menu_closed(&p.r.ctx, MENU);
+  p.r.end();
+  EXPECT_EQ(p.r.store.focused_id, FIELD) << "closed: the field has it back";
+  EXPECT_TRUE(p.r.store.modal_layers.empty());
+  p.r.store.focused_id = 0;
+  p.r.begin();
+  popup_menu_closed(&p.r.ctx, MENU);
+  p.r.end();
+  EXPECT_EQ(p.r.store.focused_id, 0u) << "a menu that stays closed moves nothing";
+}
+
 TEST(Menu, NoItemsOnlyDismisses) {
   rig::Rig r;
   popup_menu<Msg>(&r.ctx, {}, AT, Msg{"dismiss"}, MENU);
@@ -230,6 +253,48 @@ struct Bar {
     return m;
   }
 };
+
+// A label longer than the window is wide (an undo step named after a long
+// node name) would make its menu's card wider than the window and push
+// every shortcut out of sight: the card is cut to the window's width, the
+// long label ends in an ellipsis, and every row's shortcut stays in view.
+TEST(MenuBar, ACardNeverGrowsPastTheWindow) {
+  const std::string longLabel = "Undo Rename " + std::string(240, 'W');
+  const Item items[] = {{longLabel, {Key::Z, CTRL}, Msg{"undo"}}, {"Copy", {Key::C, CTRL}, Msg{"copy"}}};
+  const Bar_Menu<Msg> bar[] = {{"File", ITEMS}, {"Edit", items}};
+  const float W = 640;
+  test_support::View_Window<Msg> w(uint32_t(W), 480);
+  const Widget_ID BAR_ID = 0xBA | ID_BIT63;
+  auto frame = [&] { w.step([&] { return menu_bar<Msg>(&w.ctx, bar, BAR_ID); }, [](const Msg&) {}); };
+  frame();
+  Rect edit = menu_bar_item_rect(&w.ctx, bar_rows<Msg>(bar), BAR_ID, 1);
+  ASSERT_GT(edit.w, 0);
+  w.move(edit.x + edit.w / 2, edit.y + edit.h / 2);
+  w.press();
+  frame();
+  w.input.mouse_pressed[0] = false;
+  frame();
+  ASSERT_EQ(menu_bar_open_menu(&w.ctx, BAR_ID, 2), 1) << "Edit is open";
+  bool cut = false;
+  std::vector<std::string> shortcuts = {std::string(shortcut_format_for({Key::Z, CTRL})),
+                                        std::string(shortcut_format_for({Key::C, CTRL}))};
+  size_t seen = 0;
+  for (const Paint_Record& r : w.win.ops(Paint_Op::Text)) {
+    if (r.text.starts_with("Undo Rename")) {
+      cut = r.text.ends_with("\u2026");
+      EXPECT_LE(r.rect.x + r.rect.w, W) << "the label ends inside the window";
+    }
+    for (const std::string& k : shortcuts)
+      if (r.text == k) {
+        ++seen;
+        EXPECT_GE(r.rect.x, 0) << k;
+        EXPECT_LE(r.rect.x + r.rect.w, W) << k << " is in view";
+      }
+  }
+  EXPECT_TRUE(cut) << "the long label is cut with an ellipsis";
+  EXPECT_EQ(seen, shortcuts.size()) << "both shortcuts are drawn";
+  for (const Rect& o : w.win.store.overlay_rects) EXPECT_LE(o.x + o.w, W) << "the card lies inside the window";
+}
 
 TEST(MenuBar, ShortcutsOfEnabledItemsAndSubmenusWork) {
   struct Case {
