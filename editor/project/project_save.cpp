@@ -216,6 +216,8 @@ std::string saveResources(const Project& p, const SaveOptions& o, SaveWrites& w)
       return *text;
     };
     if (!refused.values.empty() && Refused_KeepsFile(refused, textOnce(), file)) {
+      // Kept as it is, and still the editor's to write (see the themes).
+      w.wrote(file);
       if (o.notes) o.notes->push_back(fmt::format("{} was not saved: {}", rel, kRefusedNotSaved));
       return {};
     }
@@ -230,12 +232,16 @@ std::string saveResources(const Project& p, const SaveOptions& o, SaveWrites& w)
   if (std::string e = Project_SaveDialogues(p, o.notes, &w); !e.empty()) return e;
   // A theme whose file failed to load holds defaults, not the file: it is
   // left alone until the user edits it. So is one nobody changed since it
-  // was read: its file may be laid out by hand, with comments.
+  // was read: its file may be laid out by hand, with comments. That file is
+  // still noted as the editor's to write, so a change another program makes
+  // to it is seen before an edit is saved over it.
   for (const ThemeDef& t : p.themes) {
     if (!t.asRead.asRead.empty() && t.notLoaded.empty()) {
       const std::string file = JoinPath_Inside(p.folder, t.path);
-      if (!file.empty() && File_UnchangedSinceRead(t.asRead.fileText, t.asRead.asRead, ThemeDef_ToXML(t), file))
+      if (!file.empty() && File_UnchangedSinceRead(t.asRead.fileText, t.asRead.asRead, ThemeDef_ToXML(t), file)) {
+        w.wrote(file);
         continue;
+      }
     }
     if (std::string e = save(
             t.path, t.notLoaded, [&] { return ThemeDef_ToXML(t); }, t.refused);

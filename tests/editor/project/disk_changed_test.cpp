@@ -15,6 +15,7 @@
 #include "editor/project/node_list.h"
 #include "editor/project/project_load.h"
 #include "editor/project/project_save.h"
+#include "editor/project/theme_file.h"
 #include "project_files.h"
 
 namespace fs = std::filesystem;
@@ -121,6 +122,37 @@ TEST(DiskChanged, ASaveStopsForFilesChangedOnDisk) {
     EXPECT_EQ(snapshot(dir.path), before) << c.what << ": a stopped save writes nothing";
     EXPECT_EQ(Project_ChangedOnDisk(p), c.changed) << c.what;
   }
+}
+
+// A theme or data file nobody edited is not written by a save, but is still
+// the editor's: changed on disk afterwards, a save of the user's edit to it
+// stops instead of writing over the other program's change.
+TEST(DiskChanged, AFileTheSaveLeftAloneIsStillWatched) {
+  test_support::Temp_Dir dir("disk_changed_untouched");
+  {
+    Project made = Project_CreateEmpty(dir.path.string(), "Game");
+    std::string problem;
+    ASSERT_EQ(Project_CreateTheme(made, "look", problem), 0) << problem;
+    ASSERT_GE(Project_CreateData(made, "stats", "Stats", problem), 0) << problem;
+    ASSERT_EQ(Project_Save(made), "");
+  }
+  ProjectLoadResult r = Project_Load(dir.path.string());
+  ASSERT_EQ(r.error, "");
+  Project p = std::move(r.project);
+  ASSERT_EQ(p.themes.size(), 1u);
+  const std::string theme = p.themes[0].path;
+  // The opened project stamps what a save would write; an untouched save
+  // then leaves both files as they are.
+  Project_StampFiles(p);
+  ASSERT_EQ(Project_Save(p), "");
+  outsideWrite(dir.path, theme.c_str(), readAll(dir.path / theme) + "<!-- theirs -->\n");
+  outsideWrite(dir.path, kData, readAll(dir.path / kData) + "// theirs\n");
+  p.themes[0].theme.textSize += 1;
+  editData(p);
+  std::vector<std::string> changed;
+  EXPECT_EQ(Project_Save(p, {.changedOnDisk = &changed}), DiskChanged_Problem({kData, theme}));
+  EXPECT_EQ(changed, (std::vector<std::string>{kData, theme}));
+  EXPECT_NE(readAll(dir.path / theme).find("theirs"), std::string::npos) << "the other program's change is kept";
 }
 
 TEST(DiskChanged, TheProblemNamesAFewFiles) {
