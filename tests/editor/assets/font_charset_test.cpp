@@ -13,6 +13,7 @@
 #include "support/editor/core_fixture.h"
 #include "support/files.h"
 #include "support/oracle.h"
+#include "support/orvel/thread_job.h"
 
 using namespace core_test;
 namespace fs = std::filesystem;
@@ -22,13 +23,6 @@ namespace {
 const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 std::string msdfTool() { return test_support::source_path("third_party/msdf-atlas-gen/msdf-atlas-gen"); }
-
-bool isJob(Command& c) {
-  if (c.kind != orvel::Command_Kind::Thread || !c.thread_op) return false;
-  auto* op = static_cast<orvel::Thread_Op*>(c.thread_op);
-  op->discard(op);
-  return true;
-}
 
 NodeDef control(const char* name, K kind, int64_t parent, const char* text, const char* theme) {
   NodeDef n = NodeDef_Make(name, kind, parent);
@@ -149,12 +143,12 @@ TEST(FontCharset, NewTextCharactersMakeTheAtlasAgain) {
   s.project.themes.push_back(ThemeDef{"themes/ui.theme.xml", "fonts/ui.ttf"});
   s.project.scenes[0].nodes.push_back(control("buy", K::Button, -1, "5 \u20ac", "themes/ui.theme.xml"));
   Command first = fontMakeMSDF(s, s.project.assets[0], false);
-  EXPECT_TRUE(isJob(first));
+  EXPECT_TRUE(test_support::discard_thread_job(first));
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
   writeFile(d.path / "game/fonts/ui.ttf.msdf.bmp", "bmp");
   writeFile(d.path / "game/fonts/ui.ttf.msdf.json", R"({"glyphs": [{"unicode": 32}, {"unicode": 53}]})");
   Command again = fontMakeMSDF(s, s.project.assets[0], false);
-  EXPECT_TRUE(isJob(again)) << "the atlas lacks the euro sign a text uses";
+  EXPECT_TRUE(test_support::discard_thread_job(again)) << "the atlas lacks the euro sign a text uses";
   writeFile(d.path / "game/fonts/ui.ttf.msdf.json", R"({"glyphs": [{"unicode": 32}, {"unicode": 8364}]})");
   size_t lines = s.log.size();
   Command upToDate = fontMakeMSDF(s, s.project.assets[0], false);
@@ -166,7 +160,7 @@ TEST(FontCharset, NewTextCharactersMakeTheAtlasAgain) {
   fs::copy_file(kDejaVu, d.path / "game/fonts/ui.ttf");
   s.project.scenes[0].nodes.mut()[s.project.scenes[0].nodes.size() - 1].textMut() = "5 \u20ac \u65e5";
   Command lacking = fontMakeMSDF(s, s.project.assets[0], true);
-  EXPECT_TRUE(isJob(lacking));
+  EXPECT_TRUE(test_support::discard_thread_job(lacking));
   ASSERT_GE(s.log.size(), 2u);
   EXPECT_EQ(s.log[s.log.size() - 2].text, FontMSDF_LackingLine("fonts/ui.ttf", {0x65e5}));
   EXPECT_EQ(lastLog(s), "Making the MSDF atlas of fonts/ui.ttf...");

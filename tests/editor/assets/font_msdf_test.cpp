@@ -23,13 +23,6 @@ namespace {
 
 std::string msdfTool() { return test_support::source_path("third_party/msdf-atlas-gen/msdf-atlas-gen"); }
 
-bool isJob(Command& c) {
-  if (c.kind != orvel::Command_Kind::Thread || !c.thread_op) return false;
-  auto* op = static_cast<orvel::Thread_Op*>(c.thread_op);
-  op->discard(op);
-  return true;
-}
-
 }  // namespace
 
 TEST(FontMSDF, Arguments) {
@@ -86,7 +79,7 @@ TEST(FontMSDF, AnAtlasNewerThanTheFontIsNotMadeAgainUnlessAskedTo) {
     GTEST_SKIP() << "no msdf-atlas-gen beside the test programs";
   }
   Command first = fontMakeMSDF(s, s.project.assets[0], false);
-  EXPECT_TRUE(isJob(first)) << "no atlas yet";
+  EXPECT_TRUE(test_support::discard_thread_job(first)) << "no atlas yet";
   EXPECT_EQ(lastLog(s), "Making the MSDF atlas of fonts/ui.ttf...");
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
   writeFile(d.path / "game/fonts/ui.ttf.msdf.bmp", "bmp");
@@ -96,10 +89,10 @@ TEST(FontMSDF, AnAtlasNewerThanTheFontIsNotMadeAgainUnlessAskedTo) {
   EXPECT_EQ(again.kind, orvel::Command_Kind::None) << "up to date";
   EXPECT_EQ(s.log.size(), lines) << "and nothing said";
   Command forced = fontMakeMSDF(s, s.project.assets[0], true);
-  EXPECT_TRUE(isJob(forced));
+  EXPECT_TRUE(test_support::discard_thread_job(forced));
   fs::remove(d.path / "game/fonts/ui.ttf.msdf.bmp");
   Command noImage = fontMakeMSDF(s, s.project.assets[0], false);
-  EXPECT_TRUE(isJob(noImage)) << "the image is gone though the description is newer";
+  EXPECT_TRUE(test_support::discard_thread_job(noImage)) << "the image is gone though the description is newer";
 }
 
 TEST(FontMSDF, FinishedJobsSayHowTheyEnded) {
@@ -180,7 +173,7 @@ TEST(FontMSDF, SavePlayAndExportMakeTheAtlasesOfSharpFonts) {
       ASSERT_EQ(cmd.batch_len, 1u) << c.what;
       Command job = cmd.batch[0];
       if (c.action != Action::Export) {
-        EXPECT_TRUE(isJob(job)) << c.what;
+        EXPECT_TRUE(test_support::discard_thread_job(job)) << c.what;
       } else {
         // The atlas job ends; the next tick begins the export, whose file
         // steps run on workers of their own, carried to their end here.

@@ -10,6 +10,7 @@
 #include "support/editor/core_fixture.h"
 #include "orvel/services/thread_jobs.h"
 #include "support/oracle.h"
+#include "support/orvel/thread_job.h"
 
 using namespace core_test;
 namespace fs = std::filesystem;
@@ -23,14 +24,6 @@ State soundProject(const Temp_Dir& d) {
   writeFile(d.path / "game/assets/music/theme.mp3", "not really");
   s.project.assets = {{"assets/hero.png", AssetKind::Image}, {"assets/music/theme.mp3", AssetKind::Music}};
   return s;
-}
-
-// A job command built but never started: its records go.
-bool isJob(Command& c) {
-  if (c.kind != orvel::Command_Kind::Thread || !c.thread_op) return false;
-  auto* op = static_cast<orvel::Thread_Op*>(c.thread_op);
-  op->discard(op);
-  return true;
 }
 
 bool have(const char* program) {
@@ -62,7 +55,7 @@ TEST(SoundConvert, ArgumentsAreTheTwelveWithAbsolutePaths) {
   State s = soundProject(d);
   AMBERVANE_NEED_ORACLE(have("ffmpeg"), "ffmpeg");
   Command c = send(s, Audio_Convert_Requested{1});
-  EXPECT_TRUE(isJob(c)) << lastLog(s);
+  EXPECT_TRUE(test_support::discard_thread_job(c)) << lastLog(s);
   EXPECT_EQ(lastLog(s), "Converting theme.mp3 to Ogg Vorbis...");
   std::vector<std::string> pending = AudioConvert_Pending();
   ASSERT_EQ(pending.size(), 1u);
@@ -80,8 +73,8 @@ TEST(SoundConvert, TwoConversionsNeverShareAnOutputName) {
   writeFile(d.path / "game/assets/music/theme.ogg", "taken on disk");
   Command a = send(s, Audio_Convert_Requested{1});
   Command b = send(s, Audio_Convert_Requested{1});
-  isJob(a);
-  isJob(b);
+  test_support::discard_thread_job(a);
+  test_support::discard_thread_job(b);
   std::vector<std::string> pending = AudioConvert_Pending();
   ASSERT_EQ(pending.size(), 2u);
   EXPECT_EQ(pending[0], d / "game/assets/music/theme_1.ogg") << "theme.ogg exists";
@@ -236,7 +229,7 @@ TEST(SoundConvert, ImportingAnM4aImportsItsOggFile) {
   std::vector<std::string> pending = AudioConvert_Pending();
   ASSERT_EQ(pending.size(), 1u);
   EXPECT_EQ(pending[0], d / "game/assets/clip.ogg");
-  if (c.kind == orvel::Command_Kind::Thread) isJob(c);
+  if (c.kind == orvel::Command_Kind::Thread) test_support::discard_thread_job(c);
   Audio_Converted done = AudioConvert_Work(AudioConvertJob{"/usr/bin/ffmpeg", src, pending[0], -1});
   ASSERT_EQ(done.problem, "");
   send(s, done);

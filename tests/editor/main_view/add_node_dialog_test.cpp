@@ -15,6 +15,7 @@
 #include "orvel/core/view.h"
 #include "support/editor/core_fixture.h"
 #include "support/editor/editor_frame.h"
+#include "support/orvel/view_find.h"
 
 namespace {
 
@@ -60,24 +61,6 @@ TEST(AddNodeDialog, RevealOffset) {
   }
 }
 
-// The scroll of `id` in a built view (null when there is none).
-const orvel::View_Scroll* findScroll(const orvel::View& v, orvel::Widget_ID id) {
-  if (const auto* sc = std::get_if<orvel::View_Scroll>(&v)) {
-    if (sc->id == id) return sc;
-    return sc->content ? findScroll(*sc->content, id) : nullptr;
-  }
-  const orvel::View* child = nullptr;
-  if (const auto* d = std::get_if<orvel::View_Dialog>(&v)) child = d->child;
-  if (const auto* f = std::get_if<orvel::View_Flex>(&v)) child = f->child;
-  if (const auto* c = std::get_if<orvel::View_Clip>(&v)) child = c->child;
-  if (const auto* z = std::get_if<orvel::View_Zone>(&v)) child = z->child;
-  if (child) return findScroll(*child, id);
-  if (const auto* st = std::get_if<orvel::View_Stack>(&v))
-    for (const orvel::View& c : st->children)
-      if (const orvel::View_Scroll* sc = findScroll(c, id)) return sc;
-  return nullptr;
-}
-
 struct DialogFrame : test_support::Editor_Frame {
   // The list's offset in the view the frame built: what painting shows and
   // writes back as the list's scroll.
@@ -85,7 +68,7 @@ struct DialogFrame : test_support::Editor_Frame {
   std::vector<std::string> frame(const State& s) {
     begin();
     orvel::View v = AddNode_DialogView(s, &ctx);
-    const orvel::View_Scroll* list = findScroll(v, orvel::widget_id_from_text(kAddNodeListKey));
+    const orvel::View_Scroll* list = test_support::find_scroll(v, orvel::widget_id_from_text(kAddNodeListKey));
     listOffset = list ? list->offset_y : -1;
     end();
     return take_names();

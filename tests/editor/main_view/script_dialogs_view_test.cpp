@@ -11,28 +11,11 @@
 #include "orvel/widget/widget_store.h"
 #include "support/editor/core_fixture.h"
 #include "support/editor/editor_frame.h"
+#include "support/orvel/view_find.h"
 
 namespace {
 
 using namespace core_test;
-
-// The scroll of `id` in a built view (null when there is none).
-const orvel::View_Scroll* findScroll(const orvel::View& v, orvel::Widget_ID id) {
-  if (const auto* sc = std::get_if<orvel::View_Scroll>(&v)) {
-    if (sc->id == id) return sc;
-    return sc->content ? findScroll(*sc->content, id) : nullptr;
-  }
-  const orvel::View* child = nullptr;
-  if (const auto* d = std::get_if<orvel::View_Dialog>(&v)) child = d->child;
-  if (const auto* f = std::get_if<orvel::View_Flex>(&v)) child = f->child;
-  if (const auto* c = std::get_if<orvel::View_Clip>(&v)) child = c->child;
-  if (const auto* z = std::get_if<orvel::View_Zone>(&v)) child = z->child;
-  if (child) return findScroll(*child, id);
-  if (const auto* st = std::get_if<orvel::View_Stack>(&v))
-    for (const orvel::View& c : st->children)
-      if (const orvel::View_Scroll* sc = findScroll(c, id)) return sc;
-  return nullptr;
-}
 
 TEST(ListenerDialog, ManyCandidatesScrollWithinTheWindow) {
   struct Case {
@@ -61,7 +44,7 @@ TEST(ListenerDialog, ManyCandidatesScrollWithinTheWindow) {
     f.ctx.renderer = &renderer;
     f.begin();
     orvel::View v = Listener_DialogView(s, &f.ctx);
-    const orvel::View_Scroll* list = findScroll(v, orvel::widget_id_from_text("listener-targets"));
+    const orvel::View_Scroll* list = test_support::find_scroll(v, orvel::widget_id_from_text("listener-targets"));
     ASSERT_NE(list, nullptr) << c.what << ": the candidates are a scrolled list";
     EXPECT_GT(list->size.y, 0) << c.what;
     EXPECT_LE(list->size.y, c.maxList) << c.what;

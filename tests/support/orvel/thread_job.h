@@ -26,4 +26,14 @@ std::vector<Msg> run_thread_job(orvel::Command<Msg> c) {
   return got;
 }
 
+// Whether `c` is a worker-thread command; one that is gets discarded
+// unstarted (its records go).
+template <class Msg>
+bool discard_thread_job(orvel::Command<Msg>& c) {
+  if (c.kind != orvel::Command_Kind::Thread || !c.thread_op) return false;
+  auto* op = static_cast<orvel::Thread_Op*>(c.thread_op);
+  op->discard(op);
+  return true;
+}
+
 }  // namespace test_support
