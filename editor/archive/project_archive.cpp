@@ -31,13 +31,9 @@ constexpr uint64_t kMaxRewrittenBytes = 256ull << 20;
 
 namespace {
 
-// Absolute and cleaned, or cleaned as it is when that fails: the one form
-// the skip paths and the walk's full paths are compared in.
-std::string absolutePath(std::string_view p) {
-  std::error_code ec;
-  fs::path a = fs::absolute(fs::path(std::string(p)), ec);
-  return ambervane::Path_Clean(ec ? std::string(p) : a.string());
-}
+// Absolute and cleaned: the one form the skip paths and the walk's full
+// paths are compared in.
+std::string absolutePath(std::string_view p) { return ambervane::Path_Absolute(p); }
 
 std::string dirPart(std::string_view p) {
   size_t slash = p.rfind('/');

@@ -75,9 +75,7 @@ std::string absolutePath(const std::string& path, bool real) {
     char buf[PATH_MAX];
     if (realpath(path.c_str(), buf)) return buf;
   }
-  std::error_code ec;
-  fs::path abs = fs::absolute(path, ec);
-  return ambervane::Path_Clean(ec ? path : abs.string());
+  return ambervane::Path_Absolute(path);
 }
 
 // The relative path from `folder` to `file`, both absolute and clean; empty

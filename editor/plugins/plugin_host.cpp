@@ -61,14 +61,7 @@ struct HostRecord {
 };
 HostRecord g;
 
-std::string absoluteFolder(const std::string& folder) {
-  std::error_code ec;
-  fs::path p = fs::absolute(folder, ec);
-  if (ec) return folder;
-  std::string out = p.lexically_normal().string();
-  while (out.size() > 1 && out.back() == '/') out.pop_back();
-  return out;
-}
+std::string absoluteFolder(const std::string& folder) { return ambervane::Path_Absolute(folder); }
 
 std::string trustFile() {
   if (!g.trustFile.empty()) return g.trustFile;
@@ -355,8 +348,7 @@ Command createPlugin(State& s) {
   }
   logLine(s, LogLevel::Info, "Made " + rel + ": the editor builds and loads it now");
   if (wasTrusted) trust(s, absoluteFolder(s.project.folder), Plugins_SourceFingerprint(pluginsFolder));
-  fs::path abs = fs::absolute(file, ec);
-  return Script_Open(s, ec ? file : abs.lexically_normal().string(), 1);
+  return Script_Open(s, ambervane::Path_Absolute(file), 1);
 }
 
 }  // namespace

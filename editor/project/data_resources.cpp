@@ -170,7 +170,7 @@ int64_t Project_CreateData(Project& project, std::string_view name, std::string_
   }
   DiskStamps_Note(project.disk, file);
   project.assets.push_back({path, AssetKind::Data, ambervane::TextureFilter::Default, false});
-  project.data.push_back({path, std::string(type), {}, {}});
+  project.data.push_back({path, std::string(type), {}, {}, {}, {}});
   return static_cast<int64_t>(project.data.size()) - 1;
 }
 

@@ -29,10 +29,7 @@ bool Path_SameFile(const std::string& a, const std::string& b) {
 
 std::string Project_FilePath(std::string_view folder, std::string_view path) {
   if (path.starts_with('/')) return std::string(path);
-  std::string joined = ambervane::JoinPath(folder, path);
-  std::error_code ec;
-  fs::path abs = fs::absolute(joined, ec);
-  return ec ? joined : ambervane::Path_Clean(abs.string());
+  return ambervane::Path_Absolute(ambervane::JoinPath(folder, path));
 }
 
 std::string JoinPath_Inside(std::string_view base, std::string_view rel) {

@@ -13,6 +13,7 @@
 #include "editor/project/new_project.h"
 #include "editor/project/project_paths.h"
 #include "editor/project/project_save.h"
+#include "engine/core/join_path.h"
 #include "engine/formats/text_forms.h"
 
 namespace ambervane_editor {
@@ -20,12 +21,6 @@ namespace ambervane_editor {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string absolute(const std::string& path) {
-  std::error_code ec;
-  fs::path p = fs::absolute(path, ec);
-  return ec ? path : p.lexically_normal().string();
-}
 
 // The copy would land in the folder it copies (and copy itself forever).
 bool insideFolder(const std::string& folder, const std::string& path) {
@@ -72,8 +67,8 @@ std::vector<std::string> Project_OwnFiles(const std::string& src, const Project&
   std::vector<std::string> skip = {ambervane::JoinPath(src, "export"), ambervane::JoinPath(src, ".git"),
                                    ambervane::JoinPath(src, "build")};
   for (int t = 0; t < kExportTargetCount; ++t)
-    skip.push_back(
-        absolute(Export_OutputDir(src, static_cast<ExportTarget>(t), project.exports[static_cast<size_t>(t)])));
+    skip.push_back(ambervane::Path_Absolute(
+        Export_OutputDir(src, static_cast<ExportTarget>(t), project.exports[static_cast<size_t>(t)])));
   std::vector<std::string> files;
   collectFiles(src, "", skip, "", files);
   return files;
@@ -86,7 +81,7 @@ std::string Project_SaveAs(Project& project, std::string_view name, std::string_
     log.push_back({LogLevel::Error, fmt::format("Save As: {}", problem)});
     return {};
   }
-  const std::string src = absolute(project.folder);
+  const std::string src = ambervane::Path_Absolute(project.folder);
   if (insideFolder(src, target)) {
     log.push_back({LogLevel::Error,
                    fmt::format("Save As: {} is inside the project folder; choose a location outside it", target)});
@@ -117,7 +112,7 @@ std::string Project_SaveAs(Project& project, std::string_view name, std::string_
   // written stops the copy, since the user would lose it silently.
   for (const OpenTabText& tab : tabs) {
     if (!tab.modified) continue;
-    std::string rel = fs::path(absolute(tab.path)).lexically_relative(src).string();
+    std::string rel = fs::path(ambervane::Path_Absolute(tab.path)).lexically_relative(src).string();
     if (rel.empty() || rel.starts_with("..")) continue;
     std::string file = JoinPath_Inside(target, rel);
     int err = file.empty() ? EINVAL : ambervane::File_WriteAtomic(file, tab.text);

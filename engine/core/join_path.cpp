@@ -1,6 +1,8 @@
 // Lexical path joining and cleaning, and the containment test.
 #include "engine/core/join_path.h"
 
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 namespace ambervane {
@@ -43,6 +45,14 @@ std::string JoinPath(std::string_view base, std::string_view rel) {
   // An empty base keeps the join relative instead of making it rooted.
   if (base.empty()) return Path_Clean(rel);
   return Path_Clean(joined);
+}
+
+std::string Path_Absolute(std::string_view path) {
+  std::error_code ec;
+  // The empty path is the working folder, as "." is.
+  const std::filesystem::path abs =
+      std::filesystem::absolute(std::filesystem::path(path.empty() ? std::string_view(".") : path), ec);
+  return Path_Clean(ec ? std::string(path) : abs.string());
 }
 
 bool Path_IsInside(std::string_view base, std::string_view path) {

@@ -16,6 +16,10 @@ std::string Path_Clean(std::string_view path);
 // never drops the base, unlike std::filesystem's operator/.
 std::string JoinPath(std::string_view base, std::string_view rel);
 
+// The path made absolute against the working folder and cleaned; cleaned as
+// given when the working folder can't be read. Links are not looked at.
+std::string Path_Absolute(std::string_view path);
+
 // True when path, cleaned, is base itself or lies below it (both cleaned, and
 // both absolute or both relative). Purely lexical: links are not looked at.
 bool Path_IsInside(std::string_view base, std::string_view path);

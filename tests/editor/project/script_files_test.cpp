@@ -34,7 +34,7 @@ struct TempProject {
 
 TEST(DataResources, NamesPathsAndChecks) {
   Project p;
-  p.data.push_back({"data/stats_2.data.json", "Stats", {}, {}});
+  p.data.push_back({"data/stats_2.data.json", "Stats", {}, {}, {}, {}});
   struct Case {
     const char* what;
     const char* name;
@@ -111,7 +111,7 @@ TEST(DataResources, SavingLeavesFilesAloneUntilTheirRecordChanges) {
     ASSERT_EQ(Project_SaveData(t.p, &notes), "") << c.what;
     std::string now = readAll(t / "data/boss.data.json");
     EXPECT_EQ(now != c.text, c.written) << c.what << ":\n" << now;
-    if (c.written) EXPECT_NE(now.find("\"hp\": \"20\""), std::string::npos) << c.what << ":\n" << now;
+    if (c.written) { EXPECT_NE(now.find("\"hp\": \"20\""), std::string::npos) << c.what << ":\n" << now; }
     EXPECT_EQ(notes, c.note.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.note}) << c.what;
   }
   // An edit undone is the record as read again: the file stays.
@@ -182,7 +182,7 @@ TEST(AssetsFile, ConstantsAreUniqueAndLinesAsLaidOut) {
   p.assets = {{"assets/b/a.png", K::Image}, {"assets/a.png", K::Image},      {"assets/a_2.png", K::Image},
               {"hero.aseprite", K::Image},  {"hero.anim.xml", K::Animation}, {"data/stats.data.json", K::Data},
               {"ui/x.theme.xml", K::Theme}, {"fx/glow.glsl", K::Shader}};
-  p.data.push_back({"data/stats.data.json", "Stats", {}, {}});
+  p.data.push_back({"data/stats.data.json", "Stats", {}, {}, {}, {}});
   p.actions = {{"jump", 0.5f, {}}, {"", 0.5f, {}}};
   p.achievements = {{"WIN", "", "", false}, {"", "", "", false}};
   const std::string expected =

@@ -2,6 +2,9 @@
 // cannot climb out unseen.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+
 #include "engine/core/join_path.h"
 
 using ambervane::JoinPath;
@@ -38,6 +41,14 @@ TEST(PathClean, Cases) {
   EXPECT_EQ(Path_Clean("../.."), "../..");
   EXPECT_EQ(Path_Clean("/a/b/../../.."), "/");
   EXPECT_EQ(Path_Clean("a//b///c/"), "a/b/c");
+}
+
+TEST(PathAbsolute, JoinsTheWorkingFolderAndCleans) {
+  const std::string here = std::filesystem::current_path().string();
+  EXPECT_EQ(ambervane::Path_Absolute("/a/./b//c/../"), "/a/b");
+  EXPECT_EQ(ambervane::Path_Absolute("x/y/.."), Path_Clean(here + "/x"));
+  EXPECT_EQ(ambervane::Path_Absolute(""), Path_Clean(here));
+  EXPECT_EQ(ambervane::Path_Absolute("."), Path_Clean(here));
 }
 
 TEST(PathIsInside, Cases) {
