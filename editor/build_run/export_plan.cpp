@@ -377,7 +377,7 @@ ExportPlan Export_Plan(const ExportInput& in, std::string* error) {
       ExportStep ldd = runStep("Find the libraries it uses", {"ldd", exe});
       ldd.capture = true;
       steps.push_back(std::move(ldd));
-      steps.push_back(pathStep(ExportStepKind::Copy_Libraries, "Copy the SDL3 libraries",
+      steps.push_back(pathStep(ExportStepKind::Copy_Libraries, "Copy the SDL2 libraries",
                                ambervane::JoinPath(plan.outputDir, "lib")));
       // Which libraries ldd names is known only then: the folder goes whole.
       written.add("lib");
@@ -396,7 +396,7 @@ ExportPlan Export_Plan(const ExportInput& in, std::string* error) {
       argv.push_back("-out:" + exe);
       steps.push_back(runStep("Build the game", std::move(argv)));
       if (!in.staticSDL && set.bundleLibraries && !in.sdlLibraries.empty()) {
-        ExportStep s = pathStep(ExportStepKind::Copy_Dlls, "Copy the SDL3 DLLs", plan.outputDir);
+        ExportStep s = pathStep(ExportStepKind::Copy_Dlls, "Copy the SDL2 DLLs", plan.outputDir);
         s.files = in.sdlLibraries;
         for (const std::string& dll : in.sdlLibraries) written.add(Export_BaseName(dll));
         steps.push_back(std::move(s));

@@ -371,7 +371,7 @@ std::string Export_RunFileStep(const ExportStep& s, const std::string& captured,
     case K::Copy_Project_Files: return copyProjectFiles(s);
     case K::Copy_Libraries: {
       std::vector<std::string> libs = Export_ParseLdd(captured);
-      if (libs.empty()) return "ldd found no SDL3 libraries in the game";
+      if (libs.empty()) return "ldd found no SDL2 libraries in the game";
       return copyLibraries(s, libs, line);
     }
     case K::Remove_Tree:

@@ -205,7 +205,7 @@ std::vector<ToolStatus> Toolchain_Check(std::string_view odinPath, std::string_v
   if (engine.found)
     row("Static SDL", Export_StaticSDLBuilt(engine.path, ExportTarget::Linux_x64),
         ambervane::JoinPath(engine.path, "sdl/lib"), "Linked into games: they're one file.",
-        "Games need the SDL3 libraries beside them. Build it with the engine's tools/build_sdl_static.sh (CMake).");
+        "Games need the SDL2 libraries beside them. Build it with the engine's tools/build_sdl_static.sh (CMake).");
   ToolLookup emsdk = Toolchain_EmsdkDir(), mixer = Toolchain_SDLMixerDir();
   rows.push_back({"Emscripten", emsdk.found && mixer.found, emsdk.found ? emsdk.path : std::string(),
                   emsdk.found && mixer.found

@@ -18,7 +18,7 @@ const ExportFieldInfo EXPORT_FIELDS[kExportFieldCount] = {
     {"page_title", "Page title", ExportFieldKind::Text, "Empty: the project's name."},
     {"optimize", "Optimize", ExportFieldKind::Bool, "Build with -o:speed: a faster game, a slower build."},
     {"bundle_libraries", "Bundle libraries", ExportFieldKind::Bool,
-     "Copy the SDL3 libraries into lib/ next to the game, so players don't need them installed (not needed when "
+     "Copy the SDL2 libraries into lib/ next to the game, so players don't need them installed (not needed when "
      "the engine's static SDL is built)."},
     {"single_file", "Single file", ExportFieldKind::Bool,
      "Put the project's files inside the executable: the game is one file. Off: they go in data/ next to it."},

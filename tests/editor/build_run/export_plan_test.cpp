@@ -306,7 +306,7 @@ TEST(ExportPlan, LinuxBuildGetsTheRpathAndLibraryStepsOnlyWithoutStaticSDL) {
                  build->argv.end();
     EXPECT_EQ(rpath, c.ldd) << c.what;
     EXPECT_EQ(labelled(plan, "Find the libraries it uses") != nullptr, c.ldd) << c.what;
-    EXPECT_EQ(labelled(plan, "Copy the SDL3 libraries") != nullptr, c.ldd) << c.what;
+    EXPECT_EQ(labelled(plan, "Copy the SDL2 libraries") != nullptr, c.ldd) << c.what;
     const ExportStep* main = labelled(plan, "Write the game's main package");
     ASSERT_TRUE(main) << c.what;
     EXPECT_EQ(main->data.size(), 212u);
