@@ -34,8 +34,12 @@ void parallaxDraw(Node* node, Renderer* r) {
   const Transform2D& t = DrawState_Get().transform;
   float det = t.x.x * t.y.y - t.x.y * t.y.x;
   Transform2D inv = std::fabs(det) < 1e-12f ? Transform2D{} : Transform2D_Inverse(t);
+  // The game's rectangle, and the whole output where that is larger: the
+  // editor's viewport draws the game area inside a larger picture, which the
+  // layer fills as the game's screen is filled.
   Vec2 gs = node->scene && node->scene->game ? node->scene->game->size : Vec2{1280, 720};
-  if (!node->scene || !node->scene->game) gs = Vec2{1280, 720};
+  if (int ow = 0, oh = 0; GetCurrentRenderOutputSize(r, &ow, &oh))
+    gs = {std::max(gs.x, float(ow)), std::max(gs.y, float(oh))};
   Vec2 c[4] = {Transform2D_Apply(inv, {0, 0}), Transform2D_Apply(inv, {gs.x, 0}), Transform2D_Apply(inv, {gs.x, gs.y}),
                Transform2D_Apply(inv, {0, gs.y})};
   float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;

@@ -62,6 +62,13 @@ TEST_F(CameraTools, ParallaxTilesAlongItsAxisAndStopsAtTheLimit) {
   EXPECT_TRUE(px_near(s, 63, 4, {0, 255, 0, 255}, 0)) << "tiles fill the width";
   EXPECT_TRUE(px_near(s, 5, 20, {0, 0, 0, 255}, 0)) << "but not along y";
   SDL_FreeSurface(s);
+  // A picture larger than the game (the editor's viewport around the game
+  // area) is filled to its edge too.
+  game.size = Vec2{32, 24};
+  s = draw(vk);
+  EXPECT_TRUE(px_near(s, 63, 4, {0, 255, 0, 255}, 0)) << "tiles fill the output beyond the game's width";
+  SDL_FreeSurface(s);
+  game.size = Vec2{64, 48};
   DestroyTexture(p->texture);
   // 1 x 1 pixels over 1280 x 720 need more than 4096 tiles: nothing is drawn.
   game.size = Vec2{1280, 720};
