@@ -10,6 +10,7 @@
 #include "editor/build_run/export_plan.h"
 #include "editor/build_run/toolchain.h"
 #include "editor/inspector_view/inspector_rows.h"
+#include "editor/main_view/project_settings_general.h"
 #include "editor/main_view/settings_dialog_view.h"
 #include "editor/project/export_settings.h"
 #include "editor/store/state.h"
@@ -134,8 +135,8 @@ void ProjectSettings_ExportFieldRows(const State& s, Ctx<Msg>* ctx, std::vector<
   } else {
     status = "Ready to export from this machine.";
   }
-  k.push_back(text(status, ready ? th.success : th.warning, th.font_sm, 440));
-  k.push_back(text(EXPORT_TARGETS[size_t(t)].note, th.fg_muted, th.font_xs, 440));
+  k.push_back(text(status, ready ? th.success : th.warning, th.font_sm, kProjectSettingsTextWidth));
+  k.push_back(ProjectSettings_Help(th, EXPORT_TARGETS[size_t(t)].note));
   k.push_back(View_Spacer{th.spacing_xs});
   int64_t packed = int64_t(t) << 8;
   uint16_t fields = ExportTarget_Fields(t);
@@ -154,13 +155,12 @@ void ProjectSettings_ExportFieldRows(const State& s, Ctx<Msg>* ctx, std::vector<
       control = text_input_payload(ctx, stored(e, field), packed | f, exportText, key(k2), o);
     }
     k.push_back(settingRow(ctx, info.label, control));
-    if (!info.help.empty()) k.push_back(text(info.help, th.fg_muted, th.font_xs, 440));
+    if (!info.help.empty()) k.push_back(ProjectSettings_Help(th, info.help));
   }
   k.push_back(View_Spacer{th.spacing_sm});
-  k.push_back(
-      text("Export (above) exports this target. File > Export exports every checked target. Exporting saves the "
-           "project and applies these settings.",
-           th.fg_muted, th.font_xs, 440));
+  k.push_back(ProjectSettings_Help(th,
+                                   "Export (above) exports this target. File > Export exports every checked target. "
+                                   "Exporting saves the project and applies these settings."));
 }
 
 }  // namespace ambervane_editor

@@ -42,7 +42,7 @@ constexpr RenderBackendInfo kBackends[] = {
 constexpr int kBackendCount = int(sizeof(kBackends) / sizeof(kBackends[0]));
 constexpr std::string_view kNoLoading = "(none: every scene is built at the start)";
 
-View help(const Theme& th, std::string_view s) { return text(s, th.fg_muted, th.font_xs, 420); }
+View help(const Theme& th, std::string_view s) { return ProjectSettings_Help(th, s); }
 
 Msg rendererPicked(std::string_view v) {
   ambervane::RenderBackend b{};
@@ -75,6 +75,10 @@ std::vector<std::string_view> sceneNames(const State& s) {
 }
 
 }  // namespace
+
+View ProjectSettings_Help(const Theme& th, std::string_view s) {
+  return text(s, th.fg_muted, th.font_xs, kProjectSettingsTextWidth);
+}
 
 const RenderBackendInfo& RenderBackend_Info(ambervane::RenderBackend b) {
   int i = int(b);

@@ -33,6 +33,11 @@ bool ProjectSettings_RendererFromLabel(std::string_view label, ambervane::Render
 
 // The rows from the renderer down to the window flags' start, and from the
 // background to the icon, in the tab's order; each appends to `k`.
+// The width the Project Settings tabs' rows leave beside their scroll bar,
+// where their texts wrap.
+inline constexpr float kProjectSettingsTextWidth = 420;
+// A help line under a setting of those tabs: small, muted, wrapped there.
+orvel::View ProjectSettings_Help(const orvel::Theme& th, std::string_view text);
 void ProjectSettings_RendererRows(const State& s, orvel::Ctx<Msg>* ctx, std::vector<orvel::View>& k);
 void ProjectSettings_SoundAndBackgroundRows(const State& s, orvel::Ctx<Msg>* ctx, std::vector<orvel::View>& k);
 void ProjectSettings_IconAndSceneFlowRows(const State& s, orvel::Ctx<Msg>* ctx, std::vector<orvel::View>& k);

@@ -46,7 +46,7 @@ constexpr float kBarRoom = 12;
 
 using settings_view::key;
 using settings_view::text;
-View help(const Theme& th, std::string_view s) { return text(s, th.fg_muted, th.font_xs, 440); }
+View help(const Theme& th, std::string_view s) { return ProjectSettings_Help(th, s); }
 
 Button_Options small(const Theme& th, std::string_view k, bool disabled = false) {
   Button_Options o;
