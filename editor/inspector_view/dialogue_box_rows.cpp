@@ -68,8 +68,12 @@ void dialogueBoxInspectorRows(const KindSection& k) {
   const Theme& th = k.theme();
   k.row("Dialogue", choice(k, F::Dialogue, n.dialogue().empty() ? std::string_view("(None)") : n.dialogue(),
                            assetPaths(k.s, AssetKind::Dialogue)));
+  const int64_t d = Project_FindDialogue(k.s.project, n.dialogue());
+  // A path the project doesn't list (removed from it, or typed) plays in
+  // the editor while its file stays, but the export doesn't carry it.
+  if (d < 0 && !n.dialogue().empty()) k.warning(n.dialogue() + " isn't in the project.");
   std::vector<std::string> starts{"(the dialogue's start)"};
-  if (int64_t d = Project_FindDialogue(k.s.project, n.dialogue()); d >= 0)
+  if (d >= 0)
     for (const ambervane::DialogueNode& node : k.s.project.dialogues[size_t(d)].data.nodes) starts.push_back(node.name);
   k.row("Start node",
         choice(k, F::Start, n.dialogueStart().empty() ? std::string_view("(the dialogue's start)") : n.dialogueStart(),

@@ -62,6 +62,13 @@ bool NodeDef_NamesFile(const NodeDef& n, std::string_view path) {
   return named;
 }
 
+void NodeDef_EachNamedFile(const NodeDef& node, const std::function<void(std::string_view, FileUse)>& fn) {
+  eachFileField(node, [&](const auto& value, FileUse use) {
+    const std::string_view text = value;
+    if (!text.empty()) fn(text, use);
+  });
+}
+
 int64_t AssetUsage(const Project& project, std::string_view path) {
   int64_t n = 0;
   for (const SceneDef& scene : project.scenes)

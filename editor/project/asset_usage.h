@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 #include "editor/project/project.h"
@@ -20,6 +21,9 @@ enum class FileUse { Instance, EntityRule, Other };
 // shader, dialogue, UI theme, dialogue font, or a script, shader or animated
 // key value. Never for an empty path.
 bool NodeDef_NamesFile(const NodeDef& node, std::string_view path);
+// Calls fn(path, use) for every field of the node that holds a text, in
+// the same fields NodeDef_NamesFile reads; empty fields are skipped.
+void NodeDef_EachNamedFile(const NodeDef& node, const std::function<void(std::string_view, FileUse)>& fn);
 // The nodes of every scene that name `path` (NodeDef_NamesFile): the users a
 // file has before it is removed, and the count the previews show.
 int64_t AssetUsage(const Project& project, std::string_view path);
