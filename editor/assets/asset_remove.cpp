@@ -63,9 +63,16 @@ std::string AssetRemove_UsageText(const Project& p, std::string_view path) {
   const int64_t used = AssetUsage(p, path);
   const bool theme = std::any_of(p.themes.begin(), p.themes.end(), [&](const ThemeDef& t) { return t.path == path; });
   const bool one = used == 1;
+  // Removed from the project, the file stays where Play reads it, while an
+  // export carries only the project's own files and refuses a game that
+  // names one it leaves out.
+  const std::string exportStops = "Removed from the project, an export stops until nothing names it.";
   if (!theme)
-    return used >= 1 ? fmt::format("{} node{} use{} it and will draw nothing until changed.", used, one ? "" : "s",
-                                   one ? "s" : "")
+    return used >= 1 ? fmt::format(
+                           "{} node{} use{} it. Removed from the project, its file stays and Play still reads "
+                           "it, but an export stops until nothing names it; deleted, the node{} draw{} "
+                           "nothing until changed.",
+                           used, one ? "" : "s", one ? "s" : "", one ? "" : "s", one ? "s" : "")
                      : std::string("No nodes use it.");
   const bool whole = !path.empty() && p.uiTheme == path;
   if (used < 1 && !whole) return "No nodes use it.";
@@ -81,7 +88,7 @@ std::string AssetRemove_UsageText(const Project& p, std::string_view path) {
         "default look.",
         one ? "It keeps" : "They keep", one ? "it takes" : "they take");
   }
-  return out;
+  return out + " " + exportStops;
 }
 
 std::string Project_RemoveAsset(Project& p, int64_t index, bool del) {

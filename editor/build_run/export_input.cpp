@@ -7,11 +7,14 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <unordered_set>
 
 #include "base/whole_file.h"
 #include "editor/build_run/export_destination.h"
 #include "editor/build_run/player_build.h"
 #include "editor/build_run/toolchain.h"
+#include "editor/project/asset_usage.h"
+#include "editor/project/component_edit.h"
 #include "editor/project/project_paths.h"
 #include "editor/project/script_files.h"
 #include "engine/core/join_path.h"
@@ -116,6 +119,36 @@ std::vector<std::string> Export_ProjectFiles(const Project& project, std::vector
   return files;
 }
 
+std::vector<std::string> Export_UnlistedUses(const Project& project, const std::vector<std::string>& files) {
+  std::unordered_set<std::string> carried;
+  for (const std::string& f : files) carried.insert(ambervane::Path_Clean(f));
+  // Only a file the game would look for and Play finds: a text that names
+  // no file here is no file use (a script's value; a missing picture shows
+  // as missing in the editor and in Play alike).
+  auto leftOut = [&](std::string_view named, std::string* rel) {
+    if (!Path_StaysInside(named)) return false;
+    *rel = ambervane::Path_Clean(named);
+    return !carried.count(*rel) && isRegular(ambervane::JoinPath(project.folder, *rel));
+  };
+  std::vector<std::string> out;
+  std::string rel;
+  if (leftOut(project.uiTheme, &rel))
+    out.push_back(fmt::format("The project's UI theme {} isn't in the project's assets", rel));
+  std::unordered_set<std::string> told;  // one line per node and file
+  for (const SceneDef& scene : project.scenes) {
+    const std::string where =
+        scene.component.empty() ? "Scene " + scene.name : "Component " + ComponentName(scene.component);
+    for (const NodeDef& node : scene.nodes)
+      NodeDef_EachNamedFile(node, [&](std::string_view named, FileUse) {
+        if (!leftOut(named, &rel)) return;
+        std::string line = fmt::format("{}: the {} {} uses {}, which isn't in the project's assets", where,
+                                       ambervane::Enum_Name(node.kind), node.name, rel);
+        if (told.insert(line).second) out.push_back(std::move(line));
+      });
+  }
+  return out;
+}
+
 std::string Export_BuildFolderName(const std::string& projectDir) {
   uint32_t h = Fnv1a32(projectDir);
   std::string clean = ambervane::Path_Clean(projectDir);
@@ -134,6 +167,7 @@ ExportInput Export_Input(const Project& project, ExportTarget target, std::strin
   in.projectName = project.name;
   in.hasScripts = !Project_ScriptFiles(project).empty();
   in.files = Export_ProjectFiles(project, &in.refused);
+  in.unlisted = Export_UnlistedUses(project, in.files);
   if (in.hasScripts) in.scriptsOutside = Project_ScriptsOutsideReason(project.folder);
   in.ownFolders = Toolchain_OwnFolders();
   // The exported game never draws physics debug shapes.

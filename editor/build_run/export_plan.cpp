@@ -318,6 +318,11 @@ ExportPlan Export_Plan(const ExportInput& in, std::string* error) {
   }
   if (!in.refused.empty())
     return fail(fmt::format("The asset path {} leaves the project folder: a game never ships it", in.refused[0]));
+  if (!in.unlisted.empty()) {
+    const size_t more = in.unlisted.size() - 1;
+    return fail(fmt::format("{}, so the exported game wouldn't have it: import it again or stop naming it{}",
+                            in.unlisted[0], more == 0 ? "" : fmt::format(" ({} more like it)", more)));
+  }
 
   const ExportTargetSettings& set = in.settings;
   std::string exeName = Export_Name(set, ExportField::Executable_Name, in.projectName);

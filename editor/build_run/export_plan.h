@@ -46,6 +46,10 @@ struct ExportInput {
   // Asset paths of the project that are absolute or lead out of its folder:
   // never shipped; a plan with any of them fails naming the first.
   std::vector<std::string> refused;
+  // Nodes naming a file of the project folder that the game doesn't carry
+  // (Export_UnlistedUses): Play reads it from the folder, the exported game
+  // would find nothing; a plan with any of them fails naming the first.
+  std::vector<std::string> unlisted;
   // Why the scripts can't go into the game (a link leading out of the
   // project folder); empty when they can.
   std::string scriptsOutside;
@@ -66,6 +70,11 @@ struct ExportInput {
 // project folder; asset paths that are absolute or leave the folder go to
 // `refused` instead.
 std::vector<std::string> Export_ProjectFiles(const Project& project, std::vector<std::string>* refused);
+// One line per node of the project's scenes and components that names a
+// file of the project folder missing from `files` (an asset removed from the
+// project while a node still uses it): "Scene Title: the DialogueBox Talk
+// uses dialogues/a.dialogue.xml, which isn't in the project's assets".
+std::vector<std::string> Export_UnlistedUses(const Project& project, const std::vector<std::string>& files);
 // The export's build folder name: the folder's base name sanitized, "-", and
 // the FNV-1a hash of the absolute project path in hexadecimal.
 std::string Export_BuildFolderName(const std::string& projectDir);

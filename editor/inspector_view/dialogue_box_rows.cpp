@@ -8,6 +8,7 @@
 #include <string>
 
 #include "editor/inspector_view/kind_section.h"
+#include "editor/project/asset_names.h"
 #include "editor/project/dialogue_files.h"
 #include "orvel/core/temp_arena.h"
 #include "orvel/widgets/color.h"
@@ -68,12 +69,24 @@ void dialogueBoxInspectorRows(const KindSection& k) {
   const Theme& th = k.theme();
   k.row("Dialogue", choice(k, F::Dialogue, n.dialogue().empty() ? std::string_view("(None)") : n.dialogue(),
                            assetPaths(k.s, AssetKind::Dialogue)));
+  const int64_t d = Project_FindDialogue(k.s.project, n.dialogue());
+  // A path the project doesn't list (removed from it, or typed) plays in
+  // the editor while its file stays, but the export doesn't carry it.
+  if (d < 0 && !n.dialogue().empty()) k.warning(n.dialogue() + " isn't in the project.");
   std::vector<std::string> starts{"(the dialogue's start)"};
-  if (int64_t d = Project_FindDialogue(k.s.project, n.dialogue()); d >= 0)
-    for (const ambervane::DialogueNode& node : k.s.project.dialogues[size_t(d)].data.nodes) starts.push_back(node.name);
+  bool startFound = n.dialogueStart().empty();
+  if (d >= 0)
+    for (const ambervane::DialogueNode& node : k.s.project.dialogues[size_t(d)].data.nodes) {
+      starts.push_back(node.name);
+      startFound = startFound || node.name == n.dialogueStart();
+    }
   k.row("Start node",
         choice(k, F::Start, n.dialogueStart().empty() ? std::string_view("(the dialogue's start)") : n.dialogueStart(),
                starts));
+  // A start kept from another dialogue: the box would show nothing.
+  if (d >= 0 && !startFound)
+    k.warning(fmt::format("{} has no node {}: the box shows nothing until you pick one.", Asset_FileName(n.dialogue()),
+                          n.dialogueStart()));
   k.row("Box width", slider(k, F::Width, b.size.x, 16, 1920, 600));
   k.row("Box height", slider(k, F::Height, b.size.y, 16, 1080, 140));
   k.row("Type speed", slider(k, F::Type_Speed, b.typeSpeed, 0, 200, 40));

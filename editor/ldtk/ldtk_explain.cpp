@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "editor/ldtk/ldtk_edit.h"
+#include "editor/project/component_edit.h"
 #include "editor/project/node_scripts.h"
 
 namespace ambervane_editor {
@@ -146,7 +147,7 @@ LDtkEntityPlanLines LDtkEdit_EntityPlan(const State& s, const av::LDtkLevelSetti
   LDtkEntityPlanLines plan;
   const av::LDtkEntityComponent rule = av::LDtk_EntityRule(settings, def.identifier);
   std::string script, source;
-  bool fromComponent = false;
+  bool fromComponent = false, missingComponent = false;
   const av::LDtkEntityMake made = av::LDtk_EntityMade(settings, def.identifier);
   switch (made) {
     case av::LDtkEntityMake::Code:
@@ -162,8 +163,13 @@ LDtkEntityPlanLines LDtkEdit_EntityPlan(const State& s, const av::LDtkLevelSetti
     case av::LDtkEntityMake::Skip: plan.lines.push_back("\u2192 nothing: its entities aren't made"); return plan;
     case av::LDtkEntityMake::Auto:
     case av::LDtkEntityMake::Component: {
-      plan.lines.push_back(fmt::format("\u2192 component {} ({})", componentName(rule.component),
-                                       rule.make == av::LDtkEntityMake::Component ? "chosen" : "mapped"));
+      // A path no component of the project has (its file renamed or removed
+      // outside the editor): the game can't read it and makes nothing.
+      const bool known = Project_FindComponentIndex(s.project, rule.component) >= 0;
+      missingComponent = !known;
+      plan.lines.push_back(fmt::format("\u2192 component {} ({}){}", componentName(rule.component),
+                                       rule.make == av::LDtkEntityMake::Component ? "chosen" : "mapped",
+                                       known ? "" : ", but the project has no such component"));
       for (const SceneDef& scene : s.project.scenes)
         if (scene.component == rule.component && !scene.nodes.empty()) {
           std::string runs = NodeDef_Script(s.project, scene.nodes[0]);
@@ -208,8 +214,8 @@ LDtkEntityPlanLines LDtkEdit_EntityPlan(const State& s, const av::LDtkLevelSetti
     }
     plan.lines.push_back(fmt::format("   fields: {}", join(parts, ", ")));
   }
-  plan.warn = made == av::LDtkEntityMake::Rectangle && rule.make == av::LDtkEntityMake::Auto && !rule.noScript &&
-              script.empty();
+  plan.warn = missingComponent || (made == av::LDtkEntityMake::Rectangle && rule.make == av::LDtkEntityMake::Auto &&
+                                   !rule.noScript && script.empty());
   return plan;
 }
 

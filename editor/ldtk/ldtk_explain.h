@@ -40,7 +40,9 @@ std::vector<LDtkBuildLine> LDtkEdit_BuildLines(const ambervane::LDtkProject& pro
 
 struct LDtkEntityPlanLines {
   std::vector<std::string> lines;
-  bool warn = false;  // made as a bare rectangle with nothing chosen or found
+  // Made as a bare rectangle with nothing chosen or found, or as a component
+  // the project doesn't have.
+  bool warn = false;
 };
 // The plan of one entity definition: what is made, the script line and,
 // when `first` has fields, where they go.

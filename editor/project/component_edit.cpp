@@ -10,6 +10,7 @@
 
 #include "base/case_fold.h"
 #include "base/whole_file.h"
+#include "editor/project/asset_usage.h"
 #include "editor/project/file_save.h"
 #include "editor/project/free_path.h"
 #include "editor/project/modified_mark.h"
@@ -263,21 +264,17 @@ ComponentRename Project_RenameComponent(Project& project, int64_t assetIndex, st
   // A file a rename left is the component's own again.
   left.erase(std::remove(left.begin(), left.end(), newPath), left.end());
 
-  // The records: the asset, the component scene, every instance.
+  // The records: the asset, the component scene, every use of the path.
   project.assets[size_t(assetIndex)].path = newPath;
   if (sceneAt >= 0) {
     SceneDef& s = project.scenes[size_t(sceneAt)];
     s.component = newPath;
     s.name = ComponentName(newPath);
   }
-  for (SceneDef& s : project.scenes) {
-    const NodeList& read = s.nodes;
-    for (size_t i = 0; i < read.size(); ++i)
-      if (read[i].kind == SceneNodeKind::Component && read[i].component() == oldPath) {
-        s.nodes[i].componentMut() = newPath;
-        r.count++;
-      }
-  }
+  const FileUsesMoved moved = Project_MoveFileUses(project, oldPath, newPath);
+  r.count = moved.instances;
+  r.entityRules = moved.entityRules;
+  r.others = moved.others;
   return r;
 }
 

@@ -77,13 +77,16 @@ ComponentResult Project_CopyComponent(Project& project, const SceneDef& source);
 ComponentResult Scene_MakeInstanceUnique(Project& project, int64_t sceneIndex, int64_t node);
 
 struct ComponentRename {
-  int64_t count = 0;  // instances updated
+  int64_t count = 0;        // instances updated
+  int64_t entityRules = 0;  // LDtk entity rules that make the component
+  int64_t others = 0;       // other nodes naming the file (a script property, ...)
   std::string error;
 };
 
 // Renames a component: the new file is written first (a copy of the old
 // file, or the scene's text when the old file is gone), then the asset, the
-// component scene and every instance in every scene take the new path. The
+// component scene and every use of its path in every scene (each field the
+// Remove dialog counts: instances, LDtk entity rules, ...) take the new path. The
 // old file stays until the next save that writes every scene (saved scenes
 // still name it): it joins `componentFilesLeft`. A name whose file exists
 // already is refused unless it differs from the old one in letter case only

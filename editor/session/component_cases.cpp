@@ -4,6 +4,9 @@
 
 #include <fmt/format.h>
 
+#include <string_view>
+#include <vector>
+
 #include "editor/store/browser_rows.h"
 #include "editor/store/console_log.h"
 #include "editor/session/history.h"
@@ -83,6 +86,18 @@ void closeChosen(State& s, ConfirmChoice choice) {
   }
 }
 
+// "1 instance", then the entity rules and other nodes that followed, when
+// there are any: "2 instances, 1 LDtk entity rule and 1 other node".
+std::string renamedUses(const ComponentRename& r) {
+  auto counted = [](int64_t n, std::string_view what) { return fmt::format("{} {}{}", n, what, n == 1 ? "" : "s"); };
+  std::vector<std::string> parts{counted(r.count, "instance")};
+  if (r.entityRules > 0) parts.push_back(counted(r.entityRules, "LDtk entity rule"));
+  if (r.others > 0) parts.push_back(counted(r.others, "other node"));
+  std::string out = parts[0];
+  for (size_t i = 1; i < parts.size(); ++i) out += (i + 1 == parts.size() ? " and " : ", ") + parts[i];
+  return out;
+}
+
 }  // namespace
 
 void Component_AddInstance(State& s, const std::string& path, Vec2 world) {
@@ -155,9 +170,7 @@ void Component_CommitRename(State& s) {
   if (name == old) return;
   History_ComponentRenamed(s, oldPath, s.project.assets[size_t(asset)].path);
   s.changedOutsideHistory = true;
-  logLine(
-      s, LogLevel::Info,
-      fmt::format("Renamed component {} to {} ({} instance{} updated)", old, name, r.count, r.count == 1 ? "" : "s"));
+  logLine(s, LogLevel::Info, fmt::format("Renamed component {} to {} ({} updated)", old, name, renamedUses(r)));
   writeAssetsFile(s);
 }
 

@@ -11,6 +11,7 @@
 
 #include "editor/store/selection.h"
 #include "editor/store/snapshot.h"
+#include "editor/project/asset_usage.h"
 #include "editor/project/component_edit.h"
 #include "editor/project/modified_mark.h"
 
@@ -520,43 +521,32 @@ void History_SceneRemoved(State& s, uint64_t sceneId) {
 
 namespace {
 
-bool instanceOf(const NodeDef& n, const std::string& path) {
-  return n.kind == ambervane::SceneNodeKind::Component && n.component() == path;
-}
-
-// The nodes of the list that are instances of oldPath get newPath; false
-// when none is (the list is left alone).
-bool renameInstances(NodeList& nodes, const std::string& oldPath, const std::string& newPath) {
-  const NodeList& read = nodes;
-  bool any = false;
-  for (size_t i = 0; i < read.size(); ++i)
-    if (instanceOf(read[i], oldPath)) {
-      nodes[i].componentMut() = newPath;
-      any = true;
-    }
-  return any;
+// The nodes of the list that name oldPath (as an instance, an LDtk entity
+// rule, ...) get newPath; false when none does (the list is left alone).
+bool renameUses(NodeList& nodes, const std::string& oldPath, const std::string& newPath) {
+  return NodeList_MoveFileUses(nodes, oldPath, newPath).any();
 }
 
 // A snapshot is never changed: one that holds an instance is replaced by
 // a new one, its other records still shared.
-void renameInstances(NodeListSnapshot& snap, const std::string& oldPath, const std::string& newPath) {
+void renameUses(NodeListSnapshot& snap, const std::string& oldPath, const std::string& newPath) {
   bool any = false;
-  for (size_t i = 0; i < snap.size() && !any; ++i) any = instanceOf(snap.nodeAt(i), oldPath);
+  for (size_t i = 0; i < snap.size() && !any; ++i) any = NodeDef_NamesFile(snap.nodeAt(i), oldPath);
   if (!any) return;
   NodeList nodes = snap.list();
-  renameInstances(nodes, oldPath, newPath);
+  renameUses(nodes, oldPath, newPath);
   snap = NodeListSnapshot(nodes);
 }
 
-void renameInstances(std::shared_ptr<const ProjectSnapshot>& snap, const std::string& oldPath,
-                     const std::string& newPath) {
+void renameUses(std::shared_ptr<const ProjectSnapshot>& snap, const std::string& oldPath, const std::string& newPath) {
   if (!snap) return;
   std::shared_ptr<ProjectSnapshot> copy;
   for (size_t k = 0; k < snap->scenes.size(); ++k) {
     const NodeList& read = snap->scenes[k].nodes;
-    if (std::none_of(read.begin(), read.end(), [&](const NodeDef& n) { return instanceOf(n, oldPath); })) continue;
+    if (std::none_of(read.begin(), read.end(), [&](const NodeDef& n) { return NodeDef_NamesFile(n, oldPath); }))
+      continue;
     if (!copy) copy = std::make_shared<ProjectSnapshot>(*snap);
-    renameInstances(copy->scenes[k].nodes, oldPath, newPath);
+    renameUses(copy->scenes[k].nodes, oldPath, newPath);
   }
   if (copy) snap = std::move(copy);
 }
@@ -567,22 +557,20 @@ void History_ComponentRenamed(State& s, const std::string& oldPath, const std::s
   auto visit = [&](UndoList& list) {
     for (UndoCommand& e : list) {
       if (auto* nc = std::get_if<NodeChange>(&e.change)) {
-        if (auto* kept = std::get_if<NodeDef>(&nc->other); kept && instanceOf(*kept, oldPath))
-          kept->componentMut() = newPath;
+        if (auto* kept = std::get_if<NodeDef>(&nc->other)) NodeDef_MoveFileUses(*kept, oldPath, newPath);
       } else if (auto* sc = std::get_if<SceneChange>(&e.change)) {
-        renameInstances(sc->before, oldPath, newPath);
-        renameInstances(sc->after, oldPath, newPath);
+        renameUses(sc->before, oldPath, newPath);
+        renameUses(sc->after, oldPath, newPath);
       } else if (auto* pc = std::get_if<ProjectChange>(&e.change)) {
-        renameInstances(pc->before, oldPath, newPath);
-        renameInstances(pc->after, oldPath, newPath);
+        renameUses(pc->before, oldPath, newPath);
+        renameUses(pc->after, oldPath, newPath);
       }
     }
   };
   visit(s.undoStack);
   visit(s.redoStack);
-  for (NodeDef& n : s.clipboard.nodes)
-    if (instanceOf(n, oldPath)) n.componentMut() = newPath;
-  renameInstances(s.sceneClipboard.nodes, oldPath, newPath);
+  for (NodeDef& n : s.clipboard.nodes) NodeDef_MoveFileUses(n, oldPath, newPath);
+  renameUses(s.sceneClipboard.nodes, oldPath, newPath);
   if (s.sceneClipboard.component == oldPath) {
     s.sceneClipboard.component = newPath;
     s.sceneClipboard.name = ComponentName(newPath);

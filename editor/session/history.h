@@ -86,10 +86,10 @@ void History_DropScene(State& s, int64_t scene);
 // Drops the node and scene entries of a removed scene.
 void History_SceneRemoved(State& s, uint64_t sceneId);
 void History_Destroy(State& s);
-// A component renamed from oldPath to newPath: the instances the steps and
-// the clipboards keep follow it, as the live ones did, so that no undo,
-// redo or paste brings back an instance of a component the project no
-// longer has.
+// A component renamed from oldPath to newPath: the instances, LDtk entity
+// rules and other uses of the path the steps and the clipboards keep follow
+// it, as the live ones did, so that no undo, redo or paste brings back a use
+// of a component the project no longer has.
 void History_ComponentRenamed(State& s, const std::string& oldPath, const std::string& newPath);
 
 // The raw monotonic clock the merge window reads; tests inject their own.

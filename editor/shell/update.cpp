@@ -275,6 +275,10 @@ Command update(State& s, const Msg& m) {
   const ShownNodes inShown{shownNode(s, s.timeline.scene, s.timeline.node),
                            shownNode(s, s.states.scene, s.states.node)};
 
+  // A drag names its scene by identity, and its first move's step hands a
+  // scene opened since the last step one: the drag takes it first, or that
+  // move would find its scene changed and end the drag.
+  if (Msg_Get<Viewport_Drag_Begin>(m)) History_CurrentSceneId(s);
   // Classified straight into the snapshot (nothing is taken for kind None).
   BeforeSnapshot before([&] { return History_Classify(s, m); });
   const ChangeKind kind = before.cls.kind;

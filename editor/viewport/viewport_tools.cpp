@@ -10,6 +10,7 @@
 #include "editor/viewport/node_bounds.h"
 #include "editor/viewport/preview.h"
 #include "engine/core/node.h"
+#include "engine/ui/ui_controls.h"
 #include "editor/viewport/viewport_math.h"
 
 namespace ambervane_editor {
@@ -141,6 +142,16 @@ bool liveBounds(ambervane::Node* n, SceneNodeKind kind, LocalRect* out) {
   return true;
 }
 
+// A live control's laid-out position less its record's: where the layout
+// moved it inside its parent (its anchor, its container's row or column).
+bool laidOutMove(ambervane::Node* live, const NodeDef& node, Vec2* moved) {
+  ambervane::UIControl* c = ambervane::Control_Of(live);
+  if (!c) return false;
+  ambervane::ensureLayout(c);
+  *moved = {live->position.x - node.position.x, live->position.y - node.position.y};
+  return moved->x != 0 || moved->y != 0;
+}
+
 AlignBox boxOf(const NodeShape& sh) {
   if (!sh.hasBounds) return {sh.world.origin, sh.world.origin};
   AlignBox b{sh.corners[0], sh.corners[0]};
@@ -157,18 +168,31 @@ void Viewport_NodeShapesInto(const Project& project, const SceneDef& scene, std:
   const size_t n = scene.nodes.size();
   std::vector<Transform2D> world = Scene_WorldTransforms(scene);
   out.resize(n);
+  // How far each node's origin lies from where its record puts it: a
+  // control the preview laid out (anchored, or placed by its container)
+  // sits at its laid-out place, and its descendants move with it.
+  std::vector<Vec2> shift(n, Vec2{0, 0});
   for (size_t i = 0; i < n; ++i) {
     const NodeDef& node = scene.nodes[i];
     NodeShape& sh = out[i];
-    sh.world = world[i];
-    sh.hasBounds = false;
     int64_t p = node.parent;
-    sh.visible = node.visible && (p < 0 || p >= int64_t(i) || out[size_t(p)].visible);
+    const bool hasParent = p >= 0 && p < int64_t(i);
+    ambervane::Node* live = liveNode(n, i);
+    shift[i] = hasParent ? shift[size_t(p)] : Vec2{0, 0};
+    if (Vec2 moved; live && laidOutMove(live, node, &moved)) {
+      const Transform2D& pw = hasParent ? world[size_t(p)] : Transform2D{};
+      shift[i].x += pw.x.x * moved.x + pw.y.x * moved.y;
+      shift[i].y += pw.x.y * moved.x + pw.y.y * moved.y;
+    }
+    sh.world = world[i];
+    sh.world.origin.x += shift[i].x;
+    sh.world.origin.y += shift[i].y;
+    sh.hasBounds = false;
+    sh.visible = node.visible && (!hasParent || out[size_t(p)].visible);
     LocalRect r;
     if (node.kind == SceneNodeKind::Camera) continue;
     // The live node when the preview has one; the editor's own measure of
     // the records before the first build.
-    ambervane::Node* live = liveNode(n, i);
     if (live ? !liveBounds(live, node.kind, &r) : !NodeBounds_Local(project, scene, int64_t(i), &r)) continue;
     Transform2D t = sh.world;
     if (node.kind == SceneNodeKind::Label || node.kind == SceneNodeKind::Menu) t.x = {1, 0}, t.y = {0, 1};

@@ -138,6 +138,7 @@ TEST(AssetRemove, TheDialogSaysWhatBecomesOfTheUsers) {
     return n;
   };
   const std::string keeps = " keep its look while its file stays; once the file is deleted";
+  const std::string stops = " Removed from the project, an export stops until nothing names it.";
   struct Case {
     const char* what;
     std::vector<NodeDef> nodes;
@@ -145,7 +146,20 @@ TEST(AssetRemove, TheDialogSaysWhatBecomesOfTheUsers) {
     std::string path;
     std::string want;
   } cases[] = {
-      {"a picture in use", {sprite("a.png")}, "", "a.png", "1 node uses it and will draw nothing until changed."},
+      // Removed from the project, the file stays and Play still shows it,
+      // so "will draw nothing" was true of Delete File only.
+      {"a picture in use",
+       {sprite("a.png")},
+       "",
+       "a.png",
+       "1 node uses it. Removed from the project, its file stays and Play still reads it, but an export stops until "
+       "nothing names it; deleted, the node draws nothing until changed."},
+      {"a picture two sprites use",
+       {sprite("a.png"), sprite("a.png")},
+       "",
+       "a.png",
+       "2 nodes use it. Removed from the project, its file stays and Play still reads it, but an export stops until "
+       "nothing names it; deleted, the nodes draw nothing until changed."},
       {"a picture nobody uses", {}, "", "a.png", "No nodes use it."},
       {"a theme nobody uses", {button("other.theme.xml")}, "", "t.theme.xml", "No nodes use it."},
       {"a theme one button names",
@@ -153,25 +167,28 @@ TEST(AssetRemove, TheDialogSaysWhatBecomesOfTheUsers) {
        "",
        "t.theme.xml",
        "1 node names it. It keeps its look while its file stays; once the file is deleted it takes a parent's theme, "
-       "the project's theme or the default look."},
+       "the project's theme or the default look." +
+           stops},
       {"a theme two buttons name",
        {button("t.theme.xml"), button("t.theme.xml")},
        "",
        "t.theme.xml",
-       "2 nodes name it. They" + keeps + " they take a parent's theme, the project's theme or the default look."},
+       "2 nodes name it. They" + keeps + " they take a parent's theme, the project's theme or the default look." +
+           stops},
       {"the project's theme, named by a button too",
        {button("t.theme.xml")},
        "t.theme.xml",
        "t.theme.xml",
        "1 node names it. It is the whole project's theme and stays so: those nodes and every control without a theme "
        "of its own" +
-           keeps + " they take a parent's theme or the default look."},
+           keeps + " they take a parent's theme or the default look." + stops},
       {"the project's theme alone",
        {button("")},
        "t.theme.xml",
        "t.theme.xml",
        "It is the whole project's theme and stays so: every control without a theme of its own keeps its look while "
-       "its file stays; once the file is deleted they take a parent's theme or the default look."},
+       "its file stays; once the file is deleted they take a parent's theme or the default look." +
+           stops},
   };
   for (const Case& c : cases) {
     Project p;

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "editor/build_run/export_plan.h"
+#include "editor/project/node_def.h"
 #include "support/files.h"
 
 using namespace ambervane_editor;
@@ -114,6 +115,63 @@ TEST(ExportInput, AScenesOwnFileIsListedAndShipped) {
       << in.projectXml;
   EXPECT_NE(ProjectToXML(p).find("path=\"scenes/OptionsScene.scene.xml\""), std::string::npos)
       << "a save still writes the scene to the file its name gives";
+}
+
+// The fault this guards: a dialogue taken out of the project with "Remove
+// from Project" stayed in its folder, so Play showed it, while the export,
+// whose list holds the project's own files, left it out and reported a
+// success; the exported game then had no conversation. Every node field
+// that names a file of the folder the game won't carry is one line; a text
+// naming no file there is none.
+TEST(ExportInput, NodesNamingAFileTheGameWontCarryAreListed) {
+  test_support::Temp_Dir tmp{"export_input"};
+  std::string dir = tmp.str();
+  for (const char* f : {"dialogues/elder.dialogue.xml", "assets/ship.png", "assets/old.png",
+                        "components/crate.component.xml", "themes/ui.theme.xml"}) {
+    fs::create_directories((tmp.path / f).parent_path());
+    test_support::write_file(dir + "/" + f, "x");
+  }
+  Project p;
+  p.folder = dir;
+  p.assets = {{"assets/ship.png", AssetKind::Image}, {"components/crate.component.xml", AssetKind::Component}};
+  SceneDef town;
+  town.name = "Town";
+  NodeDef talk = NodeDef_Make("Talk", ambervane::SceneNodeKind::DialogueBox, -1);
+  talk.dialogueMut() = "dialogues/elder.dialogue.xml";
+  NodeDef ship = NodeDef_Make("Ship", ambervane::SceneNodeKind::Sprite, -1);
+  ship.texture = "./assets//ship.png";  // listed, spelt otherwise
+  NodeDef old = NodeDef_Make("Old", ambervane::SceneNodeKind::Sprite, -1);
+  old.texture = "assets/old.png";
+  old.propsMut().push_back({"greeting", "hello"});            // names no file
+  old.propsMut().push_back({"art", "assets/missing.png"});    // missing for Play as well
+  old.propsMut().push_back({"outside", "../elsewhere.png"});  // never a project file
+  town.nodes.push_back(talk);
+  town.nodes.push_back(ship);
+  town.nodes.push_back(old);
+  SceneDef crate;
+  crate.name = "crate";
+  crate.component = "components/crate.component.xml";
+  NodeDef inner = NodeDef_Make("Talk", ambervane::SceneNodeKind::DialogueBox, -1);
+  inner.dialogueMut() = "dialogues/elder.dialogue.xml";
+  crate.nodes.push_back(inner);
+  p.scenes = {town, crate};
+  p.uiTheme = "themes/ui.theme.xml";
+
+  std::vector<std::string> refused;
+  const std::vector<std::string> files = Export_ProjectFiles(p, &refused);
+  EXPECT_EQ(Export_UnlistedUses(p, files),
+            (std::vector<std::string>{
+                "The project's UI theme themes/ui.theme.xml isn't in the project's assets",
+                "Scene Town: the DialogueBox Talk uses dialogues/elder.dialogue.xml, which isn't in the project's "
+                "assets",
+                "Scene Town: the Sprite Old uses assets/old.png, which isn't in the project's assets",
+                "Component crate: the DialogueBox Talk uses dialogues/elder.dialogue.xml, which isn't in the "
+                "project's assets"}));
+  // Listed again, the dialogue and the picture leave nothing to say.
+  p.assets.push_back({"dialogues/elder.dialogue.xml", AssetKind::Dialogue});
+  p.assets.push_back({"assets/old.png", AssetKind::Image});
+  p.assets.push_back({"themes/ui.theme.xml", AssetKind::Theme});
+  EXPECT_TRUE(Export_UnlistedUses(p, Export_ProjectFiles(p, &refused)).empty());
 }
 
 TEST(ExportInput, BuildFoldersDifferForTheSameBaseNameAndStayForTheSameProject) {

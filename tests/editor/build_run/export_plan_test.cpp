@@ -102,6 +102,20 @@ TEST(ExportPlan, ChecksFailWithTheirSentence) {
        "The executable name 'c:x' can't contain a slash or colon"},
       {"an asset path leading out of the project", [](ExportInput& in) { in.refused = {"../secrets/key.pem"}; },
        "The asset path ../secrets/key.pem leaves the project folder: a game never ships it"},
+      {"a node naming a file the game doesn't carry",
+       [](ExportInput& in) {
+         in.unlisted = {
+             "Scene Town: the DialogueBox Talk uses dialogues/elder.dialogue.xml, which isn't in the "
+             "project's assets"};
+       },
+       "Scene Town: the DialogueBox Talk uses dialogues/elder.dialogue.xml, which isn't in the project's assets, so "
+       "the exported game wouldn't have it: import it again or stop naming it"},
+      {"three of them: the first, and how many more",
+       [](ExportInput& in) {
+         in.unlisted = {"Scene A: the Sprite S uses a.png, which isn't in the project's assets", "b", "c"};
+       },
+       "Scene A: the Sprite S uses a.png, which isn't in the project's assets, so the exported game wouldn't have "
+       "it: import it again or stop naming it (2 more like it)"},
       {"an output folder among the editor's prebuilt players",
        [](ExportInput& in) {
          in.ownFolders = {"/ed/prebuilt", "/opt/engine"};

@@ -491,6 +491,54 @@ TEST(SceneActions, TheSaveAfterAComponentRenameWritesTheScenesItRewrote) {
   EXPECT_FALSE(State_Modified(s));
 }
 
+// The fault this guards: the rename rewrote Component nodes only, so an
+// LDtk level whose entity "Becomes" the component kept the old path, and
+// once the save deleted the old file the level lost those entities (after a
+// reopen, in Play and in the export). The rule follows the rename in a scene
+// that isn't the current one, the log counts it, undo and redo never bring
+// the old path back, and the save writes the scene.
+TEST(SceneActions, AComponentRenameReachesLDtkEntityRules) {
+  Temp_Dir dir;
+  State s = makeState(2);  // A (current), B
+  s.project.folder = dir.str();
+  s.project.startScene = "A";
+  send(s, Node_Primary_Picked{1});
+  act(s, Action::Save_As_Component);
+  const std::string oldPath = "components/a1.component.xml", newPath = "components/Hero.component.xml";
+  openScene(s, 1);
+  const int64_t level = Scene_InsertNode(s.project.scenes[1], "Level", K::LDtkLevel, -1);
+  send(s, Node_Primary_Picked{level});
+  send(s, LDtk_Setting_Changed{LDtkSettingField::Entity_Make, oldPath, false, "Coin"});
+  auto rule = [&]() -> std::string {
+    const auto& rules = s.project.scenes[1].nodes[size_t(level)].ldtk().entityComponents;
+    return rules.empty() ? std::string("(no rule)") : rules[0].component;
+  };
+  ASSERT_EQ(rule(), oldPath);
+  openScene(s, 0);
+  act(s, Action::Save_Project);
+  ASSERT_EQ(lastLog(s), "Saved to " + dir.str());
+  const auto sceneB = [&] { return readFile(dir.path / "scenes" / "B.scene.xml"); };
+  ASSERT_NE(sceneB().find(oldPath), std::string::npos);
+
+  send(s, Component_Rename_Started{0});
+  send(s, Rename_Text_Changed{"Hero"});
+  send(s, Rename_Committed{false});
+  EXPECT_EQ(lastLog(s), "Renamed component a1 to Hero (1 instance and 1 LDtk entity rule updated)");
+  EXPECT_EQ(rule(), newPath);
+  act(s, Action::Save_Project);
+  ASSERT_EQ(lastLog(s), "Saved to " + dir.str());
+  EXPECT_NE(sceneB().find("component=\"" + newPath + "\""), std::string::npos) << sceneB();
+  EXPECT_EQ(sceneB().find(oldPath), std::string::npos) << sceneB();
+  EXPECT_FALSE(std::filesystem::exists(dir.path / oldPath));
+
+  // The step that chose the component: undo takes the rule away, redo gives
+  // back the renamed one.
+  act(s, Action::Undo);
+  EXPECT_EQ(rule(), "(no rule)");
+  act(s, Action::Redo);
+  EXPECT_EQ(rule(), newPath);
+}
+
 TEST(SceneActions, ComponentMessages) {
   Temp_Dir dir;
   State s = makeState(1);

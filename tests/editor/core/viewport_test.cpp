@@ -324,6 +324,24 @@ TEST(ViewportDrag, OtherChangesOfTheNodeListCancelTheDrag) {
   }
 }
 
+// The fault this guards: a project opened after the editor started holds
+// scenes without an identity until the first step hands them one; the
+// first drag's first move did that, found "its" scene changed and ended the
+// drag, so the first drag after opening a project moved nothing.
+TEST(ViewportDrag, TheFirstDragInASceneWithoutAnIdentityMovesTheNode) {
+  State s = makeState(2);
+  for (SceneDef& sc : s.project.scenes) sc.id = 0;  // as a project just opened
+  send(s, Node_Picked{1});
+  send(s, Viewport_Drag_Begin{DragMode::Move, 1, {0, 0}, false, false});
+  send(s, Viewport_Drag_Move{{30, 10}, false});
+  send(s, Viewport_Drag_End{});
+  EXPECT_EQ(s.project.scenes[0].nodes[1].position, (Vec2{30, 10}));
+  EXPECT_NE(s.project.scenes[0].id, 0u);
+  EXPECT_EQ(s.undoStack.size(), 1u) << "one step, undone as one";
+  act(s, Action::Undo);
+  EXPECT_EQ(s.project.scenes[0].nodes[1].position, (Vec2{0, 0}));
+}
+
 TEST(ViewportDrag, AltDragDuplicatesAndMovesTheCopy) {
   State s = makeState(1);
   send(s, Viewport_Drag_Begin{DragMode::Move, 1, {0, 0}, false, true});

@@ -209,6 +209,28 @@ TEST(LDtkExplain, TheEntityPlanFollowsTheRuleAndTheScripts) {
     EXPECT_EQ(plan.lines, c.lines);
     EXPECT_EQ(plan.warn, c.warn);
   }
+  // A chosen component the project has, and one it no longer has (its file
+  // renamed or removed behind the rule's back): the game makes nothing of
+  // the entity then, and the plan says so in the warning colour.
+  for (bool known : {true, false}) {
+    SCOPED_TRACE(known ? "a component of the project" : "a component the project doesn't have");
+    State s = makeState(1);
+    if (known) {
+      SceneDef crate;
+      crate.name = "crate";
+      crate.component = "components/crate.component.xml";
+      s.project.scenes.push_back(crate);
+    }
+    av::LDtkLevelSettings t = base;
+    av::LDtkEntityComponent& rule = ldtkRule(t, "Player");
+    rule.make = av::LDtkEntityMake::Component;
+    rule.component = "components/crate.component.xml";
+    LDtkEntityPlanLines plan = LDtkEdit_EntityPlan(s, t, *player, count.first);
+    ASSERT_FALSE(plan.lines.empty());
+    EXPECT_EQ(plan.lines[0], known ? "\u2192 component crate (chosen)"
+                                   : "\u2192 component crate (chosen), but the project has no such component");
+    EXPECT_EQ(plan.warn, !known);
+  }
 }
 
 TEST(LDtkExplain, InstanceLinesCarryTheirPlaceAndFields) {

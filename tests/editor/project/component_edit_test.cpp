@@ -8,6 +8,7 @@
 
 #include <filesystem>
 
+#include "editor/project/asset_usage.h"
 #include "editor/project/node_list.h"
 #include "editor/project/node_ops.h"
 #include "editor/project/project_load.h"
@@ -354,6 +355,50 @@ TEST(Components, Rename) {
   ComponentRename same = Project_RenameComponent(f.p, 0, "hero");
   EXPECT_EQ(same.error, "");
   EXPECT_EQ(same.count, 0);
+}
+
+// Every use the Remove dialog counts follows the rename: LDtk entity rules
+// in scenes and inside other components (a rule left on the old path makes
+// its entities vanish once that file goes), and a script property naming
+// the file. A rule naming another component stays.
+TEST(Components, RenameRewritesEntityRulesAndOtherUses) {
+  Fixture f;
+  ASSERT_EQ(Scene_SaveBranchAsComponent(f.p, 0, 0).error, "");  // asset 0, scene 1
+  const std::string oldPath = "components/player_ship.component.xml", newPath = "components/Hero.component.xml";
+  auto rule = [](const char* entity, const std::string& component) {
+    ambervane::LDtkEntityComponent e;
+    e.entity = entity;
+    e.component = component;
+    e.make = ambervane::LDtkEntityMake::Component;
+    return e;
+  };
+  int64_t level = Scene_InsertNode(f.main(), "Level", K::LDtkLevel, -1);
+  f.main().nodes[size_t(level)].ldtkMut().entityComponents = {rule("Enemy", oldPath), rule("Coin", oldPath),
+                                                              rule("Spike", "components/spike.component.xml")};
+  int64_t spawner = Scene_InsertNode(f.main(), "Spawner", K::Node2D, -1);
+  f.main().nodes[size_t(spawner)].propsMut().push_back({"spawns", oldPath});
+  SceneDef holder;
+  holder.name = "holder";
+  holder.component = "components/holder.component.xml";
+  Scene_InsertNode(holder, "Root", K::Node2D, -1);
+  int64_t inner = Scene_InsertNode(holder, "Inner", K::LDtkLevel, 0);
+  holder.nodes[size_t(inner)].ldtkMut().entityComponents = {rule("Enemy", oldPath)};
+  ASSERT_EQ(addComponent(f.p, std::move(holder)).error, "");
+  ASSERT_EQ(AssetUsage(f.p, oldPath), 4) << "the instance, the two levels and the spawner";
+
+  ComponentRename r = Project_RenameComponent(f.p, 0, "Hero");
+  ASSERT_EQ(r.error, "");
+  EXPECT_EQ(r.count, 1);
+  EXPECT_EQ(r.entityRules, 3);
+  EXPECT_EQ(r.others, 1);
+  EXPECT_EQ(AssetUsage(f.p, oldPath), 0);
+  EXPECT_EQ(AssetUsage(f.p, newPath), 4);
+  const auto& rules = f.main().nodes[size_t(level)].ldtk().entityComponents;
+  EXPECT_EQ(rules[0].component, newPath);
+  EXPECT_EQ(rules[1].component, newPath);
+  EXPECT_EQ(rules[2].component, "components/spike.component.xml") << "another component's rule";
+  EXPECT_EQ(f.p.scenes[2].nodes[size_t(inner)].ldtk().entityComponents[0].component, newPath);
+  EXPECT_EQ(f.main().nodes[size_t(spawner)].props()[0].value, newPath);
 }
 
 TEST(Components, RenameWithoutItsFileWritesTheScene) {
