@@ -335,13 +335,7 @@ void copyCheapProperties(const SceneDef& scene) {
     if (auto* touch = av::Node_As<av::TouchControl>(live)) touch->settings = d.touch();
     if (auto* light = av::Node_As<av::Light2D>(live)) light->settings = d.light();
     if (isUIControl(d.kind)) {
-      if (av::UIControl* c = av::Control_Of(live); c && !(c->offset == d.position)) {
-        c->offset = d.position;
-        // Its tree is laid out again before the next draw.
-        av::UIControl* root = c;
-        while (av::UIControl* p = av::Control_Of(root->node.parent)) root = p;
-        root->layoutStamp = 0;
-      }
+      av::Control_SetOffset(av::Control_Of(live), d.position);
     } else if (!(d.kind == SceneNodeKind::CollisionShape && !d.slice().empty())) {
       live->position = d.position;
       live->rotation = d.rotation;
