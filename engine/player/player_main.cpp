@@ -260,14 +260,19 @@ SDL_Window* openWindow(const std::string& title, int width, int height, const Wi
   Uint32 flags = SDL_WINDOW_RESIZABLE;
   if (ws.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   if (ws.highDPI) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
-  int w = width, h = height;
-  SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0 && (w > usable.w || h > usable.h)) {
+  int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED, w = width, h = height;
+  SDL_Rect usable, desktop;
+  if (ws.fullscreen && SDL_GetDisplayBounds(0, &desktop) == 0 && desktop.w > 0 && desktop.h > 0) {
+    // Made at the desktop's size too: a display whose window manager does
+    // not take windows fullscreen (or that has none) still shows it whole.
+    x = desktop.x, y = desktop.y, w = desktop.w, h = desktop.h;
+  } else if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0 &&
+             (w > usable.w || h > usable.h)) {
     double s = std::min(double(usable.w) / w, double(usable.h) / h);
     w = std::max(1, int(w * s));
     h = std::max(1, int(h * s));
   }
-  return SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+  return SDL_CreateWindow(title.c_str(), x, y, w, h, flags);
 }
 
 // The pause between frames: with vsync, the display's refresh rate (60
@@ -289,13 +294,13 @@ std::vector<GameSceneFile> sceneFiles(const ProjectData& project) {
   return out;
 }
 
-// The frame's events: every event but the window's own goes to the game.
+// The frame's events, all of them for the game (its UI reads the pointer
+// leaving the window, too); closing the window sets `quit`.
 std::vector<SDL_Event> pollEvents(bool* quit) {
   std::vector<SDL_Event> events;
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     if (e.type == SDL_QUIT) *quit = true;
-    if (e.type == SDL_WINDOWEVENT) continue;
     events.push_back(e);
   }
   return events;

@@ -1,7 +1,8 @@
 // The player played with the X server's own keyboard and mouse (xdotool):
 // keys reach a menu whose "quit" ends the game, and a click in a resized
 // window reaches a Button through the letterbox's placement, whose action
-// changes the scene; a click in the bars beside the frame reaches nothing.
+// changes the scene; a click in the bars beside the frame reaches nothing;
+// a fullscreen game's window is the desktop's size.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -40,11 +41,12 @@ const char* const kSecondScene = "<scene formatVersion=\"13\" name=\"Second\"></
 
 // A 640 x 480 project named `title`; the menu keys are its input actions.
 std::string makeProject(const test_support::Temp_Dir& tmp, const std::string& title, const std::string& start,
-                        const std::vector<std::pair<std::string, std::string>>& scenes) {
+                        const std::vector<std::pair<std::string, std::string>>& scenes, const std::string& more = "") {
   const std::filesystem::path dir = tmp.path / "game";
   std::filesystem::create_directories(dir / "scenes");
   std::string xml = "<project formatVersion=\"13\" name=\"" + title +
-                    "\" width=\"640\" height=\"480\" scaleMode=\"Letterbox\" startScene=\"" + start + "\">\n";
+                    "\" width=\"640\" height=\"480\" scaleMode=\"Letterbox\" startScene=\"" + start + "\"" + more +
+                    ">\n";
   for (const auto& [name, text] : scenes) {
     xml += "  <scene name=\"" + name + "\" path=\"scenes/" + name + ".scene.xml\"/>\n";
     test_support::write_file((dir / "scenes" / (name + ".scene.xml")).string(), text);
@@ -126,6 +128,30 @@ TEST(XdoPlayerInput, AClickThroughTheLetterboxPressesTheButtonUnderIt) {
   // over the whole window this point would be game x 168, beside it.
   click(int(place.x + 70 * k), buttonY);
   EXPECT_TRUE(saw(g, "Switching to scene: Second", 10)) << "the click missed the button\n" << g.dump();
+}
+
+TEST(XdoPlayerInput, AFullscreenGameFillsTheDesktop) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  AMBERVANE_NEED_ORACLE(on_path("xdotool"), "xdotool");
+  test_support::Temp_Dir tmp("xdo_player_fullscreen");
+  const std::string project =
+      makeProject(tmp, "Xdo Fullscreen Game", "Second", {{"Second", kSecondScene}}, " fullscreen=\"true\"");
+  test_support::Child_Lines g;
+  ASSERT_TRUE(g.start({PLAYER_PROGRAM, project, "--software", "--frames", "100000"}));
+  ASSERT_TRUE(saw(g, "First frame drawn", 60)) << g.dump();
+  const std::string wid = test_support::focus_window("Xdo Fullscreen Game");
+  ASSERT_FALSE(wid.empty());
+  test_support::sleep_ms(500);
+  std::string geometry, screen;
+  test_support::run_program({"xdotool", "getwindowgeometry", wid}, &geometry);
+  test_support::run_program({"xdotool", "getdisplaygeometry"}, &screen);
+  if (size_t nl = screen.find('\n'); nl != std::string::npos) screen.resize(nl);
+  for (char& c : screen)
+    if (c == ' ') c = 'x';
+  EXPECT_NE(geometry.find("Geometry: " + screen), std::string::npos)
+      << "the window is not the desktop's size (" << screen << "):\n"
+      << geometry << g.dump();
+  EXPECT_TRUE(saw(g, "(fullscreen)", 1)) << g.dump();
 }
 
 }  // namespace
