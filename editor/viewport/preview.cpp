@@ -28,6 +28,7 @@
 #include "engine/draw/lighting.h"
 #include "engine/draw/lines.h"
 #include "engine/draw/scene_draw.h"
+#include "engine/builder/game_loop.h"
 #include "engine/builder/scene_builder.h"
 #include "engine/gameplay/gameplay_nodes.h"
 #include "engine/gameplay/ik_chain.h"
@@ -281,11 +282,8 @@ void rebuild(const State& state, const SceneDef& scene, uint64_t signature) {
 // The scene's update with the queued game input: the actions first (their
 // presses last one update), then touch controls, then every node.
 void updateWithGameInput(double step) {
-  av::Game* game = preview.game;
-  av::Input_ReadEvents(game->input, gameEvents.data(), gameEvents.size());
-  av::FrameEvents events{gameEvents.data(), gameEvents.size()};
-  av::TouchControls_Update(game, events);
-  av::Scene_Update(preview.scene, events, step);
+  av::Scene* scenes[] = {preview.scene};
+  av::Game_UpdateWithInput(preview.game, scenes, {gameEvents.data(), gameEvents.size()}, step);
   gameEvents.clear();
 }
 
@@ -335,13 +333,7 @@ void copyCheapProperties(const SceneDef& scene) {
     if (auto* touch = av::Node_As<av::TouchControl>(live)) touch->settings = d.touch();
     if (auto* light = av::Node_As<av::Light2D>(live)) light->settings = d.light();
     if (isUIControl(d.kind)) {
-      if (av::UIControl* c = av::Control_Of(live); c && !(c->offset == d.position)) {
-        c->offset = d.position;
-        // Its tree is laid out again before the next draw.
-        av::UIControl* root = c;
-        while (av::UIControl* p = av::Control_Of(root->node.parent)) root = p;
-        root->layoutStamp = 0;
-      }
+      av::Control_SetOffset(av::Control_Of(live), d.position);
     } else if (!(d.kind == SceneNodeKind::CollisionShape && !d.slice().empty())) {
       live->position = d.position;
       live->rotation = d.rotation;
@@ -603,9 +595,9 @@ PreviewResult Preview_RenderWithSignature(const State& state, int width, int hei
     preview.lastTick = now;
   } else {
     double step = (double)(now - preview.lastTick) / 1e9;
-    // A long pause counts as a tenth of a second; a wait for the next frame
-    // change the preview asked for counts whole.
-    double longest = 0.1;
+    // A long pause counts as the longest frame a game gets; a wait for the
+    // next frame change the preview asked for counts whole.
+    double longest = av::kLongestFrameSeconds;
     if (preview.nextChange > preview.lastTick) longest += (double)(preview.nextChange - preview.lastTick) / 1e9;
     preview.lastTick = now;
     if (state.viewport.animate) {

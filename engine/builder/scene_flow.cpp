@@ -11,6 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/builder/scene_builder.h"
 #include "engine/formats/scene_reader.h"
+#include "engine/resources/pack.h"
 
 namespace ambervane {
 
@@ -28,7 +29,16 @@ bool deferIfUpdating(Game* game, std::string action) {
   return true;
 }
 
-void startLoading(Game* game) {
+}  // namespace
+
+ProjectError Game_ReadSceneFile(const std::string& path, SceneData& data) {
+  data = SceneData{};
+  std::string text;
+  if (!Pack_ReadFile(path, &text)) return ProjectError::File_Not_Found;
+  return SceneData_Parse(text, data);
+}
+
+void Game_StartLoading(Game* game) {
   SceneFlow& f = game->flow;
   enterScene(game, f.loadingScene);
   f.toLoad.clear();
@@ -36,7 +46,7 @@ void startLoading(Game* game) {
   auto it = game->sceneFiles.find(f.target);
   if (it != game->sceneFiles.end()) {
     SceneData data;
-    if (LoadSceneFile(it->second, data) == ProjectError::None) {
+    if (Game_ReadSceneFile(it->second, data) == ProjectError::None) {
       for (const SceneNodeData& n : data.nodes) {
         if (!n.texture.empty()) f.toLoad.push_back("t:" + n.texture);
         if (!n.sound().empty()) f.toLoad.push_back("s:" + n.sound());
@@ -48,8 +58,6 @@ void startLoading(Game* game) {
   f.loadTotal = static_cast<int>(f.toLoad.size());
   f.phase = FlowPhase::Loading;
 }
-
-}  // namespace
 
 namespace {
 // Buttons of the in-game UI run actions through the core's slot.
@@ -102,7 +110,7 @@ void Game_ChangeScene(Game* game, std::string_view name) {
     enterScene(game, name);
     return;
   }
-  startLoading(game);
+  Game_StartLoading(game);
 }
 
 void enterScene(Game* game, std::string_view name) {
@@ -127,7 +135,7 @@ void prepareScene(Game* game, Scene* scene) {
   if (it == game->sceneFiles.end()) return;
   const std::string& path = it->second;
   SceneData data;
-  ProjectError err = LoadSceneFile(path, data);
+  ProjectError err = Game_ReadSceneFile(path, data);
   if (err != ProjectError::None) {
     Log_Error("Couldn't rebuild scene '{}' from {}: {}", scene->name, path, Enum_Name(err));
     return;
@@ -182,6 +190,10 @@ void Game_PopScene(Game* game) {
   Scene* scene = game->flow.overlays.back().scene;
   game->flow.overlays.pop_back();
   Event_Notify(&scene->onExit, scene, EventData{});
+  Game_StopSceneAudio(game, scene);
+}
+
+void Game_StopSceneAudio(Game* game, Scene* scene) {
   // Copy: stopping a player never changes the list, but a handler might.
   std::vector<AudioPlayer*> players = game->audioPlayers;
   for (AudioPlayer* p : players) {

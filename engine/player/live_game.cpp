@@ -7,12 +7,14 @@
 #include <cstring>
 
 #include "base/atomic_file.h"
+#include "engine/core/game.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/script.h"
 #include "engine/formats/file_read.h"
 #include "engine/json5/json5.h"
 #include "engine/records/enum_names.h"
+#include "engine/ui/ui_controls.h"
 
 namespace ambervane {
 
@@ -64,9 +66,25 @@ struct Prop {
   std::string name, value;
 };
 
+// A UI control's position is its offset from its anchor, as its scene file
+// and the Inspector have it: the layout places the control from that every
+// frame, so it is the value shown and set.
+Vec2 positionOf(Node* n) {
+  if (UIControl* c = Control_Of(n)) return c->offset;
+  return n->position;
+}
+
+void setPosition(Node* n, Vec2 p) {
+  if (UIControl* c = Control_Of(n))
+    Control_SetOffset(c, p);
+  else
+    n->position = p;
+}
+
 std::vector<Prop> propsOf(Node* n) {
-  std::vector<Prop> out = {{"position_x", num(n->position.x)},
-                           {"position_y", num(n->position.y)},
+  const Vec2 at = positionOf(n);
+  std::vector<Prop> out = {{"position_x", num(at.x)},
+                           {"position_y", num(at.y)},
                            {"rotation", num(n->rotation)},
                            {"visible", n->visible ? "true" : "false"}};
   for (NodeScript* s : Node_Scripts(n))
@@ -86,9 +104,16 @@ bool parseFloat(std::string_view t, float* out) {
 // the text is not one.
 bool setProp(Node* n, std::string_view name, std::string_view text) {
   float v = 0;
-  if (name == "position_x" || name == "position_y" || name == "rotation") {
+  if (name == "position_x" || name == "position_y") {
     if (!parseFloat(text, &v)) return false;
-    (name == "position_x" ? n->position.x : name == "position_y" ? n->position.y : n->rotation) = v;
+    Vec2 at = positionOf(n);
+    (name == "position_x" ? at.x : at.y) = v;
+    setPosition(n, at);
+    return true;
+  }
+  if (name == "rotation") {
+    if (!parseFloat(text, &v)) return false;
+    n->rotation = v;
     return true;
   }
   if (name == "visible") {
@@ -199,6 +224,11 @@ void LiveGame_Command(LiveGame& live, Scene* scene, std::string_view line, std::
     if (!ok) Log_Error("Couldn't save the game's state: {}", error.empty() ? "no file named" : error);
     say(std::string("{\"type\":\"snapshot\",\"ok\":") + (ok ? "true" : "false") + "}");
   }
+}
+
+void LiveGame_CountNodes(const Scene* scene, LiveFrameStats& stats) {
+  stats.nodes = scene ? int64_t(scene->nodes.size()) : 0;
+  stats.drawn = scene && scene->game ? scene->game->profile.drawn : 0;
 }
 
 void LiveGame_Feed(LiveGame& live, Scene* scene, std::string_view bytes, std::string& out) {

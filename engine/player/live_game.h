@@ -39,6 +39,10 @@ void LiveGame_Command(LiveGame& live, Scene* scene, std::string_view line, std::
 // the stats and the selected node's values four times a second.
 void LiveGame_AfterFrame(LiveGame& live, Scene* scene, const LiveFrameStats& stats, std::string& out);
 
+// The counts the stats show: the scene's nodes, and the nodes its last
+// drawing drew (a hidden subtree and a node that draws nothing count none).
+void LiveGame_CountNodes(const Scene* scene, LiveFrameStats& stats);
+
 std::string LiveGame_TreeMessage(Scene* scene);
 std::string LiveGame_NodeMessage(Scene* scene, std::string_view id);
 std::string LiveGame_StatsMessage(const LiveFrameStats& stats, bool paused);

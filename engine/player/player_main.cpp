@@ -1,13 +1,16 @@
-// The player: reads a project folder, opens the game's window, runs its
-// start scene at 60 frames a second, draws it through the Vulkan renderer
-// (the software renderer when Vulkan cannot start) and shows the frame in the
-// window; with "--live" it speaks the live channel on standard input and
+// The player: reads a project folder, opens the game's window as the
+// project's settings say, runs its scenes from the start scene on (the
+// frame's input and measured time go to them, the scene flow moves between
+// them), draws them through the Vulkan renderer (the software renderer when
+// Vulkan cannot start) and shows the frame in the window by the project's
+// scale mode; with "--live" it speaks the live channel on standard input and
 // output; "--describe-scripts" prints the registered scripts as JSON.
 #include <SDL2/SDL.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -16,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/builder/game_loop.h"
 #include "engine/builder/scene_builder.h"
 #include "engine/core/game.h"
 #include "engine/text/localization.h"
@@ -30,6 +34,8 @@
 #include "engine/formats/scene_reader.h"
 #include "engine/player/live_game.h"
 #include "engine/player/player_api.h"
+#include "engine/player/window_fit.h"
+#include "engine/records/enum_names.h"
 #include "engine/render/renderer.h"
 #include "engine/resources/pack.h"
 #include "engine/resources/resource_manager.h"
@@ -39,8 +45,8 @@ using namespace ambervane;
 
 namespace {
 
-constexpr int kMaxSide = 8192;
-constexpr double kFrameSeconds = 1.0 / 60.0;
+// What one "step" of a paused game advances by.
+constexpr double kStepSeconds = 1.0 / 60.0;
 
 const char* levelHeader(LogLevel l) {
   switch (l) {
@@ -196,14 +202,182 @@ struct Window {
   }
 };
 
-// Copies the renderer's frame into the window.
-bool present(Renderer* r, SDL_Window* w) {
+// The window's size in pixels, and how many pixels a point of the mouse
+// covers (more than 1 on a high-DPI display).
+struct WindowPixels {
+  Vec2 size, perPoint{1, 1};
+};
+
+WindowPixels windowPixels(SDL_Window* w) {
+  int pw = 0, ph = 0, w0 = 0, h0 = 0;
+  SDL_GetWindowSize(w, &w0, &h0);
+  if (SDL_Surface* s = SDL_GetWindowSurface(w)) {
+    pw = s->w;
+    ph = s->h;
+  } else {
+    pw = w0;
+    ph = h0;
+  }
+  WindowPixels p;
+  p.size = {float(pw), float(ph)};
+  if (w0 > 0 && h0 > 0) p.perPoint = {float(pw) / float(w0), float(ph) / float(h0)};
+  return p;
+}
+
+// Copies the renderer's frame into the window at `place`; the rest of the
+// window is black.
+bool present(Renderer* r, SDL_Window* w, const SDL_Rect& place) {
   SDL_Surface* pixels = RenderReadPixels(r, nullptr);
   if (!pixels) return false;
   SDL_Surface* target = SDL_GetWindowSurface(w);
-  bool ok = target && SDL_BlitScaled(pixels, nullptr, target, nullptr) == 0 && SDL_UpdateWindowSurface(w) == 0;
+  SDL_Rect dst = place;
+  bool ok = target && SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0)) == 0 &&
+            SDL_BlitScaled(pixels, nullptr, target, &dst) == 0 && SDL_UpdateWindowSurface(w) == 0;
   SDL_FreeSurface(pixels);
   return ok;
+}
+
+// The renderer the project asks for, where this player has it: Vulkan for
+// Auto, Vulkan and GPU; the software renderer for Software or when Vulkan
+// can't start. Other back-ends are not built into the player.
+Renderer* startRenderer(const Args& a, RenderBackend wanted, const RendererOptions& o) {
+  bool software = a.software || wanted == RenderBackend::Software;
+  if (!software && wanted != RenderBackend::Auto && wanted != RenderBackend::Vulkan && wanted != RenderBackend::GPU)
+    Log_Warn("Renderer {} isn't built into this player; drawing with Vulkan (software when Vulkan can't start)",
+             Enum_Name(wanted));
+  Renderer* r = software ? nullptr : CreateVulkanRenderer(o);
+  if (!r) {
+    if (!software) Log_Warn("Vulkan didn't start; drawing in software");
+    r = CreateSoftwareRenderer(o);
+  }
+  return r;
+}
+
+// The window at the game's size (within the display's usable area, keeping
+// its shape), resizable; fullscreen at the desktop's resolution when the
+// project asks.
+SDL_Window* openWindow(const std::string& title, int width, int height, const WindowSettings& ws) {
+  Uint32 flags = SDL_WINDOW_RESIZABLE;
+  if (ws.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (ws.highDPI) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+  int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED, w = width, h = height;
+  SDL_Rect usable, desktop;
+  if (ws.fullscreen && SDL_GetDisplayBounds(0, &desktop) == 0 && desktop.w > 0 && desktop.h > 0) {
+    // Made at the desktop's size too: a display whose window manager does
+    // not take windows fullscreen (or that has none) still shows it whole.
+    x = desktop.x, y = desktop.y, w = desktop.w, h = desktop.h;
+  } else if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0 &&
+             (w > usable.w || h > usable.h)) {
+    double s = std::min(double(usable.w) / w, double(usable.h) / h);
+    w = std::max(1, int(w * s));
+    h = std::max(1, int(h * s));
+  }
+  return SDL_CreateWindow(title.c_str(), x, y, w, h, flags);
+}
+
+// The pause between frames: with vsync, the display's refresh rate (60
+// when it can't be read); without, none.
+std::chrono::microseconds framePause(SDL_Window* w, bool vsync) {
+  if (!vsync) return std::chrono::microseconds(0);
+  SDL_DisplayMode mode;
+  int hz = SDL_GetWindowDisplayMode(w, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+  Log_Info(
+      "VSync: frames are paced to the display's {} Hz; the window's picture is copied in, which can't wait for the "
+      "display's refresh itself",
+      hz);
+  return std::chrono::microseconds(1000000 / hz);
+}
+
+std::vector<GameSceneFile> sceneFiles(const ProjectData& project) {
+  std::vector<GameSceneFile> out;
+  for (const ProjectSceneData& s : project.scenes) out.push_back({s.name, s.path});
+  return out;
+}
+
+// The frame's events, all of them for the game (its UI reads the pointer
+// leaving the window, too); closing the window sets `quit`.
+std::vector<SDL_Event> pollEvents(bool* quit) {
+  std::vector<SDL_Event> events;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    if (e.type == SDL_QUIT) *quit = true;
+    events.push_back(e);
+  }
+  return events;
+}
+
+double secondsSince(std::chrono::steady_clock::time_point t) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+}
+
+// Runs frames until the game quits, its window closes, the editor closes the
+// live channel or the --frames count has run: each frame enters the scene
+// the flow asked for, hands the frame's input (in game coordinates) and its
+// measured time to the scenes, draws them and shows the frame in the window.
+void playFrames(const Args& a, Game& game, SDL_Window* window, std::chrono::microseconds pause) {
+  Renderer* r = game.renderer;
+  LiveGame live;
+  bool inputOpen = a.live;
+  if (a.live) ::fcntl(0, F_SETFL, ::fcntl(0, F_GETFL) | O_NONBLOCK);
+  LiveFrameStats stats;
+  auto next = std::chrono::steady_clock::now();
+  auto last = next;
+  for (int64_t frame = 0; a.frames < 0 || frame < a.frames; ++frame) {
+    auto start = std::chrono::steady_clock::now();
+    bool quit = false;
+    std::vector<SDL_Event> events = pollEvents(&quit);
+    if (quit || game.shouldQuit) break;
+    Game_EnterNextScene(&game);
+    std::string out;
+    if (inputOpen) {
+      std::string bytes;
+      inputOpen = readInput(bytes);
+      LiveGame_Feed(live, game.currentScene, bytes, out);
+      // The editor closed the live channel (it stopped or went away): a
+      // game left without it would run on unseen, so it ends here.
+      if (!inputOpen) {
+        emit(out);
+        break;
+      }
+    }
+    WindowPixels px = windowPixels(window);
+    game.windowSize = px.size;
+    const SDL_Rect place = WindowFit_Place(game.scaleMode, game.size, px.size);
+    WindowFit_MapEvents(events, place, game.size, px.size, px.perPoint);
+    const double measured = frame == 0 ? 0 : secondsSince(last);
+    last = std::chrono::steady_clock::now();
+    auto t0 = last;
+    if (!live.paused || live.steps > 0) {
+      const bool stepping = live.paused;
+      if (live.steps > 0) --live.steps;
+      FrameTime t = Game_FrameTime(&game, stepping ? kStepSeconds : measured);
+      Game_StepFlow(&game, t.real);
+      Game_UpdateWithInput(&game, Game_UpdatedScenes(&game), {events.data(), events.size()}, t.game);
+    }
+    stats.update = float(msSince(t0));
+    auto t1 = std::chrono::steady_clock::now();
+    Scene* scene = game.currentScene;
+    SetRenderTarget(r, nullptr);
+    Color bg = scene->background.value_or(game.backgroundColor);
+    SetRenderDrawColor(r, bg.r, bg.g, bg.b, 255);
+    RenderClear(r);
+    for (Scene* s : Game_DrawnScenes(&game)) Scene_Draw(s, r);
+    Game_DrawFlowCover(&game, r);
+    if (!present(r, window, place) && frame == 0) Log_Warn("Can't show the frame in the window: {}", SDL_GetError());
+    stats.draw = float(msSince(t1));
+    if (frame == 0) Log_Info("First frame drawn");
+    LiveGame_CountNodes(scene, stats);
+    if (a.live) LiveGame_AfterFrame(live, scene, stats, out);
+    emit(out);
+    next += pause;
+    auto now = std::chrono::steady_clock::now();
+    if (next > now)
+      SDL_Delay(uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count()));
+    else
+      next = now;
+    stats.frame = float(msSince(start));
+    stats.fps = stats.frame > 0 ? 1000.0f / stats.frame : 0;
+  }
 }
 
 int run(const Args& a) {
@@ -227,47 +401,31 @@ int run(const Args& a) {
     Log_Error("{} has no scene named '{}'", projectFile, sceneName);
     return 1;
   }
-  const std::string scenePath = JoinPath(a.project, entry->path);
-  if (!Path_IsInside(a.project, scenePath)) {
+  if (!Path_IsInside(a.project, JoinPath(a.project, entry->path))) {
     Log_Error("The scene {} lies outside the project folder", entry->path);
     return 1;
   }
-  SceneData data;
-  std::string sceneText;
-  ProjectError sceneError =
-      Pack_ReadFile(scenePath, &sceneText) ? SceneData_Parse(sceneText, data) : ProjectError::File_Not_Found;
-  if (ProjectError e = sceneError; e != ProjectError::None) {
-    Log_Error("{}: {}", scenePath, Enum_Name(e));
-    return 1;
-  }
-  int width = project.gameSize.x >= 1 && project.gameSize.x <= kMaxSide ? int(project.gameSize.x) : 640;
-  int height = project.gameSize.y >= 1 && project.gameSize.y <= kMaxSide ? int(project.gameSize.y) : 360;
+  const GameFrameSize frameSize = WindowFit_GameSize(project.gameSize);
+  const int width = frameSize.width, height = frameSize.height;
 
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     Log_Error("Can't open a window: {}", SDL_GetError());
-    SceneData_Destroy(data);
     return 1;
   }
   Window win;
   std::string title = project.name.empty() ? std::string("Game") : project.name;
-  win.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, 0);
+  win.window = openWindow(title, width, height, project.window);
   if (!win.window) {
     Log_Error("Can't open a window: {}", SDL_GetError());
-    SceneData_Destroy(data);
     SDL_Quit();
     return 1;
   }
   RendererOptions o;
   o.width = width;
   o.height = height;
-  Renderer* r = a.software ? nullptr : CreateVulkanRenderer(o);
-  if (!r) {
-    if (!a.software) Log_Warn("Vulkan didn't start; drawing in software");
-    r = CreateSoftwareRenderer(o);
-  }
+  Renderer* r = startRenderer(a, project.renderer, o);
   if (!r) {
     Log_Error("Can't start a renderer");
-    SceneData_Destroy(data);
     SDL_Quit();
     return 1;
   }
@@ -276,12 +434,16 @@ int run(const Args& a) {
   int status = 0;
   {
     Game game;
+    game.window = win.window;
     game.projectDir = a.project;
     game.renderer = r;
     game.size = {float(width), float(height)};
+    game.scaleMode = project.scaleMode;
     game.physics = project.physics;
     game.backgroundColor = project.background;
     game.devKeys = a.dev;
+    game.flow.transition = project.transition;
+    game.flow.loadingScene = project.loadingScene;
     Localization localization;
     Locale_LoadProject(&localization, a.project, project.assets, project.locale, Locale_SystemLanguages());
     game.localization = &localization;
@@ -290,82 +452,31 @@ int run(const Args& a) {
     ResourceManager_Init(&rm, r);
     ResourceManager_SetImportSettings(&rm, a.project, project.assets, project.textureFilter);
     game.resourceManager = &rm;
-    Scene scene;
-    Scene_Init(&scene);
-    scene.name = sceneName;
-    scene.game = &game;
-    game.currentScene = &scene;
-    Scene_Build(&scene, data, a.project, true);
-    Scene_ProcessQueues(&scene);
-    if (!a.restore.empty()) {
-      std::string err;
-      if (LiveGame_Restore(&scene, a.restore, &err))
-        Log_Info("Restored the game's state from {}", a.restore);
-      else
-        Log_Warn("Couldn't restore the game's state: {}", err);
-    }
-    Log_Info("Playing scene {} ({} nodes) from {}", sceneName, data.nodes.size(), a.from);
-
-    LiveGame live;
-    bool inputOpen = a.live;
-    if (a.live) ::fcntl(0, F_SETFL, ::fcntl(0, F_GETFL) | O_NONBLOCK);
-    LiveFrameStats stats;
-    auto next = std::chrono::steady_clock::now();
-    for (int64_t frame = 0; a.frames < 0 || frame < a.frames; ++frame) {
-      auto start = std::chrono::steady_clock::now();
-      SDL_Event e;
-      bool quit = false;
-      while (SDL_PollEvent(&e))
-        if (e.type == SDL_QUIT) quit = true;
-      if (quit || game.shouldQuit) break;
-      std::string out;
-      if (inputOpen) {
-        std::string bytes;
-        inputOpen = readInput(bytes);
-        LiveGame_Feed(live, &scene, bytes, out);
-        // The editor closed the live channel (it stopped or went away): a
-        // game left without it would run on unseen, so it ends here.
-        if (!inputOpen) {
-          emit(out);
-          break;
-        }
+    std::string err;
+    if (!Game_AddScenes(&game, sceneFiles(project), sceneName, &err)) {
+      Log_Error("{}: {}", projectFile, err);
+      status = 1;
+    } else {
+      if (!a.restore.empty()) {
+        std::string why;
+        if (LiveGame_Restore(game.currentScene, a.restore, &why))
+          Log_Info("Restored the game's state from {}", a.restore);
+        else
+          Log_Warn("Couldn't restore the game's state: {}", why);
       }
-      auto t0 = std::chrono::steady_clock::now();
-      if (!live.paused || live.steps > 0) {
-        if (live.steps > 0) --live.steps;
-        Scene_Update(&scene, {}, kFrameSeconds);
-      }
-      stats.update = float(msSince(t0));
-      auto t1 = std::chrono::steady_clock::now();
-      SetRenderTarget(r, nullptr);
-      Color bg = scene.background.value_or(game.backgroundColor);
-      SetRenderDrawColor(r, bg.r, bg.g, bg.b, 255);
-      RenderClear(r);
-      Scene_Draw(&scene, r);
-      if (!present(r, win.window) && frame == 0) Log_Warn("Can't show the frame in the window: {}", SDL_GetError());
-      stats.draw = float(msSince(t1));
-      if (frame == 0) Log_Info("First frame drawn");
-      stats.nodes = int64_t(scene.nodes.size());
-      stats.drawn = 0;
-      for (Node* n : scene.nodes) stats.drawn += n->visible ? 1 : 0;
-      if (a.live) LiveGame_AfterFrame(live, &scene, stats, out);
-      emit(out);
-      next += std::chrono::microseconds(16667);
-      auto now = std::chrono::steady_clock::now();
-      if (next > now)
-        SDL_Delay(uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count()));
-      else
-        next = now;
-      stats.frame = float(msSince(start));
-      stats.fps = stats.frame > 0 ? 1000.0f / stats.frame : 0;
+      Log_Info("Playing scene {} ({} nodes) from {}", sceneName, game.currentScene->nodes.size(), a.from);
+      int ww = 0, wh = 0;
+      SDL_GetWindowSize(win.window, &ww, &wh);
+      Log_Info("The game is {}x{}, in a window of {}x{}{} ({})", width, height, ww, wh,
+               project.window.fullscreen ? " (fullscreen)" : "", Enum_Name(project.scaleMode));
+      playFrames(a, game, win.window, framePause(win.window, project.window.vsync));
     }
-    Scene_Destroy(&scene);
+    Game_DestroyScenes(&game);
     Game_ReleaseBuildCaches(&game);
     Game_ReleaseShaders(&game);
     ResourceManager_destroy(&rm);
   }
   DestroyRenderer(r);
-  SceneData_Destroy(data);
   SDL_Quit();
   return status;
 }

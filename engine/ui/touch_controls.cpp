@@ -179,12 +179,27 @@ std::string TouchControl_FormatActions(const std::array<std::string, 4>& actions
   return out;
 }
 
+namespace {
+
+// A game builds its other scenes ahead and neither updates nor draws them:
+// their controls take no touch. Those of the current scene and its overlays
+// do, or every scene's where the game has no current scene (a preview).
+bool inPlay(const Game* g, const TouchControl* c) {
+  const Scene* s = c->node.scene;
+  if (!g->currentScene || s == g->currentScene) return true;
+  for (const SceneOverlay& o : g->flow.overlays)
+    if (o.scene == s) return true;
+  return false;
+}
+
+}  // namespace
+
 void TouchControls_Update(Game* g, FrameEvents events) {
   if (!g) return;
   std::vector<Node*>& list = g->input.touchControls;
   auto controls = [&](auto&& fn) {
     for (Node* n : list)
-      if (auto* c = Node_As<TouchControl>(n)) fn(c);
+      if (auto* c = Node_As<TouchControl>(n); c && inPlay(g, c)) fn(c);
   };
   for (size_t i = 0; i < events.count; i++) {
     const SDL_Event& e = events.data[i];

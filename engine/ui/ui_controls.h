@@ -57,6 +57,10 @@ struct Placed {
 Placed anchored(const UIControl* c, Vec2 natural, Vec2 origin, Vec2 area);
 void arrange(UIControl* c, Vec2 position, Vec2 size);
 NodeBounds controlBounds(Node* node);
+// Places the control by a new offset from its anchor (what its scene file
+// and the Inspector call its position; the layout derives `position` from
+// it), its tree laid out again before the next draw.
+void Control_SetOffset(UIControl* c, Vec2 offset);
 // Brings the layout of every control tree of the scene up to date: for a
 // draw that follows no update (a still preview, a first frame).
 void UI_LayoutScene(Scene* scene);

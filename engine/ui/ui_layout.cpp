@@ -277,6 +277,14 @@ void ensureLayout(UIControl* c) {
   arrange(root, p.position, p.size);
 }
 
+void Control_SetOffset(UIControl* c, Vec2 offset) {
+  if (!c || c->offset == offset) return;
+  c->offset = offset;
+  UIControl* root = c;
+  while (UIControl* p = Control_Of(root->node.parent)) root = p;
+  root->layoutStamp = 0;
+}
+
 void UI_LayoutScene(Scene* scene) {
   if (!scene) return;
   for (Node* n : scene->nodes)

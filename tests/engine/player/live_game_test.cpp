@@ -11,6 +11,9 @@
 #include "engine/core/game.h"
 #include "engine/core/scene.h"
 #include "engine/core/node.h"
+#include "engine/draw/scene_draw.h"
+#include "engine/ui/ui_controls.h"
+#include "support/engine/ui_test_util.h"
 #include "support/files.h"
 #include "support/oracle.h"
 
@@ -76,6 +79,55 @@ TEST(LiveGame, SetChangesAValueOrSaysNo) {
   std::string out;
   LiveGame_Command(live, &f.scene, "set 0 position_x 42", out);
   EXPECT_EQ(f.scene.nodes[0]->position.x, 42.0f);
+}
+
+TEST(LiveGame, AControlsPositionIsItsOffsetWhichTheLayoutKeeps) {
+  // A panel anchored to the bottom right of a 640 x 480 game: the layout
+  // places it from its offset every frame, so the live value is the offset.
+  ui_test::World w;
+  UIControl* panel = w.panel({100, 50});
+  panel->settings.anchor = UIAnchor::Bottom_Right;
+  panel->offset = {-10, -20};
+  w.frame();
+  UI_LayoutScene(&w.scene);
+  ASSERT_EQ(panel->node.position.x, 640 - 100 - 10);
+  LiveGame live;
+  std::string out;
+  LiveGame_Command(live, &w.scene, "select 0", out);
+  EXPECT_NE(out.find("\"position_x\",\"value\":\"-10\""), std::string::npos) << out;
+  out.clear();
+  LiveGame_Command(live, &w.scene, "set 0 position_x 300", out);
+  EXPECT_NE(out.find("\"ok\":true"), std::string::npos) << out;
+  EXPECT_NE(out.find("\"position_x\",\"value\":\"300\""), std::string::npos) << "shown as set: " << out;
+  w.frame();
+  UI_LayoutScene(&w.scene);
+  EXPECT_EQ(panel->offset.x, 300);
+  EXPECT_EQ(panel->node.position.x, 640 - 100 + 300) << "the layout uses the value set";
+  out.clear();
+  LiveGame_Command(live, &w.scene, "select 0", out);
+  EXPECT_NE(out.find("\"position_x\",\"value\":\"300\""), std::string::npos) << "and keeps showing it: " << out;
+}
+
+TEST(LiveGame, TheDrawnCountIsWhatTheSceneDrew) {
+  Fixture f;
+  f.game.currentScene = &f.scene;
+  auto drawNothing = [](Node*, Renderer*) {};
+  Node* a = f.scene.nodes[0];
+  Node* b = f.scene.nodes[1];
+  a->draw = drawNothing;  // A draws; B, a plain node, draws nothing
+  Node* hidden = CreateNode2D(&f.scene);
+  hidden->visible = false;
+  hidden->draw = drawNothing;
+  Node* underHidden = CreateNode2D(&f.scene);
+  underHidden->draw = drawNothing;
+  Node_AddChild(hidden, underHidden);
+  Scene_ProcessQueues(&f.scene);
+  ASSERT_TRUE(b->visible && underHidden->visible);
+  Scene_Draw(&f.scene, nullptr);
+  LiveFrameStats stats;
+  LiveGame_CountNodes(&f.scene, stats);
+  EXPECT_EQ(stats.nodes, 4);
+  EXPECT_EQ(stats.drawn, 1) << "hidden subtrees and nodes that draw nothing are not drawn";
 }
 
 TEST(LiveGame, ASnapshotBringsTheValuesBack) {

@@ -102,3 +102,34 @@ TEST(TouchControls, MouseDragsAJoystickAndHoldsAButton) {
   EXPECT_EQ(released, 1);
   EXPECT_EQ(j->control.updatedFrame, w.game.input.frame);
 }
+
+TEST(TouchControls, OnlyTheScenesInPlayTakeTouches) {
+  // Two scenes of one game with a button at the same place: the game builds
+  // its scenes ahead, but only the current one (and its overlays) plays.
+  World w;
+  Scene other;
+  Scene_Init(&other);
+  other.game = &w.game;
+  Input_SetActions(w.game.input, {{"here", 0, {}}, {"there", 0, {}}});
+  TouchControlSettings s = TouchButton_DefaultSettings();
+  s.radius = 50;
+  TouchButton* here = CreateTouchButton(&w.scene, s, "H", "here");
+  TouchButton* there = CreateTouchButton(&other, s, "T", "there");
+  here->control.node.position = there->control.node.position = {100, 100};
+  Scene_ProcessQueues(&w.scene);
+  Scene_ProcessQueues(&other);
+  w.game.currentScene = &w.scene;
+  std::vector<SDL_Event> down = {ui_test::mouse(SDL_MOUSEBUTTONDOWN, 100, 100)};
+  TouchControls_Update(&w.game, {down.data(), down.size()});
+  EXPECT_TRUE(here->control.held);
+  EXPECT_FALSE(there->control.held) << "a scene that isn't playing takes no touch";
+  EXPECT_FALSE(w.game.input.actions[1].down);
+  std::vector<SDL_Event> up = {ui_test::mouse(SDL_MOUSEBUTTONUP, 100, 100)};
+  TouchControls_Update(&w.game, {up.data(), up.size()});
+  w.game.flow.overlays.push_back({&other, true});
+  TouchControls_Update(&w.game, {down.data(), down.size()});
+  EXPECT_TRUE(there->control.held) << "an overlay plays";
+  w.game.flow.overlays.clear();
+  w.game.currentScene = nullptr;
+  Scene_Destroy(&other);
+}
