@@ -405,7 +405,13 @@ bool restoreProjectSnapshot(State& s, const UndoCommand& e, bool undo) {
     }
   }
   for (SceneDef& sc : p.scenes)
-    if (!sc.component.empty()) scenes.push_back(std::move(sc));
+    if (!sc.component.empty()) {
+      // A component still there gets its nodes back; one made or removed
+      // since stays as it is.
+      for (const ProjectSnapshot::ComponentNodes& c : snap.components)
+        if (c.id != 0 && c.id == sc.id && !sc.unread) sc.nodes = c.nodes;
+      scenes.push_back(std::move(sc));
+    }
   p.scenes = std::move(scenes);
 
   int64_t n = int64_t(p.scenes.size());
@@ -557,6 +563,12 @@ void renameInstances(std::shared_ptr<const ProjectSnapshot>& snap, const std::st
     if (std::none_of(read.begin(), read.end(), [&](const NodeDef& n) { return instanceOf(n, oldPath); })) continue;
     if (!copy) copy = std::make_shared<ProjectSnapshot>(*snap);
     renameInstances(copy->scenes[k].nodes, oldPath, newPath);
+  }
+  for (size_t k = 0; k < snap->components.size(); ++k) {
+    const NodeList& read = snap->components[k].nodes;
+    if (std::none_of(read.begin(), read.end(), [&](const NodeDef& n) { return instanceOf(n, oldPath); })) continue;
+    if (!copy) copy = std::make_shared<ProjectSnapshot>(*snap);
+    renameInstances(copy->components[k].nodes, oldPath, newPath);
   }
   if (copy) snap = std::move(copy);
 }
