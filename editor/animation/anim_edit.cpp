@@ -11,6 +11,7 @@
 
 #include "editor/animation/anim_sets.h"
 #include "editor/animation/aseprite_files.h"
+#include "editor/project/animation_uses.h"
 #include "editor/project/asset_usage.h"
 #include "editor/store/console_log.h"
 #include "editor/store/selection.h"
@@ -138,6 +139,34 @@ void setNew(State& s) {
   showTab(s);
 }
 
+// The other uses of a renamed animation follow it: sprites that start with
+// it, states that play it. One console line tells how many; the letters
+// typed after it rewrite that line rather than adding one each.
+void renameUses(State& s, const AnimSource& src, const std::string& from, const std::string& to) {
+  AnimationOwner owner;
+  if (src.kind == AnimSourceKind::Set) {
+    owner.setPath = src.path;
+  } else {
+    owner.scene = s.currentScene;
+    owner.node = src.nodeIndex;
+  }
+  const int64_t count = Animation_RenameUses(s.project, owner, from, to);
+  if (count == 0) return;
+  AnimEditState& a = s.anim;
+  const bool continued = a.renameLine >= 0 && a.renameLine == int64_t(s.log.size()) - 1 && a.renameTo == from;
+  if (!continued) a.renameFrom = from;
+  a.renameTo = to;
+  std::string text =
+      fmt::format("Renamed animation {} to {} ({} use{} updated)", a.renameFrom, to, count, count == 1 ? "" : "s");
+  if (continued) {
+    ProcessLog_Write(LogLevel::Info, text);
+    s.log.back().text = std::move(text);
+    return;
+  }
+  logLine(s, LogLevel::Info, std::move(text));
+  a.renameLine = int64_t(s.log.size()) - 1;
+}
+
 // The edits of a writable source with a selection (or none, where noted).
 void edit(State& s, AnimSource& src, AnimationDef* sel, int64_t index, const AnimEditFamily& m) {
   std::vector<AnimationDef>& list = *src.animations;
@@ -187,8 +216,10 @@ void edit(State& s, AnimSource& src, AnimationDef* sel, int64_t index, const Ani
                            s.anim.nameText = x.text;
                            if (!sel || !AnimEdit_NameProblem(list, index, x.text).empty()) return;
                            if (*src.autoplay == sel->name) *src.autoplay = x.text;
+                           const std::string from = sel->name;
                            sel->name = x.text;
                            touched(src);
+                           renameUses(s, src, from, x.text);
                          },
                          [&](const Anim_Field_Changed& x) {
                            const double v = std::isnan(x.value) ? 0.0 : x.value;
@@ -402,7 +433,12 @@ ChangeClass AnimEdit_Classify(const UndoFrame& f, const AnimEditFamily& m) {
                              [&](const Anim_Removed&) { return node("Remove an animation of %s"); },
                              [&](const Anim_Moved&) { return node("Reorder the animations of %s"); },
                              [&](const Anim_Name_Typed&) {
-                               return node("Rename an animation of %s", History_Key("anim-name", f.S, N, sel.index));
+                               // A machine that animates the sprite follows the rename: the step
+                               // then holds the scene's nodes.
+                               uint64_t key = History_Key("anim-name", f.S, N, sel.index);
+                               if (f.scene && Scene_AnimatesSprite(*f.scene, N))
+                                 return f.sceneKind(labelf("Rename an animation of %s", name), key);
+                               return node("Rename an animation of %s", key);
                              },
                              [&](const Anim_Field_Changed& x) {
                                return node("Change an animation of %s",

@@ -109,6 +109,12 @@ void Inspector_StateMachineRows(Ctx<Msg>* ctx, const State& s, const NodeDef& n,
     rows.push_back(
         Inspector_Text(temp_string(from + " \u2192 " + t.to + ": " + problem), th.warning, th.font_xs, w.control + 82));
   }
+  // So does a state left playing an animation its sprite no longer has.
+  for (const auto& st : sm.states) {
+    std::string missing = States_AnimationProblem(s.project, scene, index, st.animation);
+    if (!missing.empty())
+      rows.push_back(Inspector_Text(temp_string(st.name + ": " + missing), th.warning, th.font_xs, w.control + 82));
+  }
   rows.push_back(Inspector_Text(
       temp_string(std::to_string(sm.states.size()) + " states, " + std::to_string(sm.transitions.size()) +
                   " transitions, " + std::to_string(sm.params.size()) + " parameters"),

@@ -14,6 +14,7 @@
 #include "editor/inspector_view/ldtk_rows.h"
 #include "editor/inspector_view/skeleton_rows.h"
 #include "editor/inspector_view/tile_map_rows.h"
+#include "editor/project/animation_uses.h"
 #include "orvel/widgets/button.h"
 
 namespace ambervane_editor {
@@ -56,17 +57,9 @@ struct AnimationList {
   std::string note{};
   std::optional<AnimationSetDef> owned{};  // an Aseprite file's tags
 };
-AnimationList animationList(const State& s, const NodeDef& n) {
-  if (n.animationSet().empty()) return {&n.animations(), {}};
-  int64_t set = Project_FindAnimationSet(s.project, n.animationSet());
-  if (set >= 0) return {&s.project.animationSets[size_t(set)].animations, {}};
-  if (Path_IsAseprite(n.animationSet())) {
-    AnimationList out;
-    out.owned = AsepriteEdit_AnimationSet(s.project.folder, n.animationSet());
-    if (!out.owned) return {nullptr, n.animationSet() + " can't be read."};
-    return out;  // the caller points `list` at the owned set
-  }
-  return {nullptr, n.animationSet() + " can't be read."};
+void animationList(const State& s, const NodeDef& n, AnimationList& out) {
+  out.list = AnimatedSprite_Animations(s.project, n, out.owned);
+  if (!out.list) out.note = n.animationSet() + " can't be read.";
 }
 
 void animatedSpriteRows(Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64_t index, const InspectorWidths& w,
@@ -84,8 +77,8 @@ void animatedSpriteRows(Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64_t
                               textChoice(ctx, shownSet, std::move(sets), NodeTextField::Animation_Set,
                                          "inspector-animation-set-" + idx, w.text)));
   // The list.
-  AnimationList list = animationList(s, n);
-  if (list.owned) list.list = &list.owned->animations;
+  AnimationList list;
+  animationList(s, n, list);
   if (!list.note.empty()) rows.push_back(Inspector_Text(list.note, th.warning, th.font_xs, 82 + w.text));
   bool own = n.animationSet().empty();
   // The sheet of its own animations.
@@ -109,6 +102,12 @@ void animatedSpriteRows(Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64_t
   rows.push_back(inspectorRow(
       ctx, "Starts with",
       textChoice(ctx, shownAuto, std::move(names), NodeTextField::Autoplay, "inspector-autoplay-" + idx, w.text)));
+  // A name left behind by a rename or removal elsewhere: the game plays the
+  // first animation instead.
+  if (Animations_Lack(list.list, n.autoplay()))
+    rows.push_back(Inspector_Text(
+        temp_string(n.autoplay() + " isn't one of its animations: the game starts the first one instead."), th.warning,
+        th.font_xs, 82 + w.text));
   // The count and the Animation tab.
   std::string countLabel = std::to_string(count) + (count == 1 ? " animation" : " animations");
   View edit = button(ctx, "\uF008  Edit Animations", Msg_Make(Bottom_Tab_Changed{int64_t(BottomTab::Animation)}),

@@ -164,6 +164,9 @@ View selectionEditor(Ctx<Msg>* ctx, const State& s, int64_t node, const NodeDef&
                                        widget_id_from_text("states-animation"), 120, {}, [&](size_t i) {
                                          return changed(SMOp::State_Animation, std::string(opts[i]));
                                        })));
+    // A name a rename or removal elsewhere left behind.
+    std::string missing = States_AnimationProblem(s.project, scene, node, st.animation);
+    if (!missing.empty()) items.push_back(small(th, missing + ": this state changes no animation", th.warning));
     if (sm.start != st.name)
       items.push_back(button(ctx, "Starts Here", changed(SMOp::Start_Set, st.name), flat(th, "states-start")));
     std::vector<std::string_view> others;
@@ -321,7 +324,9 @@ void States_PaintGraph(StatesGraphData* d, const Canvas_Painter& p) {
     const float ocol[4] = {oc.r, oc.g, oc.b, oc.a};
     draw_rect_outline(r, box, b.selected || b.isStart ? 2.0f : 1.0f, ocol, 6);
     textAt(r, b.isStart ? b.name + " \u2605" : b.name, box.x + 8, box.y + 3, d->fg, d->small);
-    if (!b.animation.empty()) textAt(r, "plays " + b.animation, box.x + 8, box.y + 20, d->muted, d->small);
+    if (!b.animation.empty())
+      textAt(r, "plays " + b.animation + (b.missing ? " (missing)" : ""), box.x + 8, box.y + 20,
+             b.missing ? d->warning : d->muted, d->small);
   }
 }
 
@@ -348,13 +353,16 @@ View StatesPanel(Ctx<Msg>* ctx, const State& s) {
   data->arrows.clear();
   data->anyState = false;
   float lowest = 0;
+  const int64_t machine = States_Machine(s);
+  const SceneDef& scene = *State_CurrentScene(s);
   for (size_t i = 0; i < sm.states.size(); ++i) {
     const auto& st = sm.states[i];
     data->boxes.push_back({{st.position.x, st.position.y, kBoxW, kBoxH},
                            st.name,
                            st.animation,
                            st.name == sm.start,
-                           int64_t(i) == s.states.state});
+                           int64_t(i) == s.states.state,
+                           !States_AnimationProblem(s.project, scene, machine, st.animation).empty()});
     lowest = std::max(lowest, st.position.y);
   }
   std::vector<std::string> params;

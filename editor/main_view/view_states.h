@@ -35,6 +35,7 @@ struct StatesBox {
   orvel::Rect rect;
   std::string name, animation;
   bool isStart = false, selected = false;
+  bool missing = false;  // its sprite has no animation of that name
 };
 struct StatesArrowRow {
   Vec2 from, to;

@@ -143,10 +143,26 @@ Command afterBuild(State& s, const PlayerTarget& t) {
   return {};
 }
 
+// A Play pressed during a scripts build: the build it waited for ended
+// well, so Play runs now, as if pressed again (saving and building first
+// what changed meanwhile).
+struct PlayWaiting {
+  bool on = false;
+  std::string scene;
+};
+
+Command playNow(const State& s, const PlayWaiting& waiting) {
+  if (!waiting.scene.empty())
+    for (size_t i = 0; i < s.project.scenes.size(); ++i)
+      if (s.project.scenes[i].component.empty() && s.project.scenes[i].name == waiting.scene)
+        return orvel::cmd_msg(Msg_Make(Scene_Action{SceneOp::Play, int64_t(i)}));
+  return orvel::cmd_msg(Msg_Make(Action_Msg{Action::Play}));
+}
+
 // The child's end, by what it was.
-Command childEnded(State& s, OutputMode mode, bool playAfter, const std::string& description,
-                   const std::string& building, const std::string& binary, const std::string& record,
-                   const ChildWait& w) {
+Command childEnded(State& s, OutputMode mode, bool playAfter, const PlayWaiting& waiting,
+                   const std::string& description, const std::string& building, const std::string& binary,
+                   const std::string& record, const ChildWait& w) {
   if (w.failed) {
     logLine(s, LogLevel::Error, "Play: lost track of the process: " + w.error);
     return {};
@@ -156,7 +172,9 @@ Command childEnded(State& s, OutputMode mode, bool playAfter, const std::string&
       logLine(s, w.code == 0 ? LogLevel::Info : LogLevel::Error, fmt::format("Game exited (exit code {})", w.code));
       return {};
     case OutputMode::Describe:
-      if (Play_TakeDescription(s, description, w.code) && playAfter) return Play_StartGame(s, "");
+      if (!Play_TakeDescription(s, description, w.code)) return {};
+      if (playAfter) return Play_StartGame(s, "");
+      if (waiting.on) return playNow(s, waiting);
       return {};
     case OutputMode::Build: {
       std::error_code ec;
@@ -179,7 +197,13 @@ Command childEnded(State& s, OutputMode mode, bool playAfter, const std::string&
       // Without its record the player is built again next time: no harm.
       Player_WriteRecord(binary, record);
       s.play.playAfter = playAfter;
-      return afterBuild(s, Play_Target(s));
+      Command next = afterBuild(s, Play_Target(s));
+      // The description run that follows carries the waiting Play on.
+      if (s.play.output != OutputMode::None) {
+        s.play.playWhenBuilt = waiting.on;
+        s.play.playWhenBuiltScene = waiting.scene;
+      }
+      return next;
     }
     case OutputMode::None: return {};
   }
@@ -254,6 +278,17 @@ void Play_DrainOutput(State& s, bool final) {
 Command Play_Start(State& s, std::string_view scene) {
   switch (s.playState) {
     case PlayState::Building:
+      // A build Play started takes no second Play. One it didn't start (the
+      // scripts build at project open, Build Scripts) would drop the press
+      // without a word: Play waits for it instead.
+      if (!s.play.playAfter && s.play.reload.phase == ReloadPhase::Idle &&
+          (s.play.output == OutputMode::Build || s.play.output == OutputMode::Describe)) {
+        if (!s.play.playWhenBuilt)
+          logLine(s, LogLevel::Info, "The scripts are being built: the game starts when they're done");
+        s.play.playWhenBuilt = true;
+        s.play.playWhenBuiltScene = std::string(scene);
+      }
+      return {};
     case PlayState::Playing: return {};
     case PlayState::Paused: {
       if (s.live.connected && Live_Send(s, "resume")) {
@@ -376,10 +411,11 @@ Command Play_OnTick(State& s) {
   Play_DrainOutput(s, true);
   OutputMode mode = s.play.output;
   bool playAfter = s.play.playAfter;
+  PlayWaiting waiting{s.play.playWhenBuilt, std::move(s.play.playWhenBuiltScene)};
   std::string description = std::move(s.play.description);
   std::string building = s.play.building, binary = s.play.binary, record = std::move(s.play.record);
   Play_EndSession(s);
-  return childEnded(s, mode, playAfter, description, building, binary, record, w);
+  return childEnded(s, mode, playAfter, waiting, description, building, binary, record, w);
 }
 
 Command Play_BuildScripts(State& s) {

@@ -15,8 +15,9 @@
 namespace ambervane_editor {
 
 // Play (empty scene) and Play Scene (the scene's name). Resumes a paused
-// game; does nothing while building or playing, and refuses to build while
-// an export runs.
+// game; does nothing while playing or while Play's own build runs, and
+// refuses to build while an export runs. During a scripts build it did not
+// start, Play waits: the tick sends it again once that build ended well.
 Command Play_Start(State& s, std::string_view scene);
 // Pauses a playing game (over the live channel, else SIGSTOP).
 void Play_Pause(State& s);

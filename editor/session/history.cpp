@@ -406,7 +406,13 @@ bool restoreProjectSnapshot(State& s, const UndoCommand& e, bool undo) {
     }
   }
   for (SceneDef& sc : p.scenes)
-    if (!sc.component.empty()) scenes.push_back(std::move(sc));
+    if (!sc.component.empty()) {
+      // A component still there gets its nodes back; one made or removed
+      // since stays as it is.
+      for (const ProjectSnapshot::ComponentNodes& c : snap.components)
+        if (c.id != 0 && c.id == sc.id && !sc.unread) sc.nodes = c.nodes;
+      scenes.push_back(std::move(sc));
+    }
   p.scenes = std::move(scenes);
 
   int64_t n = int64_t(p.scenes.size());
@@ -541,13 +547,19 @@ void renameUses(NodeListSnapshot& snap, const std::string& oldPath, const std::s
 void renameUses(std::shared_ptr<const ProjectSnapshot>& snap, const std::string& oldPath, const std::string& newPath) {
   if (!snap) return;
   std::shared_ptr<ProjectSnapshot> copy;
-  for (size_t k = 0; k < snap->scenes.size(); ++k) {
-    const NodeList& read = snap->scenes[k].nodes;
-    if (std::none_of(read.begin(), read.end(), [&](const NodeDef& n) { return NodeDef_NamesFile(n, oldPath); }))
-      continue;
-    if (!copy) copy = std::make_shared<ProjectSnapshot>(*snap);
-    renameUses(copy->scenes[k].nodes, oldPath, newPath);
-  }
+  // The scenes, then the components: a list that names the path is
+  // rewritten in a copy of the snapshot, the others stay shared.
+  auto each = [&](auto member) {
+    for (size_t k = 0; k < ((*snap).*member).size(); ++k) {
+      const NodeList& read = ((*snap).*member)[k].nodes;
+      if (std::none_of(read.begin(), read.end(), [&](const NodeDef& n) { return NodeDef_NamesFile(n, oldPath); }))
+        continue;
+      if (!copy) copy = std::make_shared<ProjectSnapshot>(*snap);
+      renameUses(((*copy).*member)[k].nodes, oldPath, newPath);
+    }
+  };
+  each(&ProjectSnapshot::scenes);
+  each(&ProjectSnapshot::components);
   if (copy) snap = std::move(copy);
 }
 

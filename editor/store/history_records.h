@@ -29,9 +29,17 @@ struct ProjectSnapshot {
   ambervane::RenderBackend renderer{};
   ambervane::TextureFilter textureFilter{};
   ambervane::Color background;
-  // The regular scenes in project order (component scenes are not part of
-  // the undoable project); node lists share storage with the project.
+  // The regular scenes in project order; node lists share storage with the
+  // project.
   std::vector<SceneDef> scenes;
+  // The nodes of the component scenes, by scene identity. Components come
+  // and go outside the history; a project change that reaches into them
+  // (a renamed animation their sprites start with) gets their nodes back.
+  struct ComponentNodes {
+    uint64_t id = 0;
+    NodeList nodes;
+  };
+  std::vector<ComponentNodes> components;
   ExportSettings exports{};
   ambervane::PhysicsSettings physics;
   ambervane::WindowSettings window;

@@ -41,6 +41,11 @@ struct HotReload {
 struct PlaySession {
   OutputMode output = OutputMode::None;
   bool playAfter = false;
+  // Play was pressed during a build it did not start (the scripts build at
+  // project open, or Build Scripts): Play runs again once that build ended
+  // well, with this scene (empty: a plain Play).
+  bool playWhenBuilt = false;
+  std::string playWhenBuiltScene;
   std::string description;  // the describe child's lines, each followed by '\n'
   ChildProcess process;
   LineBuffer pending;

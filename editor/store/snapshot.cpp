@@ -19,7 +19,10 @@ ProjectSnapshot takeProjectSnapshot(const State& s) {
   o.background = p.background;
   o.scenes.reserve(p.scenes.size());
   for (const SceneDef& sc : p.scenes)
-    if (sc.component.empty()) o.scenes.push_back(SceneDef_Clone(sc));
+    if (sc.component.empty())
+      o.scenes.push_back(SceneDef_Clone(sc));
+    else if (!sc.unread)
+      o.components.push_back({sc.id, sc.nodes});
   o.exports = p.exports;
   o.physics = p.physics;
   o.window = p.window;
@@ -79,6 +82,10 @@ bool Snapshot_ProjectsEqual(const ProjectSnapshot& a, const ProjectSnapshot& b) 
       !(a.audioOutput == b.audioOutput))
     return false;
   if (!scenesEqual(a.scenes, b.scenes)) return false;
+  if (a.components.size() != b.components.size()) return false;
+  for (size_t i = 0; i < a.components.size(); ++i)
+    if (a.components[i].id != b.components[i].id || !nodesEqual(a.components[i].nodes, b.components[i].nodes))
+      return false;
   if (a.globals.size() != b.globals.size() || a.data.size() != b.data.size()) return false;
   if (!actionsEqual(a.actions, b.actions) || !(a.buses == b.buses)) return false;
   if (!(a.globals == b.globals) || !(a.data == b.data) || !(a.animationSets == b.animationSets)) return false;

@@ -428,6 +428,10 @@ struct AnimEditState {
   Widget_ID nameId = 0;  // the name field typed in last
   std::string nameText;  // what was typed there last, also when refused
   std::string asset;     // the set or Aseprite file shown; empty: follow the selection
+  // The console line of the rename being typed, which each further letter
+  // rewrites (-1: none), and the names it goes from and has reached.
+  int64_t renameLine = -1;
+  std::string renameFrom, renameTo;
 };
 
 // The timeline: the Animator it edits, its clip, track, key and time.

@@ -8,9 +8,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <optional>
 
-#include "editor/project/aseprite_file_cache.h"
 #include "editor/project/node_ops.h"
 #include "editor/store/selection.h"
 #include "editor/store/tool_handlers.h"
@@ -26,7 +24,6 @@ using ambervane::StateMachineSettings;
 using ambervane::StateMachineState;
 using ambervane::StateMachineTransition;
 using ambervane::Text_Trim;
-using K = ambervane::SceneNodeKind;
 
 bool identByte(unsigned char c) { return std::isalnum(c) || c == '_'; }
 
@@ -210,34 +207,6 @@ const NodeDef* States_MachineNode(const State& s) {
   return i < 0 ? nullptr : &State_CurrentScene(s)->nodes[size_t(i)];
 }
 
-int64_t Scene_ResolvePath(const SceneDef& scene, int64_t from, std::string_view path) {
-  path = Text_Trim(path);
-  if (path.empty()) return -1;
-  int64_t at = from;
-  if (path[0] == '/') {
-    path.remove_prefix(1);
-    at = -1;
-  }
-  if (at >= int64_t(scene.nodes.size())) return -1;
-  while (!path.empty()) {
-    size_t slash = path.find('/');
-    std::string_view seg = path.substr(0, slash);
-    path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
-    if (seg.empty() || seg == ".") continue;
-    if (seg == "..") {
-      if (at < 0) return -1;
-      at = scene.nodes[size_t(at)].parent;
-      continue;
-    }
-    int64_t next = -2;
-    for (size_t i = 0; i < scene.nodes.size() && next < -1; ++i)
-      if (scene.nodes[i].parent == at && scene.nodes[i].name == seg) next = int64_t(i);
-    if (next < -1) return -1;
-    at = next;
-  }
-  return at;
-}
-
 std::string Scene_PathProblem(const SceneDef& scene, int64_t from, int64_t to) {
   const int64_t n = int64_t(scene.nodes.size());
   if (to < 0 || to >= n || from >= n) return {};
@@ -273,38 +242,6 @@ std::string Scene_PathProblem(const SceneDef& scene, int64_t from, int64_t to) {
                "\", and a path finds the first of them: give this one a name of its own to choose it here.";
   }
   return "No path from here leads to it: rename it to choose it here.";
-}
-
-int64_t States_Target(const SceneDef& scene, int64_t node) {
-  if (node < 0 || node >= int64_t(scene.nodes.size())) return -1;
-  const NodeDef& n = scene.nodes[size_t(node)];
-  int64_t t = n.stateMachine().target.empty() ? n.parent : Scene_ResolvePath(scene, node, n.stateMachine().target);
-  if (t < 0 || t >= int64_t(scene.nodes.size()) || scene.nodes[size_t(t)].kind != K::AnimatedSprite) return -1;
-  return t;
-}
-
-std::vector<std::string> States_Animations(const Project& project, const SceneDef& scene, int64_t node) {
-  std::vector<std::string> names;
-  int64_t t = States_Target(scene, node);
-  if (t < 0) return names;
-  const NodeDef& sprite = scene.nodes[size_t(t)];
-  const std::vector<AnimationDef>* list = &sprite.animations();
-  std::optional<AnimationSetDef> fromAseprite;
-  if (!sprite.animationSet().empty()) {
-    // The project's set of that path, else the set an Aseprite file's tags
-    // make; a path that names neither offers no names.
-    const AnimationSetDef* set = nullptr;
-    for (const AnimationSetDef& a : project.animationSets)
-      if (a.path == sprite.animationSet()) {
-        set = &a;
-        break;
-      }
-    if (!set && (fromAseprite = AsepriteEdit_AnimationSet(project.folder, sprite.animationSet()))) set = &*fromAseprite;
-    if (!set) return names;
-    list = &set->animations;
-  }
-  for (const AnimationDef& a : *list) names.push_back(a.name);
-  return names;
 }
 
 std::string States_RenameWord(std::string_view from, std::string_view to, std::string_view c) {

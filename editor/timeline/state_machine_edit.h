@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/project/animation_uses.h"
 #include "editor/store/state.h"
 
 namespace ambervane_editor {
@@ -15,22 +16,11 @@ namespace ambervane_editor {
 // The StateMachine node the States tab shows, or null.
 const NodeDef* States_MachineNode(const State& s);
 
-// The node a path names, read from the node `from`: relative ("..", names
-// joined by "/"), or from the scene root with a leading "/". -1 for none.
-int64_t Scene_ResolvePath(const SceneDef& scene, int64_t from, std::string_view path);
-
 // Why the path Scene_NodePath writes from `from` (-1: the scene root) to the
 // node `to` leads elsewhere when Scene_ResolvePath reads it back: a name on
 // the way holds "/", can't be written in a path, or is also the name of an
 // earlier node under the same parent. Empty when it leads back to `to`.
 std::string Scene_PathProblem(const SceneDef& scene, int64_t from, int64_t to);
-
-// The AnimatedSprite the StateMachine at `node` animates (its parent when
-// its target is empty); -1 when that is no AnimatedSprite.
-int64_t States_Target(const SceneDef& scene, int64_t node);
-
-// The names of the animations that sprite can play, in order.
-std::vector<std::string> States_Animations(const Project& project, const SceneDef& scene, int64_t node);
 
 // Rewrites every whole-word use of `from` in a condition as `to`: a use
 // is not part of a longer identifier (letters, digits, '_').

@@ -120,6 +120,21 @@ void addAnimation(AnimationPlayer* p, const AnimationData& a, Texture* tex, int6
   AnimationPlayer_Add(p, std::move(anim));
 }
 
+// Starts the animation the sprite names, else its first. A name it has no
+// animation of (renamed or removed since the scene was saved) is reported
+// with the node's name, so the scene to fix is found.
+void startAnimation(AnimationPlayer* p, const SceneNodeData& d, const std::string& start) {
+  if (p->animations.empty()) return;
+  if (!start.empty() && p->names.count(start)) {
+    AnimationPlayer_PlayByName(p, start, false);
+    return;
+  }
+  if (!start.empty())
+    Log_Warn("AnimatedSprite {}: it starts with {}, which isn't one of its animations; it plays {} instead", d.name,
+             start, p->animations[0].name);
+  AnimationPlayer_PlayByIndex(p, 0, false);
+}
+
 Node* buildAnimatedSprite(const BuildFrame& f, const SceneNodeData& d) {
   AnimatedSprite* s = CreateAnimatedSprite(f.scene);
   s->pivotSlice = d.pivotSlice();
@@ -137,8 +152,7 @@ Node* buildAnimatedSprite(const BuildFrame& f, const SceneNodeData& d) {
     }
     for (const AnimationData& a : d.animations())
       addAnimation(p, a, tex, d.columns(), d.rows(), d.margin(), d.spacing());
-    if (d.autoplay().empty() || !AnimationPlayer_PlayByName(p, d.autoplay(), false))
-      AnimationPlayer_PlayByIndex(p, 0, false);
+    startAnimation(p, d, d.autoplay());
     return &s->node;
   }
   Game* game = f.scene->game;
@@ -153,9 +167,7 @@ Node* buildAnimatedSprite(const BuildFrame& f, const SceneNodeData& d) {
   s->sourceFrames = ase && key.select == TextureKey::Select::Sheet;
   for (const AnimationData& a : set->animations)
     addAnimation(p, a, tex, set->columns, set->rows, set->margin, set->spacing);
-  const std::string& start = d.autoplay().empty() ? set->autoplay : d.autoplay();
-  if (start.empty() || !p->names.count(start) || !AnimationPlayer_PlayByName(p, start, false))
-    if (!p->animations.empty()) AnimationPlayer_PlayByIndex(p, 0, false);
+  startAnimation(p, d, d.autoplay().empty() ? set->autoplay : d.autoplay());
   return &s->node;
 }
 

@@ -194,7 +194,19 @@ void enterState(StateMachine* m, int32_t index) {
   m->animationFinished = false;
   const StateMachineState& state = m->states[static_cast<size_t>(index)];
   if (!state.animation.empty())
-    if (AnimatedSprite* s = findTarget(m)) AnimationPlayer_PlayByName(&s->animation, state.animation, true);
+    if (AnimatedSprite* s = findTarget(m)) {
+      if (s->animation.names.count(state.animation)) {
+        AnimationPlayer_PlayByName(&s->animation, state.animation, true);
+      } else {
+        // Said once per state, naming both nodes: a state entered again
+        // and again would fill the log.
+        if (m->missingWarned.size() < m->states.size()) m->missingWarned.resize(m->states.size(), false);
+        if (!m->missingWarned[static_cast<size_t>(index)])
+          Log_Warn("StateMachine {}: state {} plays {}, which isn't one of the animations of {}", m->node.name,
+                   state.name, state.animation, s->node.name);
+        m->missingWarned[static_cast<size_t>(index)] = true;
+      }
+    }
   std::string name = state.name;
   Event_Notify(&m->onStateEntered, m, EventData{std::string_view(name)});
 }

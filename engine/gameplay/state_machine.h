@@ -36,6 +36,8 @@ struct StateMachine {
   std::string targetPath;
   NodeHandle target;   // the animated sprite found at targetPath
   Uuid endedListener;  // on the target's onAnimationEnded
+  // States whose animation the sprite lacks and that have said so.
+  std::vector<bool> missingWarned;
   EventSubject onStateEntered;
   EventSubject onStateExited;
   static const TypeInfo Type;

@@ -354,10 +354,20 @@ TEST(Snapshot, Comparisons) {
   SceneDef comp = makeScene("Comp", {"k0"});
   comp.component = "c.component.xml";
   s.project.scenes.push_back(comp);
+  SceneDef unread = makeScene("Unread", {});
+  unread.component = "u.component.xml";
+  unread.unread = true;
+  s.project.scenes.push_back(unread);
+  SceneDef_AssignIds(s.project.scenes);
   ProjectSnapshot a = takeProjectSnapshot(s);
-  EXPECT_EQ(a.scenes.size(), 3u) << "component scenes are not in the snapshot";
-  s.project.scenes[3].nodes[0].name = "changed";
+  EXPECT_EQ(a.scenes.size(), 3u) << "the regular scenes";
+  ASSERT_EQ(a.components.size(), 1u) << "a component's nodes, not one that holds nothing of its file";
+  EXPECT_TRUE(a.components[0].nodes.sharesWith(s.project.scenes[3].nodes)) << "shared, not copied";
   EXPECT_TRUE(Snapshot_ProjectsEqual(a, takeProjectSnapshot(s)));
+  // A project change that reaches into a component (a renamed animation its
+  // sprite starts with) is seen, so its step takes the component back too.
+  s.project.scenes[3].nodes[0].name = "changed";
+  EXPECT_FALSE(Snapshot_ProjectsEqual(a, takeProjectSnapshot(s)));
   // Node lists of an unchanged project are shared, not copied.
   EXPECT_TRUE(a.scenes[0].nodes.sharesWith(s.project.scenes[0].nodes));
 

@@ -266,6 +266,88 @@ TEST(PlaySession, TheOutputTabSaysWhyABuildDidNotStartAndBuildScriptsWaitsForARu
   EXPECT_EQ(s.play.output, OutputMode::Build) << "the running build goes on";
 }
 
+// Ticks until the session hands back a message to send (or time runs out).
+Command tickUntilMessage(State& s, double seconds) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (std::chrono::steady_clock::now() < end) {
+    Command c = Play_OnTick(s);
+    if (c.kind == orvel::Command_Kind::Msg) return c;
+    if (s.play.output == OutputMode::None) return c;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return {};
+}
+
+// Play pressed while the scripts build that opening the project started is
+// running: the press is not lost. The console says the game starts when the
+// build is done, and once the build ended well Play runs as if pressed again.
+// Stop in between drops it; Play during Play's own build still does nothing.
+TEST(PlaySession, PlayDuringABuildItDidNotStartPlaysOnceThatBuildEnds) {
+  const std::string waits = "The scripts are being built: the game starts when they're done";
+  {
+    State s = stateFor(makeProject("play-waits", true));
+    StopAtEnd stop{s};
+    Play_ProjectOpened();
+    Scripts_Refresh(s);
+    update(s, Msg_Make(Scripts_Auto_Build{}));
+    ASSERT_EQ(s.playState, PlayState::Building);
+    const size_t logged = s.log.size();
+    update(s, Msg_Make(Action_Msg{Action::Play}));
+    ASSERT_EQ(s.log.size(), logged + 1);
+    EXPECT_EQ(s.log.back().text, waits);
+    update(s, Msg_Make(Action_Msg{Action::Play}));
+    EXPECT_EQ(s.log.size(), logged + 1) << "said once";
+    Command next = tickUntilMessage(s, 60);
+    ASSERT_EQ(next.kind, orvel::Command_Kind::Msg) << "the build ended and nothing plays";
+    EXPECT_EQ(s.scriptCatalog.status, ScriptCatalogStatus::Ready);
+    const Action_Msg* again = Msg_Get<Action_Msg>(next.msg);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->value, Action::Play);
+    update(s, next.msg);
+    ASSERT_TRUE(tickUntil(
+        s, [&] { return s.playState == PlayState::Playing; }, 30));
+    EXPECT_TRUE(has(s.log, "Playing "));
+  }
+  {
+    // Play Scene waits with its scene.
+    State s = stateFor(makeProject("play-scene-waits", true));
+    StopAtEnd stop{s};
+    Play_BuildScripts(s);
+    ASSERT_EQ(s.playState, PlayState::Building);
+    Play_Start(s, "Main");
+    Command next = tickUntilMessage(s, 60);
+    ASSERT_EQ(next.kind, orvel::Command_Kind::Msg);
+    const Scene_Action* play = Msg_Get<Scene_Action>(next.msg);
+    ASSERT_TRUE(play);
+    EXPECT_EQ(play->op, SceneOp::Play);
+    EXPECT_EQ(play->scene, 0);
+  }
+  {
+    // Stop drops the waiting Play.
+    State s = stateFor(makeProject("play-waits-stop", true, "package scripts\n// FAKE_ODIN_SLOW\n"));
+    StopAtEnd stop{s};
+    fs::remove(Play_Target(s).binary);
+    Play_BuildScripts(s);
+    ASSERT_EQ(s.play.output, OutputMode::Build);
+    Play_Start(s, "");
+    Play_Stop(s);
+    EXPECT_TRUE(has(s.log, "Build cancelled"));
+    EXPECT_FALSE(s.play.playWhenBuilt);
+  }
+  {
+    // Play's own build takes no second Play, and says nothing.
+    State s = stateFor(makeProject("play-own", true, "package scripts\n// FAKE_ODIN_SLOW\n"));
+    StopAtEnd stop{s};
+    fs::remove(Play_Target(s).binary);
+    Play_Start(s, "");
+    ASSERT_EQ(s.playState, PlayState::Building);
+    const size_t logged = s.log.size();
+    Play_Start(s, "");
+    EXPECT_EQ(s.log.size(), logged);
+    EXPECT_FALSE(s.play.playWhenBuilt);
+  }
+}
+
 // An export shows its own steps and its commands' lines in the Output tab:
 // while one runs, Play and Build Scripts are refused with a warning, a
 // changed script waits to be reloaded, and the automatic build waits to be

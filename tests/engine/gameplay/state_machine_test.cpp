@@ -178,3 +178,29 @@ TEST(StateMachine, AMachineFreedBeforeItsSpriteLeavesNoListener) {
   for (int i = 0; i < 30; ++i) mc.frame();  // the end of run notifies no freed machine (run under ASan)
   EXPECT_TRUE(mc.sprite->animation.finished);
 }
+
+// A state whose animation the sprite lacks (renamed or removed in the editor
+// since) says so once, naming the machine, the state and the sprite, and
+// leaves the sprite's animation as it was.
+TEST(StateMachine, AStateWhoseAnimationTheSpriteLacksSaysSoOnce) {
+  StateMachineSettings settings = Settings({Param("go", StateMachineParamKind::Bool, "false")},
+                                           {Go("idle", "run", "go"), Go("run", "idle", "!go")});
+  settings.states[1].animation = "sprint";
+  LogCapture log;
+  Machine mc(settings);
+  mc.m->node.name = "Brain";
+  mc.frame();
+  EXPECT_EQ(mc.playing(), "idle");
+  for (int i = 0; i < 3; ++i) {
+    StateMachine_SetParam(mc.m, "go", 1);
+    mc.frame();
+    EXPECT_EQ(mc.state(), "run");
+    EXPECT_EQ(mc.playing(), "idle") << "no animation of that name: the sprite goes on";
+    StateMachine_SetParam(mc.m, "go", 0);
+    mc.frame();
+    EXPECT_EQ(mc.state(), "idle");
+  }
+  EXPECT_EQ(log.count("StateMachine Brain: state run plays sprint, which isn't one of the animations of Hero"), 1)
+      << "said once, however often the state is entered";
+  EXPECT_EQ(log.count("AnimationPlayer has no animation named"), 0);
+}

@@ -346,9 +346,45 @@ TEST(AsepriteAnimationSets, AnimatedSpritesTakeThem) {
   EXPECT_EQ(s->animation.current, 1) << "the sprite's own autoplay";
   AnimatedSprite* o = Node_As<AnimatedSprite>(built[1]);
   EXPECT_EQ(o->animation.current, 0) << "an autoplay the set lacks starts the first";
+  EXPECT_EQ(log.count(LogLevel::Warning,
+                      "AnimatedSprite Other: it starts with nothing, which isn't one of its "
+                      "animations; it plays idle instead"),
+            1)
+      << "the fallback names the sprite";
+  EXPECT_EQ(log.count(LogLevel::Warning, "AnimatedSprite Hero"), 0) << "a name the set has is no problem";
   EXPECT_EQ(p.game.animationSets.size(), 2u) << "one set per path, shared";
   EXPECT_TRUE(p.rm.textures.count(p.path("hero.aseprite#sheet?layers=Body")));
   EXPECT_EQ(log.count(LogLevel::Error, "Couldn't read the animations of"), 1) << "a failed set is reported once";
+}
+
+// A sprite's own animations: a start name it has no animation of (renamed
+// or removed in the editor since) is reported with the sprite's name.
+TEST(AsepriteAnimationSets, AnOwnStartNameTheSpriteLacksNamesTheSprite) {
+  Project p;
+  p.write("hero.aseprite", gearFile().bytes());
+  LogLines log;
+  SceneNodeData a = node(SceneNodeKind::AnimatedSprite, "Coin");
+  a.texture = "hero.aseprite";
+  AnimationData idle, spin;
+  idle.name = "idle";
+  spin.name = "spin";
+  a.animationsMut() = {idle, spin};
+  a.autoplayMut() = "roll";
+  SceneNodeData b = a;
+  b.name = "Coin2";
+  b.autoplayMut() = "spin";
+  std::vector<Node*> built = p.build({a, b});
+  AnimatedSprite* s = Node_As<AnimatedSprite>(built[0]);
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->animation.current, 0) << "the first plays instead";
+  EXPECT_EQ(log.count(LogLevel::Warning,
+                      "AnimatedSprite Coin: it starts with roll, which isn't one of its "
+                      "animations; it plays idle instead"),
+            1);
+  EXPECT_EQ(Node_As<AnimatedSprite>(built[1])->animation.current, 1);
+  EXPECT_EQ(log.count(LogLevel::Warning, "AnimatedSprite Coin2"), 0);
+  EXPECT_EQ(log.count(LogLevel::Warning, "AnimationPlayer has no animation named"), 0)
+      << "the sprite's own line says it, with the node";
 }
 
 // --- collision shapes that follow a slice ---

@@ -1,0 +1,203 @@
+// An animation renamed in the Animation tab takes its uses along: the
+// sprites that start with it (in every scene and component, for a set), the
+// states that play it, one console line with the count, one undo step; a
+// removed one leaves its uses, which the lookups then mark.
+#include <gtest/gtest.h>
+
+#include "editor/animation/anim_edit.h"
+#include "editor/project/animation_uses.h"
+#include "support/editor/core_fixture.h"
+
+namespace {
+
+using namespace core_test;
+
+constexpr const char* kSet = "animations/coin.anim.xml";
+
+AnimationDef named(const char* name) {
+  AnimationDef a = AnimationDef_Default();
+  a.name = name;
+  return a;
+}
+
+int64_t addSprite(SceneDef& sc, const char* name, const char* set, const char* autoplay, int64_t parent = -1) {
+  int64_t i = Scene_InsertNode(sc, name, K::AnimatedSprite, parent);
+  NodeDef& n = sc.nodes.mut()[size_t(i)];
+  n.animationSetMut() = set;
+  n.autoplayMut() = autoplay;
+  return i;
+}
+
+// A machine whose states play these animations, under `parent`.
+int64_t addMachine(SceneDef& sc, const char* name, int64_t parent, std::vector<const char*> plays) {
+  int64_t i = Scene_InsertNode(sc, name, K::StateMachine, parent);
+  auto& states = sc.nodes.mut()[size_t(i)].stateMachineMut().states;
+  states.clear();
+  for (size_t k = 0; k < plays.size(); ++k)
+    states.push_back({"s" + std::to_string(k), plays[k], {40.0f * float(k), 60}});
+  return i;
+}
+
+const NodeDef& node(const State& s, size_t scene, const char* name) {
+  for (const NodeDef& n : s.project.scenes[scene].nodes)
+    if (n.name == name) return n;
+  static NodeDef none;
+  ADD_FAILURE() << "no node " << name;
+  return none;
+}
+
+std::string plays(const State& s, size_t scene, const char* machine) {
+  std::string v;
+  for (const auto& st : node(s, scene, machine).stateMachine().states) v += (v.empty() ? "" : ",") + st.animation;
+  return v;
+}
+
+// Scene A: Coin plays the set and starts with spin, its machine plays spin;
+// Own has its own spin (another list: never touched). Scene B: Coin2 plays
+// the set. A component holds a third sprite of the set.
+State setState() {
+  State s = makeState(2);
+  AnimationSetDef set;
+  set.path = kSet;
+  set.columns = 4;
+  set.animations = {named("default"), named("spin")};
+  s.project.animationSets.push_back(set);
+  SceneDef& a = s.project.scenes[0];
+  int64_t coin = addSprite(a, "Coin", kSet, "spin");
+  addMachine(a, "Brain", coin, {"spin", "default", "spin"});
+  int64_t own = addSprite(a, "Own", "", "spin");
+  a.nodes.mut()[size_t(own)].animationsMut() = {named("spin")};
+  addMachine(a, "OwnBrain", own, {"spin"});
+  addSprite(s.project.scenes[1], "Coin2", kSet, "spin");
+  addSprite(s.project.scenes[1], "Quiet", kSet, "");
+  SceneDef comp;
+  comp.name = "Pickup";
+  comp.component = "components/pickup.component.xml";
+  int64_t root = Scene_InsertNode(comp, "Pickup", K::Node2D, -1);
+  addSprite(comp, "CoinC", kSet, "spin", root);
+  s.project.scenes.push_back(std::move(comp));
+  SceneDef_AssignIds(s.project.scenes);
+  s.currentScene = 0;
+  s.primaryNode = coin;
+  s.selection = {coin};
+  s.anim.selected = 1;
+  return s;
+}
+
+void typeName(State& s, const std::string& name) {
+  for (size_t k = 1; k <= name.size(); ++k) send(s, Anim_Name_Typed{7, name.substr(0, k)});
+}
+
+TEST(AnimationUses, ARenameInASetCarriesToEverySpriteAndStateThatNamesIt) {
+  FakeClock clock;
+  State s = setState();
+  ASSERT_EQ(AnimEdit_Source(s).kind, AnimSourceKind::Set);
+  const size_t linesBefore = s.log.size();
+  typeName(s, "roll");
+  EXPECT_EQ(s.project.animationSets[0].animations[1].name, "roll");
+  struct Case {
+    const char* what;
+    std::string got, want;
+  };
+  const Case cases[] = {
+      {"the selected sprite's start", node(s, 0, "Coin").autoplay(), "roll"},
+      {"its machine's states", plays(s, 0, "Brain"), "roll,default,roll"},
+      {"a sprite of the set in another scene", node(s, 1, "Coin2").autoplay(), "roll"},
+      {"a sprite that starts with the set's own choice", node(s, 1, "Quiet").autoplay(), ""},
+      {"a sprite of the set in a component", node(s, 2, "CoinC").autoplay(), "roll"},
+      {"a sprite with its own list of the same name", node(s, 0, "Own").autoplay(), "spin"},
+      {"the machine of that sprite", plays(s, 0, "OwnBrain"), "spin"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
+  ASSERT_EQ(s.log.size(), linesBefore + 1) << "one line for the whole typing, not one per letter";
+  EXPECT_EQ(lastLog(s), "Renamed animation spin to roll (5 uses updated)");
+
+  // One undo step puts every name back, the component's too; redo again.
+  ASSERT_EQ(s.undoStack.size(), 1u);
+  EXPECT_EQ(s.undoStack.back().label, "Change the animations in coin.anim.xml");
+  act(s, Action::Undo);
+  EXPECT_EQ(s.project.animationSets[0].animations[1].name, "spin");
+  EXPECT_EQ(node(s, 0, "Coin").autoplay(), "spin");
+  EXPECT_EQ(plays(s, 0, "Brain"), "spin,default,spin");
+  EXPECT_EQ(node(s, 1, "Coin2").autoplay(), "spin");
+  EXPECT_EQ(node(s, 2, "CoinC").autoplay(), "spin") << "a component's sprite is undone with the rest";
+  act(s, Action::Redo);
+  EXPECT_EQ(node(s, 2, "CoinC").autoplay(), "roll");
+  EXPECT_EQ(plays(s, 0, "Brain"), "roll,default,roll");
+}
+
+TEST(AnimationUses, ANewRenameStartsANewLine) {
+  FakeClock clock;
+  State s = setState();
+  typeName(s, "roll");
+  s.anim.selected = 0;
+  typeName(s, "base");  // nothing starts with default or plays it but one state
+  EXPECT_EQ(lastLog(s), "Renamed animation default to base (1 use updated)");
+  s.anim.selected = 1;
+  send(s, Anim_Name_Typed{7, "rolling"});
+  EXPECT_EQ(lastLog(s), "Renamed animation roll to rolling (5 uses updated)") << "another line after another's";
+}
+
+TEST(AnimationUses, ARenameOfASpritesOwnAnimationCarriesToItsMachine) {
+  FakeClock clock;
+  State s = setState();
+  int64_t own = -1;
+  for (size_t i = 0; i < s.project.scenes[0].nodes.size(); ++i)
+    if (s.project.scenes[0].nodes[i].name == "Own") own = int64_t(i);
+  s.primaryNode = own;
+  s.selection = {own};
+  s.anim.selected = 0;
+  ASSERT_EQ(AnimEdit_Source(s).kind, AnimSourceKind::Node);
+  typeName(s, "roll");
+  EXPECT_EQ(node(s, 0, "Own").autoplay(), "roll");
+  EXPECT_EQ(plays(s, 0, "OwnBrain"), "roll") << "the sprite's own machine follows";
+  EXPECT_EQ(plays(s, 0, "Brain"), "spin,default,spin") << "another sprite's machine doesn't";
+  EXPECT_EQ(node(s, 0, "Coin").autoplay(), "spin");
+  EXPECT_EQ(lastLog(s), "Renamed animation spin to roll (1 use updated)");
+  ASSERT_EQ(s.undoStack.size(), 1u);
+  EXPECT_EQ(s.undoStack.back().label, "Rename an animation of Own");
+  act(s, Action::Undo);
+  EXPECT_EQ(node(s, 0, "Own").animations()[0].name, "spin");
+  EXPECT_EQ(plays(s, 0, "OwnBrain"), "spin") << "the machine is part of the step";
+}
+
+TEST(AnimationUses, ARemovalLeavesItsUsesAndTheLookupsMarkThem) {
+  State s = setState();
+  send(s, Anim_Removed{});
+  ASSERT_EQ(s.project.animationSets[0].animations.size(), 1u);
+  EXPECT_EQ(node(s, 0, "Coin").autoplay(), "spin") << "left for the user to see and choose";
+  EXPECT_EQ(plays(s, 0, "Brain"), "spin,default,spin");
+  const SceneDef& a = s.project.scenes[0];
+  int64_t brain = -1, ownBrain = -1;
+  for (size_t i = 0; i < a.nodes.size(); ++i) {
+    if (a.nodes[i].name == "Brain") brain = int64_t(i);
+    if (a.nodes[i].name == "OwnBrain") ownBrain = int64_t(i);
+  }
+  struct Case {
+    const char* what;
+    int64_t machine;
+    const char* animation;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"a removed animation", brain, "spin", "Coin has no animation named spin"},
+      {"one the set has", brain, "default", ""},
+      {"a state that plays none", brain, "", ""},
+      {"the sprite's own list has it", ownBrain, "spin", ""},
+      {"no such machine", 999, "spin", ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(States_AnimationProblem(s.project, a, c.machine, c.animation), c.want) << c.what;
+
+  std::optional<AnimationSetDef> owned;
+  const auto* list = AnimatedSprite_Animations(s.project, node(s, 0, "Coin"), owned);
+  EXPECT_TRUE(Animations_Lack(list, "spin")) << "the inspector marks the start name";
+  EXPECT_FALSE(Animations_Lack(list, "default"));
+  EXPECT_FALSE(Animations_Lack(list, "")) << "the first: nothing to mark";
+  NodeDef lost = node(s, 0, "Coin");
+  lost.animationSetMut() = "animations/gone.anim.xml";
+  EXPECT_EQ(AnimatedSprite_Animations(s.project, lost, owned), nullptr) << "an unknown set has no list";
+  EXPECT_FALSE(Animations_Lack(nullptr, "spin")) << "nothing known, nothing marked";
+}
+
+}  // namespace
