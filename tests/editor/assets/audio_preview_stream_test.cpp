@@ -47,7 +47,7 @@ TEST(AudioPreviewStream, ALongWavPlaysFromItsFileAndAShortOneIsDecoded) {
     const bool ogg = std::string(r.file).ends_with(".ogg");
     writeFile(ogg ? d.path / "made.wav" : d.path / r.file, toneWav(r.seconds));
     std::string out;
-    if (ogg) ASSERT_EQ(test_support::run_tool({"/usr/bin/sox", d / "made.wav", d / r.file}, out), 0) << out;
+    if (ogg) { ASSERT_EQ(test_support::run_tool({"/usr/bin/sox", d / "made.wav", d / r.file}, out), 0) << out; }
     s.project.assets = {{r.file, AssetKind::Audio}};
     AudioPreview_Unload(AudioPreview_Status().path);
     const int64_t held = ambervane::MIX_HeldSampleBytes();

@@ -20,6 +20,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A theme record of a file and its font, the rest as a new one's.
+ThemeDef themeOf(std::string path, std::string font) {
+  ThemeDef t;
+  t.path = std::move(path);
+  t.font = std::move(font);
+  return t;
+}
+
 const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 std::string msdfTool() { return test_support::source_path("third_party/msdf-atlas-gen/msdf-atlas-gen"); }
@@ -44,8 +52,8 @@ std::vector<char32_t> chars(std::u32string s) {
 Project twoFonts(const fs::path& folder) {
   Project p;
   p.folder = folder.string();
-  p.themes.push_back(ThemeDef{"themes/a.theme.xml", "fonts/a.ttf"});
-  p.themes.push_back(ThemeDef{"themes/b.theme.xml", "fonts/b.ttf"});
+  p.themes.push_back(themeOf("themes/a.theme.xml", "fonts/a.ttf"));
+  p.themes.push_back(themeOf("themes/b.theme.xml", "fonts/b.ttf"));
   p.uiTheme = "themes/b.theme.xml";
   p.assets = {
       {"fonts/a.ttf", AssetKind::Font}, {"fonts/b.ttf", AssetKind::Font}, {"text/words.csv", AssetKind::Translation}};
@@ -140,7 +148,7 @@ TEST(FontCharset, NewTextCharactersMakeTheAtlasAgain) {
   s.project.folder = d / "game";
   writeFile(d.path / "game/fonts/ui.ttf", "font");
   s.project.assets = {{"fonts/ui.ttf", AssetKind::Font}};
-  s.project.themes.push_back(ThemeDef{"themes/ui.theme.xml", "fonts/ui.ttf"});
+  s.project.themes.push_back(themeOf("themes/ui.theme.xml", "fonts/ui.ttf"));
   s.project.scenes[0].nodes.push_back(control("buy", K::Button, -1, "5 \u20ac", "themes/ui.theme.xml"));
   Command first = fontMakeMSDF(s, s.project.assets[0], false);
   EXPECT_TRUE(test_support::discard_thread_job(first));
