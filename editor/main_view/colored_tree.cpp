@@ -10,6 +10,7 @@
 #include "orvel/widget/widget_store.h"
 #include "orvel/widgets/canvas.h"
 #include "orvel/widgets/scroll.h"
+#include "orvel/widgets/text_input.h"
 #include "orvel/widgets/widget_common.h"
 
 namespace ambervane_editor {
@@ -275,6 +276,20 @@ bool Tree_RevealSelected(Ctx_Base* ctx, std::span<const ColoredTreeRow> rows, st
     return false;
   }
   return true;
+}
+
+RenameFocus Tree_RenameFocus(Ctx_Base* ctx, std::string_view fieldKey, std::string_view treeKey, std::string_view text,
+                             bool focusedOnce, bool inSight) {
+  Widget_Store& store = *ctx->widgets;
+  const Widget_ID field = widget_id_from_text(fieldKey);
+  if (focusedOnce) {
+    if (store.focused_id == field) return RenameFocus::Keep;
+    modal_focus_hand_over(store, field, widget_id_from_text(treeKey));
+    return RenameFocus::Lost;
+  }
+  if (!inSight) return RenameFocus::Keep;
+  text_input_focus_select_all(store, field, text);
+  return RenameFocus::Taken;
 }
 
 }  // namespace ambervane_editor

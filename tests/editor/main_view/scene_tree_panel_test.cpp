@@ -439,6 +439,29 @@ TEST(SceneTreePanel, RenameFieldOpensWithTheOldNameSelected) {
   EXPECT_EQ(typed, std::vector<std::string>{"Hull"});
 }
 
+// A dialog opened over the rename field takes the keyboard, and the rename
+// ends with what was typed. The dialog would give the focus back to the
+// field, which is gone by then: it gives it to the tree instead, as the
+// other ways a rename ends do.
+TEST(SceneTreePanel, ADialogOverTheRenameFieldGivesTheFocusBackToTheTree) {
+  Frame f;
+  State st = treeState();
+  const orvel::Widget_ID field = orvel::widget_id_from_text("scene-tree-rename"), dlg = 0xD1A;
+  f.panel(st);
+  f.paint(5);
+  st.rename = RenameState{true, 0, 2, "Ship", true};
+  // The dialog opened with the field focused: it holds the keyboard and
+  // would return it to the field.
+  f.store.modal_layers = {dlg};
+  orvel::widget_memory<orvel::Popup_Memory>(f.store.states[dlg]).focus_return = field;
+  f.store.focused_id = dlg;
+  Names got = f.panel(st);
+  ASSERT_FALSE(got.empty());
+  EXPECT_EQ(got[0], "Rename_Committed");
+  EXPECT_EQ(orvel::widget_memory<orvel::Popup_Memory>(f.store.states[dlg]).focus_return,
+            orvel::widget_id_from_text("scene-tree"));
+}
+
 // ---- the coloured tree's keyboard ----
 
 std::vector<ColoredTreeRow> sampleRows() {

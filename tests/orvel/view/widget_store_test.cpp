@@ -247,6 +247,42 @@ TEST(WidgetStore, TabStaysInsideAModalDialog) {
   EXPECT_EQ(order, (std::vector<Widget_ID>{2, 3, 2})) << "the widget behind the dialog is skipped";
 }
 
+// The focus leaves a widget that the last frame no longer built (a code tab
+// that closed, a hidden panel's field): nothing on screen would show it, and
+// the keys would go on to it. A widget still built keeps it, and a pass that
+// painted nothing (the window could not draw) decides nothing.
+TEST(WidgetStore, FocusLeavesAWidgetNoLongerBuilt) {
+  Stepper s;
+  Frame_Input tab;
+  tab.tab_pressed = true;
+  s.begin();
+  View a = s.button(1, 80, 20), b = s.button(2, 80, 20);
+  s.paint_frame(row({a, b}));
+  s.store.focused_id = 2;
+  s.begin();
+  EXPECT_EQ(s.store.focused_id, 2u) << "built in the frame before";
+  a = s.button(1, 80, 20);
+  s.paint_frame(a);
+  s.begin();
+  EXPECT_EQ(s.store.focused_id, 0u) << "the frame before built only the other button";
+
+  a = s.button(1, 80, 20);
+  s.paint_frame(a);
+  s.store.focused_id = 1;
+  s.begin();
+  EXPECT_EQ(s.store.focused_id, 1u);
+  s.begin();  // a pass that built and painted nothing
+  EXPECT_EQ(s.store.focused_id, 1u) << "a frame that painted nothing says nothing is gone";
+
+  // Tab from a focus on a widget gone starts at the first widget again.
+  a = s.button(1, 80, 20), b = s.button(2, 80, 20);
+  for (Widget_ID id : {1, 2}) widget_make_focusable(s.store, id);
+  s.paint_frame(row({a, b}));
+  s.store.focused_id = 0x77;  // never built
+  s.begin(tab);
+  EXPECT_EQ(s.store.focused_id, 1u);
+}
+
 TEST(WidgetStore, FocusLossOnClickElsewhere) {
   Stepper s;
   s.begin();
