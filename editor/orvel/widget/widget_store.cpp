@@ -176,13 +176,19 @@ void widget_advance_focus(Widget_Store& store, bool shift) {
   std::vector<Focusable_Entry> kept;
   kept.reserve(store.focusables.size());
   // Runs before the frame start rotates the rectangles: the card painted in
-  // the previous frame is still in modal_rect.
+  // the previous frame is still in modal_rect. While a dialog is open the
+  // keyboard stays in it: only widgets painted in its layer (the popups
+  // queued before a dialog are dropped, so what is painted in an overlay
+  // then is the dialog's) and lying on its card take part. A widget behind
+  // the card whose centre happens to fall inside it is left out.
   const Rect& m = store.modal_rect;
   if (rect_has_area(m)) {
     for (const Focusable_Entry& e : store.focusables) {
       auto it = store.states.find(e.id);
       if (it == store.states.end()) continue;
-      const Rect& r = it->second.last_rect;
+      const Widget_State& s = it->second;
+      if (s.last_overlay_frame != store.frame) continue;
+      const Rect& r = s.last_rect;
       if (!rect_has_area(r)) continue;
       if (point_in(m, {r.x + r.w / 2, r.y + r.h / 2})) kept.push_back(e);
     }
