@@ -62,6 +62,11 @@ orvel::View coloredTree(orvel::Ctx<Msg>* ctx, std::span<const ColoredTreeRow> ro
 // the list: the caller then asks for another frame.
 bool Tree_RevealSelected(orvel::Ctx_Base* ctx, std::span<const ColoredTreeRow> rows, std::string_view treeKey,
                          float rowHeight, std::string_view scrollKey);
+// Scrolls the tree's container so that row (of rowCount) is fully visible,
+// from the rectangles painted last frame. True when it moved the list; false
+// when the row is already in sight or the tree has not been painted.
+bool Tree_RevealRow(orvel::Ctx_Base* ctx, std::string_view treeKey, int64_t row, int64_t rowCount, float rowHeight,
+                    std::string_view scrollKey);
 
 // What a tree's inline rename field does with the keyboard in a frame.
 enum class RenameFocus {

@@ -183,6 +183,18 @@ View renameField(const State& s, Ctx<Msg>* ctx, const SceneDef& scene, std::span
     case RenameFocus::Taken: send(ctx, Msg_Make(Rename_Focused{})); break;
     case RenameFocus::Keep: break;
   }
+  if (!inSight && !s.rename.focused) {
+    // The row is scrolled out of the list (F2 on a selected node the user
+    // scrolled away from): it is brought into view first, and the field
+    // takes the keyboard in the frame it shows. A row that cannot be shown
+    // (a list too short to hold it with the reveal's margins, where the
+    // list would only swing between two offsets) has no field to type in,
+    // so the rename does not start.
+    if (band.h >= R + 8 && Tree_RevealRow(ctx, kSceneTreeKey, row, int64_t(rows.size()), R, kSceneTreeScrollKey))
+      send(ctx, Msg_Make(Frame_Requested{}));
+    else
+      send(ctx, Msg_Make(Rename_Cancelled{}));
+  }
   if (!inSight) return View_Spacer{};
   Text_Input_Options o;
   o.width = w;
