@@ -237,17 +237,20 @@ View renameField(const State& s, Ctx<Msg>* ctx, std::span<const BrowserRow> rows
   shortcut(ctx, Shortcut{Key::Enter, 0}, Msg_Make(Rename_Committed{true}));
   shortcut(ctx, Shortcut{Key::Escape, 0}, Msg_Make(Rename_Cancelled{}));
   const Widget_ID id = widget_id_from_text(kBrowserRenameKey);
-  if (s.rename.focused) {
-    if (ctx->widgets->focused_id != id) send(ctx, Msg_Make(Rename_Committed{false}));
-  } else {
-    text_input_focus_select_all(*ctx->widgets, id, s.rename.text);
-    send(ctx, Msg_Make(Rename_Focused{}));
-  }
   orvel::Rect rr = tree->last_rect;
   float y = rr.y + float(row) * R;
   orvel::Rect band = tree->clip_rect.w > 0 ? tree->clip_rect : rr;
-  if (y < band.y || y + R > band.y + band.h) {
-    // Centre the row first; the field shows once it is in view.
+  const bool inSight = y >= band.y && y + R <= band.y + band.h;
+  switch (Tree_RenameFocus(ctx, kBrowserRenameKey, kBrowserTreeKey, s.rename.text, s.rename.focused, inSight)) {
+    case RenameFocus::Lost: send(ctx, Msg_Make(Rename_Committed{false})); break;
+    case RenameFocus::Taken: send(ctx, Msg_Make(Rename_Focused{})); break;
+    case RenameFocus::Keep: break;
+  }
+  if (!inSight) {
+    // A rename that starts on a row out of view centres the row first; the
+    // field shows, and takes the keyboard, once it is in view. A field
+    // scrolled away while typing is gone, and the rename ends with it.
+    if (s.rename.focused) return View_Spacer{};
     if (auto it = ctx->widgets->states.find(widget_id_from_text(kBrowserScrollKey)); it != ctx->widgets->states.end()) {
       float& sy = widget_memory<Scroll_Memory>(it->second).scroll_y;
       sy = std::max(y + R / 2 + sy - (band.y + band.h / 2), 0.0f);

@@ -10,6 +10,7 @@
 #include "orvel/widget/widget_store.h"
 #include "orvel/widgets/canvas.h"
 #include "orvel/widgets/scroll.h"
+#include "orvel/widgets/text_input.h"
 #include "orvel/widgets/widget_common.h"
 
 namespace ambervane_editor {
@@ -244,7 +245,7 @@ bool Tree_RevealSelected(Ctx_Base* ctx, std::span<const ColoredTreeRow> rows, st
                          std::string_view scrollKey) {
   // Per tree identity, the row that was selected when it was last checked.
   static std::unordered_map<Widget_ID, int64_t> treeRevealed;
-  const Widget_ID id = widget_id_from_text(treeKey), scrollId = widget_id_from_text(scrollKey);
+  const Widget_ID id = widget_id_from_text(treeKey);
   int64_t selected = -1;
   for (size_t k = 0; k < rows.size() && selected < 0; ++k)
     if (rows[k].cursor) selected = int64_t(k);
@@ -254,11 +255,18 @@ bool Tree_RevealSelected(Ctx_Base* ctx, std::span<const ColoredTreeRow> rows, st
   int64_t previous = it->second;
   it->second = selected;
   if (selected < 0 || (!fresh && previous == selected)) return false;
+  return Tree_RevealRow(ctx, treeKey, selected, int64_t(rows.size()), rowHeight, scrollKey);
+}
+
+bool Tree_RevealRow(Ctx_Base* ctx, std::string_view treeKey, int64_t row, int64_t rowCount, float rowHeight,
+                    std::string_view scrollKey) {
+  const Widget_ID id = widget_id_from_text(treeKey), scrollId = widget_id_from_text(scrollKey);
+  if (row < 0 || row >= rowCount) return false;
   Widget_Store& store = *ctx->widgets;
   auto tree = store.states.find(id);
   auto box = store.states.find(scrollId);
   if (tree == store.states.end() || box == store.states.end() || !(box->second.last_rect.h > 0)) return false;
-  float rowTop = tree->second.last_rect.y + float(selected) * rowHeight;
+  float rowTop = tree->second.last_rect.y + float(row) * rowHeight;
   float rowBottom = rowTop + rowHeight + 4;
   float viewTop = box->second.last_rect.y, viewBottom = viewTop + box->second.last_rect.h;
   Scroll_Memory& scroll = widget_memory<Scroll_Memory>(box->second);
@@ -267,7 +275,7 @@ bool Tree_RevealSelected(Ctx_Base* ctx, std::span<const ColoredTreeRow> rows, st
     // The container measured its content last frame: a row added since lies
     // past that end, and the offset would be cut short of it this frame.
     const float treeTop = tree->second.last_rect.y - viewTop + scrollY;
-    scroll.content_h = std::max(scroll.content_h, treeTop + float(rows.size()) * rowHeight + 4);
+    scroll.content_h = std::max(scroll.content_h, treeTop + float(rowCount) * rowHeight + 4);
     scrollY += rowBottom - viewBottom;
   } else if (viewTop > rowTop - 4) {
     scrollY = std::max(0.0f, scrollY - (viewTop - rowTop + 4));
@@ -275,6 +283,20 @@ bool Tree_RevealSelected(Ctx_Base* ctx, std::span<const ColoredTreeRow> rows, st
     return false;
   }
   return true;
+}
+
+RenameFocus Tree_RenameFocus(Ctx_Base* ctx, std::string_view fieldKey, std::string_view treeKey, std::string_view text,
+                             bool focusedOnce, bool inSight) {
+  Widget_Store& store = *ctx->widgets;
+  const Widget_ID field = widget_id_from_text(fieldKey);
+  if (focusedOnce) {
+    if (store.focused_id == field) return RenameFocus::Keep;
+    modal_focus_hand_over(store, field, widget_id_from_text(treeKey));
+    return RenameFocus::Lost;
+  }
+  if (!inSight) return RenameFocus::Keep;
+  text_input_focus_select_all(store, field, text);
+  return RenameFocus::Taken;
 }
 
 }  // namespace ambervane_editor

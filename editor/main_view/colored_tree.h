@@ -62,6 +62,25 @@ orvel::View coloredTree(orvel::Ctx<Msg>* ctx, std::span<const ColoredTreeRow> ro
 // the list: the caller then asks for another frame.
 bool Tree_RevealSelected(orvel::Ctx_Base* ctx, std::span<const ColoredTreeRow> rows, std::string_view treeKey,
                          float rowHeight, std::string_view scrollKey);
+// Scrolls the tree's container so that row (of rowCount) is fully visible,
+// from the rectangles painted last frame. True when it moved the list; false
+// when the row is already in sight or the tree has not been painted.
+bool Tree_RevealRow(orvel::Ctx_Base* ctx, std::string_view treeKey, int64_t row, int64_t rowCount, float rowHeight,
+                    std::string_view scrollKey);
+
+// What a tree's inline rename field does with the keyboard in a frame.
+enum class RenameFocus {
+  Keep,   // nothing changes
+  Taken,  // the field took the keyboard, its text selected: the rename is focused now
+  Lost,   // the field had the keyboard and lost it: the rename ends with its text
+};
+// The keyboard of an inline rename field over a tree row, the same in every
+// tree. The field takes it only in a frame it shows (inSight): a field out
+// of sight would swallow the keys with nothing on screen. Once it has had
+// it (focusedOnce), losing it ends the rename; a dialog that took it gives
+// it back to the tree, since the field is gone by the time the dialog closes.
+RenameFocus Tree_RenameFocus(orvel::Ctx_Base* ctx, std::string_view fieldKey, std::string_view treeKey,
+                             std::string_view text, bool focusedOnce, bool inSight);
 
 // The first and one-past-last row worth building for a list of n rows of
 // height rowHeight scrolled by scrollY in a view viewHeight tall (a row of

@@ -172,18 +172,30 @@ View renameField(const State& s, Ctx<Msg>* ctx, const SceneDef& scene, std::span
   shortcut(ctx, Shortcut{Key::Enter, 0}, Msg_Make(Rename_Committed{true}));
   shortcut(ctx, Shortcut{Key::Escape, 0}, Msg_Make(Rename_Cancelled{}));
   const Widget_ID id = widget_id_from_text(kSceneTreeRenameKey);
-  if (s.rename.focused) {
-    if (ctx->widgets->focused_id != id) send(ctx, Msg_Make(Rename_Committed{false}));
-  } else {
-    text_input_focus_select_all(*ctx->widgets, id, s.rename.text);
-    send(ctx, Msg_Make(Rename_Focused{}));
-  }
   orvel::Rect rr = tree->last_rect;
   float y = rr.y + float(row) * R;
   float x = rr.x + th.spacing_sm + float(rows[size_t(row)].depth) * th.spacing_lg + 16 + th.font_base + th.spacing_xs;
   float w = std::max(60.0f, rr.x + rr.w - x - th.spacing_xs);
   orvel::Rect band = tree->clip_rect.w > 0 ? tree->clip_rect : rr;
-  if (y < band.y || y + R > band.y + band.h) return View_Spacer{};
+  const bool inSight = y >= band.y && y + R <= band.y + band.h;
+  switch (Tree_RenameFocus(ctx, kSceneTreeRenameKey, kSceneTreeKey, s.rename.text, s.rename.focused, inSight)) {
+    case RenameFocus::Lost: send(ctx, Msg_Make(Rename_Committed{false})); break;
+    case RenameFocus::Taken: send(ctx, Msg_Make(Rename_Focused{})); break;
+    case RenameFocus::Keep: break;
+  }
+  if (!inSight && !s.rename.focused) {
+    // The row is scrolled out of the list (F2 on a selected node the user
+    // scrolled away from): it is brought into view first, and the field
+    // takes the keyboard in the frame it shows. A row that cannot be shown
+    // (a list too short to hold it with the reveal's margins, where the
+    // list would only swing between two offsets) has no field to type in,
+    // so the rename does not start.
+    if (band.h >= R + 8 && Tree_RevealRow(ctx, kSceneTreeKey, row, int64_t(rows.size()), R, kSceneTreeScrollKey))
+      send(ctx, Msg_Make(Frame_Requested{}));
+    else
+      send(ctx, Msg_Make(Rename_Cancelled{}));
+  }
+  if (!inSight) return View_Spacer{};
   Text_Input_Options o;
   o.width = w;
   o.height = R;

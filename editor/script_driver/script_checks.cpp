@@ -193,6 +193,15 @@ Outcome widgetVisible(const CheckCtx& c) {
           rest == Check_Bool(vis)};
 }
 
+// "KEY true|false": whether the widget of KEY has the keyboard focus.
+Outcome widgetFocused(const CheckCtx& c) {
+  std::vector<std::string> w = Check_Words(c.expected);
+  std::string key = w.empty() ? std::string() : w[0];
+  std::string_view rest = ambervane::Text_Trim(c.expected.substr(std::min(c.expected.size(), key.size())));
+  bool focused = c.ctx && c.ctx->widgets && c.ctx->widgets->focused_id == Script_WidgetId(key);
+  return {Check_Bool(focused), rest == Check_Bool(focused)};
+}
+
 Outcome widgetInside(const CheckCtx& c) {
   std::vector<std::string> w = Check_Words(c.expected);
   orvel::Rect a, b;
@@ -748,6 +757,7 @@ const CheckRow kChecks[] = {
      [](const CheckCtx& c) { return Check_Exact(c, Check_OpenClosed(c.s.session.newProject.open)); }},
     {"typing", [](const CheckCtx& c) { return Check_Exact(c, Check_Bool(IsTyping(c.ctx))); }},
     {"widget_visible", widgetVisible},
+    {"focused", widgetFocused},
     {"widget_inside", widgetInside},
     {"log_lines_apart", logLinesApart},
     {"context_item_inside", contextItemInside},

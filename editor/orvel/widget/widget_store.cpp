@@ -154,18 +154,41 @@ void drag_end(Widget_Store& store) {
   store.drag = Active_Drag{};
 }
 
+bool widget_alive(const Widget_Store& store, Widget_ID id) {
+  auto it = store.states.find(id);
+  if (it == store.states.end()) return false;
+  const Widget_State& s = it->second;
+  return s.last_frame + 1 >= store.frame || (s.last_paint_frame != 0 && s.last_paint_frame + 1 >= store.frame);
+}
+
+void widget_drop_unbuilt_focus(Widget_Store& store) {
+  // Only a pass that built and painted a view says what is gone: a window
+  // that could not draw built nothing, and its focus stays.
+  if (store.focused_id == 0 || store.paint_frame != store.frame) return;
+  auto it = store.states.find(store.focused_id);
+  bool built =
+      it != store.states.end() && (it->second.last_frame == store.frame || it->second.last_paint_frame == store.frame);
+  if (!built) store.focused_id = 0;
+}
+
 void widget_advance_focus(Widget_Store& store, bool shift) {
   if (store.focusables.empty()) return;
   std::vector<Focusable_Entry> kept;
   kept.reserve(store.focusables.size());
   // Runs before the frame start rotates the rectangles: the card painted in
-  // the previous frame is still in modal_rect.
+  // the previous frame is still in modal_rect. While a dialog is open the
+  // keyboard stays in it: only widgets painted in its layer (the popups
+  // queued before a dialog are dropped, so what is painted in an overlay
+  // then is the dialog's) and lying on its card take part. A widget behind
+  // the card whose centre happens to fall inside it is left out.
   const Rect& m = store.modal_rect;
   if (rect_has_area(m)) {
     for (const Focusable_Entry& e : store.focusables) {
       auto it = store.states.find(e.id);
       if (it == store.states.end()) continue;
-      const Rect& r = it->second.last_rect;
+      const Widget_State& s = it->second;
+      if (s.last_overlay_frame != store.frame) continue;
+      const Rect& r = s.last_rect;
       if (!rect_has_area(r)) continue;
       if (point_in(m, {r.x + r.w / 2, r.y + r.h / 2})) kept.push_back(e);
     }
@@ -205,6 +228,10 @@ void widget_store_evict_stale(Widget_Store& store) {
 
 void widget_store_begin_frame(Widget_Store& store, Frame_Input& in) {
   store.mouse_pos = in.mouse_pos;
+  // The focus leaves a widget the last frame no longer built (a closed tab,
+  // a hidden panel, a field that ended): nothing on screen shows it, and it
+  // would keep the keyboard for a widget the user cannot see.
+  widget_drop_unbuilt_focus(store);
   // Tab traversal over last frame's focusables.
   if (in.tab_pressed) widget_advance_focus(store, in.shift_held);
 

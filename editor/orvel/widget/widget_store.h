@@ -350,10 +350,18 @@ struct Frame_Input {
 };
 
 // The bookkeeping the run loop does for a window before its view is built:
-// Tab traversal, frame start, eviction, focus loss on a click elsewhere, drag
-// upkeep and the modal click filter, in that order.
+// focus loss on a widget no longer built, Tab traversal, frame start,
+// eviction, focus loss on a click elsewhere, drag upkeep and the modal click
+// filter, in that order.
 void widget_store_begin_frame(Widget_Store& store, Frame_Input& in);
 void widget_advance_focus(Widget_Store& store, bool shift);
+// Clears the focus when the frame just built (store.frame, before the next
+// frame starts) neither kept the focused widget alive nor painted it. A
+// frame that painted nothing (the window could not draw) changes nothing.
+void widget_drop_unbuilt_focus(Widget_Store& store);
+// Whether id was kept alive or painted in this frame or the previous one:
+// the widget is still being built.
+bool widget_alive(const Widget_Store& store, Widget_ID id);
 void widget_store_evict_stale(Widget_Store& store);
 
 // Every 600 frames states not stored for more than 7200 frames are evicted.

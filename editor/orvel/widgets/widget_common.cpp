@@ -34,12 +34,25 @@ void modal_focus_take(Widget_Store& store, Widget_ID layer, Popup_Memory& pm, Wi
   store.focused_id = into;
 }
 
+void modal_focus_hand_over(Widget_Store& store, Widget_ID from, Widget_ID to) {
+  if (from == 0) return;
+  for (Widget_ID layer : store.modal_layers) {
+    auto it = store.states.find(layer);
+    if (it == store.states.end()) continue;
+    Popup_Memory* pm = std::get_if<Popup_Memory>(&it->second.memory);
+    if (pm && pm->focus_return == from) pm->focus_return = to;
+  }
+}
+
 void modal_focus_return(Widget_Store& store, Widget_ID layer, Popup_Memory& pm) {
   std::vector<Widget_ID>& layers = store.modal_layers;
   auto at = std::find(layers.begin(), layers.end(), layer);
   if (at == layers.end()) return;
   if (std::next(at) == layers.end()) {
-    store.focused_id = pm.focus_return;
+    // The widget that had the focus may have gone while the layer was open
+    // (a rename field that ended, a tab that closed): the focus then goes to
+    // nothing, not to an identity no frame builds.
+    store.focused_id = widget_alive(store, pm.focus_return) ? pm.focus_return : 0;
   } else if (auto above = store.states.find(*std::next(at)); above != store.states.end()) {
     widget_memory<Popup_Memory>(above->second).focus_return = pm.focus_return;
   }

@@ -67,9 +67,14 @@ inline float popup_fade_opacity(float t) {
 // `into` (its first field, or the layer itself) and the widget that had it
 // is kept in the layer's memory. Opening twice keeps the first return.
 void modal_focus_take(Widget_Store& store, Widget_ID layer, Popup_Memory& pm, Widget_ID into);
-// As the layer closes the focus goes back to that widget. A layer opened
-// over this one keeps the focus, and gives it back there when it closes.
+// As the layer closes the focus goes back to that widget, or to nothing when
+// it is no longer built. A layer opened over this one keeps the focus, and
+// gives it back there when it closes.
 void modal_focus_return(Widget_Store& store, Widget_ID layer, Popup_Memory& pm);
+// A widget that is going away (a field whose edit ended while a layer held
+// the keyboard) names the widget that takes its place: a layer that would
+// give the focus back to `from` gives it to `to` instead.
+void modal_focus_hand_over(Widget_Store& store, Widget_ID from, Widget_ID to);
 
 }  // namespace orvel
 

@@ -201,4 +201,48 @@ TEST(KeymapFrame, ChordsFireTheirActionOnce) {
   }
 }
 
+// The code editor, or a field, has the keyboard; then its code tab closes
+// or its panel is hidden, and the frames build it no more. The typing and
+// code-editor states follow the focus off it, so W picks the Move tool again
+// instead of being kept for a widget nobody sees.
+TEST(KeymapFrame, TypingEndsWithTheFocusedWidgetsLastFrame) {
+  State s = makeState();
+  struct Case {
+    const char* what;
+    std::string_view key;
+    orvel::Widget_Kind kind;
+    bool code;
+  } cases[] = {
+      {"the code editor of a tab that closed", kCodeEditorKey, orvel::Widget_Kind::Click_Zone, true},
+      {"a field of a panel that was hidden", "dialogue-step-1-Text", orvel::Widget_Kind::Text_Input, false},
+  };
+  const orvel::Widget_ID other = orvel::widget_id_from_text("some-button");
+  for (const Case& c : cases) {
+    test_support::Editor_Frame f;
+    const orvel::Widget_ID id = orvel::widget_id_from_text(c.key);
+    // A frame builds and paints the widget, which has the focus.
+    f.begin();
+    orvel::widget_use(f.store, id, c.kind);
+    orvel::widget_use(f.store, other, orvel::Widget_Kind::Button);
+    f.paint(id, {0, 0, 300, 200});
+    f.paint(other, {0, 210, 80, 20});
+    f.store.focused_id = id;
+    f.end();
+    f.begin();
+    EXPECT_TRUE(IsTyping(&f.ctx)) << c.what << ": still built last frame";
+    EXPECT_EQ(Keymap_CodeEditorFocused(&f.ctx), c.code) << c.what;
+    // This frame builds only the rest of the window.
+    orvel::widget_use(f.store, other, orvel::Widget_Kind::Button);
+    f.paint(other, {0, 210, 80, 20});
+    f.end();
+    f.key(Key::W);
+    f.begin();
+    EXPECT_FALSE(IsTyping(&f.ctx)) << c.what;
+    EXPECT_FALSE(Keymap_CodeEditorFocused(&f.ctx)) << c.what;
+    Keymap_RegisterShortcuts(s, &f.ctx);
+    EXPECT_EQ(actionsOf(f.msgs), std::vector<Action>{Action::Tool_Move}) << c.what;
+    f.end();
+  }
+}
+
 }  // namespace

@@ -439,6 +439,76 @@ TEST(SceneTreePanel, RenameFieldOpensWithTheOldNameSelected) {
   EXPECT_EQ(typed, std::vector<std::string>{"Hull"});
 }
 
+// F2 on a node whose row the user scrolled out of the list: the field would
+// not be shown, so the row is scrolled into view first and the field takes
+// the keyboard in the next frame, when it shows. A list too short to show a
+// row with the reveal's margins cancels the rename instead of leaving the
+// keys swallowed by a field nobody sees.
+TEST(SceneTreePanel, RenameOfARowScrolledOutOfTheListRevealsItFirst) {
+  const orvel::Widget_ID tree = orvel::widget_id_from_text("scene-tree"),
+                         box = orvel::widget_id_from_text("scene-tree-scroll"),
+                         field = orvel::widget_id_from_text("scene-tree-rename");
+  // The rows start at y 100 in a viewport `viewH` high, scrolled by `scroll`.
+  auto paint = [](Frame& f, float scroll, float viewH) {
+    orvel::Rect view{1000, 100, 300, viewH};
+    orvel::widget_record_rect(f.store, orvel::widget_id_from_text("scene-tree"), {1000, 100 - scroll, 300, 26 * 5},
+                              view);
+    orvel::widget_record_rect(f.store, orvel::widget_id_from_text("scene-tree-scroll"), view, {});
+  };
+  auto scrollOf = [&](Frame& f) -> float& {
+    return orvel::widget_memory<orvel::Scroll_Memory>(f.store.states[box]).scroll_y;
+  };
+  {
+    Frame f;
+    State st = treeState();
+    f.panel(st);
+    f.store.focused_id = tree;
+    paint(f, 78, 52);  // World (row 0) is three rows above the view
+    scrollOf(f) = 78;
+    st.rename = RenameState{true, 0, 0, "World", false};
+    EXPECT_EQ(f.panel(st), Names{"Frame_Requested"}) << "the row is brought into view, no field yet";
+    EXPECT_FLOAT_EQ(scrollOf(f), 0);
+    EXPECT_EQ(f.store.focused_id, tree) << "the keyboard stays with the tree meanwhile";
+    paint(f, 0, 52);
+    EXPECT_EQ(f.panel(st), Names{"Rename_Focused"}) << "the row shows: its field takes the keyboard";
+    EXPECT_EQ(f.store.focused_id, field);
+  }
+  {
+    Frame f;
+    State st = treeState();
+    f.panel(st);
+    f.store.focused_id = tree;
+    paint(f, 78, 28);  // a viewport barely a row high
+    scrollOf(f) = 78;
+    st.rename = RenameState{true, 0, 0, "World", false};
+    EXPECT_EQ(f.panel(st), Names{"Rename_Cancelled"}) << "no field can show: the rename does not start";
+    EXPECT_EQ(f.store.focused_id, tree);
+  }
+}
+
+// A dialog opened over the rename field takes the keyboard, and the rename
+// ends with what was typed. The dialog would give the focus back to the
+// field, which is gone by then: it gives it to the tree instead, as the
+// other ways a rename ends do.
+TEST(SceneTreePanel, ADialogOverTheRenameFieldGivesTheFocusBackToTheTree) {
+  Frame f;
+  State st = treeState();
+  const orvel::Widget_ID field = orvel::widget_id_from_text("scene-tree-rename"), dlg = 0xD1A;
+  f.panel(st);
+  f.paint(5);
+  st.rename = RenameState{true, 0, 2, "Ship", true};
+  // The dialog opened with the field focused: it holds the keyboard and
+  // would return it to the field.
+  f.store.modal_layers = {dlg};
+  orvel::widget_memory<orvel::Popup_Memory>(f.store.states[dlg]).focus_return = field;
+  f.store.focused_id = dlg;
+  Names got = f.panel(st);
+  ASSERT_FALSE(got.empty());
+  EXPECT_EQ(got[0], "Rename_Committed");
+  EXPECT_EQ(orvel::widget_memory<orvel::Popup_Memory>(f.store.states[dlg]).focus_return,
+            orvel::widget_id_from_text("scene-tree"));
+}
+
 // ---- the coloured tree's keyboard ----
 
 std::vector<ColoredTreeRow> sampleRows() {

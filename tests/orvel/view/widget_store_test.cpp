@@ -247,6 +247,77 @@ TEST(WidgetStore, TabStaysInsideAModalDialog) {
   EXPECT_EQ(order, (std::vector<Widget_ID>{2, 3, 2})) << "the widget behind the dialog is skipped";
 }
 
+// A button that fills the window lies behind the dialog with its centre on
+// the card: Tab still keeps to the dialog's own widgets, and Space then
+// cannot press what the dialog covers.
+TEST(WidgetStore, TabSkipsAWidgetBehindTheCardWhoseCentreIsOnIt) {
+  Stepper s;
+  Frame_Input tab;
+  tab.tab_pressed = true;
+  Frame_Input shift_tab = tab;
+  shift_tab.shift_held = true;
+  auto frame = [&](Frame_Input in) {
+    s.begin(in);
+    View behind = s.button(1, 800, 600);
+    View a = s.button(2, 60, 20), b = s.button(3, 60, 20);
+    for (Widget_ID id : {1, 2, 3}) widget_make_focusable(s.store, id);
+    View_Dialog d;
+    d.id = 4;
+    d.open = true;
+    d.child = view_box(col({a, b}, 4));
+    s.paint_frame(col({behind, View(d)}));
+  };
+  frame({});
+  const Rect r = s.store.states[1].last_rect, card = s.store.modal_rect;
+  ASSERT_TRUE(r.x + r.w / 2 >= card.x && r.x + r.w / 2 < card.x + card.w && r.y + r.h / 2 >= card.y &&
+              r.y + r.h / 2 < card.y + card.h)
+      << "the fixture: the widget behind has its centre on the card";
+  std::vector<Widget_ID> order;
+  for (int i = 0; i < 3; i++) {
+    frame(tab);
+    order.push_back(s.store.focused_id);
+  }
+  frame(shift_tab);
+  order.push_back(s.store.focused_id);
+  EXPECT_EQ(order, (std::vector<Widget_ID>{2, 3, 2, 3})) << "only the dialog's two buttons, both ways";
+}
+
+// The focus leaves a widget that the last frame no longer built (a code tab
+// that closed, a hidden panel's field): nothing on screen would show it, and
+// the keys would go on to it. A widget still built keeps it, and a pass that
+// painted nothing (the window could not draw) decides nothing.
+TEST(WidgetStore, FocusLeavesAWidgetNoLongerBuilt) {
+  Stepper s;
+  Frame_Input tab;
+  tab.tab_pressed = true;
+  s.begin();
+  View a = s.button(1, 80, 20), b = s.button(2, 80, 20);
+  s.paint_frame(row({a, b}));
+  s.store.focused_id = 2;
+  s.begin();
+  EXPECT_EQ(s.store.focused_id, 2u) << "built in the frame before";
+  a = s.button(1, 80, 20);
+  s.paint_frame(a);
+  s.begin();
+  EXPECT_EQ(s.store.focused_id, 0u) << "the frame before built only the other button";
+
+  a = s.button(1, 80, 20);
+  s.paint_frame(a);
+  s.store.focused_id = 1;
+  s.begin();
+  EXPECT_EQ(s.store.focused_id, 1u);
+  s.begin();  // a pass that built and painted nothing
+  EXPECT_EQ(s.store.focused_id, 1u) << "a frame that painted nothing says nothing is gone";
+
+  // Tab from a focus on a widget gone starts at the first widget again.
+  a = s.button(1, 80, 20), b = s.button(2, 80, 20);
+  for (Widget_ID id : {1, 2}) widget_make_focusable(s.store, id);
+  s.paint_frame(row({a, b}));
+  s.store.focused_id = 0x77;  // never built
+  s.begin(tab);
+  EXPECT_EQ(s.store.focused_id, 1u);
+}
+
 TEST(WidgetStore, FocusLossOnClickElsewhere) {
   Stepper s;
   s.begin();

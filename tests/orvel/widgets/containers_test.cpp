@@ -8,6 +8,7 @@
 #include "orvel/widgets/scroll.h"
 #include "orvel/widgets/select.h"
 #include "orvel/widgets/tooltip_dialog_split.h"
+#include "orvel/widgets/widget_common.h"
 #include "widget_rig.h"
 
 using namespace orvel;
@@ -227,6 +228,7 @@ TEST(Dialog, OpeningClosesPopupsAndFocusReturns) {
   auto frame = [&](bool open, Widget_ID initial = 0) {
     r.begin();
     widget_set(r.store, SEL, widget_get(r.store, SEL, Widget_Kind::Select));
+    widget_use(r.store, BTN, Widget_Kind::Button);  // the button stays on screen under the dialog
     View v = dialog(
         &r.ctx, open, View_Spacer{10}, +[] { return Msg{"dismiss"}; }, DLG, initial);
     r.end();
@@ -287,6 +289,9 @@ TEST(Dialog, StackedLayersReturnTheFocusInTurn) {
     r.store.focused_id = BTN;
     auto frame = [&](bool a, bool b) {
       r.begin();
+      // The button stays on screen, the field while its dialog is open.
+      widget_use(r.store, BTN, Widget_Kind::Button);
+      if (a) widget_use(r.store, FIELD, Widget_Kind::Text_Input);
       dialog(
           &r.ctx, a, View_Spacer{10}, +[] { return Msg{"a"}; }, A, FIELD);
       dialog(
@@ -309,6 +314,46 @@ TEST(Dialog, StackedLayersReturnTheFocusInTurn) {
       EXPECT_EQ(r.store.focused_id, BTN) << c.what;
     }
     EXPECT_TRUE(r.store.modal_layers.empty()) << c.what;
+  }
+}
+
+// The widget that had the focus when a dialog opened may be gone when it
+// closes (a rename field that ended, a code tab that closed meanwhile): the
+// focus then goes to nothing, not to an identity no frame builds. A widget
+// that goes away may name the one taking its place.
+TEST(Dialog, FocusReturnsOnlyToAWidgetStillBuilt) {
+  struct Case {
+    const char* what;
+    bool fieldStays;
+    bool handOver;
+    Widget_ID want;
+  } cases[] = {
+      {"the field is still built: it gets the focus back", true, false, 0xF1},
+      {"the field went while the dialog was open: nothing", false, false, 0},
+      {"the field went and handed over to the list: the list", false, true, 0x7EE},
+  };
+  for (const Case& c : cases) {
+    rig::Rig r;
+    const Widget_ID DLG = 0xD, FIELD = 0xF1, LIST = 0x7EE;
+    bool fieldBuilt = true;
+    auto frame = [&](bool open) {
+      r.begin();
+      widget_use(r.store, LIST, Widget_Kind::Tree);
+      if (fieldBuilt) widget_use(r.store, FIELD, Widget_Kind::Text_Input);
+      dialog(
+          &r.ctx, open, View_Spacer{10}, +[] { return Msg{"dismiss"}; }, DLG);
+      r.end();
+    };
+    frame(false);
+    r.store.focused_id = FIELD;
+    frame(true);
+    ASSERT_EQ(r.store.focused_id, DLG) << c.what;
+    fieldBuilt = c.fieldStays;
+    if (c.handOver) modal_focus_hand_over(r.store, FIELD, LIST);
+    frame(true);
+    frame(true);
+    frame(false);
+    EXPECT_EQ(r.store.focused_id, c.want) << c.what;
   }
 }
 

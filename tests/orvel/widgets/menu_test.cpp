@@ -37,8 +37,10 @@ const Item ITEMS[] = {
 struct Pop {
   rig::Rig r;
   View last;
+  Widget_ID shown = 0;  // a widget built every frame beside the menu (0: none)
   std::vector<Msg> frame() {
     r.begin();
+    if (shown) widget_use(r.store, shown, Widget_Kind::Text_Input);
     last = popup_menu<Msg>(&r.ctx, ITEMS, AT, Msg{"dismiss"}, MENU);
     auto m = r.take();
     r.end();
@@ -208,12 +210,14 @@ TEST(Menu, StoredSubmenuHighlightBeyondShortenedSubmenuIsCleared) {
 TEST(Menu, AnOpenPopupHoldsTheFocusAndGivesItBack) {
   Pop p;
   const Widget_ID FIELD = 0xF1;
+  p.shown = FIELD;  // the field stays on screen under the menu
   p.r.store.focused_id = FIELD;
   p.frame();
   EXPECT_EQ(p.r.store.focused_id, MENU) << "opening moves the focus into the menu";
   p.frame();
   EXPECT_EQ(p.r.store.focused_id, MENU);
   p.r.begin();
+  widget_use(p.r.store, FIELD, Widget_Kind::Text_Input);
   popup_menu_closed(&p.r.ctx, MENU);
   p.r.end();
   EXPECT_EQ(p.r.store.focused_id, FIELD) << "closed: the field has it back";
