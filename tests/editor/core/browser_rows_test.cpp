@@ -55,6 +55,14 @@ State sample() {
   return s;
 }
 
+// A resource record of the file at `path`, the rest as a new one's.
+template <class Record>
+Record recordAt(std::string path) {
+  Record r;
+  r.path = std::move(path);
+  return r;
+}
+
 const std::string kTen =
     "[Scenes] [Scripts] [Images] [Audio] [Music] [Fonts] [Data] [Components] [Levels] [Translations]";
 
@@ -323,9 +331,9 @@ TEST(BrowserRows, AClickOnTheSelectedRowShowsItsAssetAgain) {
     s.project.scenes.push_back(makeScene("Main", {"Title"}));
     s.project.buses = Buses_FromData({});
     s.project.assets = {{c.path, c.kind}, {"art/hero.png", AssetKind::Image}};
-    s.project.themes.push_back({"themes/theme.theme.xml"});
-    s.project.data.push_back({"data/loot.data.xml"});
-    s.project.materials.push_back({"materials/ice.material.xml"});
+    s.project.themes.push_back(recordAt<ThemeDef>("themes/theme.theme.xml"));
+    s.project.data.push_back(recordAt<DataDef>("data/loot.data.xml"));
+    s.project.materials.push_back(recordAt<MaterialDef>("materials/ice.material.xml"));
     s.project.atlases.push_back({"atlases/ui.atlas.xml"});
     s.browser.expanded.fill(true);
     const std::vector<BrowserRow> rows = BrowserRows(s);
@@ -369,7 +377,7 @@ TEST(BrowserRows, AClickOnTheCurrentNodeTakesTheInspectorBack) {
     State s;
     s.project.scenes.push_back(makeScene("Main", {"Title"}));
     s.project.assets = {{"themes/theme.theme.xml", AssetKind::Theme}};
-    s.project.themes.push_back({"themes/theme.theme.xml"});
+    s.project.themes.push_back(recordAt<ThemeDef>("themes/theme.theme.xml"));
     s.browser.expanded.fill(true);
     update(s, Msg_Make(Node_Picked{0}));
     ASSERT_EQ(s.primaryNode, 0) << c.what;

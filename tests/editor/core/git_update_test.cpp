@@ -104,7 +104,7 @@ TEST(GitUpdate, UnsavedWorkDuringAMergeIsNeverDroppedByAReload) {
   State s = makeState();
   auto snap = std::make_shared<GitSnapshot>(*snapFor(s));
   snap->merging = true;
-  snap->changes = {{"story.txt", 'M', ' '}};
+  snap->changes = {{"story.txt", 'M', ' ', {}}};
   s.git.snapshot = snap;
   s.editVersion = s.savedVersion + 1;  // unsaved work
   for (GitOp op : {GitOp::Commit, GitOp::Merge_Abort, GitOp::Switch_Branch}) {

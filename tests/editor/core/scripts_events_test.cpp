@@ -377,7 +377,7 @@ TEST(NodeEvents, EngineEventHintsNameTheEnginePackage) {
       if (e.name == c.event) found = &e;
     ASSERT_NE(found, nullptr) << c.event;
     EXPECT_EQ(found->dataHint, c.hint) << c.event;
-    if (*c.description) EXPECT_EQ(found->description, c.description) << c.event;
+    if (*c.description) { EXPECT_EQ(found->description, c.description) << c.event; }
   }
   // Written into a handler of a script that imports the engine as en.
   ScriptProject p;

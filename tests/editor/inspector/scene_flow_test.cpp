@@ -205,7 +205,7 @@ TEST(ScriptProp, ValueGoesToTheTargetsList) {
     State s = makeState(1);
     NodeDef& n = s.project.scenes[0].nodes.mut()[0];
     n.moreScriptsMut() = {NodeScriptDef{"a", {}}, NodeScriptDef{"b", {}}};
-    s.project.data.push_back(DataDef{"data/x.data.json", "Item", {}, {}});
+    s.project.data.push_back(DataDef{"data/x.data.json", "Item", {}, {}, {}, {}});
     s.primaryNode = c.node ? 0 : -1;
     send(s, Script_Prop_Changed{"speed", "3", "1", c.target});
     const NodeDef& m = s.project.scenes[0].nodes[0];

@@ -43,7 +43,7 @@ TEST(DataInspector, SubtitleAndCodeLine) {
        "In code: e.Data(T, DATA_BIG_BOSS-2)"},
   };
   for (const Case& c : cases) {
-    DataDef d{c.path, c.type, {}, {}};
+    DataDef d{c.path, c.type, {}, {}, {}, {}};
     EXPECT_EQ(DataInspector_Subtitle(d), c.subtitle) << c.what;
     EXPECT_EQ(DataInspector_CodeLine(d), c.code) << c.what;
   }
@@ -67,7 +67,7 @@ TEST(DataInspector, NoteFollowsTheCatalog) {
       {"type with fields", ScriptCatalogStatus::Ready, 2, ""},
       {"failed build keeps the old types", ScriptCatalogStatus::Failed, 2, ""},
   };
-  DataDef d{"data/enemy_stats.data.json", "EnemyStats", {}, {}};
+  DataDef d{"data/enemy_stats.data.json", "EnemyStats", {}, {}, {}, {}};
   for (const Case& c : cases) {
     s.scriptCatalog.status = c.status;
     s.scriptCatalog.data.clear();
@@ -80,7 +80,7 @@ struct Panel : test_support::Editor_Window {
   State s = core_test::makeState(1);
 
   explicit Panel(bool described) : Editor_Window(400, 700) {
-    s.project.data.push_back({"data/enemy_stats.data.json", "EnemyStats", {{"hp", "3"}, {"gone", "old"}}, {}});
+    s.project.data.push_back({"data/enemy_stats.data.json", "EnemyStats", {{"hp", "3"}, {"gone", "old"}}, {}, {}, {}});
     s.dataEdit.selection = 0;
     if (described) {
       s.scriptCatalog.status = ScriptCatalogStatus::Ready;

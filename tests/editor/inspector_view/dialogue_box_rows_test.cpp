@@ -63,7 +63,7 @@ TEST(DialogueBoxRows, WarnsOfAStartNodeTheDialogueLacks) {
     p.node().dialogueStartMut() = c.start;
     p.two_frames();
     EXPECT_EQ(p.drew_part("has no node"), *c.warning != 0) << c.what;
-    if (*c.warning) EXPECT_TRUE(p.drew_part(c.warning)) << c.what;
+    if (*c.warning) { EXPECT_TRUE(p.drew_part(c.warning)) << c.what; }
     EXPECT_FALSE(p.drew_part("isn't in the project")) << c.what;
   }
 }

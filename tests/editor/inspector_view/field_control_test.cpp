@@ -42,7 +42,7 @@ struct Harness : test_support::Editor_Window {
       if (const auto* x = Msg_Get<Script_Prop_Changed>(*it)) return x->value;
     // Typed numbers arrive as Number_Text_Changed: apply them to see the text.
     State copy = s;
-    copy.project.data.push_back(DataDef{"d.data.json", "T", props, {}});
+    copy.project.data.push_back(DataDef{"d.data.json", "T", props, {}, {}, {}});
     for (const Msg& m : sent)
       if (Msg_Get<Number_Text_Changed>(m)) update(copy, m);
     return std::string(Props_Value(copy.project.data.back().values, "speed", "(default)"));

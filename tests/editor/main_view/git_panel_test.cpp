@@ -46,7 +46,7 @@ TEST(GitPanel, TheBranchRowWrapsInsteadOfOverflowing) {
     snap->remotes = {"origin"};
     snap->upstream = "origin/main";
     snap->lfsAvailable = true;
-    snap->changes = {{"story.txt", ' ', 'M'}};
+    snap->changes = {{"story.txt", ' ', 'M', {}}};
     s.git.snapshot = snap;
     test_support::View_Window<Msg> w(c.width, 360);
     for (int f = 0; f < 3; ++f) {
@@ -71,7 +71,7 @@ TEST(GitPanel, AChangesPathFillsItsRow) {
   auto snap = std::make_shared<GitSnapshot>();
   snap->availability = GitAvailability::Repo;
   snap->branch = "main";
-  snap->changes = {{"h\xc3\xa9llo w\xc3\xb6rld.txt", '?', '?'}, {"many/f1162.txt", ' ', 'M'}};
+  snap->changes = {{"h\xc3\xa9llo w\xc3\xb6rld.txt", '?', '?', {}}, {"many/f1162.txt", ' ', 'M', {}}};
   s.git.snapshot = snap;
   test_support::View_Window<Msg> w(480, 360);
   for (int f = 0; f < 3; ++f) {
@@ -100,12 +100,18 @@ TEST(GitPanel, TheSummaryCountsWhatACommitTakes) {
     bool merging;
     const char* summary;
   } cases[] = {
-      {"nothing staged", {{"a.txt", ' ', 'M'}}, false, "1 change, 0 staged (Commit takes them all)"},
-      {"one staged", {{"a.txt", 'M', ' '}, {"b.txt", '?', '?'}}, false, "2 changes, 1 staged"},
-      {"modify/delete conflicts", {{"notes.txt", 'D', 'U'}, {"old.txt", 'U', 'D'}}, true, "2 changes, 0 staged"},
-      {"a conflict beside a staged file", {{"story.txt", 'U', 'U'}, {"x.txt", 'M', ' '}}, true, "2 changes, 1 staged"},
+      {"nothing staged", {{"a.txt", ' ', 'M', {}}}, false, "1 change, 0 staged (Commit takes them all)"},
+      {"one staged", {{"a.txt", 'M', ' ', {}}, {"b.txt", '?', '?', {}}}, false, "2 changes, 1 staged"},
+      {"modify/delete conflicts",
+       {{"notes.txt", 'D', 'U', {}}, {"old.txt", 'U', 'D', {}}},
+       true,
+       "2 changes, 0 staged"},
+      {"a conflict beside a staged file",
+       {{"story.txt", 'U', 'U', {}}, {"x.txt", 'M', ' ', {}}},
+       true,
+       "2 changes, 1 staged"},
       {"a merge resolved, an untracked file beside",
-       {{"x.txt", '?', '?'}},
+       {{"x.txt", '?', '?', {}}},
        true,
        "1 change, 0 staged (Commit takes them all)"},
       {"a merge left without changes", {}, true, "No changes (Commit records the merge)"},

@@ -480,7 +480,7 @@ TEST(ViewportLabels, ACrowdOnOneSpotKeepsOnlyThePlacesAboveTheBottom) {
     const orvel::Rect at = ViewportLabel_Place(bounded, want, bottom);
     if (i < 200) {
       const orvel::Rect free = ViewportLabel_Place(unbounded, want);
-      if (free.y < bottom) EXPECT_FLOAT_EQ(at.y, free.y) << "name " << i;
+      if (free.y < bottom) { EXPECT_FLOAT_EQ(at.y, free.y) << "name " << i; }
       EXPECT_EQ(at.y >= bottom, free.y >= bottom) << "name " << i;
     }
     if (at.y < bottom) ++above;

@@ -493,8 +493,10 @@ State gitState(bool merging = false) {
   s.project.folder = "/tmp/game";
   auto snap = std::make_shared<GitSnapshot>();
   snap->availability = GitAvailability::Repo;
-  snap->changes = {
-      {"story.txt", ' ', 'M'}, {"scenes/A.scene.xml", 'M', ' '}, {"art.png", 'U', 'U'}, {" odd ", '?', '?'}};
+  snap->changes = {{"story.txt", ' ', 'M', {}},
+                   {"scenes/A.scene.xml", 'M', ' ', {}},
+                   {"art.png", 'U', 'U', {}},
+                   {" odd ", '?', '?', {}}};
   snap->merging = merging;
   s.git.snapshot = snap;
   return s;

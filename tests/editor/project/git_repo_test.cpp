@@ -88,30 +88,33 @@ TEST(GitParse, StatusEntries) {
       {"a rename keeps its old path, which is not listed itself",
        "## main\0R  new.txt\0old.txt\0 M a.txt\0"s,
        "",
-       {{"new.txt", 'R', ' ', "old.txt"}, {"a.txt", ' ', 'M'}}},
+       {{"new.txt", 'R', ' ', "old.txt"}, {"a.txt", ' ', 'M', {}}}},
       {"a rename from outside the project folder keeps no old path",
        "RM games/a/new.txt\0art/old.txt\0"s,
        "games/a/",
-       {{"new.txt", 'R', 'M'}}},
+       {{"new.txt", 'R', 'M', {}}}},
       {"a rename inside it, without the prefix",
        "R  games/a/b.txt\0games/a/a.txt\0"s,
        "games/a/",
        {{"b.txt", 'R', ' ', "a.txt"}}},
-      {"a copy keeps none (its old file stays as it is)", "C  copy.txt\0orig.txt\0"s, "", {{"copy.txt", 'C', ' '}}},
-      {"the subfolder prefix comes off", "## main\0?? games/a/x.png\0"s, "games/a/", {{"x.png", '?', '?'}}},
-      {"short and three-byte entries are skipped", "ab\0 M \0 M ok\0"s, "", {{"ok", ' ', 'M'}}},
-      {"outer blanks of a name stay", "??  lead and trail \0"s, "", {{" lead and trail ", '?', '?'}}},
-      {"a conflicted pair", "UU story.txt\0AA both.txt\0"s, "", {{"story.txt", 'U', 'U'}, {"both.txt", 'A', 'A'}}},
+      {"a copy keeps none (its old file stays as it is)", "C  copy.txt\0orig.txt\0"s, "", {{"copy.txt", 'C', ' ', {}}}},
+      {"the subfolder prefix comes off", "## main\0?? games/a/x.png\0"s, "games/a/", {{"x.png", '?', '?', {}}}},
+      {"short and three-byte entries are skipped", "ab\0 M \0 M ok\0"s, "", {{"ok", ' ', 'M', {}}}},
+      {"outer blanks of a name stay", "??  lead and trail \0"s, "", {{" lead and trail ", '?', '?', {}}}},
+      {"a conflicted pair",
+       "UU story.txt\0AA both.txt\0"s,
+       "",
+       {{"story.txt", 'U', 'U', {}}, {"both.txt", 'A', 'A', {}}}},
   };
   for (const Case& c : cases) {
     GitSnapshot s;
     Git_ParseStatus(c.status, c.prefix, s);
     EXPECT_EQ(s.changes, c.changes) << c.what;
   }
-  EXPECT_TRUE(GitChange_Conflicted({"x", 'A', 'A'}));
-  EXPECT_TRUE(GitChange_Conflicted({"x", 'D', 'D'}));
-  EXPECT_TRUE(GitChange_Conflicted({"x", ' ', 'U'}));
-  EXPECT_FALSE(GitChange_Conflicted({"x", 'A', 'D'}));
+  EXPECT_TRUE(GitChange_Conflicted({"x", 'A', 'A', {}}));
+  EXPECT_TRUE(GitChange_Conflicted({"x", 'D', 'D', {}}));
+  EXPECT_TRUE(GitChange_Conflicted({"x", ' ', 'U', {}}));
+  EXPECT_FALSE(GitChange_Conflicted({"x", 'A', 'D', {}}));
 }
 
 TEST(GitParse, LogRecordsAndLines) {
@@ -294,7 +297,7 @@ TEST(GitSnapshot, FacesOutsideARepository) {
 TEST(GitOps, ChecksBeforeGitRuns) {
   GitSnapshot s;
   s.branch = "main";
-  s.changes = {{"a.txt", ' ', 'M'}};
+  s.changes = {{"a.txt", ' ', 'M', {}}};
   s.remotes = {"origin"};
   struct Case {
     const char* what;
@@ -325,11 +328,11 @@ TEST(GitOps, CommandLines) {
   s.branch = "main";
   s.hasCommits = true;
   s.remotes = {"upstream", "origin"};
-  s.changes = {{"new.txt", '?', '?'}, {"added.txt", 'A', ' '}, {"mod.txt", ' ', 'M'}};
+  s.changes = {{"new.txt", '?', '?', {}}, {"added.txt", 'A', ' ', {}}, {"mod.txt", ' ', 'M', {}}};
   using L = std::vector<GitCommandLine>;
   EXPECT_EQ(Git_Commands(GitOp::Commit, "m", s), (L{{"git", "commit", "-q", "-m", "m"}})) << "one change is staged";
   GitSnapshot none = s;
-  none.changes = {{"new.txt", '?', '?'}};
+  none.changes = {{"new.txt", '?', '?', {}}};
   EXPECT_EQ(Git_Commands(GitOp::Commit, "m", none),
             (L{{"git", "add", "-A", "--", "."}, {"git", "commit", "-q", "-m", "m"}}));
   EXPECT_EQ(Git_Commands(GitOp::Push, "", s), (L{{"git", "push", "-u", "upstream", "main"}}));
@@ -537,7 +540,7 @@ TEST(GitCommit, FilesStagedOutsideTheProjectAreNamedAndRefused) {
   EXPECT_EQ(gitOut(root, "git status --porcelain -- other"), "?? other/secret.txt") << "left as it was";
   // The names are listed up to five, then counted.
   GitSnapshot many;
-  many.changes = {{"a.txt", ' ', 'M'}};
+  many.changes = {{"a.txt", ' ', 'M', {}}};
   many.stagedOutside = {"1", "2", "3", "4", "5", "6", "7"};
   EXPECT_NE(Git_Validate(GitOp::Commit, "m", many).find("1, 2, 3, 4, 5 and 2 more"), std::string::npos);
 }
@@ -681,7 +684,7 @@ TEST(GitMerge, TheSideOfAConflictThatHasNoFile) {
       {"both added", 'A', 'A', false, false},     {"no conflict", 'D', ' ', false, false},
   };
   for (const Case& c : cases) {
-    GitChange ch{"f", c.x, c.y};
+    GitChange ch{"f", c.x, c.y, {}};
     EXPECT_EQ(GitChange_SideMissing(ch, true), c.mineMissing) << c.what;
     EXPECT_EQ(GitChange_SideMissing(ch, false), c.theirsMissing) << c.what;
   }

@@ -447,11 +447,12 @@ TEST(SceneWriter, BoundCheckAgreesWithTheReader) {
       EXPECT_EQ(e, extra ? ambervane::ProjectError::Too_Large : ambervane::ProjectError::None)
           << c.what << (extra ? ", one past the bound" : ", at the bound");
       EXPECT_EQ(said.empty(), !extra) << c.what << ": " << said;
-      if (extra)
+      if (extra) {
         EXPECT_EQ(said, "holds " + std::to_string(most + 1) +
                             " list entries (group names, menu items, clips, tracks, keys, transitions, bones, "
                             "weights, events), more than the 1048576 a scene file holds")
             << c.what;
+      }
     }
   }
 

@@ -22,7 +22,6 @@ using namespace ambervane;
 namespace {
 
 const char* kArabic = "/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf";
-const char* kHebrew = "/usr/share/fonts/truetype/noto/NotoSansHebrew-Regular.ttf";
 const char* kDevanagari = "/usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf";
 const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 

@@ -146,7 +146,7 @@ TEST_F(RM, AFailedFontIsTriedAgainOnlyOnceItsFileChanges) {
     SCOPED_TRACE(c.what);
     errors = 0;
     const std::string path = (dir / c.file).string();
-    if (c.make) ASSERT_TRUE(test_support::write_file(path, c.bytes));
+    if (c.make) { ASSERT_TRUE(test_support::write_file(path, c.bytes)); }
     for (int i = 0; i < 20; ++i) EXPECT_EQ(m.loadFont(&m, path, 16 + float(i % 3)), nullptr);
     EXPECT_EQ(errors, 1) << "reported once, not tried at every call";
     ASSERT_EQ(m.failedFonts.count(path), 1u);
@@ -325,7 +325,7 @@ TEST_F(RM, ZoomedTextPastTheRasterLimitIsMadeAtTheLimit) {
     DrawState_Get().transform = Transform2D{{3, 0}, {0, 3}, {0, 0}};
     DrawTextWrapped(&m, "Zoom", "engine:default_font", {255, 255, 255, 255}, {4, 4}, 20, 0, arena);
     EXPECT_EQ(m.fonts.count(c.opened), 1u) << c.what;
-    if (c.notOpened) EXPECT_EQ(m.fonts.count(c.notOpened), 0u) << c.what;
+    if (c.notOpened) { EXPECT_EQ(m.fonts.count(c.notOpened), 0u) << c.what; }
     boxes.push_back(litBox(r));
     ASSERT_GE(boxes.back()[0], 0) << c.what << ": the text shows";
   }

@@ -169,7 +169,7 @@ TEST(Text, ElideMiddleToWidth) {
     std::string_view end = ca.substr(at + ell.size());
     EXPECT_TRUE(a.ends_with(end)) << c.what << ": " << ca;
     EXPECT_GT(width(end), width(ca.substr(0, at))) << c.what << ": the end is the larger part";
-    if (c.apart) EXPECT_NE(std::string(ca), cb) << c.what << ": the two paths stay apart";
+    if (c.apart) { EXPECT_NE(std::string(ca), cb) << c.what << ": the two paths stay apart"; }
   }
   std::string_view u = "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9";
   for (float f = 0.2f; f < 1; f += 0.1f) {
