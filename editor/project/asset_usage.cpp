@@ -8,45 +8,59 @@ namespace ambervane_editor {
 
 namespace {
 
-// `n.field()` on a record that is only read, `n.fieldMut()` on one being
-// changed, so that one walk serves the count and the rewrite.
-#define AMBERVANE_FILE_FIELD_(n, field)                                  \
-  ([&]() -> auto& {                                                      \
-    if constexpr (std::is_const_v<std::remove_reference_t<decltype(n)>>) \
-      return n.field();                                                  \
-    else                                                                 \
-      return n.field##Mut();                                             \
-  }())
+// fn(value, write, use) for one field: `write()` gives the field for a
+// change. It is called only on a record being changed and only for a field
+// that changes, so the record's other parts stay as they are (an absent part
+// is not made to hold its defaults).
+#define AMBERVANE_FILE_FIELD_(read, write, use) \
+  fn(                                           \
+      r.read,                                   \
+      [&]() -> decltype(auto) {                 \
+        if constexpr (std::is_const_v<Node>)    \
+          return (r.read);                      \
+        else                                    \
+          return (n.write);                     \
+      },                                        \
+      use)
 
-// Calls fn(value, use) for every field of the node that may hold a file
-// path: the one list both the users of a file and a rename go through.
+// Calls fn for every field of the node that may hold a file path: the one
+// list both the users of a file and a rename go through.
 template <class Node, class Fn>
 void eachFileField(Node& n, Fn&& fn) {
-  fn(n.texture, FileUse::Other);
-  fn(AMBERVANE_FILE_FIELD_(n, animationSet), FileUse::Other);
-  fn(AMBERVANE_FILE_FIELD_(n, material), FileUse::Other);
-  fn(AMBERVANE_FILE_FIELD_(n, component),
-     n.kind == ambervane::SceneNodeKind::Component ? FileUse::Instance : FileUse::Other);
-  fn(AMBERVANE_FILE_FIELD_(n, sound), FileUse::Other);
-  fn(AMBERVANE_FILE_FIELD_(n, shader), FileUse::Other);
-  fn(AMBERVANE_FILE_FIELD_(n, dialogue), FileUse::Other);
-  fn(AMBERVANE_FILE_FIELD_(n, ui).theme, FileUse::Other);
-  fn(AMBERVANE_FILE_FIELD_(n, dialogueBox).font, FileUse::Other);
-  fn(AMBERVANE_FILE_FIELD_(n, tilemap).file, FileUse::Other);
-  auto& ldtk = AMBERVANE_FILE_FIELD_(n, ldtk);
-  fn(ldtk.file, FileUse::Other);
-  for (auto& e : ldtk.entityComponents) fn(e.component, FileUse::EntityRule);
-  for (auto& l : AMBERVANE_FILE_FIELD_(n, musicLayers)) fn(l.sound, FileUse::Other);
+  using U = FileUse;
+  const NodeDef& r = n;
+  AMBERVANE_FILE_FIELD_(texture, texture, U::Other);
+  AMBERVANE_FILE_FIELD_(animationSet(), animationSetMut(), U::Other);
+  AMBERVANE_FILE_FIELD_(material(), materialMut(), U::Other);
+  AMBERVANE_FILE_FIELD_(component(), componentMut(),
+                        r.kind == ambervane::SceneNodeKind::Component ? U::Instance : U::Other);
+  AMBERVANE_FILE_FIELD_(sound(), soundMut(), U::Other);
+  AMBERVANE_FILE_FIELD_(shader(), shaderMut(), U::Other);
+  AMBERVANE_FILE_FIELD_(dialogue(), dialogueMut(), U::Other);
+  AMBERVANE_FILE_FIELD_(ui().theme, uiMut().theme, U::Other);
+  AMBERVANE_FILE_FIELD_(dialogueBox().font, dialogueBoxMut().font, U::Other);
+  AMBERVANE_FILE_FIELD_(tilemap().file, tilemapMut().file, U::Other);
+  AMBERVANE_FILE_FIELD_(ldtk().file, ldtkMut().file, U::Other);
+  for (size_t i = 0; i < r.ldtk().entityComponents.size(); ++i)
+    AMBERVANE_FILE_FIELD_(ldtk().entityComponents[i].component, ldtkMut().entityComponents[i].component, U::EntityRule);
+  for (size_t i = 0; i < r.musicLayers().size(); ++i)
+    AMBERVANE_FILE_FIELD_(musicLayers()[i].sound, musicLayersMut()[i].sound, U::Other);
   // Script and shader properties and animated keys hold file paths as text
   // (a texture, a sound, a data resource to load).
-  for (auto& p : AMBERVANE_FILE_FIELD_(n, props)) fn(p.value, FileUse::Other);
-  for (auto& p : AMBERVANE_FILE_FIELD_(n, customProps)) fn(p.value, FileUse::Other);
-  for (auto& p : AMBERVANE_FILE_FIELD_(n, shaderParams)) fn(p.value, FileUse::Other);
-  for (auto& m : AMBERVANE_FILE_FIELD_(n, moreScripts))
-    for (auto& p : m.props) fn(p.value, FileUse::Other);
-  for (auto& c : AMBERVANE_FILE_FIELD_(n, animator).clips)
-    for (auto& t : c.tracks)
-      for (auto& k : t.keys) fn(k.value, FileUse::Other);
+  for (size_t i = 0; i < r.props().size(); ++i) AMBERVANE_FILE_FIELD_(props()[i].value, propsMut()[i].value, U::Other);
+  for (size_t i = 0; i < r.customProps().size(); ++i)
+    AMBERVANE_FILE_FIELD_(customProps()[i].value, customPropsMut()[i].value, U::Other);
+  for (size_t i = 0; i < r.shaderParams().size(); ++i)
+    AMBERVANE_FILE_FIELD_(shaderParams()[i].value, shaderParamsMut()[i].value, U::Other);
+  for (size_t m = 0; m < r.moreScripts().size(); ++m)
+    for (size_t i = 0; i < r.moreScripts()[m].props.size(); ++i)
+      AMBERVANE_FILE_FIELD_(moreScripts()[m].props[i].value, moreScriptsMut()[m].props[i].value, U::Other);
+  const auto& clips = r.animator().clips;
+  for (size_t c = 0; c < clips.size(); ++c)
+    for (size_t t = 0; t < clips[c].tracks.size(); ++t)
+      for (size_t k = 0; k < clips[c].tracks[t].keys.size(); ++k)
+        AMBERVANE_FILE_FIELD_(animator().clips[c].tracks[t].keys[k].value,
+                              animatorMut().clips[c].tracks[t].keys[k].value, U::Other);
 }
 
 #undef AMBERVANE_FILE_FIELD_
@@ -58,12 +72,12 @@ bool NodeDef_NamesFile(const NodeDef& n, std::string_view path) {
   // nodes that name nothing.
   if (path.empty()) return false;
   bool named = false;
-  eachFileField(n, [&](const auto& value, FileUse) { named = named || value == path; });
+  eachFileField(n, [&](const auto& value, auto&&, FileUse) { named = named || value == path; });
   return named;
 }
 
 void NodeDef_EachNamedFile(const NodeDef& node, const std::function<void(std::string_view, FileUse)>& fn) {
-  eachFileField(node, [&](const auto& value, FileUse use) {
+  eachFileField(node, [&](const auto& value, auto&&, FileUse use) {
     const std::string_view text = value;
     if (!text.empty()) fn(text, use);
   });
@@ -90,9 +104,9 @@ FileUsesMoved NodeDef_MoveFileUses(NodeDef& node, std::string_view from, std::st
   // and the copies that hold it).
   if (!NodeDef_NamesFile(node, from)) return moved;
   bool other = false;
-  eachFileField(node, [&](auto& value, FileUse use) {
+  eachFileField(node, [&](const auto& value, auto&& write, FileUse use) {
     if (!(value == from)) return;
-    value = std::string(to);
+    write() = std::string(to);
     if (use == FileUse::Instance)
       moved.instances++;
     else if (use == FileUse::EntityRule)
