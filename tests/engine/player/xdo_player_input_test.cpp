@@ -4,7 +4,8 @@
 // changes the scene; a click in the bars beside the frame reaches nothing;
 // a fullscreen game's window is the desktop's size; a touch button worked
 // by the mouse presses its action once, by a click or held, and lets it up
-// again for its key.
+// again for its key; letters bound to navigation actions type into a
+// focused text field.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -216,6 +217,46 @@ TEST(XdoPlayerInput, AHeldTouchButtonLetsItsActionUpWhenLetGo) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";
   AMBERVANE_NEED_ORACLE(on_path("xdotool"), "xdotool");
   touchThenKey("Xdo Touch Hold Game", 300);
+}
+
+// A name field at game pixels 20..320 by 100..140 and a Button below it
+// going to Second.
+const char* const kFieldScene =
+    "<scene formatVersion=\"13\" name=\"First\">\n"
+    "  <node kind=\"TextField\" name=\"Name\" x=\"20\" y=\"100\" width=\"300\" height=\"40\"/>\n"
+    "  <node kind=\"Button\" name=\"Go\" x=\"20\" y=\"200\" width=\"100\" height=\"40\" text=\"Go\" "
+    "action=\"scene:Second\"/>\n"
+    "</scene>\n";
+
+TEST(XdoPlayerInput, TypingWAndSStaysInTheFocusedTextField) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  AMBERVANE_NEED_ORACLE(on_path("xdotool"), "xdotool");
+  test_support::Temp_Dir tmp("xdo_player_field");
+  // A new project's navigation actions: W and S beside the arrows.
+  const std::string project =
+      makeProject(tmp, "Xdo Field Game", "First", {{"First", kFieldScene}, {"Second", kSecondScene}}, "",
+                  "  <action name=\"ui_up\"><key key=\"Up\"/><key key=\"W\"/></action>\n"
+                  "  <action name=\"ui_down\"><key key=\"Down\"/><key key=\"S\"/></action>\n"
+                  "  <action name=\"ui_accept\"><key key=\"Enter\"/></action>\n");
+  test_support::Child_Lines g;
+  ASSERT_TRUE(g.start({PLAYER_PROGRAM, project, "--software", "--frames", "100000"}));
+  ASSERT_TRUE(saw(g, "First frame drawn", 60)) << g.dump();
+  const std::string wid = test_support::focus_window("Xdo Field Game");
+  ASSERT_FALSE(wid.empty());
+  test_support::sleep_ms(300);
+  xdo({"xdotool", "mousemove", "--window", wid, "100", "120"});
+  test_support::sleep_ms(150);
+  xdo({"xdotool", "click", "1"});
+  test_support::sleep_ms(300);
+  xdo({"xdotool", "type", "--delay", "120", "sws"});
+  test_support::sleep_ms(300);
+  // Focused on the button, Return would press it; in the field it does not.
+  xdo({"xdotool", "key", "Return"});
+  EXPECT_FALSE(saw(g, "Switching to scene: Second", 1)) << "a typed letter moved the focus to the button\n" << g.dump();
+  xdo({"xdotool", "key", "Down"});
+  test_support::sleep_ms(300);
+  xdo({"xdotool", "key", "Return"});
+  EXPECT_TRUE(saw(g, "Switching to scene: Second", 10)) << "the Down arrow did not reach the button\n" << g.dump();
 }
 
 }  // namespace
