@@ -1,6 +1,9 @@
 // The game's sound output: opening its mixer on the chosen device, handing
-// it to the game and the resource manager, and closing it at the end.
+// it to the game and the resource manager, the project's buses, and closing
+// it at the end.
 #include "engine/player/game_audio.h"
+
+#include <set>
 
 #include "engine/core/game.h"
 #include "engine/core/log.h"
@@ -26,6 +29,27 @@ bool Game_OpenAudio(Game* game, ResourceManager* rm, const std::string& device) 
   // says it here.
   if (!warned) Log_Warn("The game runs without sound: {}", MIX_GetError());
   return false;
+}
+
+void Game_SetBuses(Game* game, const std::vector<AudioBusData>& buses) {
+  if (!game) return;
+  Audio_FindBus(game->buses, game->mixer, "");  // Master, made on the first lookup
+  std::set<std::string, std::less<>> seen;
+  for (const AudioBusData& d : buses) {
+    const std::string name = d.name.empty() ? std::string("Master") : d.name;
+    if (!seen.insert(name).second) continue;  // the first bus of a name counts
+    // Looked up afresh each time: adding a bus may move the others.
+    AudioBus* bus = Audio_FindBus(game->buses, game->mixer, name);
+    if (name == "Master" && bus) {
+      bus->volume = d.volume;
+      bus->pan = d.pan;
+      bus->mute = d.mute;
+      Audio_UpdateMasterGains(bus);
+    } else if (!bus) {
+      bus = Audio_AddBus(game->buses, game->mixer, name, d.volume, d.pan, d.mute);
+    }
+    if (bus && bus->effects) AudioEffects_Set(bus->effects.get(), d.effects.data(), int(d.effects.size()));
+  }
 }
 
 void Game_CloseAudio(Game* game, ResourceManager* rm) {

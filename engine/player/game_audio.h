@@ -3,6 +3,9 @@
 // (the sounds it loads), and closed once the scenes are gone.
 #pragma once
 #include <string>
+#include <vector>
+
+#include "engine/records/project_records.h"
 
 namespace ambervane {
 
@@ -15,6 +18,12 @@ struct ResourceManager;
 // log. False, with a warning, when no device opens: the game then runs
 // without sound.
 bool Game_OpenAudio(Game* game, ResourceManager* rm, const std::string& device);
+
+// Sets the game's buses up from the project's list: Master's volume, pan,
+// mute and effects, and every other bus (the first of a name) with its own,
+// so players routed to a bus sound as the Mixer shows it. Without a mixer the
+// buses exist but nothing is heard.
+void Game_SetBuses(Game* game, const std::vector<AudioBusData>& buses);
 
 // Releases the game's buses and its mixer, and closes the device when no
 // other mixer plays on it. Call after the scenes (whose players own tracks on

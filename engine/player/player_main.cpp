@@ -453,6 +453,7 @@ int run(const Args& a) {
     ResourceManager_SetImportSettings(&rm, a.project, project.assets, project.textureFilter);
     game.resourceManager = &rm;
     Game_OpenAudio(&game, &rm, a.audioDevice);
+    Game_SetBuses(&game, project.buses);
     std::string err;
     if (!Game_AddScenes(&game, sceneFiles(project), sceneName, &err)) {
       Log_Error("{}: {}", projectFile, err);

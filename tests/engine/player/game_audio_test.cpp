@@ -1,9 +1,11 @@
 // The game's sound output: the mixer opened for the game reaches its audio
-// players and its resource manager, and closes again; and the player program
-// itself plays a scene's looping sound on the audio device (SDL's disk
+// players and its resource manager, and closes again; the project's buses
+// shape what the players sound; and the player program itself plays a
+// scene's looping sound on the audio device, through its bus (SDL's disk
 // driver records what the device was given).
 #include "engine/player/game_audio.h"
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -68,42 +70,111 @@ TEST(GameAudio, TheGameAndItsSoundsGetTheDevicesMixerUntilItCloses) {
   EXPECT_EQ(rm.mixer, nullptr);
   EXPECT_TRUE(game.buses.empty());
   Game_CloseAudio(&game, &rm);  // twice is harmless
+  // The recording file goes with the folder: the next test picks its driver.
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-TEST(GameAudio, ThePlayerPlaysTheScenesSoundOnTheDevice) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display for the game's window";
+TEST(GameAudio, TheProjectsBusesShapeWhatThePlayersSound) {
+  struct Row {
+    const char* what;
+    const char* bus;
+    float want;  // the 0.5 hum after its bus and Master (at 0.5)
+  } rows[] = {
+      {"on Master alone", "", 0.25f},
+      {"on a bus at a quarter", "Music", 0.0625f},
+      {"on a muted bus", "Sfx", 0.0f},
+      {"on a bus the project lacks: nothing of it applies", "Nowhere", 0.25f},
+  };
+  const std::vector<AudioBusData> buses = {
+      {"Master", 0.5f, 0, false, {}},
+      {"Music", 0.25f, 0, false, {}},
+      {"Sfx", 1, 0, true, {}},
+      {"Music", 1, 0, false, {}},  // a second bus of a name changes nothing
+  };
+  // Sounds decode through the audio device, which need not record anything.
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  for (const Row& r : rows) {
+    test_support::Temp_Dir tmp("ambervane-game-buses");
+    writeHum(tmp.str() + "/hum.wav");
+    Game game;
+    game.projectDir = tmp.str();
+    game.mixer = MIX_CreateMixer(MIX_AudioSpec{48000, 2});
+    Game_SetBuses(&game, buses);
+    {
+      TestScene s;
+      s->game = &game;
+      AudioSettings st;
+      st.autostart = true;
+      AudioPlayer* p = CreateAudioPlayer(s.get(), AudioPlayerKind::Sound, st, r.bus);
+      AudioPlayer_SetSound(p, "hum.wav");
+      Frame(s.get());
+      std::vector<float> out(2 * 1024);
+      MIX_Generate(game.mixer, out.data(), 1024);
+      EXPECT_NEAR(out[2 * 512], r.want, 1e-4) << r.what;
+      Scene_Destroy(s.get());
+      Scene_Init(s.get());
+    }
+    Game_CloseAudio(&game, nullptr);
+  }
+}
+
+// Plays a one-scene project whose looping hum is routed to `bus`, with
+// `busXml` among the project's settings, on SDL's disk driver; the samples
+// the device was given.
+std::vector<float> playHum(const std::string& bus, const std::string& busXml, std::string* log) {
   test_support::Temp_Dir tmp("ambervane-player-audio");
   const std::string dir = tmp.str();
   const std::string project = dir + "/game";
   std::filesystem::create_directories(project + "/scenes");
   std::filesystem::create_directories(project + "/sounds");
-  ASSERT_TRUE(test_support::write_file(
-      project + "/project.xml",
-      "<project formatVersion=\"13\" name=\"Hum\" width=\"320\" height=\"180\" startScene=\"Main\">\n"
-      "  <scene name=\"Main\" path=\"scenes/Main.scene.xml\"/>\n"
-      "  <asset path=\"sounds/hum.wav\" kind=\"Audio\"/>\n"
-      "</project>\n"));
-  ASSERT_TRUE(test_support::write_file(
-      project + "/scenes/Main.scene.xml",
-      "<scene formatVersion=\"13\" name=\"Main\">\n"
-      "  <node kind=\"AudioPlayer\" name=\"Hum\" sound=\"sounds/hum.wav\" loop=\"true\" autostart=\"true\"/>\n"
-      "</scene>\n"));
+  test_support::write_file(project + "/project.xml",
+                           "<project formatVersion=\"13\" name=\"Hum\" width=\"320\" height=\"180\" "
+                           "startScene=\"Main\">\n"
+                           "  <scene name=\"Main\" path=\"scenes/Main.scene.xml\"/>\n"
+                           "  <asset path=\"sounds/hum.wav\" kind=\"Audio\"/>\n" +
+                               busXml + "</project>\n");
+  test_support::write_file(project + "/scenes/Main.scene.xml",
+                           "<scene formatVersion=\"13\" name=\"Main\">\n"
+                           "  <node kind=\"AudioPlayer\" name=\"Hum\" sound=\"sounds/hum.wav\" bus=\"" +
+                               bus +
+                               "\" loop=\"true\" autostart=\"true\"/>\n"
+                               "</scene>\n");
   writeHum(project + "/sounds/hum.wav");
-  const std::string raw = dir + "/device.raw", log = dir + "/player.log";
+  const std::string raw = dir + "/device.raw", logFile = dir + "/player.log";
   const std::string cmd = "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" + raw + "' timeout 60 '" PLAYER_PROGRAM "' '" +
-                          project + "' --software --frames 90 > '" + log + "' 2>&1";
+                          project + "' --software --frames 90 > '" + logFile + "' 2>&1";
   const int status = std::system(cmd.c_str());
-  const std::string out = test_support::read_file(log);
-  ASSERT_TRUE(WIFEXITED(status)) << out;
-  ASSERT_EQ(WEXITSTATUS(status), 0) << out;
-  EXPECT_NE(out.find("Audio: "), std::string::npos) << "the log says which device plays\n" << out;
-  const std::vector<float> samples = test::readFloats(raw, true);
-  size_t hum = 0;
-  for (float v : samples)
-    if (v > 0.49f && v < 0.51f) ++hum;
-  EXPECT_GT(hum, 9600u) << "a tenth of a second or more of the looping sound reached the device (" << samples.size()
-                        << " samples written)\n"
-                        << out;
+  *log = test_support::read_file(logFile);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << *log;
+  return test::readFloats(raw, true);
+}
+
+size_t samplesNear(const std::vector<float>& samples, float v) {
+  size_t n = 0;
+  for (float s : samples)
+    if (s > v - 0.01f && s < v + 0.01f) ++n;
+  return n;
+}
+
+TEST(GameAudio, ThePlayerPlaysTheScenesSoundOnTheDevice) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display for the game's window";
+  std::string log;
+  const std::vector<float> samples = playHum("", "", &log);
+  EXPECT_NE(log.find("Audio: "), std::string::npos) << "the log says which device plays\n" << log;
+  EXPECT_GT(samplesNear(samples, 0.5f), 9600u)
+      << "a tenth of a second or more of the looping sound reached the device (" << samples.size()
+      << " samples written)\n"
+      << log;
+}
+
+TEST(GameAudio, ThePlayerPlaysThroughTheProjectsBuses) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display for the game's window";
+  std::string log;
+  const std::vector<float> samples = playHum("Sfx", "  <bus name=\"Sfx\" volume=\"0.5\"/>\n", &log);
+  EXPECT_GT(samplesNear(samples, 0.25f), 9600u)
+      << "the hum at its bus's half volume (" << samples.size() << " samples written)\n"
+      << log;
+  EXPECT_EQ(samplesNear(samples, 0.5f), 0u) << "never at full volume\n" << log;
 }
 
 }  // namespace
