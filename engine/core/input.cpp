@@ -4,6 +4,8 @@
 #include <SDL2/SDL_events.h>
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "engine/core/game.h"
 #include "engine/core/log.h"
 
@@ -42,19 +44,27 @@ bool eventHits(const InputBinding& b, const SDL_Event& e, bool* down) {
 
 }  // namespace
 
+bool Action_BindingHeld(const ActionState& a) { return std::find(a.held.begin(), a.held.end(), true) != a.held.end(); }
+
+void Action_Set(ActionState& a, bool down) {
+  if (down && !a.down) a.pressed = true;
+  if (!down && a.down) a.released = true;
+  a.down = down;
+}
+
 void Input_ReadEvents(InputState& input, const SDL_Event* events, size_t count) {
   input.frame++;
   for (ActionState& a : input.actions) {
     a.pressed = a.released = false;
+    a.held.resize(a.data.bindings.size());
     for (size_t i = 0; i < count; i++) {
       const SDL_Event& e = events[i];
       if (e.type == SDL_KEYDOWN && e.key.repeat) continue;
       bool down = false;
-      for (const InputBinding& b : a.data.bindings) {
-        if (!eventHits(b, e, &down)) continue;
-        if (down && !a.down) a.pressed = true;
-        if (!down && a.down) a.released = true;
-        a.down = down;
+      for (size_t b = 0; b < a.data.bindings.size(); b++) {
+        if (!eventHits(a.data.bindings[b], e, &down)) continue;
+        a.held[b] = down;
+        Action_Set(a, Action_BindingHeld(a) || a.touchDown);
         break;
       }
     }

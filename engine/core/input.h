@@ -17,13 +17,23 @@ struct Game;
 struct Node;
 
 // An action in the running game: the project's record, the bindings it
-// started with, and this frame's state.
+// started with, and this frame's state. It is down while any of its key or
+// mouse bindings is held (`held`, one flag per binding) or a touch control
+// pushes it (`touchDown`, as the last touch update left it).
 struct ActionState {
   InputActionData data;
   std::vector<InputBinding> defaults;
   float strength = 0;
   bool down = false, pressed = false, released = false;
+  std::vector<bool> held;
+  bool touchDown = false;
 };
+
+// Whether any key or mouse binding of the action is held.
+bool Action_BindingHeld(const ActionState& a);
+// Moves the action to `down`: a change marks it pressed or released this
+// frame.
+void Action_Set(ActionState& a, bool down);
 
 // The pointer and keys of this frame as the in-game UI reads them, taken
 // from the frame's events once per scene update (`scene` and `stamp` say
@@ -57,8 +67,10 @@ void Input_SetActions(InputState& input, const std::vector<InputActionData>& act
 
 // The game's input update for a frame of events: every action's `pressed`
 // and `released` start cleared, then its key and mouse bindings follow the
-// key and button events (a key's auto-repeat presses nothing); `frame`
-// counts the updates. Gamepads are not read here.
+// key and button events (a key's auto-repeat presses nothing; letting go of
+// one of two held keys keeps the action down); `frame` counts the updates.
+// Gamepads are not read here; touch controls add theirs afterwards
+// (TouchControls_Update).
 void Input_ReadEvents(InputState& input, const SDL_Event* events, size_t count);
 
 // The first action named exactly `name`, or nullptr; with `warn` an unknown

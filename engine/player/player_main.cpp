@@ -2,9 +2,10 @@
 // project's settings say, runs its scenes from the start scene on (the
 // frame's input and measured time go to them, the scene flow moves between
 // them), draws them through the Vulkan renderer (the software renderer when
-// Vulkan cannot start) and shows the frame in the window by the project's
-// scale mode; with "--live" it speaks the live channel on standard input and
-// output; "--describe-scripts" prints the registered scripts as JSON.
+// Vulkan cannot start), shows the frame in the window by the project's
+// scale mode and plays the scenes' sounds on the chosen audio device; with
+// "--live" it speaks the live channel on standard input and output;
+// "--describe-scripts" prints the registered scripts as JSON.
 #include <SDL2/SDL.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -32,6 +33,7 @@
 #include "engine/formats/file_read.h"
 #include "engine/formats/project_reader.h"
 #include "engine/formats/scene_reader.h"
+#include "engine/player/game_audio.h"
 #include "engine/player/live_game.h"
 #include "engine/player/player_api.h"
 #include "engine/player/window_fit.h"
@@ -429,8 +431,6 @@ int run(const Args& a) {
     SDL_Quit();
     return 1;
   }
-  if (!a.audioDevice.empty()) Log_Info("Audio device: {}", a.audioDevice);
-
   int status = 0;
   {
     Game game;
@@ -452,6 +452,8 @@ int run(const Args& a) {
     ResourceManager_Init(&rm, r);
     ResourceManager_SetImportSettings(&rm, a.project, project.assets, project.textureFilter);
     game.resourceManager = &rm;
+    Game_OpenAudio(&game, &rm, a.audioDevice);
+    Game_SetBuses(&game, project.buses);
     std::string err;
     if (!Game_AddScenes(&game, sceneFiles(project), sceneName, &err)) {
       Log_Error("{}: {}", projectFile, err);
@@ -475,6 +477,7 @@ int run(const Args& a) {
     Game_ReleaseBuildCaches(&game);
     Game_ReleaseShaders(&game);
     ResourceManager_destroy(&rm);
+    Game_CloseAudio(&game, nullptr);
   }
   DestroyRenderer(r);
   SDL_Quit();

@@ -52,21 +52,6 @@ ActionState* action(Game* g, const std::string& name) {
   return nullptr;
 }
 
-// A joystick's deflection pushes its four actions (left, right, up, down)
-// with the strength of the deflection along each.
-void pushJoystick(Game* g, TouchControl* c) {
-  float str[4] = {std::max(-c->value.x, 0.0f), std::max(c->value.x, 0.0f), std::max(-c->value.y, 0.0f),
-                  std::max(c->value.y, 0.0f)};
-  for (size_t i = 0; i < 4; i++)
-    if (ActionState* a = action(g, c->actions[i])) {
-      bool down = str[i] > 0;
-      if (down && !a->down) a->pressed = true;
-      if (!down && a->down && a->strength > 0) a->released = true;
-      a->down = a->down || down;
-      a->strength = std::max(a->strength, str[i]);
-    }
-}
-
 void deflect(TouchControl* c, Vec2 p) {
   float R = radiusOf(c);
   Vec2 d{(p.x - c->base.x) / R, (p.y - c->base.y) / R};
@@ -192,11 +177,35 @@ bool inPlay(const Game* g, const TouchControl* c) {
   return false;
 }
 
+// What the touch controls push into one action this frame.
+struct Push {
+  bool down = false;    // held by a control
+  bool tapped = false;  // a button touched and let go within the frame
+  float strength = 0;
+};
+
+// The frame's pushes land on the actions: an action is down while a key
+// or mouse binding holds it or a control pushes it, pressed when it goes
+// down, released when it comes up; a tap presses and releases it at once.
+// Its strength is the strongest of its bindings (1) and its pushes.
+void applyPushes(std::vector<ActionState>& actions, const std::vector<Push>& pushes) {
+  for (size_t i = 0; i < actions.size(); i++) {
+    ActionState& a = actions[i];
+    const Push& p = pushes[i];
+    const bool bound = Action_BindingHeld(a);
+    Action_Set(a, bound || p.down);
+    if (p.tapped && !a.down) a.pressed = a.released = true;
+    a.touchDown = p.down;
+    a.strength = std::max(bound ? 1.0f : 0.0f, p.strength);
+  }
+}
+
 }  // namespace
 
 void TouchControls_Update(Game* g, FrameEvents events) {
   if (!g) return;
   std::vector<Node*>& list = g->input.touchControls;
+  std::vector<TouchControl*> taken;  // touched during this frame's events
   auto controls = [&](auto&& fn) {
     for (Node* n : list)
       if (auto* c = Node_As<TouchControl>(n); c && inPlay(g, c)) fn(c);
@@ -208,7 +217,10 @@ void TouchControls_Update(Game* g, FrameEvents events) {
       Vec2 p{e.tfinger.x * g->size.x, e.tfinger.y * g->size.y};
       int64_t id = int64_t(e.tfinger.fingerId);
       controls([&](TouchControl* c) {
-        if (e.type == SDL_FINGERDOWN && !c->held && c->node.visible && hits(c, p)) take(c, p, false, id);
+        if (e.type == SDL_FINGERDOWN && !c->held && c->node.visible && hits(c, p)) {
+          take(c, p, false, id);
+          taken.push_back(c);
+        }
         if (!c->held || c->byMouse || c->finger != id) return;
         if (e.type == SDL_FINGERMOTION && c->kind == TouchControlKind::Joystick) deflect(c, p);
         if (e.type == SDL_FINGERUP) letGo(c);
@@ -218,7 +230,10 @@ void TouchControls_Update(Game* g, FrameEvents events) {
       Vec2 p{float(e.button.x), float(e.button.y)};
       controls([&](TouchControl* c) {
         if (!c->settings.mouse) return;
-        if (e.type == SDL_MOUSEBUTTONDOWN && !c->held && c->node.visible && hits(c, p)) take(c, p, true, 0);
+        if (e.type == SDL_MOUSEBUTTONDOWN && !c->held && c->node.visible && hits(c, p)) {
+          take(c, p, true, 0);
+          taken.push_back(c);
+        }
         if (e.type == SDL_MOUSEBUTTONUP && c->held && c->byMouse) letGo(c);
       });
     } else if (e.type == SDL_MOUSEMOTION && e.motion.which != SDL_TOUCH_MOUSEID) {
@@ -228,15 +243,32 @@ void TouchControls_Update(Game* g, FrameEvents events) {
       });
     }
   }
+  std::vector<ActionState>& actions = g->input.actions;
+  std::vector<Push> pushes(actions.size());
+  auto pushOf = [&](const std::string& name) -> Push* {
+    ActionState* a = action(g, name);
+    return a ? &pushes[size_t(a - actions.data())] : nullptr;
+  };
   controls([&](TouchControl* c) {
     if (c->kind == TouchControlKind::Joystick) {
-      pushJoystick(g, c);
-    } else if (ActionState* a = action(g, c->actions[0])) {
-      if (c->held && !a->down) a->pressed = true;
-      a->down = a->down || c->held;
-      if (c->held) a->strength = 1;
+      // The deflection along each direction (left, right, up, down).
+      const float str[4] = {std::max(-c->value.x, 0.0f), std::max(c->value.x, 0.0f), std::max(-c->value.y, 0.0f),
+                            std::max(c->value.y, 0.0f)};
+      for (size_t i = 0; i < 4; i++)
+        if (Push* p = pushOf(c->actions[i]); p && str[i] > 0) {
+          p->down = true;
+          p->strength = std::max(p->strength, str[i]);
+        }
+    } else if (Push* p = pushOf(c->actions[0])) {
+      if (c->held) {
+        p->down = true;
+        p->strength = 1;
+      } else if (std::find(taken.begin(), taken.end(), c) != taken.end()) {
+        p->tapped = true;
+      }
     }
   });
+  applyPushes(actions, pushes);
 }
 
 }  // namespace ambervane

@@ -171,10 +171,20 @@ struct Direction {
   bool done = false;  // the input was used up already (Enter without actions)
 };
 
-Direction readDirection(UIControl* c, UIControl* focused, Scene* scene) {
+bool typesText(FrameEvents events) {
+  for (size_t i = 0; i < events.count; i++)
+    if (events.data[i].type == SDL_TEXTINPUT) return true;
+  return false;
+}
+
+Direction readDirection(UIControl* c, UIControl* focused, Scene* scene, FrameEvents events) {
   Game* game = scene->game;
   Direction d;
   bool fieldFocused = focused && focused->kind == ControlKind::TextField;
+  // A key that types into the focused field belongs to the field: letters
+  // bound to "ui_up" or "ui_down" (W and S by default) must not carry the
+  // focus away in the middle of a word. The arrows and Tab type nothing.
+  if (fieldFocused && typesText(events)) return d;
   if (hasAction(game, "ui_accept")) {
     if (actionPressed(game, "ui_up")) d.dy = -1;
     if (actionPressed(game, "ui_down")) d.dy = 1;
@@ -342,7 +352,7 @@ void controlUpdate(Node* node, FrameEvents events, double dt) {
   if (scene->ui.navigated == scene->ui.stamp) return;
   UIControl* focused = uiFocused(scene);
   if (focused && focused != c) return;
-  Direction d = readDirection(c, focused, scene);
+  Direction d = readDirection(c, focused, scene, events);
   if (d.done || (d.dx == 0 && d.dy == 0 && !d.accept)) return;
   scene->ui.navigated = scene->ui.stamp;
   if (!focused) {

@@ -234,9 +234,11 @@ NodeBounds touchControlBounds(Node* node);
 std::string TouchControl_FormatActions(const std::array<std::string, 4>& actions);
 // Whether a touch control is drawn now (its visibility rule).
 bool TouchControl_Shown(const TouchControl* control);
-// The game's touch input for a frame: fingers and (where allowed) the mouse
-// take controls, joysticks deflect and push their actions, buttons press
-// theirs and fire their events.
+// The game's touch input for a frame, after Input_ReadEvents: fingers and
+// (where allowed) the mouse take controls, joysticks deflect and push their
+// actions, buttons press theirs and fire their events. An action comes up
+// again when no control pushes it and none of its bindings holds it; a
+// button touched and let go within the frame presses its action once.
 void TouchControls_Update(Game* game, FrameEvents events);
 VirtualJoystick* CreateVirtualJoystick(Scene* scene, const TouchControlSettings& settings,
                                        const std::array<std::string_view, 4>& actions);

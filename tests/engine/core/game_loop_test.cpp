@@ -95,6 +95,41 @@ TEST(GameLoop, TheFramesInputReachesTheActionsAndEveryNodeOfEachScene) {
   EXPECT_EQ(seenA.events, 0u);
 }
 
+SDL_Event keyEvent(SDL_Scancode key, bool down) {
+  SDL_Event e{};
+  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  e.key.keysym.scancode = key;
+  e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  return e;
+}
+
+TEST(GameLoop, AnActionStaysDownWhileAnyOfItsKeysIsHeld) {
+  // "down" on the Down key and on S, as a new project's "ui_down" is.
+  Game game;
+  Input_SetActions(game.input, {{"down", 0, {KeyBinding{Key::Down}, KeyBinding{Key::S}}}});
+  struct Row {
+    const char* what;
+    SDL_Event event;
+    bool down, pressed, released;
+  } rows[] = {
+      {"Down goes down", keyEvent(SDL_SCANCODE_DOWN, true), true, true, false},
+      {"S as well: no second press", keyEvent(SDL_SCANCODE_S, true), true, false, false},
+      {"S comes up while Down is held: still down", keyEvent(SDL_SCANCODE_S, false), true, false, false},
+      {"Down comes up: released", keyEvent(SDL_SCANCODE_DOWN, false), false, false, true},
+      {"S alone presses it again", keyEvent(SDL_SCANCODE_S, true), true, true, false},
+      {"and lets it go", keyEvent(SDL_SCANCODE_S, false), false, false, true},
+  };
+  ActionState* act = findAction(&game, "down", false);
+  ASSERT_NE(act, nullptr);
+  for (const Row& r : rows) {
+    Game_UpdateWithInput(&game, {}, {&r.event, 1}, 1.0 / 60);
+    EXPECT_EQ(act->down, r.down) << r.what;
+    EXPECT_EQ(act->pressed, r.pressed) << r.what;
+    EXPECT_EQ(act->released, r.released) << r.what;
+    EXPECT_EQ(act->strength, r.down ? 1.0f : 0.0f) << r.what;
+  }
+}
+
 // A project folder with scene files a, b, c and "loading", each holding one
 // node named after its scene.
 struct Project {

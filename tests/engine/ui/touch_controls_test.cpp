@@ -1,8 +1,10 @@
 // Touch controls: the action list text both ways, bounds, visibility, the
-// game-wide list (owned by the game, not by any control's node), and
-// joysticks and buttons worked by the mouse.
+// game-wide list (owned by the game, not by any control's node), joysticks
+// and buttons worked by the mouse, and their actions frame by frame as the
+// game reads them (up again once let go, a tap within a frame pressing once).
 #include <gtest/gtest.h>
 
+#include "engine/builder/game_loop.h"
 #include "engine/ui/ui_nodes.h"
 #include "support/engine/ui_test_util.h"
 
@@ -79,8 +81,9 @@ TEST(TouchControls, MouseDragsAJoystickAndHoldsAButton) {
   Event_Subscribe(
       &b->onReleased, [](EventSubject*, void*, const EventData&, void* u) { ++*static_cast<int*>(u); }, &released);
   w.frame();
+  // The game's own order each frame: the events, then the touch controls.
   auto step = [&](std::vector<SDL_Event> ev) {
-    for (ActionState& a : w.game.input.actions) a.pressed = a.released = a.down = false, a.strength = 0;
+    Input_ReadEvents(w.game.input, ev.data(), ev.size());
     TouchControls_Update(&w.game, {ev.data(), ev.size()});
     w.frame(ev);
   };
@@ -101,6 +104,112 @@ TEST(TouchControls, MouseDragsAJoystickAndHoldsAButton) {
   EXPECT_EQ(pressed, 1);
   EXPECT_EQ(released, 1);
   EXPECT_EQ(j->control.updatedFrame, w.game.input.frame);
+}
+
+SDL_Event keyEvent(SDL_Scancode key, bool down) {
+  SDL_Event e{};
+  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  e.key.keysym.scancode = key;
+  e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  return e;
+}
+
+// One game frame of the scene with these events, as the player runs it.
+void gameFrame(World& w, std::vector<SDL_Event> ev) {
+  Scene* scenes[] = {&w.scene};
+  Scene_ProcessQueues(&w.scene);
+  Game_UpdateWithInput(&w.game, scenes, {ev.data(), ev.size()}, 1.0 / 60);
+}
+
+TEST(TouchControls, AButtonsActionComesUpWhenLetGoAndKeysStillWorkIt) {
+  World w;
+  Input_SetActions(w.game.input, {{"next", 0, {KeyBinding{Key::Down}}}});
+  TouchControlSettings s = TouchButton_DefaultSettings();
+  s.radius = 50;
+  TouchButton* b = CreateTouchButton(&w.scene, s, "N", "next");
+  b->control.node.position = {100, 100};
+  gameFrame(w, {});
+  const SDL_Event touch = ui_test::mouse(SDL_MOUSEBUTTONDOWN, 100, 100),
+                  leave = ui_test::mouse(SDL_MOUSEBUTTONUP, 100, 100);
+  struct Row {
+    const char* what;
+    std::vector<SDL_Event> events;
+    bool down, pressed, released;
+  } rows[] = {
+      {"touched: pressed", {touch}, true, true, false},
+      {"held: down, no new press", {}, true, false, false},
+      {"let go: released", {leave}, false, false, true},
+      {"a frame later it stays up", {}, false, false, false},
+      {"touched again: pressed again", {touch}, true, true, false},
+      {"let go again", {leave}, false, false, true},
+      {"its key presses it after a touch", {keyEvent(SDL_SCANCODE_DOWN, true)}, true, true, false},
+      {"touched while the key is held: no second press", {touch}, true, false, false},
+      {"let go while the key is held: still down", {leave}, true, false, false},
+      {"the key comes up: released", {keyEvent(SDL_SCANCODE_DOWN, false)}, false, false, true},
+  };
+  const ActionState& a = w.game.input.actions[0];
+  for (const Row& r : rows) {
+    gameFrame(w, r.events);
+    EXPECT_EQ(a.down, r.down) << r.what;
+    EXPECT_EQ(a.pressed, r.pressed) << r.what;
+    EXPECT_EQ(a.released, r.released) << r.what;
+    EXPECT_EQ(a.strength, r.down ? 1.0f : 0.0f) << r.what;
+  }
+}
+
+TEST(TouchControls, ATapWithinOneFramePressesTheButtonsActionOnce) {
+  // A click (or a short tap) can touch and leave the button between two
+  // frames: the action is pressed and released in that frame.
+  World w;
+  Input_SetActions(w.game.input, {{"next", 0, {}}});
+  TouchControlSettings s = TouchButton_DefaultSettings();
+  s.radius = 50;
+  TouchButton* b = CreateTouchButton(&w.scene, s, "N", "next");
+  b->control.node.position = {100, 100};
+  int touched = 0;
+  Event_Subscribe(
+      &b->onPressed, [](EventSubject*, void*, const EventData&, void* u) { ++*static_cast<int*>(u); }, &touched);
+  gameFrame(w, {});
+  gameFrame(w, {ui_test::mouse(SDL_MOUSEBUTTONDOWN, 100, 100), ui_test::mouse(SDL_MOUSEBUTTONUP, 100, 100)});
+  const ActionState& a = w.game.input.actions[0];
+  EXPECT_EQ(touched, 1);
+  EXPECT_TRUE(a.pressed) << "the tap pressed the action";
+  EXPECT_TRUE(a.released);
+  EXPECT_FALSE(a.down) << "nothing holds it after the frame";
+  gameFrame(w, {});
+  EXPECT_FALSE(a.pressed) << "one press only";
+  EXPECT_FALSE(a.down);
+  // A tap beside the button presses nothing.
+  gameFrame(w, {ui_test::mouse(SDL_MOUSEBUTTONDOWN, 300, 300), ui_test::mouse(SDL_MOUSEBUTTONUP, 300, 300)});
+  EXPECT_FALSE(a.pressed);
+}
+
+TEST(TouchControls, ALetGoJoystickLetsItsActionsUp) {
+  World w;
+  Input_SetActions(w.game.input, {{"left", 0, {}}, {"right", 0, {}}, {"up", 0, {}}, {"down", 0, {}}});
+  TouchControlSettings s = TouchButton_DefaultSettings();
+  s.radius = 50;
+  VirtualJoystick* j = CreateVirtualJoystick(&w.scene, s, {"left", "right", "up", "down"});
+  j->control.node.position = {100, 100};
+  gameFrame(w, {});
+  const ActionState& right = w.game.input.actions[1];
+  gameFrame(w, {ui_test::mouse(SDL_MOUSEBUTTONDOWN, 100, 100), ui_test::mouse(SDL_MOUSEMOTION, 140, 100)});
+  EXPECT_TRUE(right.down);
+  EXPECT_TRUE(right.pressed);
+  EXPECT_NEAR(right.strength, 0.8f, 1e-4);
+  gameFrame(w, {ui_test::mouse(SDL_MOUSEMOTION, 130, 100)});
+  EXPECT_TRUE(right.down);
+  EXPECT_FALSE(right.pressed) << "still held";
+  EXPECT_NEAR(right.strength, 0.6f, 1e-4) << "the strength follows the stick, not the strongest so far";
+  gameFrame(w, {ui_test::mouse(SDL_MOUSEBUTTONUP, 130, 100)});
+  EXPECT_FALSE(right.down);
+  EXPECT_TRUE(right.released);
+  EXPECT_EQ(right.strength, 0);
+  gameFrame(w, {});
+  for (const ActionState& a : w.game.input.actions) {
+    EXPECT_FALSE(a.down) << a.data.name;
+    EXPECT_EQ(a.strength, 0) << a.data.name;
+  }
 }
 
 TEST(TouchControls, OnlyTheScenesInPlayTakeTouches) {

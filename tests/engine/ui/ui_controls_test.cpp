@@ -385,6 +385,47 @@ TEST(UIControlNavigation, FromATextFieldOnlyUpAndDownMove) {
   (void)b;
 }
 
+TEST(UIControlNavigation, LettersOfTheNavigationActionsTypeIntoAFocusedField) {
+  // A new project's actions put W on "ui_up" and S on "ui_down": typing a
+  // word with them stays in the field, the arrows still move on.
+  World w;
+  Input_SetActions(w.game.input, {{"ui_accept", 0, {KeyBinding{Key::Enter}, KeyBinding{Key::Space}}},
+                                  {"ui_up", 0, {KeyBinding{Key::Up}, KeyBinding{Key::W}}},
+                                  {"ui_down", 0, {KeyBinding{Key::Down}, KeyBinding{Key::S}}}});
+  auto* f = w.make<TextField>(K::TextField);
+  f->control.settings.size = {200, 30};
+  UIControl* above = w.make(K::Button);
+  above->settings.size = {80, 30};
+  above->offset = {0, -100};
+  UIControl* below = w.make(K::Button);
+  below->settings.size = {80, 30};
+  below->offset = {0, 100};
+  auto frame = [&](std::vector<SDL_Event> ev) {
+    Input_ReadEvents(w.game.input, ev.data(), ev.size());
+    w.frame(ev);
+  };
+  auto up = [](int scancode) {
+    SDL_Event e = ui_test::key(scancode);
+    e.type = SDL_KEYUP;
+    return e;
+  };
+  frame({});
+  Control_Focus(&w.scene, &f->control);
+  for (const char* letter : {"s", "w", "o", "r", "d"}) {
+    const int scancode = SDL_SCANCODE_A + (letter[0] - 'a');
+    frame({ui_test::key(scancode), ui_test::text(letter)});
+    frame({up(scancode)});
+  }
+  EXPECT_EQ(f->control.text, "sword");
+  EXPECT_EQ(uiFocused(&w.scene), &f->control) << "the letters kept the focus in the field";
+  frame({ui_test::key(SDL_SCANCODE_DOWN)});
+  EXPECT_EQ(uiFocused(&w.scene), below) << "the Down arrow types nothing and moves on";
+  frame({up(SDL_SCANCODE_DOWN)});
+  Control_Focus(&w.scene, &f->control);
+  frame({ui_test::key(SDL_SCANCODE_W)});
+  EXPECT_EQ(uiFocused(&w.scene), above) << "W without text (no text input running) still navigates";
+}
+
 TEST(UIControlInput, WheelScrollsAHoveredScrollBoxForty) {
   World w;
   auto* box = w.make<ScrollBox>(K::ScrollBox);
