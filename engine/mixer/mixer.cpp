@@ -27,6 +27,7 @@ namespace {
 
 constexpr int kBlockFrames = 1024;
 constexpr int kMaxChannels = 2;
+constexpr int kMaxFrequency = 768000;
 // A streamed sound is read this many frames at a time into its track's
 // window (about a third of a second at 48 kHz).
 constexpr int64_t kStreamWindowFrames = 16384;
@@ -160,14 +161,15 @@ void deviceHook(void*, Uint8* stream, int len) {
 thread_local std::vector<MIX_OpenNote> tOpenNotes;
 
 // Opens one device of the list with the first format that works; each
-// failure adds a line. The mixing always hands SDL float samples.
-bool openOne(const std::string* device, bool allFormats, std::vector<std::string>& failures) {
-  struct Format {
-    int freq, channels;
-  };
-  static constexpr Format kFormats[] = {{48000, 2}, {44100, 2}, {48000, 1}};
+// failure adds a line. The mixing always hands SDL float samples. A format
+// asked for (`wanted`, its rate above 0) is tried first.
+bool openOne(const std::string* device, bool allFormats, MIX_AudioSpec wanted, std::vector<std::string>& failures) {
+  std::vector<MIX_AudioSpec> formats;
+  if (wanted.freq > 0) formats.push_back(wanted);
+  for (MIX_AudioSpec f : {MIX_AudioSpec{48000, 2}, MIX_AudioSpec{44100, 2}, MIX_AudioSpec{48000, 1}})
+    if (wanted.freq <= 0 || f.freq != wanted.freq || f.channels != wanted.channels) formats.push_back(f);
   const std::string shown = device ? *device : std::string("the default device");
-  for (const Format& f : kFormats) {
+  for (const MIX_AudioSpec& f : formats) {
     if (Mix_OpenAudioDevice(f.freq, AUDIO_F32SYS, f.channels, kBlockFrames, device ? device->c_str() : nullptr, 0) == 0)
       return true;
     failures.push_back(shown + ", " + std::to_string(f.freq) + " Hz, " + std::to_string(f.channels) +
@@ -183,10 +185,14 @@ std::string joined(const std::vector<std::string>& lines) {
   return out;
 }
 
-// Opens the device when it is closed or named otherwise (the latter only when
-// no mixer plays on it). Call with the device's `control` lock held.
-bool openDeviceLocked(Device& d, const std::string& name) {
-  if (d.open && (name.empty() || name == d.name || !d.mixers.empty())) return true;
+// Opens the device when it is closed, or named or asked for in another
+// format (the latter two only when no mixer plays on it). A `wanted` rate of
+// 0 takes the first format the device opens with. Call with the device's
+// `control` lock held.
+bool openDeviceLocked(Device& d, const std::string& name, MIX_AudioSpec wanted) {
+  const bool sameFormat =
+      wanted.freq <= 0 || (wanted.freq == d.audioFormat.freq && wanted.channels == d.audioFormat.channels);
+  if (d.open && (((name.empty() || name == d.name) && sameFormat) || !d.mixers.empty())) return true;
   if (d.open) {
     Mix_HookMusic(nullptr, nullptr);
     Mix_CloseAudio();
@@ -213,7 +219,7 @@ bool openDeviceLocked(Device& d, const std::string& name) {
   const std::string* opened = nullptr;
   bool ok = false;
   for (size_t i = 0; i < order.size() && !ok; ++i) {
-    ok = openOne(order[i], i < 2, failures);
+    ok = openOne(order[i], i < 2, wanted, failures);
     if (ok) opened = order[i];
   }
   if (!ok) {
@@ -359,7 +365,7 @@ MIX_Audio* decode(const void* data, size_t size) {
   MIX_AudioSpec audioFormat;
   {
     std::lock_guard<std::mutex> guard(d.control);
-    if (!openDeviceLocked(d, d.open ? d.name : std::string())) return nullptr;
+    if (!openDeviceLocked(d, d.open ? d.name : std::string(), MIX_AudioSpec{0, 0})) return nullptr;
     audioFormat = d.audioFormat;
   }
   if (size > static_cast<size_t>(INT32_MAX)) {
@@ -413,10 +419,19 @@ const char* MIX_GetError() { return tError.c_str(); }
 
 std::vector<MIX_OpenNote> MIX_TakeOpenNotes() { return std::exchange(tOpenNotes, {}); }
 
-MIX_Mixer* MIX_CreateMixerDevice(const std::string& name) {
+MIX_Mixer* MIX_CreateMixerDevice(const std::string& name, MIX_AudioSpec wanted) {
   Device& d = device();
   std::lock_guard<std::mutex> guard(d.control);
-  if (!openDeviceLocked(d, name)) return nullptr;
+  if (wanted.freq > 0) {
+    wanted.freq = std::min(wanted.freq, kMaxFrequency);
+    if (wanted.channels <= 0) wanted.channels = 2;
+    if (wanted.channels > kMaxChannels) {
+      tOpenNotes.push_back({true, "Audio: " + std::to_string(wanted.channels) + " channels aren't supported; using " +
+                                      std::to_string(kMaxChannels)});
+      wanted.channels = kMaxChannels;
+    }
+  }
+  if (!openDeviceLocked(d, name, wanted)) return nullptr;
   MIX_Mixer* m = newMixer(d.audioFormat, true);
   std::lock_guard<std::mutex> list(d.m);
   d.mixers.push_back(m);
@@ -433,7 +448,7 @@ void MIX_DeviceLost() {
 }
 
 MIX_Mixer* MIX_CreateMixer(const MIX_AudioSpec& audioFormat) {
-  if (audioFormat.freq <= 0 || audioFormat.freq > 768000 || audioFormat.channels < 1 ||
+  if (audioFormat.freq <= 0 || audioFormat.freq > kMaxFrequency || audioFormat.channels < 1 ||
       audioFormat.channels > kMaxChannels) {
     fail("unsupported mixer format");
     return nullptr;

@@ -50,16 +50,19 @@ using MIX_GroupMixCallback = void (*)(void* userdata, MIX_Group* group, const MI
 const char* MIX_GetError();
 
 // A mixer on the audio output device named `device` (empty: the default
-// device). All device mixers of the process share one SDL2 audio device;
-// asking for another device while one is open reopens it only when no other
-// mixer uses it. Returns null with MIX_GetError() on failure.
+// device), in the format `wanted` where the device takes it (a rate of 0:
+// the device's own; 0 channels: stereo; more than two: stereo, with a
+// note). All device mixers of the process share one SDL2 audio device;
+// asking for another device or format while one is open reopens it only
+// when no other mixer uses it. Returns null with MIX_GetError() on failure.
 //
 // Opening tries, in order: every playback device whose name is `device`
 // exactly, the default device, then every playback device; the first two of
-// that list with each of the formats (48000 Hz stereo, 44100 Hz stereo,
-// 48000 Hz mono), the rest with 48000 Hz stereo alone. What happened is
-// kept as lines for the process log (MIX_TakeOpenNotes).
-MIX_Mixer* MIX_CreateMixerDevice(const std::string& device);
+// that list with the format asked for, then each of the formats (48000 Hz
+// stereo, 44100 Hz stereo, 48000 Hz mono), the rest with the format asked
+// for (or 48000 Hz stereo) alone. What happened is kept as lines for the
+// process log (MIX_TakeOpenNotes).
+MIX_Mixer* MIX_CreateMixerDevice(const std::string& device, MIX_AudioSpec wanted = {0, 0});
 // The lines the last device opening on this thread left for the process
 // log, each with whether it is a warning (else information); emptied.
 struct MIX_OpenNote {

@@ -3,6 +3,7 @@
 // it at the end.
 #include "engine/player/game_audio.h"
 
+#include <algorithm>
 #include <set>
 
 #include "engine/core/game.h"
@@ -12,9 +13,13 @@
 
 namespace ambervane {
 
-bool Game_OpenAudio(Game* game, ResourceManager* rm, const std::string& device) {
+bool Game_OpenAudio(Game* game, ResourceManager* rm, const std::string& device, const AudioOutputSettings& output) {
   if (!game) return false;
-  game->mixer = MIX_CreateMixerDevice(device);
+  // The mixer takes rates up to 768 kHz; a larger one in the file asks for its
+  // largest.
+  const MIX_AudioSpec wanted{int(std::clamp<int64_t>(output.frequency, 0, 768000)),
+                             int(std::clamp<int64_t>(output.channels, 0, 8))};
+  game->mixer = MIX_CreateMixerDevice(device, wanted);
   bool warned = false;
   for (const MIX_OpenNote& note : MIX_TakeOpenNotes()) {
     warned = warned || note.warning;

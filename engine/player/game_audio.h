@@ -13,11 +13,12 @@ struct Game;
 struct ResourceManager;
 
 // Opens a mixer on the output device named `device` (empty: the system's
-// default; a name no device has falls back to the default) and gives it to
-// the game and to `rm` (which may be null). What the opening did goes to the
-// log. False, with a warning, when no device opens: the game then runs
-// without sound.
-bool Game_OpenAudio(Game* game, ResourceManager* rm, const std::string& device);
+// default; a name no device has falls back to the default), at the project's
+// sound output rate and channels where the device takes them (0: the
+// device's own), and gives it to the game and to `rm` (which may be null).
+// What the opening did goes to the log. False, with a warning, when no
+// device opens: the game then runs without sound.
+bool Game_OpenAudio(Game* game, ResourceManager* rm, const std::string& device, const AudioOutputSettings& output = {});
 
 // Sets the game's buses up from the project's list: Master's volume, pan,
 // mute and effects, and every other bus (the first of a name) with its own,

@@ -452,7 +452,7 @@ int run(const Args& a) {
     ResourceManager_Init(&rm, r);
     ResourceManager_SetImportSettings(&rm, a.project, project.assets, project.textureFilter);
     game.resourceManager = &rm;
-    Game_OpenAudio(&game, &rm, a.audioDevice);
+    Game_OpenAudio(&game, &rm, a.audioDevice, project.audioOutput);
     Game_SetBuses(&game, project.buses);
     std::string err;
     if (!Game_AddScenes(&game, sceneFiles(project), sceneName, &err)) {

@@ -74,6 +74,37 @@ TEST(GameAudio, TheGameAndItsSoundsGetTheDevicesMixerUntilItCloses) {
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+TEST(GameAudio, TheDeviceOpensAtTheProjectsSoundOutput) {
+  struct Row {
+    const char* what;
+    int64_t frequency, channels;
+    int freq, chans;
+  };
+  const Row rows[] = {
+      {"the device's own", 0, 0, 48000, 2},
+      {"a lower rate in mono", 22050, 1, 22050, 1},
+      {"44.1 kHz stereo", 44100, 2, 44100, 2},
+      {"a rate with the device's channels", 32000, 0, 32000, 2},
+      {"more channels than the mixer makes", 48000, 6, 48000, 2},
+      {"a rate past what the mixer takes", 5000000, 2, 768000, 2},
+  };
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    Game game;
+    AudioOutputSettings out;
+    out.frequency = r.frequency;
+    out.channels = r.channels;
+    ASSERT_TRUE(Game_OpenAudio(&game, nullptr, "", out)) << MIX_GetError();
+    MIX_AudioSpec spec;
+    ASSERT_TRUE(MIX_GetMixerFormat(game.mixer, &spec));
+    EXPECT_EQ(spec.freq, r.freq);
+    EXPECT_EQ(spec.channels, r.chans);
+    Game_CloseAudio(&game, nullptr);
+  }
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
 TEST(GameAudio, TheProjectsBusesShapeWhatThePlayersSound) {
   struct Row {
     const char* what;
@@ -119,9 +150,10 @@ TEST(GameAudio, TheProjectsBusesShapeWhatThePlayersSound) {
 }
 
 // Plays a one-scene project whose looping hum is routed to `bus`, with
-// `busXml` among the project's settings, on SDL's disk driver; the samples
-// the device was given.
-std::vector<float> playHum(const std::string& bus, const std::string& busXml, std::string* log) {
+// `busXml` among the project's settings and `attrs` on its element, on SDL's
+// disk driver; the samples the device was given.
+std::vector<float> playHum(const std::string& bus, const std::string& busXml, std::string* log,
+                           const std::string& attrs = "") {
   test_support::Temp_Dir tmp("ambervane-player-audio");
   const std::string dir = tmp.str();
   const std::string project = dir + "/game";
@@ -129,9 +161,11 @@ std::vector<float> playHum(const std::string& bus, const std::string& busXml, st
   std::filesystem::create_directories(project + "/sounds");
   test_support::write_file(project + "/project.xml",
                            "<project formatVersion=\"13\" name=\"Hum\" width=\"320\" height=\"180\" "
-                           "startScene=\"Main\">\n"
-                           "  <scene name=\"Main\" path=\"scenes/Main.scene.xml\"/>\n"
-                           "  <asset path=\"sounds/hum.wav\" kind=\"Audio\"/>\n" +
+                           "startScene=\"Main\"" +
+                               attrs +
+                               ">\n"
+                               "  <scene name=\"Main\" path=\"scenes/Main.scene.xml\"/>\n"
+                               "  <asset path=\"sounds/hum.wav\" kind=\"Audio\"/>\n" +
                                busXml + "</project>\n");
   test_support::write_file(project + "/scenes/Main.scene.xml",
                            "<scene formatVersion=\"13\" name=\"Main\">\n"
@@ -175,6 +209,14 @@ TEST(GameAudio, ThePlayerPlaysThroughTheProjectsBuses) {
       << "the hum at its bus's half volume (" << samples.size() << " samples written)\n"
       << log;
   EXPECT_EQ(samplesNear(samples, 0.5f), 0u) << "never at full volume\n" << log;
+}
+
+TEST(GameAudio, ThePlayerOpensTheDeviceAtTheProjectsSoundOutput) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display for the game's window";
+  std::string log;
+  const std::vector<float> samples = playHum("", "", &log, " audioFrequency=\"24000\" audioChannels=\"1\"");
+  EXPECT_NE(log.find("24000 Hz, 1 channel"), std::string::npos) << "the project's rate and channels\n" << log;
+  EXPECT_GT(samplesNear(samples, 0.5f), 2400u) << "the hum, mixed down to one channel\n" << log;
 }
 
 }  // namespace
