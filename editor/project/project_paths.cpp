@@ -160,7 +160,7 @@ std::string OutsideLink_Warning(const OutsideLink& l) {
 std::string Scene_FileForName(std::string_view name) {
   std::string rel = "scenes/";
   rel.append(name);
-  rel += ".scene.xml";
+  rel += kSceneFileSuffix;
   return rel;
 }
 

@@ -3,6 +3,7 @@
 // is written, renamed or deleted there.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -68,6 +69,14 @@ bool Path_SameFile(const std::string& a, const std::string& b);
 // folder is gone never makes the project's folder again. True when `folder`
 // is there afterwards.
 bool Project_MakeFolder(std::string_view projectFolder, const std::string& folder);
+
+// What every scene file's name ends with.
+inline constexpr std::string_view kSceneFileSuffix = ".scene.xml";
+// The longest file name, in bytes, that the usual file systems take (one
+// part of a path; a longer one can't be created at all).
+inline constexpr size_t kFileNameMaxBytes = 255;
+// The longest scene name, in bytes, whose file name fits.
+inline constexpr size_t kSceneNameMaxBytes = kFileNameMaxBytes - kSceneFileSuffix.size();
 
 // The file of the project's scene named `name`, relative to the project
 // folder: "scenes/NAME.scene.xml".

@@ -56,7 +56,7 @@ bool isFileDirectlyIn(const std::string& rel, std::string_view dir, std::string_
 
 // A stale entry of sceneFiles may be deleted only when it is a scene file
 // directly in the project's scenes folder: "scenes/NAME.scene.xml".
-bool isSceneFilePath(const std::string& rel) { return isFileDirectlyIn(rel, "scenes", ".scene.xml"); }
+bool isSceneFilePath(const std::string& rel) { return isFileDirectlyIn(rel, "scenes", kSceneFileSuffix); }
 
 std::string writeFailed(const std::string& shown, int err) {
   return fmt::format("Couldn't write {}: {}", shown, std::strerror(err));

@@ -21,6 +21,7 @@
 #include "editor/project/modified_mark.h"
 #include "editor/project/node_ops.h"
 #include "editor/project/project_load.h"
+#include "editor/project/project_paths.h"
 #include "editor/project/project_save.h"
 #include "editor/project/scene_writer.h"
 #include "engine/formats/scene_reader.h"
@@ -635,6 +636,31 @@ TEST(ProjectLoad, ManyScenesLoadInFileOrder) {
   r = Project_Load(p.string());
   EXPECT_EQ(r.error, "Couldn't load scene " + (p / "scenes/f20.scene.xml").string() + ": File_Not_Found");
   EXPECT_TRUE(r.project.scenes.empty());
+}
+
+// A project file that names a scene longer than its file name can be
+// (written by hand or by another program) opens with the name cut to fit,
+// and a warning; the project then saves, the scene under the cut name.
+TEST(ProjectLoad, SceneNameTooLongForItsFileIsCut) {
+  test_support::Temp_Dir d("ambervane_long_scene");
+  const fs::path p = d.path / "p";
+  const std::string tooLong(300, 'Q');
+  const std::string cut(kSceneNameMaxBytes, 'Q');
+  makeScene(p / "scenes" / "long.scene.xml");
+  makeProject(p, "\t<scene name=\"" + tooLong + "\" path=\"scenes/long.scene.xml\"/>\n");
+  ProjectLoadResult r = Project_Load(p.string());
+  ASSERT_EQ(r.error, "");
+  ASSERT_EQ(r.project.scenes.size(), 1u);
+  EXPECT_EQ(r.project.scenes[0].name, cut);
+  ASSERT_EQ(r.warnings.size(), 1u);
+  EXPECT_NE(r.warnings[0].find("the name is too long for a file name"), std::string::npos) << r.warnings[0];
+  EXPECT_EQ(Project_Save(r.project), "");
+  EXPECT_TRUE(fs::exists(p / "scenes" / (cut + ".scene.xml")));
+  ProjectLoadResult back = Project_Load(p.string());
+  ASSERT_EQ(back.error, "");
+  EXPECT_TRUE(back.warnings.empty());
+  ASSERT_EQ(back.project.scenes.size(), 1u);
+  EXPECT_EQ(back.project.scenes[0].name, cut);
 }
 
 // Stale-file deletion removes only listed scenes/*.scene.xml files.

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "editor/project/project_paths.h"
 #include "editor/project/project_save.h"
 #include "support/files.h"
 
@@ -268,4 +269,66 @@ TEST(SceneList, FilesTheProjectDoesNotListAreNotTaken) {
   EXPECT_EQ(test_support::read_file((dir.path / "scenes/Arena.scene.xml").string()), theirs);
   EXPECT_EQ(Project_RenameScene(p, 0, "Play").problem, "");
   EXPECT_EQ(Project_RenameScene(p, 0, "Free").problem, "");
+}
+
+// A scene's file is NAME.scene.xml, and a file name holds at most 255 bytes:
+// a longer name can't take its file, so every save would fail. The rename
+// refuses it, and names the editor makes (copies, cleaned names) are cut to
+// fit, between letters.
+TEST(SceneList, NamesFitInAFileName) {
+  Project p = projectWith({"Level"});
+  const std::string longest(kSceneNameMaxBytes, 'Q');
+  const std::string tooLong = longest + "Q";
+  const std::string problem = "the name is too long for a file name (at most 245 bytes)";
+  EXPECT_EQ(kSceneNameMaxBytes + kSceneFileSuffix.size(), size_t{255});
+  EXPECT_EQ(SceneNameProblem(p, longest, -1), "");
+  EXPECT_EQ(SceneNameProblem(p, tooLong, -1), problem);
+  // Letters of three bytes each: 81 fit, 82 don't.
+  std::string kanji;
+  for (int i = 0; i < 81; ++i) kanji += "\xE6\xBC\xA2";
+  EXPECT_EQ(SceneNameProblem(p, kanji, -1), "");
+  EXPECT_EQ(SceneNameProblem(p, kanji + "\xE6\xBC\xA2", -1), problem);
+
+  EXPECT_EQ(Project_RenameScene(p, 0, tooLong).problem, problem);
+  EXPECT_EQ(p.scenes[0].name, "Level");
+  EXPECT_EQ(SceneRenameProblem(p, 0, tooLong), problem) << "the field shows what the rename says";
+  ASSERT_EQ(Project_RenameScene(p, 0, longest).problem, "");
+
+  // A copy of the longest name: the number replaces its last letters.
+  const std::string copy = Project_UniqueSceneName(p, longest);
+  EXPECT_EQ(copy, std::string(kSceneNameMaxBytes - 1, 'Q') + "2");
+  EXPECT_EQ(SceneNameProblem(p, copy, -1), "");
+  const int64_t at = Project_AddSceneCopy(p, p.scenes[0], -1);
+  ASSERT_EQ(at, 1);
+  EXPECT_EQ(p.scenes[1].name, copy);
+  // A name too long from the start (a project file written by hand) is cut.
+  Project empty;
+  EXPECT_EQ(Project_UniqueSceneName(empty, tooLong), longest);
+  // Cut between letters, never inside one; no space left at the end.
+  const std::string cut = Project_UniqueSceneName(empty, kanji + "\xE6\xBC\xA2\xE6\xBC\xA2");
+  EXPECT_EQ(cut, kanji);
+  const std::string spaced = std::string(kSceneNameMaxBytes - 1, 'a') + " b";
+  EXPECT_EQ(Project_UniqueSceneName(empty, spaced), std::string(kSceneNameMaxBytes - 1, 'a'));
+  // Numbering long names that share their start still ends, each fitting.
+  Project many = projectWith({});
+  for (int i = 0; i < 12; ++i) {
+    std::string name = Project_UniqueSceneName(many, longest);
+    EXPECT_EQ(SceneNameProblem(many, name, -1), "") << name;
+    SceneDef s;
+    s.name = name;
+    many.scenes.push_back(std::move(s));
+  }
+  EXPECT_EQ(many.scenes.back().name, std::string(kSceneNameMaxBytes - 2, 'Q') + "12");
+}
+
+// The longest name a rename accepts saves: its file is written.
+TEST(SceneList, LongestNameSaves) {
+  test_support::Temp_Dir dir("scene_list_long_name");
+  std::filesystem::create_directories(dir.path / "scenes");
+  Project p = projectWith({"Play"});
+  p.folder = dir.str();
+  const std::string longest(kSceneNameMaxBytes, 'Q');
+  ASSERT_EQ(Project_RenameScene(p, 0, longest).problem, "");
+  EXPECT_EQ(Project_Save(p, SaveOptions{}), "");
+  EXPECT_TRUE(std::filesystem::exists(dir.path / "scenes" / (longest + ".scene.xml")));
 }
