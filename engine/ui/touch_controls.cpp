@@ -168,13 +168,16 @@ namespace {
 
 // A game builds its other scenes ahead and neither updates nor draws them:
 // their controls take no touch. Those of the current scene and its overlays
-// do, or every scene's where the game has no current scene (a preview).
+// do, or every scene's where the game has no current scene (a preview); a
+// current scene paused under an overlay takes none, as it takes no update.
 bool inPlay(const Game* g, const TouchControl* c) {
   const Scene* s = c->node.scene;
-  if (!g->currentScene || s == g->currentScene) return true;
+  if (!g->currentScene) return true;
   for (const SceneOverlay& o : g->flow.overlays)
     if (o.scene == s) return true;
-  return false;
+  if (s != g->currentScene) return false;
+  return std::none_of(g->flow.overlays.begin(), g->flow.overlays.end(),
+                      [](const SceneOverlay& o) { return o.pauseBelow; });
 }
 
 // What the touch controls push into one action this frame.

@@ -238,6 +238,13 @@ TEST(TouchControls, OnlyTheScenesInPlayTakeTouches) {
   w.game.flow.overlays.push_back({&other, true});
   TouchControls_Update(&w.game, {down.data(), down.size()});
   EXPECT_TRUE(there->control.held) << "an overlay plays";
+  EXPECT_FALSE(here->control.held) << "the scene the overlay pauses takes no touch";
+  EXPECT_FALSE(w.game.input.actions[0].down);
+  TouchControls_Update(&w.game, {up.data(), up.size()});
+  w.game.flow.overlays.back().pauseBelow = false;
+  TouchControls_Update(&w.game, {down.data(), down.size()});
+  EXPECT_TRUE(there->control.held);
+  EXPECT_TRUE(here->control.held) << "an overlay that doesn't pause leaves the scene below playing";
   w.game.flow.overlays.clear();
   w.game.currentScene = nullptr;
   Scene_Destroy(&other);
