@@ -64,18 +64,27 @@ struct FaderData {
   int64_t bus;
   float volume;
   float levels[2];
-  bool* moving;
+  bool* ticked;  // the frame's flag, shared by every strip (temporary arena)
 };
 
+// Built at layout, after the panel's own build has returned: a meter still
+// falling or holding asks for the next frame here, once a frame however
+// many strips move.
 View faderAndMeter(Ctx<Msg>* ctx, FaderData* d, orvel::Vec2 size) {
   const float h = std::max(size.y, 60.0f);
-  return row({Mixer_Fader(ctx, d->bus, d->volume, h), Mixer_Meter(ctx, d->bus, d->levels, h, d->moving)},
-             ctx->theme->spacing_xs, 0, 0, 0, Main_Align::Center, Cross_Align::Start);
+  View fader = Mixer_Fader(ctx, d->bus, d->volume, h);
+  bool moving = false;
+  View meter = Mixer_Meter(ctx, d->bus, d->levels, h, &moving);
+  if (moving && !*d->ticked) {
+    *d->ticked = true;
+    send(ctx, Msg_Make(Preview_Tick{}));
+  }
+  return row({fader, meter}, ctx->theme->spacing_xs, 0, 0, 0, Main_Align::Center, Cross_Align::Start);
 }
 
 // `compact`: the panel is shorter than the strip.
 View channelStrip(Ctx<Msg>* ctx, const State& s, int64_t i, const float levels[2], float height, bool compact,
-                  bool* moving) {
+                  bool* ticked) {
   const Theme& th = *ctx->theme;
   const BusDef& b = s.project.buses[size_t(i)];
   const float pad = th.spacing_xs, content = kStripWidth - 2 * pad;
@@ -110,7 +119,7 @@ View channelStrip(Ctx<Msg>* ctx, const State& s, int64_t i, const float levels[2
                                  Msg_Make(Bus_Effects_Opened{i}), fx),
                           "The bus's effects (filters, echo, reverb): shown in the inspector",
                           widget_id_from_text(keyOf("fx-tip", i)));
-  auto* fd = temp_new(FaderData{i, b.volume, {levels[0], levels[1]}, moving});
+  auto* fd = temp_new(FaderData{i, b.volume, {levels[0], levels[1]}, ticked});
   View meters = flex(sized(ctx, fd, faderAndMeter, 0, 60));
   const bool muted = b.mute;
   Button_Options mo{.id = widget_id_from_text(keyOf("mute", i)),
@@ -168,7 +177,9 @@ View mixerBody(Ctx<Msg>* ctx, BodyData* d, orvel::Vec2 size) {
   const Theme& th = *ctx->theme;
   const float sp = th.spacing_xs;
   const float W = size.x, H = size.y;
-  bool moving = false;
+  // The meters are built later than this function returns (sized views), so
+  // their flag lives in the frame's arena, not on this stack.
+  bool* ticked = temp_new(false);
   const size_t n = s.project.buses.size();
   const float scrollWidth = std::max(kStripWidth, W - kStripWidth - 32 - 5 * sp - 1);
   // A panel shorter than a strip needs scrolls up and down instead of
@@ -185,7 +196,7 @@ View mixerBody(Ctx<Msg>* ctx, BodyData* d, orvel::Vec2 size) {
   const float silent[2] = {0, 0};
   for (size_t i = 1; i < n; ++i) {
     const bool routed = !d->routed.empty() && s.project.buses[i].name == d->routed;
-    strips.push_back(channelStrip(ctx, s, int64_t(i), routed ? d->peaks.bus : silent, height, compact, &moving));
+    strips.push_back(channelStrip(ctx, s, int64_t(i), routed ? d->peaks.bus : silent, height, compact, ticked));
   }
   View content = strips.empty()
                      ? text("No buses yet: + adds one", th.fg_muted, th.font_sm)
@@ -210,9 +221,8 @@ View mixerBody(Ctx<Msg>* ctx, BodyData* d, orvel::Vec2 size) {
   View_Rect divider;
   divider.size = {1, rowHeight};
   divider.color = th.border;
-  View master = n > 0 ? channelStrip(ctx, s, 0, d->peaks.master, rowHeight, compact, &moving) : View(View_Spacer{});
+  View master = n > 0 ? channelStrip(ctx, s, 0, d->peaks.master, rowHeight, compact, ticked) : View(View_Spacer{});
   stripMenus(ctx, s);
-  if (moving) send(ctx, Msg_Make(Preview_Tick{}));
   View body = row({scroller, flex(View_Spacer{}), addButton, divider, master}, sp, sp, W, 0, Main_Align::Start,
                   Cross_Align::Start);
   if (!panelScrolls) return body;

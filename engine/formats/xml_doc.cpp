@@ -211,6 +211,10 @@ bool XmlDoc_ParseQuick(std::string_view text, XmlDoc& doc, std::string_view read
     if (close == std::string_view::npos || !Xml_QuickScan(text.substr(0, close + 2))) return false;
     p = b + close + 2;
   }
+  // Nothing left (an empty text, or a byte order mark alone) holds no
+  // element; an empty view may have no buffer at all, which memrchr must
+  // never be handed.
+  if (p == e) return false;
   // The text's last "<" ends every scan of a name, a value or text (it is
   // none of them): scans that start before it need not test for the end.
   const char* const lastTag = static_cast<const char*>(memrchr(p, '<', static_cast<size_t>(e - p)));

@@ -7,6 +7,7 @@
 #include "editor/store/browser_rows.h"
 #include "support/editor/core_fixture.h"
 #include "support/oracle.h"
+#include "support/orvel/thread_job.h"
 
 using namespace core_test;
 namespace fs = std::filesystem;
@@ -32,7 +33,8 @@ TEST(BrowserMessages, ImportTheDialogsChoice) {
   EXPECT_TRUE(s.project.assets.empty()) << "a cancelled dialog changes nothing";
   EXPECT_EQ(s.settings.import_folder.view(), "") << "not even the remembered folder";
 
-  send(s, Asset_Import_Result{d / "in/hero.png", false, {d / "in/hero.png", d / "in/jump.wav", d / "in/voice.m4a"}});
+  test_support::discard_thread_jobs(send(
+      s, Asset_Import_Result{d / "in/hero.png", false, {d / "in/hero.png", d / "in/jump.wav", d / "in/voice.m4a"}}));
   ASSERT_EQ(s.project.assets.size(), 2u);
   EXPECT_TRUE(s.changedOutsideHistory);
   EXPECT_EQ(s.settings.import_folder.view(), d / "in");

@@ -229,7 +229,7 @@ TEST(SoundConvert, ImportingAnM4aImportsItsOggFile) {
   std::vector<std::string> pending = AudioConvert_Pending();
   ASSERT_EQ(pending.size(), 1u);
   EXPECT_EQ(pending[0], d / "game/assets/clip.ogg");
-  if (c.kind == orvel::Command_Kind::Thread) test_support::discard_thread_job(c);
+  EXPECT_EQ(test_support::discard_thread_jobs(c), 1u) << "the conversion job";
   Audio_Converted done = AudioConvert_Work(AudioConvertJob{"/usr/bin/ffmpeg", src, pending[0], -1});
   ASSERT_EQ(done.problem, "");
   send(s, done);

@@ -12,6 +12,7 @@
 #include "editor/build_run/export_destination.h"
 #include "editor/store/export_cancel.h"
 #include "support/editor/core_fixture.h"
+#include "support/orvel/thread_job.h"
 
 using namespace ambervane_editor;
 using namespace core_test;
@@ -75,14 +76,14 @@ TEST_F(ExportPrompt, NothingIsSavedOrWrittenUntilTheUserAnswers) {
 TEST_F(ExportPrompt, ExportThereIsRememberedForThatFolder) {
   act(s, Action::Export);
   ASSERT_FALSE(s.exporting.asking.empty());
-  send(s, Export_Destination_Chosen{true});
+  test_support::discard_thread_jobs(send(s, Export_Destination_Chosen{true}));
   EXPECT_TRUE(s.exporting.asking.empty());
   EXPECT_TRUE(started());
   Export_Cancel(s);
 
   fs::remove(project + "/project.xml");
   s.exporting.succeeded = s.exporting.failed = 0;
-  act(s, Action::Export);
+  test_support::discard_thread_jobs(act(s, Action::Export));
   EXPECT_TRUE(s.exporting.asking.empty()) << "confirmed once for this project and folder";
   EXPECT_TRUE(started());
   Export_Cancel(s);
@@ -98,7 +99,7 @@ TEST_F(ExportPrompt, AFolderTypedInProjectSettingsIsTheUsersChoice) {
   send(s, Export_Text_Changed{ExportTarget::Linux_x64, ExportField::Output_Folder, "../chosen"});
   send(s, Project_Settings_Applied{});
   EXPECT_EQ(s.project.exports[0].outputFolder, "../chosen");
-  act(s, Action::Export);
+  test_support::discard_thread_jobs(act(s, Action::Export));
   EXPECT_TRUE(s.exporting.asking.empty()) << "typed and applied: confirmed, the archive too";
   EXPECT_TRUE(started());
   Export_Cancel(s);
@@ -127,7 +128,7 @@ TEST_F(ExportPrompt, TheExportButtonOfProjectSettingsAsksToo) {
 
 TEST_F(ExportPrompt, AnExportInsideTheProjectAsksNothing) {
   s.project.exports[0].outputFolder = "";
-  act(s, Action::Export);
+  test_support::discard_thread_jobs(act(s, Action::Export));
   EXPECT_TRUE(s.exporting.asking.empty());
   EXPECT_TRUE(started());
 }

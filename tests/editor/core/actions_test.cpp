@@ -10,6 +10,7 @@
 #include "editor/store/selection.h"
 #include "engine/records/enum_names.h"
 #include "support/editor/core_fixture.h"
+#include "support/orvel/thread_job.h"
 
 namespace {
 
@@ -318,6 +319,7 @@ TEST(Workspace, InstallRequestsStartAJobOnce) {
     EXPECT_EQ(cmd.kind, orvel::Command_Kind::Thread) << c.what;
     EXPECT_EQ(update(s, c.msg).kind, orvel::Command_Kind::None) << c.what << ": a second request starts nothing";
     EXPECT_EQ(s.log.size(), 1u) << c.what << ": and writes nothing";
+    test_support::discard_thread_jobs(cmd);
   }
 }
 

@@ -7,6 +7,7 @@
 #include "editor/store/selection.h"
 #include "editor/project/new_project.h"
 #include "support/editor/core_fixture.h"
+#include "support/orvel/thread_job.h"
 #include "support/oracle.h"
 
 using namespace core_test;
@@ -255,7 +256,7 @@ TEST(EndToEnd, EditUndoSaveLeavesTheFolderAsItWas) {
   EXPECT_TRUE(State_Modified(s));
   for (int i = 0; i < steps; ++i) act(s, Action::Undo);
   EXPECT_TRUE(s.undoStack.empty());
-  act(s, Action::Save_Project);
+  test_support::discard_thread_jobs(act(s, Action::Save_Project));
   EXPECT_TRUE(hasLine(s, LogLevel::Info, "Saved to " + work.string())) << lastLog(s);
   EXPECT_FALSE(State_Modified(s));
   AMBERVANE_NEED_ORACLE(test_support::on_path("git"), "git");
@@ -265,6 +266,6 @@ TEST(EndToEnd, EditUndoSaveLeavesTheFolderAsItWas) {
   EXPECT_EQ(test_support::run_tool(diff, out), 0) << "the saved folder differs from the original:\n" << out;
   // And the edits really were there: redo one and the save differs.
   act(s, Action::Redo);
-  act(s, Action::Save_Project);
+  test_support::discard_thread_jobs(act(s, Action::Save_Project));
   EXPECT_EQ(test_support::run_tool(diff, out), 1);
 }

@@ -11,6 +11,7 @@
 #include "editor/settings/keymap.h"
 #include "editor/store/tool_handlers.h"
 #include "support/editor/core_fixture.h"
+#include "support/orvel/thread_job.h"
 
 using namespace core_test;
 
@@ -63,9 +64,9 @@ TEST(UserWords, ConsoleLinesNameNoMessageAndNoIdentifier) {
     for (const Msg& m : messages) {
       State s = makeState();
       s.project.folder = dir.str();
-      if (c.selectNode) send(s, Node_Selected{1});
+      if (c.selectNode) test_support::discard_thread_jobs(send(s, Node_Selected{1}));
       size_t before = s.log.size();
-      update(s, m);
+      test_support::discard_thread_jobs(update(s, m));
       for (size_t i = before; i < s.log.size(); ++i) {
         const std::string& text = s.log[i].text;
         std::string id = identifierIn(text);

@@ -8,6 +8,7 @@
 #include "editor/inspector_view/inspector_panel.h"
 #include "support/editor/core_fixture.h"
 #include "support/editor/editor_window.h"
+#include "support/orvel/thread_job.h"
 
 namespace inspector_test {
 
@@ -24,7 +25,7 @@ struct Panel : test_support::Editor_Window {
     build = [this] { return inspectorView(&ctx, s, 340); };
     on_msg = [this](const Msg& m) {
       sent.push_back(m);
-      update(s, m);
+      test_support::discard_thread_jobs(update(s, m));
     };
   }
   NodeDef& node() { return s.project.scenes[0].nodes.mut()[0]; }

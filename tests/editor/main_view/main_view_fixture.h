@@ -12,6 +12,7 @@
 #include "orvel/core/temp_arena.h"
 #include "support/editor/core_fixture.h"
 #include "support/editor/editor_window.h"
+#include "support/orvel/thread_job.h"
 
 namespace main_view_test {
 
@@ -26,7 +27,7 @@ struct Window : test_support::Editor_Window {
     step([&] { return view(s, &ctx); },
          [&](const Msg& m) {
            sent.push_back(m);
-           update(s, m);
+           test_support::discard_thread_jobs(update(s, m));
          });
   }
   void key(orvel::Key k) {

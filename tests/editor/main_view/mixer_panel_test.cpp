@@ -4,6 +4,7 @@
 // menu, and the name and mute shown first in a panel too short for a strip.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "editor/main_view/mixer_widgets.h"
@@ -110,6 +111,27 @@ struct MixerWindow : Window {
     frame();
   }
 };
+
+// The meters are laid out after the panel's own build has returned: a meter
+// still falling asks for the next frame from there, once a frame for every
+// strip together. (Its flag once lived on the returned build's stack, so
+// the request never came and the write landed in a dead frame; the address
+// checker caught it in the editor.)
+TEST(MixerPanel, AFallingMeterAsksForTheNextFrameOnce) {
+  MixerWindow w;
+  auto ticks = [&] {
+    return std::count_if(w.sent.begin(), w.sent.end(), [](const Msg& m) { return m.tag == kTagOf<Preview_Tick>; });
+  };
+  w.sent.clear();
+  w.frame();
+  EXPECT_EQ(ticks(), 0) << "silent meters ask for nothing";
+  const float loud[2] = {0.5f, 0.5f};
+  for (int64_t bus : {0, 1}) Mixer_Meter(&w.ctx, bus, loud, 100, nullptr);
+  orvel::temp_reset();
+  w.sent.clear();
+  w.frame();
+  EXPECT_EQ(ticks(), 1) << "two meters fall: one request";
+}
 
 TEST(MixerPanel, StripsAndTheirControls) {
   MixerWindow w;

@@ -469,3 +469,24 @@ TEST(XmlDoc, ReusedDocumentHoldsOnlyTheLastText) {
 }
 
 }  // namespace
+
+// Texts with no element at all are refused by the quick pass, the full way
+// deciding. An empty view has no buffer: under the undefined-behaviour
+// checker the pass once handed that null pointer to memrchr (the scene
+// reader's fuzz corpus has the empty input).
+TEST(XmlDoc, TextsWithoutAnElementAreLeftToTheFullWay) {
+  struct Row {
+    const char* what;
+    std::string_view text;
+  } rows[] = {
+      {"an empty view without a buffer", std::string_view()},
+      {"an empty view of a string", std::string_view("", 0)},
+      {"a byte order mark alone", std::string_view("\xEF\xBB\xBF")},
+      {"white space alone", std::string_view(" \n")},
+  };
+  for (const Row& row : rows) {
+    XmlDoc doc;
+    EXPECT_FALSE(XmlDoc_ParseQuick(row.text, doc, {}, nullptr)) << row.what;
+    EXPECT_TRUE(doc.elements.empty()) << row.what;
+  }
+}

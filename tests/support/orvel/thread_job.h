@@ -3,6 +3,7 @@
 // within 30 s.
 #pragma once
 #include <chrono>
+#include <cstddef>
 #include <thread>
 #include <vector>
 
@@ -34,6 +35,20 @@ bool discard_thread_job(orvel::Command<Msg>& c) {
   auto* op = static_cast<orvel::Thread_Op*>(c.thread_op);
   op->discard(op);
   return true;
+}
+
+// Frees the worker jobs a command would have started, batches included,
+// for a test that runs the update but not its effects: a dropped command
+// would otherwise leave its job records behind. Returns how many it freed.
+template <class Msg>
+size_t discard_thread_jobs(const orvel::Command<Msg>& c) {
+  if (c.kind == orvel::Command_Kind::Batch) {
+    size_t n = 0;
+    for (size_t i = 0; i < c.batch_len; ++i) n += discard_thread_jobs(c.batch[i]);
+    return n;
+  }
+  orvel::Command<Msg> one = c;
+  return discard_thread_job(one) ? 1 : 0;
 }
 
 }  // namespace test_support
