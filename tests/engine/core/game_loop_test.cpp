@@ -13,6 +13,7 @@
 #include "engine/builder/scene_flow.h"
 #include "engine/core/input.h"
 #include "support/engine/core_test_util.h"
+#include "support/engine/ui_test_util.h"
 #include "support/files.h"
 
 using namespace ambervane;
@@ -95,14 +96,6 @@ TEST(GameLoop, TheFramesInputReachesTheActionsAndEveryNodeOfEachScene) {
   EXPECT_EQ(seenA.events, 0u);
 }
 
-SDL_Event keyEvent(SDL_Scancode key, bool down) {
-  SDL_Event e{};
-  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-  e.key.keysym.scancode = key;
-  e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-  return e;
-}
-
 TEST(GameLoop, AnActionStaysDownWhileAnyOfItsKeysIsHeld) {
   // "down" on the Down key and on S, as a new project's "ui_down" is.
   Game game;
@@ -112,12 +105,12 @@ TEST(GameLoop, AnActionStaysDownWhileAnyOfItsKeysIsHeld) {
     SDL_Event event;
     bool down, pressed, released;
   } rows[] = {
-      {"Down goes down", keyEvent(SDL_SCANCODE_DOWN, true), true, true, false},
-      {"S as well: no second press", keyEvent(SDL_SCANCODE_S, true), true, false, false},
-      {"S comes up while Down is held: still down", keyEvent(SDL_SCANCODE_S, false), true, false, false},
-      {"Down comes up: released", keyEvent(SDL_SCANCODE_DOWN, false), false, false, true},
-      {"S alone presses it again", keyEvent(SDL_SCANCODE_S, true), true, true, false},
-      {"and lets it go", keyEvent(SDL_SCANCODE_S, false), false, false, true},
+      {"Down goes down", ui_test::keyEvent(SDL_SCANCODE_DOWN, true), true, true, false},
+      {"S as well: no second press", ui_test::keyEvent(SDL_SCANCODE_S, true), true, false, false},
+      {"S comes up while Down is held: still down", ui_test::keyEvent(SDL_SCANCODE_S, false), true, false, false},
+      {"Down comes up: released", ui_test::keyEvent(SDL_SCANCODE_DOWN, false), false, false, true},
+      {"S alone presses it again", ui_test::keyEvent(SDL_SCANCODE_S, true), true, true, false},
+      {"and lets it go", ui_test::keyEvent(SDL_SCANCODE_S, false), false, false, true},
   };
   ActionState* act = findAction(&game, "down", false);
   ASSERT_NE(act, nullptr);

@@ -106,14 +106,6 @@ TEST(TouchControls, MouseDragsAJoystickAndHoldsAButton) {
   EXPECT_EQ(j->control.updatedFrame, w.game.input.frame);
 }
 
-SDL_Event keyEvent(SDL_Scancode key, bool down) {
-  SDL_Event e{};
-  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-  e.key.keysym.scancode = key;
-  e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-  return e;
-}
-
 // One game frame of the scene with these events, as the player runs it.
 void gameFrame(World& w, std::vector<SDL_Event> ev) {
   Scene* scenes[] = {&w.scene};
@@ -142,10 +134,10 @@ TEST(TouchControls, AButtonsActionComesUpWhenLetGoAndKeysStillWorkIt) {
       {"a frame later it stays up", {}, false, false, false},
       {"touched again: pressed again", {touch}, true, true, false},
       {"let go again", {leave}, false, false, true},
-      {"its key presses it after a touch", {keyEvent(SDL_SCANCODE_DOWN, true)}, true, true, false},
+      {"its key presses it after a touch", {ui_test::keyEvent(SDL_SCANCODE_DOWN, true)}, true, true, false},
       {"touched while the key is held: no second press", {touch}, true, false, false},
       {"let go while the key is held: still down", {leave}, true, false, false},
-      {"the key comes up: released", {keyEvent(SDL_SCANCODE_DOWN, false)}, false, false, true},
+      {"the key comes up: released", {ui_test::keyEvent(SDL_SCANCODE_DOWN, false)}, false, false, true},
   };
   const ActionState& a = w.game.input.actions[0];
   for (const Row& r : rows) {

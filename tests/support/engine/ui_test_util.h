@@ -57,6 +57,14 @@ inline SDL_Event key(int scancode, bool repeat = false) {
   e.key.repeat = repeat;
   return e;
 }
+// A key going down or coming up (no repeat).
+inline SDL_Event keyEvent(SDL_Scancode key, bool down) {
+  SDL_Event e{};
+  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  e.key.keysym.scancode = key;
+  e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  return e;
+}
 inline SDL_Event text(std::string_view t) {
   SDL_Event e{};
   e.type = SDL_TEXTINPUT;
