@@ -127,9 +127,15 @@ std::string AnimEdit_NameProblem(const std::vector<AnimationDef>& list, int64_t 
 std::string AnimationSet_CandidatePath(const Project& p, std::string_view name) {
   const std::string base = fileStem(name, "animations");
   auto taken = [&](const std::string& path) { return Project_PathTaken(p, path); };
-  std::string path = fmt::format("animations/{}.anim.xml", base);
+  // Cut so that the file's name, a number with it, fits in a file name.
+  constexpr std::string_view kSuffix = ".anim.xml";
+  const size_t max = FileName_MaxFor(kSuffix);
+  std::string path = fmt::format("animations/{}{}", Name_FitBytes(base, max), kSuffix);
   // Each step needs a taken path, so the count ends long before it wraps.
-  for (int64_t k = 2; taken(path) && k < 1000000; ++k) path = fmt::format("animations/{}_{}.anim.xml", base, k);
+  for (int64_t k = 2; taken(path) && k < 1000000; ++k) {
+    const std::string number = fmt::format("_{}", k);
+    path = fmt::format("animations/{}{}{}", Name_FitBytes(base, max - number.size()), number, kSuffix);
+  }
   return path;
 }
 

@@ -95,12 +95,17 @@ bool atlasPairTaken(const Project& p, const std::string& atlasPath) {
 }
 
 std::string freeAtlasPath(const Project& p, std::string_view stem) {
-  std::string path = fmt::format("atlases/{}{}", stem, kAtlasEnding);
+  // Cut so that the atlas's file name, a number with it, fits in a file name
+  // (its picture's name, ending in ".png", is shorter).
+  const size_t max = FileName_MaxFor(kAtlasEnding);
+  std::string path = fmt::format("atlases/{}{}", Name_FitBytes(stem, max), kAtlasEnding);
   // Each taken candidate is a record or a file, so a free one comes within
   // their count; the bound only keeps a damaged folder from looping forever.
   const int64_t limit = int64_t(p.assets.size() + p.atlases.size()) + 100000;
-  for (int64_t k = 2; atlasPairTaken(p, path) && k <= limit; ++k)
-    path = fmt::format("atlases/{}_{}{}", stem, k, kAtlasEnding);
+  for (int64_t k = 2; atlasPairTaken(p, path) && k <= limit; ++k) {
+    const std::string number = fmt::format("_{}", k);
+    path = fmt::format("atlases/{}{}{}", Name_FitBytes(stem, max - number.size()), number, kAtlasEnding);
+  }
   return path;
 }
 

@@ -14,6 +14,7 @@
 #include "editor/assets/tool_process.h"
 #include "editor/project/assets_file.h"
 #include "editor/project/outside_editor.h"
+#include "editor/project/project_paths.h"
 #include "editor/store/console_log.h"
 #include "engine/core/join_path.h"
 #include "orvel/services/thread_jobs.h"
@@ -53,7 +54,11 @@ std::string stemOf(std::string_view file) {
 // A free "stem.ogg" in `folder`: free on disk and among pending outputs.
 std::string freeOutput(const std::string& folder, const std::string& stem) {
   for (int n = 0;; ++n) {
-    std::string name = n == 0 ? stem + ".ogg" : fmt::format("{}_{}.ogg", stem, n);
+    // The number goes after as much of the name as still fits in a file
+    // name: a source whose name fills one would get an output that can't
+    // be written.
+    const std::string end = n == 0 ? std::string(".ogg") : fmt::format("_{}.ogg", n);
+    std::string name = std::string(Name_FitBytes(stem, FileName_MaxFor(end))) + end;
     std::string path = ambervane::JoinPath(folder, name);
     if (exists(path)) continue;
     if (std::find(pending().begin(), pending().end(), path) != pending().end()) continue;

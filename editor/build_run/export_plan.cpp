@@ -338,6 +338,14 @@ ExportPlan Export_Plan(const ExportInput& in, std::string* error) {
   if (isMac(t) && exeName.find_first_of("/\\:") != std::string::npos)
     return fail(fmt::format("The app name '{}' can't contain a slash or colon", exeName));
   if (isMac(t) && folderName) return fail(fmt::format("The app name '{}' can't be empty, \".\" or \"..\"", exeName));
+  // The name becomes a file's (NAME, NAME.exe) or the app folder's
+  // (NAME.app): past the longest file name it could never be written.
+  if (isDesktop(t)) {
+    const std::string_view ending = isWindows(t) ? ".exe" : isMac(t) ? ".app" : "";
+    if (!FileName_TooLongProblem(exeName, ending).empty())
+      return fail(fmt::format("The {} name is too long for a file name (at most {} bytes)",
+                              isMac(t) ? "app" : "executable", FileName_MaxFor(ending)));
+  }
   if (isMac(t) && !prebuilt && !in.staticSDL)
     return fail(
         "macOS games need the engine's static SDL (its tools/build_sdl_static.sh): an app can't rely on Homebrew's");

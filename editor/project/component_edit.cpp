@@ -72,6 +72,9 @@ std::string ComponentNameProblem(const Project& project, int64_t ownAsset, std::
   if (n.empty()) return "Give it a name";
   for (char c : n)
     if (!isWordChar(c)) return "Letters, digits and _ only";
+  // The component's file is NAME.component.xml: a longer name than a file
+  // name holds could never be written.
+  if (std::string tooLong = FileName_TooLongProblem(n, kComponentSuffix); !tooLong.empty()) return tooLong;
   const std::string path = Component_Path(n);
   for (size_t i = 0; i < project.assets.size(); ++i)
     if (int64_t(i) != ownAsset && ambervane::Text_EqualFold(project.assets[i].path, path))

@@ -21,6 +21,9 @@ namespace ambervane_editor {
 
 namespace fs = std::filesystem;
 
+// What every data record's file name ends with.
+constexpr std::string_view kDataSuffix = ".data.json";
+
 namespace {
 
 bool isAsciiAlnum(unsigned char c) {
@@ -53,14 +56,14 @@ std::string DataPathFor(std::string_view name) {
   std::string s(ambervane::Text_Trim(Data_Sanitize(ambervane::Text_Trim(name))));
   for (char& c : s)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return fmt::format("{}/{}{}", "data", s, ".data.json");
+  return fmt::format("{}/{}{}", "data", s, kDataSuffix);
 }
 
 std::string_view DataName(std::string_view path) {
   size_t slash = path.rfind('/');
   std::string_view last = slash == std::string_view::npos ? path : path.substr(slash + 1);
-  constexpr std::string_view ext = ".data.json";
-  if (last.size() > 9 && last.ends_with(ext)) return last.substr(0, last.size() - ext.size());
+  if (last.size() > kDataSuffix.size() && last.ends_with(kDataSuffix))
+    return last.substr(0, last.size() - kDataSuffix.size());
   size_t dot = last.rfind('.');
   return dot == std::string_view::npos ? last : last.substr(0, dot);
 }
@@ -70,7 +73,11 @@ std::string DataNameProblem(const Project& project, std::string_view name) {
   if (t.empty()) return "Give it a name";
   for (unsigned char c : t)
     if (!isAsciiAlnum(c) && c != ' ' && c != '-' && c != '_') return "Letters, digits, spaces, - and _ only";
-  if (Project_FindData(project, DataPathFor(name)) >= 0) return "There's already one with that name";
+  const std::string path = DataPathFor(name);
+  // The record's file is data/NAME.data.json: a longer name than a file
+  // name holds could never be written.
+  if (std::string tooLong = FileName_TooLongProblem(DataName(path), kDataSuffix); !tooLong.empty()) return tooLong;
+  if (Project_FindData(project, path) >= 0) return "There's already one with that name";
   return {};
 }
 

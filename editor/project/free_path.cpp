@@ -44,12 +44,18 @@ std::string Project_FreePath(const Project& project, std::string_view folder, st
                              std::string_view fallback, std::string_view suffix) {
   std::string name = Name_FileSafe(ambervane::Text_Trim(wanted));
   if (name.empty()) name = std::string(fallback);
-  std::string path = fmt::format("{}/{}{}", folder, name, suffix);
+  // The file's name must fit in a file name (a long node name would make a
+  // file that can't be written): the name is cut to fit, and a number takes
+  // the last letters of what fits.
+  const size_t max = FileName_MaxFor(suffix);
+  std::string path = fmt::format("{}/{}{}", folder, Name_FitBytes(name, max), suffix);
   // Every taken candidate is an asset or a file, so a free one comes within
   // their count; the bound only keeps a damaged folder from looping forever.
   const int64_t limit = int64_t(project.assets.size()) + 100000;
-  for (int64_t k = 2; taken(project, path) && k <= limit; ++k)
-    path = fmt::format("{}/{}_{}{}", folder, name, k, suffix);
+  for (int64_t k = 2; taken(project, path) && k <= limit; ++k) {
+    const std::string number = fmt::format("_{}", k);
+    path = fmt::format("{}/{}{}{}", folder, Name_FitBytes(name, max - number.size()), number, suffix);
+  }
   return path;
 }
 

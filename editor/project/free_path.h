@@ -18,7 +18,8 @@ std::string Name_FileSafe(std::string_view name);
 
 // "<folder>/<name><suffix>", else "<folder>/<name>_2<suffix>", _3, ...: the
 // first free one. The name is the wanted text trimmed, sanitized and lower
-// cased, `fallback` when nothing is left.
+// cased, `fallback` when nothing is left, cut so that the file's name (the
+// number and `suffix` with it) fits in kFileNameMaxBytes.
 std::string Project_FreePath(const Project& project, std::string_view folder, std::string_view wanted,
                              std::string_view fallback, std::string_view suffix);
 

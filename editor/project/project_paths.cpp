@@ -1,11 +1,14 @@
 // Project paths: kept inside the project folder, and made absolute.
 #include "editor/project/project_paths.h"
 
+#include <fmt/format.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
 
+#include "base/case_fold.h"
+#include "base/utf8.h"
 #include "editor/project/scene_def.h"
 
 namespace ambervane_editor {
@@ -155,6 +158,17 @@ std::string OutsideLink_Warning(const OutsideLink& l) {
   return l.rel + " is a link to " + l.target +
          ", outside the project folder: the editor writes nothing through it. Remove the link to let the editor write "
          "its own";
+}
+
+std::string_view Name_FitBytes(std::string_view name, size_t max) {
+  if (name.size() <= max) return name;
+  return ambervane::Text_TrimSpace(name.substr(0, ambervane::utf8_floor(name, max)));
+}
+
+std::string FileName_TooLongProblem(std::string_view name, std::string_view suffix) {
+  const size_t max = FileName_MaxFor(suffix);
+  if (name.size() <= max) return {};
+  return fmt::format("the name is too long for a file name (at most {} bytes)", max);
 }
 
 std::string Scene_FileForName(std::string_view name) {

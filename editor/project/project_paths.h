@@ -75,8 +75,22 @@ inline constexpr std::string_view kSceneFileSuffix = ".scene.xml";
 // The longest file name, in bytes, that the usual file systems take (one
 // part of a path; a longer one can't be created at all).
 inline constexpr size_t kFileNameMaxBytes = 255;
+// The longest name, in bytes, that a file named NAME followed by `suffix`
+// can have.
+constexpr size_t FileName_MaxFor(std::string_view suffix) {
+  return suffix.size() < kFileNameMaxBytes ? kFileNameMaxBytes - suffix.size() : 0;
+}
 // The longest scene name, in bytes, whose file name fits.
-inline constexpr size_t kSceneNameMaxBytes = kFileNameMaxBytes - kSceneFileSuffix.size();
+inline constexpr size_t kSceneNameMaxBytes = FileName_MaxFor(kSceneFileSuffix);
+// The start of `name` that fits in `max` bytes, cut between code points and
+// with no white space left at its end; all of it when it fits. For names the
+// editor makes itself (from a node's name, an imported file's names, a
+// number added to tell a copy apart).
+std::string_view Name_FitBytes(std::string_view name, size_t max);
+// Why a name the user typed can't name the file NAME followed by `suffix`:
+// the file system takes no file name longer than kFileNameMaxBytes, so the
+// file could never be written. Empty when it fits.
+std::string FileName_TooLongProblem(std::string_view name, std::string_view suffix);
 
 // The file of the project's scene named `name`, relative to the project
 // folder: "scenes/NAME.scene.xml".

@@ -36,8 +36,7 @@ std::string SceneNameProblem(const Project& project, std::string_view name, int6
   // The scene's file is NAME.scene.xml: past the file system's limit on a
   // file name the file can't be made, and every save of the project would
   // then fail.
-  if (name.size() > kSceneNameMaxBytes)
-    return fmt::format("the name is too long for a file name (at most {} bytes)", kSceneNameMaxBytes);
+  if (std::string tooLong = FileName_TooLongProblem(name, kSceneFileSuffix); !tooLong.empty()) return tooLong;
   // Compared as a case-insensitive file system would compare the two files.
   for (size_t i = 0; i < project.scenes.size(); ++i) {
     const auto& s = project.scenes[i];
@@ -81,13 +80,6 @@ std::string Project_SceneFileTaken(const Project& project, std::string_view name
   return SceneFileCheck(project).problem(name);
 }
 
-// The start of `name` that fits in `max` bytes, cut between code points and
-// with no white space left at its end.
-static std::string_view fitName(std::string_view name, size_t max) {
-  if (name.size() <= max) return name;
-  return ambervane::Text_TrimSpace(name.substr(0, ambervane::utf8_floor(name, max)));
-}
-
 std::string SceneName_Sanitize(std::string_view name) {
   // The same white space and the same decoding as the check above: a name
   // cleaned here must pass every rule but the duplicate test, or numbering
@@ -107,7 +99,7 @@ std::string SceneName_Sanitize(std::string_view name) {
     i += size_t(d.width);
   }
   // Cleaning never makes the text longer: it is cut to fit once clean.
-  out = std::string(fitName(out, kSceneNameMaxBytes));
+  out = std::string(Name_FitBytes(out, kSceneNameMaxBytes));
   if (out.empty() || out == "." || out == "..") out = "Scene";
   return out;
 }
@@ -128,7 +120,7 @@ std::string Project_UniqueSceneName(const Project& project, std::string_view wan
   for (int64_t n = 2;; ++n) {
     // The number goes after as much of the name as still fits in a file name.
     const std::string number = std::to_string(n);
-    std::string candidate = std::string(fitName(base, kSceneNameMaxBytes - number.size())) + number;
+    std::string candidate = std::string(Name_FitBytes(base, kSceneNameMaxBytes - number.size())) + number;
     if (free(candidate)) return candidate;
   }
 }

@@ -18,6 +18,9 @@ namespace ambervane_editor {
 
 namespace {
 
+// What every script file's name ends with.
+constexpr std::string_view kScriptSuffix = ".odin";
+
 // The fixed pieces of each template; the script's name goes between every two.
 constexpr std::string_view NODE_PIECES[] = {
     "package scripts\n\nimport e \"engine:.\"\nimport sdl \"vendor:sdl3\"\n\n/*\n",
@@ -132,7 +135,11 @@ std::string ScriptNameProblem(std::string_view name) {
     first = false;
   }
   if (!isUpper(firstChar)) return "start it with a capital letter, like PlayerController";
-  return {};
+  // The script's file is scripts/NAME.odin with NAME in snake case: past the
+  // longest file name the file could never be written.
+  const std::string rel = ScriptFileFor(name);
+  const std::string_view file = std::string_view(rel).substr(rel.rfind('/') + 1);
+  return FileName_TooLongProblem(file.substr(0, file.size() - kScriptSuffix.size()), kScriptSuffix);
 }
 
 std::string ScriptFileFor(std::string_view name) {
@@ -149,7 +156,7 @@ std::string ScriptFileFor(std::string_view name) {
     }
     first = false;
   }
-  return fmt::format("{}/{}.odin", "scripts", out);
+  return fmt::format("{}/{}{}", "scripts", out, kScriptSuffix);
 }
 
 std::string Project_CreateScript(const Project& project, std::string_view name, ScriptKind kind, std::string& problem) {

@@ -142,8 +142,12 @@ std::string Theme_Name(std::string_view path) {
 }
 
 std::string Theme_CandidatePath(std::string_view base, int64_t n) {
-  if (n < 2) return fmt::format("themes/{}.theme.xml", base);
-  return fmt::format("themes/{}_{}.theme.xml", base, n);
+  // Cut so that the file's name, the number with it, fits in a file name.
+  constexpr std::string_view kSuffix = ".theme.xml";
+  const size_t max = FileName_MaxFor(kSuffix);
+  if (n < 2) return fmt::format("themes/{}{}", Name_FitBytes(base, max), kSuffix);
+  const std::string number = fmt::format("_{}", n);
+  return fmt::format("themes/{}{}{}", Name_FitBytes(base, max - number.size()), number, kSuffix);
 }
 
 int64_t Project_CreateTheme(Project& p, std::string_view base, std::string& problem) {

@@ -41,6 +41,9 @@ std::string NewProject_Problem(std::string_view name, std::string_view location,
   if (n.empty()) return "give the project a name";
   if (n.find('/') != std::string_view::npos || n.find('\\') != std::string_view::npos)
     return "the name can't contain / or \\";
+  // The name is the project folder's: a folder name holds no more than a
+  // file name does, and the folder could never be made.
+  if (std::string tooLong = FileName_TooLongProblem(n, ""); !tooLong.empty()) return tooLong;
   std::error_code ec;
   if (location.empty() || !fs::is_directory(std::string(location), ec))
     return fmt::format("the location '{}' isn't a folder", location);

@@ -14,6 +14,7 @@
 #include "editor/inspector/inspector_lookups.h"
 #include "editor/project/asset_usage.h"
 #include "editor/project/project_load.h"
+#include "editor/project/project_paths.h"
 #include "editor/project/project_save.h"
 #include "editor/session/session.h"
 #include "support/editor/core_fixture.h"
@@ -290,3 +291,27 @@ TEST(AtomicPair, FailureLeavesBothOld) {
 }
 
 }  // namespace
+
+// A set made from a sprite takes its file name from the node's name, and a
+// file name holds at most 255 bytes: a node named longer gets a set whose
+// name is cut to fit (it was refused with a write error before), and a
+// number added past a taken path takes the last letters.
+TEST(AnimEdit, ASetFromALongNodeNameFitsInAFileName) {
+  Temp_Dir d("anim_set_long");
+  State s = spriteState(d.path.string());
+  const size_t max = kFileNameMaxBytes - std::string_view(".anim.xml").size();
+  s.project.scenes[0].nodes.mut()[size_t(s.primaryNode)].name = std::string(300, 'w');
+  send(s, Anim_Set_From_Node{});
+  const std::string path = "animations/" + std::string(max, 'w') + ".anim.xml";
+  const NodeDef& n = s.project.scenes[0].nodes[size_t(s.primaryNode)];
+  EXPECT_EQ(n.animationSet(), path) << lastLog(s);
+  EXPECT_TRUE(fs::exists(d.path / path));
+  EXPECT_EQ(AnimationSet_CandidatePath(s.project, std::string(300, 'w')),
+            "animations/" + std::string(max - 2, 'w') + "_2.anim.xml");
+  // Cut between letters: three-byte letters become '_' one byte each, so
+  // the cut falls on whole ones whatever the name holds.
+  std::string kanji;
+  for (int i = 0; i < 100; ++i) kanji += "\xE6\xBC\xA2";
+  const std::string cut = AnimationSet_CandidatePath(s.project, kanji);
+  EXPECT_LE(cut.size() - std::string_view("animations/").size(), kFileNameMaxBytes) << cut;
+}

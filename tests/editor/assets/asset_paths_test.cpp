@@ -26,6 +26,9 @@ TEST(AssetPaths, DisplayNameDropsKnownCompoundEndingsOnly) {
 
 TEST(AssetPaths, UniqueFileNameSkipsFilesAndFolders) {
   Temp_Dir d;
+  const std::string full = std::string(251, 'f') + ".png", fullCopy = std::string(249, 'f') + "_1.png";
+  const char* kFull = full.c_str();
+  const char* kFullCopy = fullCopy.c_str();
   struct Case {
     const char* what;
     std::vector<const char*> files, folders;
@@ -37,6 +40,9 @@ TEST(AssetPaths, UniqueFileNameSkipsFilesAndFolders) {
       {"a folder blocks the name", {}, {"a.png"}, "a.png", "a_1.png"},
       {"the counter goes before the last extension", {"archive.tar.gz"}, {}, "archive.tar.gz", "archive.tar_1.gz"},
       {"no extension", {"README"}, {}, "README", "README_1"},
+      // A file name holds at most 255 bytes: the number takes the last
+      // letters of a name that fills one, and the copy can be written.
+      {"a name that fills a file name", {kFull}, {}, kFull, kFullCopy},
   };
   int n = 0;
   for (const Case& c : cases) {

@@ -85,6 +85,25 @@ TEST(SoundConvert, TwoConversionsNeverShareAnOutputName) {
   AudioConvert_Release(pending[1]);
 }
 
+// A file name holds at most 255 bytes: an output numbered past a taken one
+// takes the last letters of a source name that fills a file name, so ffmpeg
+// is never asked to write a file that can't exist.
+TEST(SoundConvert, AnOutputNameFitsInAFileName) {
+  Temp_Dir d;
+  State s = soundProject(d);
+  AMBERVANE_NEED_ORACLE(have("ffmpeg"), "ffmpeg");
+  const std::string stem(251, 's');
+  writeFile(d.path / ("game/assets/music/" + stem + ".mp3"), "not really");
+  writeFile(d.path / ("game/assets/music/" + stem + ".ogg"), "taken on disk");
+  s.project.assets.push_back({"assets/music/" + stem + ".mp3", AssetKind::Music});
+  Command c = send(s, Audio_Convert_Requested{2});
+  test_support::discard_thread_job(c);
+  std::vector<std::string> pending = AudioConvert_Pending();
+  ASSERT_EQ(pending.size(), 1u) << lastLog(s);
+  EXPECT_EQ(pending[0], d / ("game/assets/music/" + std::string(249, 's') + "_1.ogg"));
+  AudioConvert_Release(pending[0]);
+}
+
 TEST(SoundConvert, AFileOutsideTheProjectIsNotConverted) {
   Temp_Dir d;
   State s = soundProject(d);

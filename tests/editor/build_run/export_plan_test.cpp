@@ -100,6 +100,28 @@ TEST(ExportPlan, ChecksFailWithTheirSentence) {
          in.settings.name = "c:x";
        },
        "The executable name 'c:x' can't contain a slash or colon"},
+      // The name becomes a file's name: 255 bytes at most, its ending with it.
+      {"a Linux name longer than a file name", [](ExportInput& in) { in.settings.name = std::string(256, 'x'); },
+       "The executable name is too long for a file name (at most 255 bytes)"},
+      {"a Windows name too long with its .exe",
+       [](ExportInput& in) {
+         in.target = ExportTarget::Windows_x64;
+         in.settings.name = std::string(252, 'x');
+       },
+       "The executable name is too long for a file name (at most 251 bytes)"},
+      {"a macOS app name too long with its .app",
+       [](ExportInput& in) {
+         in.target = ExportTarget::macOS_x64;
+         in.staticSDL = true;
+         in.settings.name = std::string(252, 'x');
+       },
+       "The app name is too long for a file name (at most 251 bytes)"},
+      {"a project name too long, with no executable name",
+       [](ExportInput& in) {
+         in.settings.name = "";
+         in.projectName = std::string(300, 'x');
+       },
+       "The executable name is too long for a file name (at most 255 bytes)"},
       {"an asset path leading out of the project", [](ExportInput& in) { in.refused = {"../secrets/key.pem"}; },
        "The asset path ../secrets/key.pem leaves the project folder: a game never ships it"},
       {"a node naming a file the game doesn't carry",
@@ -144,6 +166,30 @@ TEST(ExportPlan, ChecksFailWithTheirSentence) {
     ExportPlan plan = Export_Plan(in, &error);
     EXPECT_EQ(error, c.error) << c.what;
     EXPECT_TRUE(plan.steps.empty()) << c.what;
+  }
+}
+
+// The longest names that fit in a file name are planned.
+TEST(ExportPlan, TheLongestNamesThatFitArePlanned) {
+  struct Row {
+    const char* what;
+    ExportTarget target;
+    size_t bytes;
+  };
+  const Row rows[] = {
+      {"Linux: the name alone", ExportTarget::Linux_x64, 255},
+      {"Windows: with .exe", ExportTarget::Windows_x64, 251},
+      {"macOS: with .app", ExportTarget::macOS_x64, 251},
+  };
+  for (const Row& r : rows) {
+    ExportInput in = linuxInput();
+    in.target = r.target;
+    in.staticSDL = true;
+    in.settings.name = std::string(r.bytes, 'x');
+    std::string error;
+    ExportPlan plan = Export_Plan(in, &error);
+    EXPECT_EQ(error, "") << r.what;
+    EXPECT_FALSE(plan.steps.empty()) << r.what;
   }
 }
 

@@ -12,6 +12,7 @@
 #include "editor/project/node_list.h"
 #include "editor/project/node_ops.h"
 #include "editor/project/project_load.h"
+#include "editor/project/project_paths.h"
 #include "editor/project/project_save.h"
 #include "editor/project/scene_writer.h"
 #include "engine/formats/scene_reader.h"
@@ -456,4 +457,41 @@ TEST(Components, RenameLeavesTheOldFileUntilEveryScenesSaved) {
   EXPECT_TRUE(std::filesystem::exists(f.file("components/Hero.component.xml")));
   EXPECT_TRUE(std::filesystem::exists(f.file("components/Villain.component.xml")));
   EXPECT_TRUE(std::filesystem::exists(f.file("project.xml")));
+}
+
+// A component's file is NAME.component.xml, and a file name holds at most 255
+// bytes. A name the editor makes (from a node's name, numbered past a taken
+// one) is cut to fit, the number taking the last letters; a rename to a name
+// too long is refused before anything is written.
+TEST(Components, NamesFitInAFileName) {
+  Fixture f;
+  const size_t max = kFileNameMaxBytes - kComponentSuffix.size();
+  const std::string longest(max, 'q');
+  const std::string tooLong(300, 'q');
+  EXPECT_EQ(ComponentPathFor(f.p, tooLong), "components/" + longest + ".component.xml") << "cut to fit";
+  EXPECT_EQ(ComponentPathFor(f.p, longest), "components/" + longest + ".component.xml") << "fits as it is";
+  f.p.assets.push_back({"components/" + longest + ".component.xml", AssetKind::Component});
+  EXPECT_EQ(ComponentPathFor(f.p, tooLong), "components/" + std::string(max - 2, 'q') + "_2.component.xml")
+      << "the number replaces the last letters";
+
+  // Save as Component of a node with a 300-letter name: written, named to fit.
+  Fixture g;
+  g.main().nodes[0].name = tooLong;
+  ComponentResult r = Scene_SaveBranchAsComponent(g.p, 0, 0);
+  ASSERT_EQ(r.error, "");
+  EXPECT_EQ(r.path, "components/" + longest + ".component.xml");
+  EXPECT_TRUE(std::filesystem::exists(g.file(r.path)));
+  EXPECT_EQ(g.main().nodes[0].name, tooLong) << "the node keeps its name";
+
+  // A rename: the longest name that fits is taken, one more letter is refused.
+  const std::string problem = "the name is too long for a file name (at most 241 bytes)";
+  EXPECT_EQ(ComponentNameProblem(g.p, -1, std::string(max + 1, 'W')), problem);
+  EXPECT_EQ(ComponentNameProblem(g.p, -1, std::string(max, 'W')), "");
+  const int64_t asset = int64_t(g.p.assets.size()) - 1;
+  ComponentRename refused = Project_RenameComponent(g.p, asset, tooLong + "x");
+  EXPECT_EQ(refused.error, problem);
+  EXPECT_EQ(g.p.assets[size_t(asset)].path, r.path) << "nothing changed";
+  ComponentRename taken = Project_RenameComponent(g.p, asset, std::string(max, 'Z'));
+  EXPECT_EQ(taken.error, "");
+  EXPECT_TRUE(std::filesystem::exists(g.file("components/" + std::string(max, 'Z') + ".component.xml")));
 }

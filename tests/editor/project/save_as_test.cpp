@@ -19,6 +19,7 @@
 
 #include "base/atomic_file.h"
 #include "editor/project/modified_mark.h"
+#include "editor/project/new_project.h"
 #include "editor/project/project_load.h"
 #include "editor/project/project_paths.h"
 #include "editor/project/project_save.h"
@@ -77,12 +78,27 @@ TEST(NewProjectFolder, ChecksAndCreation) {
   ASSERT_EQ(folder, loc + "/Game");
   EXPECT_EQ(tree(folder), (std::set<std::string>{"project.xml", "scenes/Main.scene.xml"}));
   EXPECT_EQ(log.back().text, "Created 'Game' in " + folder);
-  // A name past the file system's limit is a problem said, not a crash.
+  // A name past the file system's limit is refused before anything is
+  // made, and the message says why (a folder name holds at most 255 bytes).
   log.clear();
   EXPECT_EQ(Project_CreateNew(std::string(300, 'x'), loc, log), "");
   ASSERT_FALSE(log.empty());
   EXPECT_EQ(log.back().level, LogLevel::Error);
-  EXPECT_EQ(log.back().text.rfind("New project: couldn't create it: ", 0), 0u) << log.back().text;
+  EXPECT_EQ(log.back().text, "New project: the name is too long for a file name (at most 255 bytes)");
+  std::string target;
+  EXPECT_EQ(NewProject_Problem(std::string(255, 'x'), loc, target), "") << "the longest that fits";
+  // Three-byte letters: 85 fit, 86 don't.
+  std::string kanji;
+  for (int i = 0; i < 85; ++i) kanji += "\xE6\xBC\xA2";
+  EXPECT_EQ(NewProject_Problem(kanji, loc, target), "");
+  EXPECT_EQ(NewProject_Problem(kanji + "\xE6\xBC\xA2", loc, target),
+            "the name is too long for a file name (at most 255 bytes)");
+  // Save As takes the same name check: nothing is copied.
+  Project p = Project_CreateEmpty(loc + "/Game", "Game");
+  log.clear();
+  EXPECT_EQ(Project_SaveAs(p, std::string(300, 'x'), loc, {}, log), "");
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back().text, "Save As: the name is too long for a file name (at most 255 bytes)");
 }
 
 // A location the copy can't make its folders in names that, not a missing

@@ -346,3 +346,49 @@ TEST(ScriptFiles, NothingIsWrittenThroughAScriptsLinkLeadingOutside) {
   EXPECT_EQ(readAll(other / "assets.odin"), assets);
   EXPECT_EQ(readAll(other / "ols.json"), ols);
 }
+
+// A data record's file is data/NAME.data.json and a script's
+// scripts/NAME.odin (NAME in snake case), and a file name holds at most 255
+// bytes: a longer name would make a file that can't be written, so the name
+// check refuses it and says why.
+TEST(FileNames, DataAndScriptNamesFitInAFileName) {
+  Project p;
+  const std::string dataProblem = "the name is too long for a file name (at most 245 bytes)";
+  const std::string scriptProblem = "the name is too long for a file name (at most 250 bytes)";
+  struct Case {
+    const char* what;
+    std::string name;
+    std::string problem;
+  };
+  const Case data[] = {
+      {"the longest that fits", std::string(245, 'd'), ""},
+      {"one byte more", std::string(246, 'd'), dataProblem},
+      {"300 letters", std::string(300, 'd'), dataProblem},
+      {"spaces at the ends don't count", "  " + std::string(245, 'd') + "  ", ""},
+  };
+  for (const Case& c : data) EXPECT_EQ(DataNameProblem(p, c.name), c.problem) << c.what;
+  const Case scripts[] = {
+      {"the longest that fits", "P" + std::string(249, 'x'), ""},
+      {"one byte more", "P" + std::string(250, 'x'), scriptProblem},
+      {"300 letters", "P" + std::string(299, 'x'), scriptProblem},
+      // Each capital after the first takes a '_' in the file's name.
+      {"capitals that fit once snake cased", "P" + std::string(124, 'A'), ""},
+      {"capitals too long once snake cased", "P" + std::string(125, 'A'), scriptProblem},
+  };
+  for (const Case& c : scripts) EXPECT_EQ(ScriptNameProblem(c.name), c.problem) << c.what;
+
+  // Neither is created, and nothing is written.
+  TempProject t;
+  std::string problem;
+  EXPECT_EQ(Project_CreateData(t.p, std::string(300, 'd'), "Stats", problem), -1);
+  EXPECT_EQ(problem, dataProblem);
+  EXPECT_TRUE(t.p.data.empty());
+  EXPECT_EQ(Project_CreateScript(t.p, "P" + std::string(299, 'x'), ScriptKind::Node, problem), "");
+  EXPECT_EQ(problem, scriptProblem);
+  EXPECT_FALSE(fs::exists(t / "scripts"));
+  // The longest that fit are written.
+  EXPECT_GE(Project_CreateData(t.p, std::string(245, 'd'), "Stats", problem), 0) << problem;
+  EXPECT_EQ(Project_CreateScript(t.p, "P" + std::string(249, 'x'), ScriptKind::Node, problem),
+            "scripts/p" + std::string(249, 'x') + ".odin")
+      << problem;
+}

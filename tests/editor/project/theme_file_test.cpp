@@ -188,6 +188,21 @@ TEST(ThemeFile, NewThemesTakeTheFirstFreeName) {
   EXPECT_EQ(q.themes[0].path, "themes/theme_2.theme.xml");
 }
 
+// A file name holds at most 255 bytes: a long base name is cut to fit, the
+// number taking its last letters, and the theme is written.
+TEST(ThemeFile, NewThemeNamesFitInAFileName) {
+  EXPECT_EQ(Theme_CandidatePath(std::string(300, 't'), 1), "themes/" + std::string(245, 't') + ".theme.xml");
+  EXPECT_EQ(Theme_CandidatePath(std::string(300, 't'), 12), "themes/" + std::string(242, 't') + "_12.theme.xml");
+  Temp_Dir d;
+  Project p;
+  p.folder = d.str();
+  std::string problem;
+  ASSERT_EQ(Project_CreateTheme(p, std::string(300, 't'), problem), 0) << problem;
+  ASSERT_EQ(Project_CreateTheme(p, std::string(300, 't'), problem), 1) << problem;
+  EXPECT_EQ(p.themes[1].path, "themes/" + std::string(243, 't') + "_2.theme.xml");
+  EXPECT_TRUE(std::filesystem::exists(d / ("themes/" + std::string(243, 't') + "_2.theme.xml")));
+}
+
 // A project whose folder is gone gets no new files and no folder made again:
 // a theme, a data resource and a script each fail with a problem instead.
 TEST(ThemeFile, NothingIsMadeInAProjectWhoseFolderIsGone) {
