@@ -136,6 +136,15 @@ std::string sanitize(std::string_view s) {
   return o;
 }
 
+std::string Build_FolderName(std::string_view base, uint32_t hash) {
+  std::string stem = sanitize(base);
+  // The sanitized text is ASCII: any byte is a boundary.
+  if (stem.size() > kBuildFolderStemMax) stem.resize(kBuildFolderStemMax);
+  char hex[16];
+  std::snprintf(hex, sizeof hex, "%x", hash);
+  return stem + "-" + hex;
+}
+
 PlayerTarget Player_Target(const PlayerTargetInput& in, std::string* error) {
   PlayerTarget t;
   auto under = [&](const std::string& rel) {
@@ -159,10 +168,7 @@ PlayerTarget Player_Target(const PlayerTargetInput& in, std::string* error) {
   }
   std::string project = absolute(in.projectFolder);
   std::string base = std::filesystem::path(project).filename().string();
-  std::string name = sanitize(project.empty() ? "." : base);
-  char hex[16];
-  std::snprintf(hex, sizeof hex, "%x", Fnv1a32(project));
-  std::string dir = under("build/players/" + name + "-" + hex);
+  std::string dir = under("build/players/" + Build_FolderName(project.empty() ? "." : base, Fnv1a32(project)));
   std::string mainPath = ambervane::JoinPath(dir, "main.odin");
   std::string old;
   if (!ambervane::ReadWholeFile(mainPath, old) || old != kPlayerMainOdin)

@@ -75,6 +75,12 @@ std::string Player_BuildOutput(const PlayerTarget& t);
 // Every code point that is not an ASCII letter, digit or '-' becomes one '_'.
 std::string sanitize(std::string_view s);
 uint32_t Fnv1a32(std::string_view s);
+// The name of one of the editor's own build folders for a project folder
+// whose last part is `base`: "<base, sanitized>-<hash in hex>", the sanitized
+// part cut to kBuildFolderStemMax bytes so the name fits in a file name
+// (at most 255 bytes) whatever the project's folder is called.
+constexpr size_t kBuildFolderStemMax = 64;
+std::string Build_FolderName(std::string_view base, uint32_t hash);
 
 // Cuts a text to at most `max` bytes at a UTF-8 character boundary.
 std::string_view Utf8_CutAt(std::string_view s, size_t max);

@@ -73,6 +73,26 @@ TEST(PlayerBuild, AProjectBuildsInItsOwnPackageFolder) {
   EXPECT_EQ(Player_BuildCommand("odin", "/e", t, "x", true)[5], "-o:speed");
 }
 
+// A project folder whose name is as long as a file name may be (255 bytes)
+// still gets a package folder: the editor's own name for it is cut to fit.
+TEST(PlayerBuild, AProjectFolderWithTheLongestNameStillBuilds) {
+  fs::path work = tempDir("long_name");
+  const std::string name(255, 'L');
+  touch(work / name / "scripts" / "a.odin");
+  PlayerTargetInput in{
+      .projectFolder = (work / name).string(), .hasScripts = true, .engineDir = "/e", .workDir = work.string()};
+  std::string error;
+  PlayerTarget t = Player_Target(in, &error);
+  EXPECT_EQ(error, "");
+  char hex[16];
+  std::snprintf(hex, sizeof hex, "%x", Fnv1a32((work / name).string()));
+  EXPECT_EQ(t.dir, (work / "build/players" / (std::string(kBuildFolderStemMax, 'L') + "-" + hex)).string());
+  EXPECT_EQ(test_support::read_file(t.dir + "/main.odin"), kPlayerMainOdin);
+  // Two long names alike in their first bytes keep folders of their own.
+  EXPECT_NE(Build_FolderName(name, Fnv1a32("/a/" + name)), Build_FolderName(name + "x", Fnv1a32("/a/" + name + "x")));
+  EXPECT_EQ(Build_FolderName("My Game", 0xabcu), "My_Game-abc");
+}
+
 TEST(PlayerBuild, TheEntryFileIsRewrittenOnlyWhenItDiffers) {
   fs::path work = tempDir("main");
   touch(work / "g" / "scripts" / "a.odin");
