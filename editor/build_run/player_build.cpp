@@ -147,11 +147,18 @@ std::string Build_FolderName(std::string_view base, uint32_t hash) {
 
 PlayerTarget Player_Target(const PlayerTargetInput& in, std::string* error) {
   PlayerTarget t;
+  // The first problem is kept: a folder that can't be made is why the entry
+  // file in it can't be written either.
+  auto note = [&](std::string problem) {
+    if (!t.problem.empty()) return;
+    t.problem = std::move(problem);
+    if (error) *error = t.problem;
+  };
   auto under = [&](const std::string& rel) {
     std::string p = in.workDir.empty() ? rel : ambervane::JoinPath(in.workDir, rel);
     std::error_code ec;
     std::filesystem::create_directories(p, ec);
-    if (ec && error) *error = p + ": " + ec.message();
+    if (ec) note("couldn't create " + absolute(p) + ": " + ec.message());
     return absolute(p);
   };
   if (!in.hasScripts) {
@@ -172,8 +179,8 @@ PlayerTarget Player_Target(const PlayerTargetInput& in, std::string* error) {
   std::string mainPath = ambervane::JoinPath(dir, "main.odin");
   std::string old;
   if (!ambervane::ReadWholeFile(mainPath, old) || old != kPlayerMainOdin)
-    if (int e = ambervane::File_WriteAtomic(mainPath, kPlayerMainOdin); e != 0 && error)
-      *error = mainPath + ": " + std::strerror(e);
+    if (int e = ambervane::File_WriteAtomic(mainPath, kPlayerMainOdin); e != 0)
+      note("couldn't write " + mainPath + ": " + std::strerror(e));
   t.dir = dir;
   t.binary = ambervane::JoinPath(dir, "player");
   t.project = project;

@@ -18,6 +18,7 @@ struct PlayerTarget {
   std::string project{};               // absolute project folder; empty without scripts
   std::vector<std::string> sources{};  // folders and files whose age decides whether to rebuild
   bool prebuilt = false;
+  std::string problem{};  // why the package folder or its entry file couldn't be made; empty when they were
 };
 
 struct PlayerTargetInput {
@@ -30,8 +31,10 @@ struct PlayerTargetInput {
 };
 
 // Computes the target; creates the package folder and (re)writes its
-// main.odin unless it already holds exactly the generated text. `error` is
-// set when a folder or the entry file cannot be written.
+// main.odin unless it already holds exactly the generated text. When a
+// folder or the entry file cannot be written, the target's `problem` (and
+// `error`, when given) says so: the first of them, which the others follow
+// from.
 PlayerTarget Player_Target(const PlayerTargetInput& in, std::string* error);
 
 // odin build DIR -collection:engine=E [-collection:project=P] [-o:speed] -out:OUT

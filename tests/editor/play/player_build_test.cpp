@@ -93,6 +93,33 @@ TEST(PlayerBuild, AProjectFolderWithTheLongestNameStillBuilds) {
   EXPECT_EQ(Build_FolderName("My Game", 0xabcu), "My_Game-abc");
 }
 
+// The package folder can't be made (here a file stands where its folders
+// go): the problem names that folder and why, not the entry file that then
+// can't be written into it either.
+TEST(PlayerBuild, AFolderThatCantBeMadeIsTheProblemSaid) {
+  fs::path work = tempDir("no_folder");
+  touch(work / "g" / "scripts" / "a.odin");
+  touch(work / "file");
+  PlayerTargetInput in{.projectFolder = (work / "g").string(),
+                       .hasScripts = true,
+                       .engineDir = "/e",
+                       .workDir = (work / "file").string()};
+  std::string error;
+  PlayerTarget t = Player_Target(in, &error);
+  char hex[16];
+  std::snprintf(hex, sizeof hex, "%x", Fnv1a32((work / "g").string()));
+  EXPECT_EQ(t.problem, "couldn't create " + (work / "file/build/players" / (std::string("g-") + hex)).string() +
+                           ": Not a directory");
+  EXPECT_EQ(error, t.problem);
+  EXPECT_EQ(
+      Player_Target(
+          {.projectFolder = (work / "g").string(), .hasScripts = true, .engineDir = "/e", .workDir = work.string()},
+          nullptr)
+          .problem,
+      "")
+      << "a folder that can be made is no problem";
+}
+
 TEST(PlayerBuild, TheEntryFileIsRewrittenOnlyWhenItDiffers) {
   fs::path work = tempDir("main");
   touch(work / "g" / "scripts" / "a.odin");
