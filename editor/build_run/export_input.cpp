@@ -155,7 +155,7 @@ std::string Export_BuildFolderName(const std::string& projectDir) {
   size_t slash = clean.find_last_of('/');
   std::string base = slash == std::string::npos ? clean : clean.substr(slash + 1);
   if (base.empty()) base = ".";
-  return fmt::format("{}-{:x}", Export_Sanitize(base), h);
+  return Build_FolderName(base, h);
 }
 
 ExportInput Export_Input(const Project& project, ExportTarget target, std::string_view odinPath,

@@ -136,13 +136,29 @@ std::string sanitize(std::string_view s) {
   return o;
 }
 
+std::string Build_FolderName(std::string_view base, uint32_t hash) {
+  std::string stem = sanitize(base);
+  // The sanitized text is ASCII: any byte is a boundary.
+  if (stem.size() > kBuildFolderStemMax) stem.resize(kBuildFolderStemMax);
+  char hex[16];
+  std::snprintf(hex, sizeof hex, "%x", hash);
+  return stem + "-" + hex;
+}
+
 PlayerTarget Player_Target(const PlayerTargetInput& in, std::string* error) {
   PlayerTarget t;
+  // The first problem is kept: a folder that can't be made is why the entry
+  // file in it can't be written either.
+  auto note = [&](std::string problem) {
+    if (!t.problem.empty()) return;
+    t.problem = std::move(problem);
+    if (error) *error = t.problem;
+  };
   auto under = [&](const std::string& rel) {
     std::string p = in.workDir.empty() ? rel : ambervane::JoinPath(in.workDir, rel);
     std::error_code ec;
     std::filesystem::create_directories(p, ec);
-    if (ec && error) *error = p + ": " + ec.message();
+    if (ec) note("couldn't create " + absolute(p) + ": " + ec.message());
     return absolute(p);
   };
   if (!in.hasScripts) {
@@ -159,15 +175,12 @@ PlayerTarget Player_Target(const PlayerTargetInput& in, std::string* error) {
   }
   std::string project = absolute(in.projectFolder);
   std::string base = std::filesystem::path(project).filename().string();
-  std::string name = sanitize(project.empty() ? "." : base);
-  char hex[16];
-  std::snprintf(hex, sizeof hex, "%x", Fnv1a32(project));
-  std::string dir = under("build/players/" + name + "-" + hex);
+  std::string dir = under("build/players/" + Build_FolderName(project.empty() ? "." : base, Fnv1a32(project)));
   std::string mainPath = ambervane::JoinPath(dir, "main.odin");
   std::string old;
   if (!ambervane::ReadWholeFile(mainPath, old) || old != kPlayerMainOdin)
-    if (int e = ambervane::File_WriteAtomic(mainPath, kPlayerMainOdin); e != 0 && error)
-      *error = mainPath + ": " + std::strerror(e);
+    if (int e = ambervane::File_WriteAtomic(mainPath, kPlayerMainOdin); e != 0)
+      note("couldn't write " + mainPath + ": " + std::strerror(e));
   t.dir = dir;
   t.binary = ambervane::JoinPath(dir, "player");
   t.project = project;

@@ -18,6 +18,7 @@ struct PlayerTarget {
   std::string project{};               // absolute project folder; empty without scripts
   std::vector<std::string> sources{};  // folders and files whose age decides whether to rebuild
   bool prebuilt = false;
+  std::string problem{};  // why the package folder or its entry file couldn't be made; empty when they were
 };
 
 struct PlayerTargetInput {
@@ -30,8 +31,10 @@ struct PlayerTargetInput {
 };
 
 // Computes the target; creates the package folder and (re)writes its
-// main.odin unless it already holds exactly the generated text. `error` is
-// set when a folder or the entry file cannot be written.
+// main.odin unless it already holds exactly the generated text. When a
+// folder or the entry file cannot be written, the target's `problem` (and
+// `error`, when given) says so: the first of them, which the others follow
+// from.
 PlayerTarget Player_Target(const PlayerTargetInput& in, std::string* error);
 
 // odin build DIR -collection:engine=E [-collection:project=P] [-o:speed] -out:OUT
@@ -75,6 +78,12 @@ std::string Player_BuildOutput(const PlayerTarget& t);
 // Every code point that is not an ASCII letter, digit or '-' becomes one '_'.
 std::string sanitize(std::string_view s);
 uint32_t Fnv1a32(std::string_view s);
+// The name of one of the editor's own build folders for a project folder
+// whose last part is `base`: "<base, sanitized>-<hash in hex>", the sanitized
+// part cut to kBuildFolderStemMax bytes so the name fits in a file name
+// (at most 255 bytes) whatever the project's folder is called.
+constexpr size_t kBuildFolderStemMax = 64;
+std::string Build_FolderName(std::string_view base, uint32_t hash);
 
 // Cuts a text to at most `max` bytes at a UTF-8 character boundary.
 std::string_view Utf8_CutAt(std::string_view s, size_t max);

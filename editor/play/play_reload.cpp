@@ -80,6 +80,12 @@ void reloadBuild(State& s, int64_t newest, std::string files) {
   std::string problem = Scripts_WriteAssetsFile(s.project);
   if (!problem.empty()) logLine(s, LogLevel::Warning, problem);
   PlayerTarget t = Play_Target(s);
+  if (!t.problem.empty()) {
+    logLine(s, LogLevel::Error, "Hot reload: can't build the game: " + t.problem);
+    r.builtFrom = newest;
+    r.builtFiles = std::move(files);
+    return;
+  }
   std::vector<std::string> argv =
       Player_BuildCommand(odin, Toolchain_EngineDir().path, t, Play_ReloadBinary(s), s.settings.optimized_play);
   std::string line;

@@ -98,6 +98,14 @@ Command buildPlayer(State& s, bool playAfter) {
   if (scripts) g_scriptsBuilt = true;
   if (scripts) s.scriptCatalog.status = ScriptCatalogStatus::Building;
   if (t.prebuilt || Player_UpToDate(t)) return afterBuild(s, t);
+  if (!t.problem.empty()) {
+    // No compiler is started on a package folder that isn't there.
+    const std::string text = "Can't build the game: " + t.problem;
+    logLine(s, LogLevel::Error, text);
+    Play_OutputLine(s, LogLevel::Error, text);
+    buildFailed(s);
+    return {};
+  }
   std::string odin = Toolchain_Odin(s.playSettings.odinPath.empty() ? s.settings.odin_path.view()
                                                                     : std::string_view(s.playSettings.odinPath));
   if (odin.empty()) {
@@ -227,10 +235,8 @@ PlayerTarget Play_Target(State& s) {
   in.engineDir = Toolchain_EngineDir().path;
   in.prebuilt = Toolchain_PrebuiltPlayer();
   in.library = Toolchain_EngineLibrary();
-  std::string error;
-  PlayerTarget t = Player_Target(in, &error);
-  if (!error.empty()) logLine(s, LogLevel::Warning, "Play: " + error);
-  return t;
+  // A problem making the package folder is said by the build that needs it.
+  return Player_Target(in, nullptr);
 }
 
 void Play_OutputLine(State& s, LogLevel level, std::string text) {

@@ -401,6 +401,16 @@ void Project_StampFile(const Project& p, const std::string& path) {
 std::string Project_Save(Project& p, const SaveOptions& o) {
   // Stamps of another folder say nothing of this one's files.
   if (p.disk.folder != p.folder) p.disk = DiskStamps{p.folder, {}};
+  // A project read from or saved to its folder before, whose folder is gone
+  // now (moved, renamed or deleted by another program), is not saved: the
+  // save would make a new folder at the old place holding only the files it
+  // writes, away from the project's pictures, sounds and scripts.
+  if (!p.disk.files.empty())
+    if (std::error_code dirEc; !fs::is_directory(p.folder, dirEc))
+      return fmt::format(
+          "The project folder {} is no longer there (moved, renamed or deleted): nothing was saved; Save As saves "
+          "the project in another folder",
+          p.folder);
   // The scenes folder.
   const std::string scenesDir = ambervane::JoinPath(p.folder, "scenes");
   std::error_code ec;

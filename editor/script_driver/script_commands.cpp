@@ -908,6 +908,20 @@ bool removeProjectFile(const State& s, const ScriptLine& l) {
   return ok(l);
 }
 
+// "move_project_folder NAME": renames the open project's folder to NAME
+// beside it, as another program would while the editor has it open.
+bool moveProjectFolder(const State& s, const ScriptLine& l) {
+  std::string_view name = ambervane::Text_Trim(l.argText);
+  if (s.project.folder.empty() || name.empty() || name.find('/') != std::string_view::npos || name == "." ||
+      name == "..")
+    return failed(l.line + ": expected a folder name");
+  std::filesystem::path from = ambervane::Path_Clean(s.project.folder);
+  std::error_code ec;
+  std::filesystem::rename(from, from.parent_path() / std::string(name), ec);
+  if (ec) return failed(l.line + ": can't move " + from.string() + ": " + ec.message());
+  return ok(l);
+}
+
 // "age_project_file REL DAYS": dates a file of the project DAYS days back,
 // as unzip, cp -p and rsync -a leave a file copied in.
 bool ageProjectFile(const State& s, const ScriptLine& l) {
@@ -1066,6 +1080,7 @@ bool Script_RunCommand(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l
   if (n == "code_import_path") return codeImportPath(s, l);
   if (n == "touch_project_file") return touchProjectFile(s, l);
   if (n == "remove_project_file") return removeProjectFile(s, l);
+  if (n == "move_project_folder") return moveProjectFolder(s, l);
   if (n == "age_project_file") return ageProjectFile(s, l);
   if (n == "audio_device_added") return audioDeviceAdded(l);
   {

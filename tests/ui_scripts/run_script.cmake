@@ -389,6 +389,14 @@ if(text MATCHES "# project-path: relative")
   set(run_in WORKING_DIRECTORY ${WORK})
 endif()
 
+# "# project-path: longest-name" gives the project folder a name as long as
+# a file name may be (255 bytes) and opens it there.
+if(text MATCHES "# project-path: longest-name")
+  string(REPEAT "L" 255 longest)
+  file(RENAME ${WORK}/project ${WORK}/${longest})
+  set(project_arg ${WORK}/${longest})
+endif()
+
 set(program ${EDITOR})
 if(text MATCHES "# program: probe")
   set(program ${PROBE})

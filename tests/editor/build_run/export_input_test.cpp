@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "editor/build_run/export_plan.h"
+#include "editor/build_run/player_build.h"
 #include "editor/project/node_def.h"
 #include "support/files.h"
 
@@ -181,6 +182,13 @@ TEST(ExportInput, BuildFoldersDifferForTheSameBaseNameAndStayForTheSameProject) 
   EXPECT_TRUE(a.starts_with("game-"));
   // FNV-1a of the empty text is the offset basis itself.
   EXPECT_EQ(Export_BuildFolderName("/My Game").substr(0, 8), "My_Game-");
+  // A project folder named with the longest file name (255 bytes) gets a
+  // build folder name that is itself a file name.
+  const std::string longest = "/home/u/" + std::string(255, 'L');
+  std::string named = Export_BuildFolderName(longest);
+  EXPECT_LE(named.size(), 255u);
+  EXPECT_TRUE(named.starts_with(std::string(kBuildFolderStemMax, 'L') + "-")) << named;
+  EXPECT_NE(named, Export_BuildFolderName(longest.substr(0, longest.size() - 1)));
 }
 
 TEST(ExportInput, TheShippedProjectNeverDrawsPhysicsDebugShapes) {

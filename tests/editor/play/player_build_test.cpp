@@ -73,6 +73,53 @@ TEST(PlayerBuild, AProjectBuildsInItsOwnPackageFolder) {
   EXPECT_EQ(Player_BuildCommand("odin", "/e", t, "x", true)[5], "-o:speed");
 }
 
+// A project folder whose name is as long as a file name may be (255 bytes)
+// still gets a package folder: the editor's own name for it is cut to fit.
+TEST(PlayerBuild, AProjectFolderWithTheLongestNameStillBuilds) {
+  fs::path work = tempDir("long_name");
+  const std::string name(255, 'L');
+  touch(work / name / "scripts" / "a.odin");
+  PlayerTargetInput in{
+      .projectFolder = (work / name).string(), .hasScripts = true, .engineDir = "/e", .workDir = work.string()};
+  std::string error;
+  PlayerTarget t = Player_Target(in, &error);
+  EXPECT_EQ(error, "");
+  char hex[16];
+  std::snprintf(hex, sizeof hex, "%x", Fnv1a32((work / name).string()));
+  EXPECT_EQ(t.dir, (work / "build/players" / (std::string(kBuildFolderStemMax, 'L') + "-" + hex)).string());
+  EXPECT_EQ(test_support::read_file(t.dir + "/main.odin"), kPlayerMainOdin);
+  // Two long names alike in their first bytes keep folders of their own.
+  EXPECT_NE(Build_FolderName(name, Fnv1a32("/a/" + name)), Build_FolderName(name + "x", Fnv1a32("/a/" + name + "x")));
+  EXPECT_EQ(Build_FolderName("My Game", 0xabcu), "My_Game-abc");
+}
+
+// The package folder can't be made (here a file stands where its folders
+// go): the problem names that folder and why, not the entry file that then
+// can't be written into it either.
+TEST(PlayerBuild, AFolderThatCantBeMadeIsTheProblemSaid) {
+  fs::path work = tempDir("no_folder");
+  touch(work / "g" / "scripts" / "a.odin");
+  touch(work / "file");
+  PlayerTargetInput in{.projectFolder = (work / "g").string(),
+                       .hasScripts = true,
+                       .engineDir = "/e",
+                       .workDir = (work / "file").string()};
+  std::string error;
+  PlayerTarget t = Player_Target(in, &error);
+  char hex[16];
+  std::snprintf(hex, sizeof hex, "%x", Fnv1a32((work / "g").string()));
+  EXPECT_EQ(t.problem, "couldn't create " + (work / "file/build/players" / (std::string("g-") + hex)).string() +
+                           ": Not a directory");
+  EXPECT_EQ(error, t.problem);
+  EXPECT_EQ(
+      Player_Target(
+          {.projectFolder = (work / "g").string(), .hasScripts = true, .engineDir = "/e", .workDir = work.string()},
+          nullptr)
+          .problem,
+      "")
+      << "a folder that can be made is no problem";
+}
+
 TEST(PlayerBuild, TheEntryFileIsRewrittenOnlyWhenItDiffers) {
   fs::path work = tempDir("main");
   touch(work / "g" / "scripts" / "a.odin");

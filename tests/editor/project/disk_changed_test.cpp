@@ -215,3 +215,44 @@ TEST(DiskChanged, TheEditorsOwnWritesAreNotChanges) {
   EXPECT_EQ(Project_Save(p), "");
   EXPECT_NE(readAll(other.path / "project.xml").find("Game 2"), std::string::npos);
 }
+
+// The open project's folder moved, renamed or deleted by another program: a
+// save stops and names the folder, instead of making a new folder at the old
+// place that holds only the files the save writes.
+TEST(DiskChanged, ASaveStopsWhenTheProjectFolderIsGone) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> outside;
+  } cases[] = {
+      {"moved", [](const fs::path& d) { fs::rename(d, d.string() + "-moved"); }},
+      {"deleted", [](const fs::path& d) { fs::remove_all(d); }},
+  };
+  for (const Case& c : cases) {
+    test_support::Temp_Dir dir("disk_folder_gone");
+    const fs::path folder = dir.path / "game";
+    Project p = openedProject(folder);
+    editScene(p);
+    c.outside(folder);
+    EXPECT_EQ(Project_Save(p), "The project folder " + folder.string() +
+                                   " is no longer there (moved, renamed or deleted): nothing was saved; Save As "
+                                   "saves the project in another folder")
+        << c.what;
+    EXPECT_FALSE(fs::exists(folder)) << c.what << ": no folder is made at the old place";
+    // Once the folder is back, the save goes ahead there.
+    fs::create_directories(folder);
+    if (fs::exists(folder.string() + "-moved")) {
+      fs::remove(folder);
+      fs::rename(folder.string() + "-moved", folder);
+    }
+    EXPECT_EQ(Project_Save(p, {.overwriteChanged = true}), "") << c.what;
+    EXPECT_NE(readAll(folder / kScene).find("name=\"edited\""), std::string::npos) << c.what;
+  }
+}
+
+// A new project's folder does not exist yet: its first save makes it.
+TEST(DiskChanged, ANewProjectsFirstSaveMakesItsFolder) {
+  test_support::Temp_Dir dir("disk_new_folder");
+  Project made = Project_CreateEmpty((dir.path / "new").string(), "Game");
+  EXPECT_EQ(Project_Save(made), "");
+  EXPECT_TRUE(fs::is_regular_file(dir.path / "new" / "project.xml"));
+}
