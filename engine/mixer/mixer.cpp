@@ -160,6 +160,11 @@ void deviceHook(void*, Uint8* stream, int len) {
 
 thread_local std::vector<MIX_OpenNote> tOpenNotes;
 
+// "48000 Hz, 2 channels", "24000 Hz, 1 channel".
+std::string formatText(MIX_AudioSpec f) {
+  return std::to_string(f.freq) + " Hz, " + std::to_string(f.channels) + (f.channels == 1 ? " channel" : " channels");
+}
+
 // Opens one device of the list with the first format that works; each
 // failure adds a line. The mixing always hands SDL float samples. A format
 // asked for (`wanted`, its rate above 0) is tried first.
@@ -172,8 +177,7 @@ bool openOne(const std::string* device, bool allFormats, MIX_AudioSpec wanted, s
   for (const MIX_AudioSpec& f : formats) {
     if (Mix_OpenAudioDevice(f.freq, AUDIO_F32SYS, f.channels, kBlockFrames, device ? device->c_str() : nullptr, 0) == 0)
       return true;
-    failures.push_back(shown + ", " + std::to_string(f.freq) + " Hz, " + std::to_string(f.channels) +
-                       " channels: " + Mix_GetError());
+    failures.push_back(shown + ", " + formatText(f) + ": " + Mix_GetError());
     if (!allFormats) break;
   }
   return false;
@@ -235,7 +239,7 @@ bool openDeviceLocked(Device& d, const std::string& name, MIX_AudioSpec wanted) 
     d.audioFormat = MIX_AudioSpec{freq, channels};
   }
   tOpenNotes.push_back({false, "Audio: " + (opened ? *opened : std::string("the default device")) + ", " +
-                                   std::to_string(freq) + " Hz, " + std::to_string(channels) + " channels"});
+                                   formatText(MIX_AudioSpec{freq, channels})});
   d.name = name;
   d.open = true;
   Mix_AllocateChannels(0);

@@ -215,7 +215,7 @@ TEST(GameAudio, ThePlayerOpensTheDeviceAtTheProjectsSoundOutput) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display for the game's window";
   std::string log;
   const std::vector<float> samples = playHum("", "", &log, " audioFrequency=\"24000\" audioChannels=\"1\"");
-  EXPECT_NE(log.find("24000 Hz, 1 channel"), std::string::npos) << "the project's rate and channels\n" << log;
+  EXPECT_NE(log.find("24000 Hz, 1 channel\n"), std::string::npos) << "the project's rate and channels\n" << log;
   EXPECT_GT(samplesNear(samples, 0.5f), 2400u) << "the hum, mixed down to one channel\n" << log;
 }
 
