@@ -455,16 +455,22 @@ TEST(SceneActions, AComponentRenameReachesUndoStepsAndTheClipboard) {
   EXPECT_NE(std::find(instancePaths().begin(), instancePaths().end(), "a:" + newPath), instancePaths().end());
 }
 
+// Scenes A (current) and B in `dir`, A's node a1 saved as a component.
+State withSavedComponent(const Temp_Dir& dir) {
+  State s = makeState(2);
+  s.project.folder = dir.str();
+  s.project.startScene = "A";
+  send(s, Node_Primary_Picked{1});
+  act(s, Action::Save_As_Component);
+  return s;
+}
+
 // A rename right after a save rewrites instances in scenes with no other
 // unsaved edit: the Save writes them (before, their cached "unmodified"
 // answer kept them from it and they named a file the save deleted).
 TEST(SceneActions, TheSaveAfterAComponentRenameWritesTheScenesItRewrote) {
   Temp_Dir dir;
-  State s = makeState(2);  // A (current), B
-  s.project.folder = dir.str();
-  s.project.startScene = "A";
-  send(s, Node_Primary_Picked{1});
-  act(s, Action::Save_As_Component);
+  State s = withSavedComponent(dir);
   const std::string oldPath = "components/a1.component.xml", newPath = "components/Hero.component.xml";
   // An instance in the other scene too.
   openScene(s, 1);
@@ -499,11 +505,7 @@ TEST(SceneActions, TheSaveAfterAComponentRenameWritesTheScenesItRewrote) {
 // the old path back, and the save writes the scene.
 TEST(SceneActions, AComponentRenameReachesLDtkEntityRules) {
   Temp_Dir dir;
-  State s = makeState(2);  // A (current), B
-  s.project.folder = dir.str();
-  s.project.startScene = "A";
-  send(s, Node_Primary_Picked{1});
-  act(s, Action::Save_As_Component);
+  State s = withSavedComponent(dir);
   const std::string oldPath = "components/a1.component.xml", newPath = "components/Hero.component.xml";
   openScene(s, 1);
   const int64_t level = Scene_InsertNode(s.project.scenes[1], "Level", K::LDtkLevel, -1);

@@ -223,21 +223,25 @@ TEST(WidgetStore, TabOrder) {
   EXPECT_EQ(order, (std::vector<Widget_ID>{12, 10, 11, 13}));
 }
 
+// One frame of a focusable button (1) of the given size laid out before an
+// open dialog (4) holding two focusable buttons (2, 3).
+void dialogOverButton(Stepper& s, Frame_Input in, float w, float h) {
+  s.begin(in);
+  View behind = s.button(1, w, h);
+  View a = s.button(2, 60, 20), b = s.button(3, 60, 20);
+  for (Widget_ID id : {1, 2, 3}) widget_make_focusable(s.store, id);
+  View_Dialog d;
+  d.id = 4;
+  d.open = true;
+  d.child = view_box(col({a, b}, 4));
+  s.paint_frame(col({behind, View(d)}));
+}
+
 TEST(WidgetStore, TabStaysInsideAModalDialog) {
   Stepper s;
   Frame_Input tab;
   tab.tab_pressed = true;
-  auto frame = [&](Frame_Input in) {
-    s.begin(in);
-    View outside = s.button(1, 100, 20);
-    View a = s.button(2, 60, 20), b = s.button(3, 60, 20);
-    for (Widget_ID id : {1, 2, 3}) widget_make_focusable(s.store, id);
-    View_Dialog d;
-    d.id = 4;
-    d.open = true;
-    d.child = view_box(col({a, b}, 4));
-    s.paint_frame(col({outside, View(d)}));
-  };
+  auto frame = [&](Frame_Input in) { dialogOverButton(s, in, 100, 20); };
   frame({});
   std::vector<Widget_ID> order;
   for (int i = 0; i < 3; i++) {
@@ -256,17 +260,7 @@ TEST(WidgetStore, TabSkipsAWidgetBehindTheCardWhoseCentreIsOnIt) {
   tab.tab_pressed = true;
   Frame_Input shift_tab = tab;
   shift_tab.shift_held = true;
-  auto frame = [&](Frame_Input in) {
-    s.begin(in);
-    View behind = s.button(1, 800, 600);
-    View a = s.button(2, 60, 20), b = s.button(3, 60, 20);
-    for (Widget_ID id : {1, 2, 3}) widget_make_focusable(s.store, id);
-    View_Dialog d;
-    d.id = 4;
-    d.open = true;
-    d.child = view_box(col({a, b}, 4));
-    s.paint_frame(col({behind, View(d)}));
-  };
+  auto frame = [&](Frame_Input in) { dialogOverButton(s, in, 800, 600); };
   frame({});
   const Rect r = s.store.states[1].last_rect, card = s.store.modal_rect;
   ASSERT_TRUE(r.x + r.w / 2 >= card.x && r.x + r.w / 2 < card.x + card.w && r.y + r.h / 2 >= card.y &&
