@@ -4,6 +4,7 @@
 #include "engine/player/game_audio.h"
 
 #include <algorithm>
+#include <limits>
 #include <set>
 
 #include "engine/core/game.h"
@@ -15,10 +16,11 @@ namespace ambervane {
 
 bool Game_OpenAudio(Game* game, ResourceManager* rm, const std::string& device, const AudioOutputSettings& output) {
   if (!game) return false;
-  // The mixer takes rates up to 768 kHz; a larger one in the file asks for its
-  // largest.
-  const MIX_AudioSpec wanted{int(std::clamp<int64_t>(output.frequency, 0, 768000)),
-                             int(std::clamp<int64_t>(output.channels, 0, 8))};
+  // The mixer bounds the rate and the channels itself; the file's 64-bit
+  // values only need to stay within an int on the way.
+  constexpr int64_t kIntMax = std::numeric_limits<int>::max();
+  const MIX_AudioSpec wanted{int(std::clamp<int64_t>(output.frequency, 0, kIntMax)),
+                             int(std::clamp<int64_t>(output.channels, 0, kIntMax))};
   game->mixer = MIX_CreateMixerDevice(device, wanted);
   bool warned = false;
   for (const MIX_OpenNote& note : MIX_TakeOpenNotes()) {

@@ -96,10 +96,10 @@ TEST(GameAudio, TheDeviceOpensAtTheProjectsSoundOutput) {
     out.frequency = r.frequency;
     out.channels = r.channels;
     ASSERT_TRUE(Game_OpenAudio(&game, nullptr, "", out)) << MIX_GetError();
-    MIX_AudioSpec spec;
-    ASSERT_TRUE(MIX_GetMixerFormat(game.mixer, &spec));
-    EXPECT_EQ(spec.freq, r.freq);
-    EXPECT_EQ(spec.channels, r.chans);
+    MIX_AudioSpec opened;
+    ASSERT_TRUE(MIX_GetMixerFormat(game.mixer, &opened));
+    EXPECT_EQ(opened.freq, r.freq);
+    EXPECT_EQ(opened.channels, r.chans);
     Game_CloseAudio(&game, nullptr);
   }
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
