@@ -15,6 +15,7 @@
 #include "editor/session/history.h"
 #include "editor/session/scene_actions.h"
 #include "editor/session/scene_tabs.h"
+#include "editor/store/code_host.h"
 #include "editor/shader/shader_compile_pass.h"
 #include "editor/store/project_settings_work.h"
 #include "editor/store/selection.h"
@@ -215,7 +216,11 @@ Command Export_Start(State& s, ExportTargetSet targets, bool destinationsConfirm
   // A folder outside the project is written only once the user said so:
   // until then nothing is saved, built or written.
   if (!destinationsConfirmed && ExportPrompt_Ask(s, targets)) return {};
-  // The game exported will draw its sharp fonts from their atlases.
+  // The game exported carries what Play would give it: the scripts and
+  // shader sources the code tabs show, the shaders' bundles compiled from
+  // them, and its sharp fonts' atlases.
+  if (!CodeTabs_SaveAll(s)) return {};
+  Shaders_Compile(s);
   Command atlases = FontMSDF_MakeAll(s);
   if (!Session_Save(s)) {
     logLine(s, LogLevel::Error, "Export: couldn't save the project");

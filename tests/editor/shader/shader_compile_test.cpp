@@ -266,6 +266,38 @@ TEST(ShaderPass, CompilesStaleSourcesOnly) {
   EXPECT_EQ(s.project.assets.back().path, "assets/shaders/shader_2.frag");
 }
 
+// File > Export compiles the shaders first, as Play does: a bundle that is
+// missing (a project fetched without its bundles) or older than its source
+// is made before the export plans what it carries.
+TEST(ShaderPass, ExportCompilesMissingAndStaleBundlesFirst) {
+  AMBERVANE_NEED_ORACLE(toolsHere(), "glslangValidator and spirv-cross");
+  for (bool stale : {false, true}) {
+    const char* what = stale ? "a stale bundle" : "no bundle";
+    test_support::Temp_Dir d("ambervane-shader-export");
+    State s = makeState(1);
+    s.project.folder = d.str();
+    const std::string source = d / "assets/shaders/glow.frag", bundle = source + ".shader";
+    fs::create_directories(d.path / "assets/shaders");
+    test_support::write_file(source, std::string(kShaderTemplate));
+    if (stale) {
+      test_support::write_file(bundle, "old");
+      struct timespec times[2] = {{0, UTIME_OMIT}, {1, 0}};
+      ASSERT_EQ(utimensat(AT_FDCWD, bundle.c_str(), times, 0), 0);
+    }
+    s.project.assets.push_back(AssetDef{"assets/shaders/glow.frag", AssetKind::Shader});
+    // A target that stops in planning: nothing but the preparation runs.
+    s.project.exports[size_t(ExportTarget::Steam)].enabled = true;
+    act(s, Action::Export);
+    EXPECT_EQ(lastLog(s), "Export Steam: Steam export isn't implemented yet") << what;
+    ambervane::ShaderBundle b;
+    ASSERT_TRUE(ambervane::Shader_ParseBundle(readAll(bundle), &b)) << what;
+    EXPECT_EQ(b.params.size(), 4u) << what;
+    bool told = false;
+    for (const LogLine& l : s.log) told = told || l.text == "Compiled assets/shaders/glow.frag";
+    EXPECT_TRUE(told) << what;
+  }
+}
+
 TEST(ShaderEdit, NodeShaderAndParams) {
   test_support::Temp_Dir d("ambervane-shader-edit");
   State s = withPrimaryKind(K::Sprite);
