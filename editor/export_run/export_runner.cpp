@@ -179,8 +179,11 @@ Command ExportRun_Queue(State& s, ExportTargetSet targets) {
     Command install = orvel::cmd_msg(Msg_Make(Toolchain_Emscripten_Requested{}));
     return r.jobs.empty() ? install : orvel::cmd_batch(install, begin(s));
   }
+  // Nothing queued: every target failed before a step, and the Console
+  // says why. The bottom panel stays where the user has it.
+  if (r.jobs.empty()) return {};
   showOutput(s);
-  return r.jobs.empty() ? Command{} : begin(s);
+  return begin(s);
 }
 
 Command ExportRun_Tick(State& s) {

@@ -321,6 +321,44 @@ TEST(ExportRunner, AnExportWaitsForThePlayerBuild) {
   }
 }
 
+// An export whose every target fails before its first step has nothing for
+// the Output tab: the bottom panel stays as the user had it (the Console
+// says why); an export that runs steps shows the Output tab.
+TEST(ExportRunner, OnlyAnExportThatRunsShowsTheOutputTab) {
+  struct Case {
+    const char* what;
+    bool queued;  // a job with a step, or Steam alone, which fails in planning
+    bool open;
+    BottomTab tab;
+  } cases[] = {
+      {"Steam alone, the Console shown", false, true, BottomTab::Console},
+      {"Steam alone, the Mixer shown", false, true, BottomTab::Mixer},
+      {"Steam alone, the panel closed", false, false, BottomTab::Console},
+      {"a target with a step", true, true, BottomTab::Console},
+  };
+  for (const Case& c : cases) {
+    Temp_Dir d;
+    State s = makeState(1);
+    s.project.folder = d.str();
+    s.layout.bottomPanelOpen = c.open;
+    s.layout.bottomTab = c.tab;
+    if (c.queued) queue(s, ExportTarget::Linux_x64, {run("Say", {"sh", "-c", "echo exporting"})});
+    Command cmd = ExportRun_Queue(s, c.queued ? 0 : ExportTargetSet(1) << size_t(ExportTarget::Steam));
+    if (c.queued) {
+      EXPECT_NE(cmd.kind, orvel::Command_Kind::None) << c.what;
+      EXPECT_TRUE(s.layout.bottomPanelOpen) << c.what;
+      EXPECT_EQ(s.layout.bottomTab, BottomTab::Output) << c.what;
+      Export_Cancel(s);
+      continue;
+    }
+    EXPECT_EQ(cmd.kind, orvel::Command_Kind::None) << c.what;
+    EXPECT_EQ(lastLog(s), "Export Steam: Steam export isn't implemented yet") << c.what;
+    EXPECT_EQ(s.exporting.failed, 1) << c.what;
+    EXPECT_EQ(s.layout.bottomPanelOpen, c.open) << c.what;
+    EXPECT_EQ(s.layout.bottomTab, c.tab) << c.what;
+  }
+}
+
 // Cancelling an export that waits for the player build drops it, and the
 // build goes on.
 TEST(ExportRunner, CancelWhileWaitingDropsTheExport) {
