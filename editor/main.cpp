@@ -63,7 +63,9 @@ int main(int argc, char** argv) {
   SDL_SetHint("SDL_APP_NAME", "Ambervane Editor");
 
   LaunchArgs args = parseArgs();
-  if (!args.exportTarget.empty()) { return Export_Headless(args.projectPath, args.exportTarget, args.settingsPath); }
+  // An empty target name (an unset variable in a build script) is a
+  // headless export too, which names the targets it knows and fails.
+  if (args.exportRequested) { return Export_Headless(args.projectPath, args.exportTarget, args.settingsPath); }
   if (!args.scriptPath.empty()) {
     std::string error;
     if (!ScriptDriver_Load(args.scriptPath, &error)) {

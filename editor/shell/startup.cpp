@@ -125,6 +125,7 @@ LaunchArgs Launch_ParseArgsFor(const LaunchEnv& env) {
       a.scriptPath = Editor_ArgumentPathFor(env.launchDir, args[++i]);
     } else if (arg == "--export" && next) {
       a.exportTarget = args[++i];
+      a.exportRequested = true;
     } else if (arg.size() >= 5 && arg.compare(0, 5, "-psn_") == 0) {
       // A process serial number some launchers add: not a path.
     } else {
@@ -134,7 +135,7 @@ LaunchArgs Launch_ParseArgsFor(const LaunchEnv& env) {
   }
   // The window opens the demo project when none is named; a headless
   // export exports only the project the command line names (none: an error).
-  if (!a.exportTarget.empty() && !projectGiven) a.projectPath.clear();
+  if (a.exportRequested && !projectGiven) a.projectPath.clear();
   if (!settingsGiven && a.scriptPath.empty()) {
     if (env.installed)
       a.settingsPath = env.dataDir.empty() ? std::string() : Path_Join(env.dataDir, "editor.ini");

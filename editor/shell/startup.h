@@ -20,6 +20,7 @@ struct LaunchArgs {
   std::string scriptPath;    // UI test script
   std::string settingsPath;  // editor settings file
   std::string exportTarget;  // headless export target
+  bool exportRequested = false;  // --export with a value, even an empty one
 };
 
 // What start-up reads from the process.

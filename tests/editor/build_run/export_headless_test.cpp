@@ -173,6 +173,9 @@ TEST_F(HeadlessExport, TargetsThisMachineCantMakeFailWithTheirSentence) {
       {"a target name in other letter case", "linux_x64",
        "Unknown export target 'linux_x64': Linux_x64, Linux_ARM64, Windows_x64, Windows_ARM64, macOS_x64, "
        "macOS_ARM64, Web, Steam, PlayStation_5, Xbox_Series, Nintendo_Switch\n"},
+      {"an empty target name (an unset variable), never the window", "",
+       "Unknown export target '': Linux_x64, Linux_ARM64, Windows_x64, Windows_ARM64, macOS_x64, macOS_ARM64, Web, "
+       "Steam, PlayStation_5, Xbox_Series, Nintendo_Switch\n"},
       {"a store", "Steam", "Export Steam: Steam export isn't implemented yet\n"},
       {"a console", "Xbox_Series", "Export Xbox Series X|S: Xbox Series X|S export isn't implemented yet\n"},
       {"a desktop without its player", "Linux_ARM64",

@@ -64,6 +64,25 @@ TEST(Startup, CommandLine) {
     EXPECT_EQ(a.scriptPath, c.script) << c.what;
     EXPECT_EQ(a.exportTarget, c.exportTarget) << c.what;
   }
+  // --export with a value asks for the headless export even when the value
+  // is empty (the export then names the targets and fails): never the window.
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    bool requested;
+    const char* project;
+  } exports[] = {
+      {"an empty target", {"--export", "", "p"}, true, "p"},
+      {"an empty target and no project", {"--export", ""}, true, ""},
+      {"a target", {"--export", "Web", "p"}, true, "p"},
+      {"no --export", {"p"}, false, "p"},
+      {"a trailing --export", {"--export"}, false, "--export"},
+  };
+  for (const auto& c : exports) {
+    LaunchArgs a = Launch_ParseArgsFor(envWith(c.args));
+    EXPECT_EQ(a.exportRequested, c.requested) << c.what;
+    EXPECT_EQ(a.projectPath, c.project) << c.what;
+  }
   // Unreadable executable path: no default settings file.
   EXPECT_EQ(Launch_ParseArgsFor(envWith({}, "")).settingsPath, "");
 }
