@@ -645,6 +645,15 @@ bool sendMessage(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
     return queued(ctx, l, Msg_Make(Bottom_Tab_Changed{n}));
   }
   if (name == "Dialogue_Created") return queued(ctx, l, Msg_Make(Dialogue_Created{}));
+  // A git operation that went well, by its name, as its job reports it
+  // when it ends: what follows it, without waiting for git.
+  if (name == "Git_Op_Finished") {
+#define AMBERVANE_GIT_OP_FINISHED_(op, label) \
+  if (value == #op) return queued(ctx, l, Msg_Make(Git_Op_Finished{GitOp::op, true, {}}));
+    AMBERVANE_GIT_OPS(AMBERVANE_GIT_OP_FINISHED_)
+#undef AMBERVANE_GIT_OP_FINISHED_
+    return failed(bad);
+  }
   // The primary node's shader: a path, a "builtin:" name or "(none)".
   if (name == "Node_Shader_Changed") return queued(ctx, l, Msg_Make(Node_Shader_Changed{std::string(value)}));
   // A shader parameter of the primary node: its name, then its value text.

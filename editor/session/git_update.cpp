@@ -118,6 +118,31 @@ Command onOpRequested(State& s, const Git_Op_Requested& m) {
   return start(s, m.op, arg, snap);
 }
 
+// The project is read again from the files git changed. It was saved
+// before git started, so unsaved work is what the user did while git ran:
+// that is asked about first, as before any other open of a project (Save,
+// Don't Save or Cancel), never dropped by the reload.
+void reloadAfter(State& s, const std::string& label) {
+  if (State_Modified(s)) {
+    logLine(s, LogLevel::Warning,
+            "Git: " + label +
+                " changed the project's files while you were editing: they are read again once you save or "
+                "drop your unsaved changes");
+    Session_RequestOpenFolder(s, s.project.folder);
+    return;
+  }
+  if (!Session_OpenProject(s, s.project.folder)) {
+    // The files no longer read as a project (a discarded scene that
+    // project.xml still names, say): what the editor shows is all that is
+    // left of it, so it counts as unsaved, and a quit or an open asks
+    // before it is dropped.
+    s.changedOutsideHistory = true;
+    logLine(s, LogLevel::Warning,
+            "Git: the project's files don't open after " + label +
+                "; the editor keeps what it showed, unsaved: Save writes it back");
+  }
+}
+
 Command onOpFinished(State& s, const Git_Op_Finished& m) {
   GitState& g = s.git;
   g.busy = false;
@@ -133,16 +158,7 @@ Command onOpFinished(State& s, const Git_Op_Finished& m) {
     if (m.op == GitOp::Create_Branch || m.op == GitOp::Keep_And_Switch) g.newBranch.clear();
     if (m.op == GitOp::Add_Remote) g.remoteURL.clear();
     if (m.op == GitOp::Discard) g.diffPath.clear();
-    if ((GitOp_Reloads(m.op) || g.mergeCommit) && !Session_OpenProject(s, s.project.folder)) {
-      // The files no longer read as a project (a discarded scene that
-      // project.xml still names, say): what the editor shows is all that is
-      // left of it, so it counts as unsaved, and a quit or an open asks
-      // before it is dropped.
-      s.changedOutsideHistory = true;
-      logLine(s, LogLevel::Warning,
-              "Git: the project's files don't open after " + label +
-                  "; the editor keeps what it showed, unsaved: Save writes it back");
-    }
+    if (GitOp_Reloads(m.op) || g.mergeCommit) reloadAfter(s, label);
   } else if (m.op == GitOp::Merge && out.find("CONFLICT") != std::string::npos) {
     logLine(s, LogLevel::Warning, "Git: the merge stopped on conflicts: " + out);
     logLine(s, LogLevel::Info,

@@ -33,6 +33,13 @@ bool insideFolder(const std::string& folder, const std::string& path) {
   return !rel.empty() && *rel.begin() != "..";
 }
 
+// The tab's file as a path inside the folder `src` (absolute), or empty
+// when it lies outside it.
+std::string tabInside(const std::string& src, const OpenTabText& tab) {
+  std::string rel = fs::path(ambervane::Path_Absolute(tab.path)).lexically_relative(src).string();
+  return rel.empty() || rel.starts_with("..") ? std::string() : rel;
+}
+
 }  // namespace
 
 std::string NewProject_Problem(std::string_view name, std::string_view location, std::string& target) {
@@ -90,6 +97,16 @@ std::string Project_SaveAs(Project& project, std::string_view name, std::string_
                    fmt::format("Save As: {} is inside the project folder; choose a location outside it", target)});
     return {};
   }
+  // The copy opens next, closing every tab: unsaved text of a script that
+  // lies outside the project has no place in the copy and would be gone.
+  for (const OpenTabText& tab : tabs)
+    if (tab.modified && tabInside(src, tab).empty()) {
+      log.push_back({LogLevel::Error,
+                     fmt::format("Save As: {} has unsaved changes outside the project folder, which the copy can't "
+                                 "hold: save or close its tab first",
+                                 tab.path)});
+      return {};
+    }
   // A copy that fails part way is removed: the target didn't exist before
   // (NewProject_Problem checks), so everything in it is the copy's.
   auto failed = [&](std::string line) {
@@ -115,8 +132,7 @@ std::string Project_SaveAs(Project& project, std::string_view name, std::string_
   // written stops the copy, since the user would lose it silently.
   for (const OpenTabText& tab : tabs) {
     if (!tab.modified) continue;
-    std::string rel = fs::path(ambervane::Path_Absolute(tab.path)).lexically_relative(src).string();
-    if (rel.empty() || rel.starts_with("..")) continue;
+    const std::string rel = tabInside(src, tab);
     std::string file = JoinPath_Inside(target, rel);
     int err = file.empty() ? EINVAL : ambervane::File_WriteAtomic(file, tab.text);
     if (err) return failed(fmt::format("Save As: couldn't write {}: {}", rel, std::strerror(err)));

@@ -37,7 +37,7 @@ struct OpenTabText {
 // unsaved texts, then saves the project there (`folder` and `name` change;
 // on failure `folder` is set back). Refuses a destination inside the
 // project folder, and stops (nothing reported as saved) when an unsaved tab
-// cannot be written. Returns the copied folder, empty on failure; the
+// lies outside the project folder or cannot be written. Returns the copied folder, empty on failure; the
 // console lines go to `log`.
 std::string Project_SaveAs(Project& project, std::string_view name, std::string_view location,
                            const std::vector<OpenTabText>& tabs, std::vector<LogLine>& log);

@@ -1,7 +1,8 @@
 // The Git tab's messages: the read cycle (requests during a read collapse
 // into one more, a snapshot for another folder is dropped, a read that gave
 // nothing keeps the old snapshot and is not retried by itself), refusals
-// before git runs, and the console lines of finished operations.
+// before git runs, the console lines of finished operations, and the reload
+// that follows them.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -163,6 +164,52 @@ TEST(GitUpdate, AReloadThatFailsKeepsTheProjectAsUnsaved) {
   drop(c);
   EXPECT_FALSE(State_Modified(t)) << lastLog(t);
   EXPECT_EQ(t.project.name, "Game");
+}
+
+// The project is saved before git starts; what the user changes while git
+// runs (a pull can take a while) is asked about before the reload, as any
+// open of a project asks: Cancel keeps it and reads nothing, Don't Save
+// reads the files, Save writes it and then reads them.
+TEST(GitUpdate, EditsMadeWhileGitRanAreAskedAboutBeforeTheReload) {
+  struct Case {
+    ConfirmChoice answer;
+    const char* name;  // the project's name afterwards
+    bool modified, written;
+    const char* what;
+  };
+  const Case cases[] = {
+      {ConfirmChoice::Cancel, "Edited", true, false, "Cancel: the edit stays, nothing is read or written"},
+      {ConfirmChoice::Discard, "Game", false, false, "Don't Save: the files are read, none is written"},
+      {ConfirmChoice::Save, "Edited", false, true, "Save: the edit is written, then read again"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Temp_Dir dir;
+    Project p = Project_CreateEmpty((dir.path / "game").string(), "Game");
+    ASSERT_EQ(Project_Save(p), "");
+    const std::filesystem::path file = dir.path / "game" / "project.xml";
+    const std::string before = readFile(file);
+    State s = makeState();
+    s.project = p;
+    s.git.snapshot = snapFor(s);
+    s.git.busy = true;
+    s.project.name = "Edited";  // while git ran
+    s.editVersion = s.savedVersion + 1;
+    Command done = send(s, Git_Op_Finished{GitOp::Pull, true, ""});
+    drop(done);
+    EXPECT_TRUE(s.session.confirmOpen);
+    EXPECT_EQ(s.project.name, "Edited") << "nothing read before the answer";
+    EXPECT_EQ(readFile(file), before);
+    send(s, Confirm_Chosen{c.answer});
+    EXPECT_FALSE(s.session.confirmOpen);
+    EXPECT_EQ(s.project.name, c.name);
+    EXPECT_EQ(State_Modified(s), c.modified);
+    EXPECT_EQ(readFile(file).find("name=\"Edited\"") != std::string::npos, c.written) << readFile(file);
+    if (!c.written) {
+      EXPECT_EQ(readFile(file), before);
+    }
+    EXPECT_TRUE(s.session.folderPending.empty());
+  }
 }
 
 TEST(GitUpdate, OnlyTheLatestDiffIsShown) {

@@ -237,6 +237,41 @@ TEST(SaveAs, RefusesItsOwnFolderAndStopsWhenUnsavedTextCannotBeWritten) {
   for (const LogLine& l : log) EXPECT_EQ(l.text.find("Saved a copy"), std::string::npos);
 }
 
+// The copy opens next and closes every tab: a tab outside the project with
+// unsaved text stops the copy before anything is made; a clean one doesn't.
+TEST(SaveAs, UnsavedTextOutsideTheProjectStopsTheCopy) {
+  struct Case {
+    bool modified;
+    bool copied;
+    const char* what;
+  };
+  const Case cases[] = {
+      {true, false, "unsaved text outside: the copy would drop it"},
+      {false, true, "a clean tab outside: nothing to keep"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test_support::Temp_Dir d("ambervane_faults");
+    const fs::path src = sourceProject(d.path, {});
+    writeAll(d.path / "elsewhere/tool.odin", "package tool\n");
+    ProjectLoadResult r = Project_Load(src.string());
+    ASSERT_EQ(r.error, "");
+    std::vector<OpenTabText> tabs = {{(d.path / "elsewhere/tool.odin").string(), "package tool // mine\n", c.modified}};
+    std::vector<LogLine> log;
+    std::string copy = Project_SaveAs(r.project, "Copy", (d.path).string(), tabs, log);
+    EXPECT_EQ(!copy.empty(), c.copied);
+    EXPECT_EQ(fs::exists(d.path / "Copy"), c.copied);
+    EXPECT_EQ(readAll(d.path / "elsewhere/tool.odin"), "package tool\n") << "the outside file is never written";
+    if (!c.copied) {
+      EXPECT_EQ(r.project.folder, src.string());
+      ASSERT_FALSE(log.empty());
+      EXPECT_EQ(log.back().level, LogLevel::Error);
+      EXPECT_NE(log.back().text.find("tool.odin has unsaved changes outside the project folder"), std::string::npos)
+          << log.back().text;
+    }
+  }
+}
+
 // A disk that fills up while the copy is written: the project stays the
 // source's (folder, name, unsaved edits, saved marks), the source folder is
 // not touched, nothing is reported as saved and the half-made copy is gone.
