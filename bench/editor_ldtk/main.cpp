@@ -1,6 +1,7 @@
 // LDtk thumbnails: the picture of the largest sample project's whole world
-// drawn once at the browser's size (goal <= 150 ms), and the pictures drawn
-// over 100 frames while nothing changes (goal 0).
+// drawn once at the browser's size (goal <= 150 ms), the pictures drawn
+// over 100 frames while nothing changes (goal 0), and a picture of another
+// choice of levels from the file read before (goal: no file read again).
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -61,6 +62,18 @@ int main() {
       "renders in 100 unchanged frames: %lld (goal 0), %.4f ms per unchanged frame\n",
       file.c_str(), double(fs::file_size(largest)) / 1024, once[once.size() / 2], once.back(),
       (long long)(LDtkThumbnail_Renders() - renders), still);
+  // The first level alone and the whole world in turn, as an inspector
+  // shows each level chosen.
+  std::vector<double> switched;
+  const int64_t reads = LDtkThumbnail_FileReads();
+  for (int i = 0; i < 10; ++i) {
+    double s0 = ThreadMs();
+    Preview_RenderLDtk(p, LDtkThumbnailSlot::Browser, file, "", i % 2 == 1, 400, 300);
+    switched.push_back(ThreadMs() - s0);
+  }
+  std::sort(switched.begin(), switched.end());
+  std::printf("  another choice of levels: median %.1f ms; file reads for 10 choices: %lld (goal 0)\n",
+              switched[switched.size() / 2], (long long)(LDtkThumbnail_FileReads() - reads));
   LDtkThumbnail_Release();
   return 0;
 }

@@ -4,7 +4,10 @@
 //    UI framework's batcher, both offscreen with one read-back (goal: at
 //    most 1.3 times the framework's time);
 //  - lighting with 8 lights and 200 occluder edges (goal <= 2 ms), the ray
-//    work alone and with the light map drawn.
+//    work alone and with the light map drawn;
+//  - one frame of many different texts (a scene of thousands of labels)
+//    through the TrueType text cache, at two counts: the time per text stays
+//    about the same (goal: the larger count at most 1.5 times per text).
 // Run by hand, under xvfb-run or with any Vulkan device:
 //   bench_engine_render [frames]
 #include <time.h>
@@ -22,6 +25,8 @@
 #include "engine/draw/lighting.h"
 #include "engine/draw/scene_draw.h"
 #include "engine/render/renderer.h"
+#include "engine/render/ttf_text.h"
+#include "engine/resources/resource_manager.h"
 #include "orvel/render/image_cache.h"
 #include "orvel/render/offscreen.h"
 #include "orvel/render/renderer.h"
@@ -202,6 +207,40 @@ void bench_lighting(int frames) {
       work, full);
 }
 
+// One frame drawing `count` different texts on a software renderer, in ms.
+double texts_frame_ms(int count) {
+  using namespace ambervane;
+  RendererOptions o;
+  o.width = o.height = 64;
+  Renderer* r = CreateSoftwareRenderer(o);
+  ResourceManager m;
+  double ms = -1;
+  if (ResourceManager_Init(&m, r)) {
+    if (TTF_Font* font = m.loadFont(&m, "engine:default_font", 8)) {
+      TTF_TextEngineFrame(m.textEngine);
+      double t0 = now_ms();
+      for (int i = 0; i < count; ++i) {
+        std::string text = "t" + std::to_string(i);
+        TTF_Text* t = TTF_CreateText(m.textEngine, font, text.c_str(), 0);
+        TTF_DrawRendererText(t, 0, 0);
+        TTF_DestroyText(t);
+      }
+      ms = now_ms() - t0;
+    }
+    ResourceManager_destroy(&m);
+  }
+  DestroyRenderer(r);
+  return ms;
+}
+
+void bench_texts() {
+  const int small = 4000, large = 16000;
+  double a = texts_frame_ms(small), b = texts_frame_ms(large);
+  std::printf(
+      "  one frame of different texts: %d in %.1f ms, %d in %.1f ms; per text %.2fx  (goal <= 1.5x)\n", small, a,
+      large, b, (b / large) / (a / small));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -229,5 +268,6 @@ int main(int argc, char** argv) {
         "(goal <= 1.3)\n",
         kSprites, W, H, e, u, e / u);
   bench_lighting(frames);
+  bench_texts();
   return 0;
 }

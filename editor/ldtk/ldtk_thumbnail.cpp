@@ -34,6 +34,7 @@ struct Slot {
 struct Thumbnails {
   Slot slots[kLDtkThumbnailSlots];
   int64_t renders = 0;
+  int64_t fileReads = 0;
 };
 
 Thumbnails& thumbnails() {
@@ -61,9 +62,14 @@ bool render(Slot& slot, const Project& project, std::string_view path, std::stri
   SoftwareCanvas& c = slot.canvas;
   const int W = c.width, H = c.height;
   av::Game& game = *c.game;
+  // The file read for the last picture serves while it is unchanged on
+  // disk: a world of thousands of levels is megabytes of JSON, and reading
+  // it again for every level chosen held the window for a second or more.
+  // Saved since (or another project's file of that name), it is read afresh.
+  if (game.projectDir != project.folder) av::Game_ForgetLDtk(&game, {});
   game.projectDir = project.folder;
-  // Read afresh: the file may have been saved since the last picture.
-  av::Game_ForgetLDtk(&game, path);
+  av::Game_ForgetChangedLDtk(&game);
+  if (!game.ldtk.contains(std::string(path))) ++thumbnails().fileReads;
   game.size = project.gameSize;
   av::Scene scene;
   av::Scene_Init(&scene);
@@ -150,6 +156,7 @@ const LDtkPicture* LDtkThumbnail_Picture(LDtkThumbnailSlot which) {
 }
 
 int64_t LDtkThumbnail_Renders() { return thumbnails().renders; }
+int64_t LDtkThumbnail_FileReads() { return thumbnails().fileReads; }
 
 const LDtkLevelRect* LDtkThumbnail_LevelAt(LDtkThumbnailSlot which, float x, float y) {
   for (const LDtkLevelRect& r : slotOf(which).picture.levels)

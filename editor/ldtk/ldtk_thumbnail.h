@@ -57,6 +57,8 @@ const LDtkPicture* Preview_RenderLDtk(const Project& project, LDtkThumbnailSlot 
 const LDtkPicture* LDtkThumbnail_Picture(LDtkThumbnailSlot slot);
 // How many pictures were drawn so far, over all slots (tests, benchmarks).
 int64_t LDtkThumbnail_Renders();
+// How many times the pictures read an LDtk file so far (tests).
+int64_t LDtkThumbnail_FileReads();
 // The first level rectangle of the slot's picture holding (x, y) (picture
 // pixels), or null: the background between levels holds none.
 const LDtkLevelRect* LDtkThumbnail_LevelAt(LDtkThumbnailSlot slot, float x, float y);

@@ -91,6 +91,13 @@ struct TTF_TextEngine {
   Renderer* renderer = nullptr;
   std::unordered_map<CacheKey, CacheEntry, CacheKeyHash> cache;
   uint64_t frame = 0;
+  // The size at which a new text sweeps the cache first: kCacheEntries at
+  // the start of each frame. A frame that draws more texts than that keeps
+  // them all, and sweeping at each of its new texts would walk the whole
+  // cache every time (a scene of 25,000 labels froze for half a minute):
+  // after a sweep, the next waits until the cache has doubled.
+  size_t sweepAt = kCacheEntries;
+  size_t swept = 0;  // entries walked by sweeps, for tests
 };
 
 struct TTF_Text {
@@ -147,10 +154,12 @@ bool TTF_SetTextScale(TTF_Text* t, float scale) {
 void TTF_DestroyText(TTF_Text* t) { delete t; }
 
 size_t TTF_TextEngineCacheSize(const TTF_TextEngine* e) { return e ? e->cache.size() : 0; }
+size_t TTF_TextEngineSweptEntries(const TTF_TextEngine* e) { return e ? e->swept : 0; }
 
 void TTF_TextEngineFrame(TTF_TextEngine* e) {
   if (!e) return;
   ++e->frame;
+  e->sweepAt = kCacheEntries;
   if (e->cache.size() <= kCacheEntries / 2) return;
   for (auto it = e->cache.begin(); it != e->cache.end();) {
     if (e->frame - it->second.frame > kKeepFrames) {
@@ -176,8 +185,9 @@ bool TTF_DrawRendererText(TTF_Text* t, float x, float y) {
   CacheKey key = keyOf(t);
   auto it = e->cache.find(key);
   if (it == e->cache.end()) {
-    if (e->cache.size() >= kCacheEntries) {
+    if (e->cache.size() >= e->sweepAt) {
       // Full: drop what was not drawn this frame before adding more.
+      e->swept += e->cache.size();
       for (auto j = e->cache.begin(); j != e->cache.end();) {
         if (j->second.frame != e->frame) {
           destroyTiles(j->second);
@@ -186,6 +196,7 @@ bool TTF_DrawRendererText(TTF_Text* t, float x, float y) {
           ++j;
         }
       }
+      e->sweepAt = std::max(kCacheEntries, 2 * e->cache.size());
     }
     CacheEntry entry;
     if (!t->text.empty()) {

@@ -37,6 +37,8 @@ bool TTF_GetStringSizeWrapped(TTF_Font* font, const char* text, size_t length, i
 size_t TTF_TextTileCount(TTF_Text* text);
 // Entries the engine's texture cache holds now (tests and tools).
 size_t TTF_TextEngineCacheSize(const TTF_TextEngine* engine);
+// Entries walked so far by the sweeps that make room for a new text (tests).
+size_t TTF_TextEngineSweptEntries(const TTF_TextEngine* engine);
 // Starts a new frame: entries not drawn for a number of frames go.
 void TTF_TextEngineFrame(TTF_TextEngine* engine);
 

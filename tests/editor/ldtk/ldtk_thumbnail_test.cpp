@@ -150,6 +150,11 @@ TEST(LDtkThumbnail, DrawsAgainOnlyWhenWhatItShowsChanged) {
     EXPECT_EQ(pic->width, c.w);
     n = LDtkThumbnail_Renders();
   }
+  // Other levels of a file unchanged on disk draw from the file read once:
+  // a world of thousands of levels is megabytes of JSON to read again.
+  const int64_t reads = LDtkThumbnail_FileReads();
+  for (const char* level : {"", "Top", ""}) ASSERT_TRUE(render(level, false, 300, 120)) << level;
+  EXPECT_EQ(LDtkThumbnail_FileReads(), reads);
   // One level shown: its one rectangle; the picture's corner is background.
   const LDtkPicture* one = render("Top", false, 260, 120);
   ASSERT_TRUE(one);
@@ -159,10 +164,12 @@ TEST(LDtkThumbnail, DrawsAgainOnlyWhenWhatItShowsChanged) {
   EXPECT_FALSE(LDtkThumbnail_LevelAt(LDtkThumbnailSlot::Inspector, 1, 1));
   // Saved in LDtk: the file's time changes and the picture is drawn again.
   n = LDtkThumbnail_Renders();
+  const int64_t readsBeforeSave = LDtkThumbnail_FileReads();
   fs::path full = fs::path(p.folder) / file;
   fs::last_write_time(full, fs::last_write_time(full) + std::chrono::seconds(5));
   ASSERT_TRUE(render("Top", false, 260, 120));
   EXPECT_EQ(LDtkThumbnail_Renders() - n, 1);
+  EXPECT_EQ(LDtkThumbnail_FileReads(), readsBeforeSave + 1) << "the saved file is read again";
   // A file that isn't LDtk: a picture of the background only, no level.
   test_support::write_file(fs::path(p.folder) / "bad.ldtk", "{ not json");
   const LDtkPicture* bad = Preview_RenderLDtk(p, LDtkThumbnailSlot::Browser, "bad.ldtk", "", true, 64, 64);

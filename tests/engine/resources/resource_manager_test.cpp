@@ -241,6 +241,34 @@ TEST_F(RM, TrueTypeTextOpensTheFontAtTheScaledSize) {
   EXPECT_EQ(MeasureText(&m, "", "engine:default_font", 16, arena).x, 0);
 }
 
+// A frame that draws more different texts than the cache means to keep (a
+// scene of thousands of labels) keeps them all, and making room for each new
+// one walked the whole cache: the first frame took time in the square of the
+// labels. Sweeps now walk a bounded number of entries per text drawn, and a
+// later frame of other texts still lets the first ones go.
+TEST_F(RM, ManyTextsInOneFrameSweepTheCacheRarely) {
+  TTF_Font* font = m.loadFont(&m, "engine:default_font", 8);
+  ASSERT_NE(font, nullptr);
+  auto drawFrame = [&](int first, int count) {
+    TTF_TextEngineFrame(m.textEngine);
+    for (int i = first; i < first + count; ++i) {
+      std::string text = std::to_string(i);
+      TTF_Text* t = TTF_CreateText(m.textEngine, font, text.c_str(), 0);
+      EXPECT_TRUE(TTF_DrawRendererText(t, 0, 0)) << text;
+      TTF_DestroyText(t);
+    }
+  };
+  const int texts = 4000;
+  drawFrame(0, texts);
+  EXPECT_EQ(TTF_TextEngineCacheSize(m.textEngine), size_t(texts)) << "every text drawn this frame stays";
+  EXPECT_LE(TTF_TextEngineSweptEntries(m.textEngine), size_t(2 * texts));
+  // Frames of other texts: those of the first frame go, and the cache stays
+  // within twice what a frame draws.
+  for (int frame = 1; frame <= 3; ++frame) drawFrame(frame * texts, texts);
+  EXPECT_LE(TTF_TextEngineCacheSize(m.textEngine), size_t(2 * texts));
+  EXPECT_LE(TTF_TextEngineSweptEntries(m.textEngine), size_t(2 * 4 * texts));
+}
+
 // A one-line text wider than a texture may be (a long line of dialogue at
 // a large size) still draws: its picture is cut into several textures, and
 // the part on screen shows.
