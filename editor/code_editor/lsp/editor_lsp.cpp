@@ -151,7 +151,7 @@ void navigationStep(Editor_Lsp& e, const Lsp_Doc_View& v) {
 void codeActionStep(Editor_Lsp& e, const Lsp_Doc_View& v) {
   Code_Action_Popup& a = e.actions;
   if (!a.open) return;
-  if (!(v.caret == a.pos) || !e.server.lsp_enabled) {
+  if (!(v.caret == a.pos) || v.version != a.version || !e.server.lsp_enabled) {
     a.open = false;
     return;
   }
@@ -298,6 +298,7 @@ void Editor_Lsp_RequestCodeActions(Editor_Lsp& e, const Lsp_Doc_View& v, Byte_Po
   e.actions.open = true;
   e.actions.waiting = true;
   e.actions.pos = v.caret;
+  e.actions.version = v.version;
   e.actions.selected = 0;
   e.actions.seen_seq = e.server.client.code_actions_seq;
 }
@@ -316,6 +317,9 @@ bool Editor_Lsp_AcceptCompletion(Editor_Lsp& e, const Lsp_Doc_View& v, Accept_Pl
 bool Editor_Lsp_ApplyCodeAction(Editor_Lsp& e, const Lsp_Doc_View& v, std::vector<Byte_Edit>* edits) {
   Code_Action_Popup& a = e.actions;
   const auto& list = e.server.client.code_actions;
+  // An edit made since the request (a Delete leaves the caret where it was)
+  // would put the server's edits at the wrong places.
+  if (a.open && v.version != a.version) a.open = false;
   if (!a.open || a.waiting || list.empty()) return false;
   const Code_Action& chosen = list[size_t(std::clamp(a.selected, 0, int(list.size()) - 1))];
   *edits = Code_Action_Edits(chosen, e.sync.doc_key, *v.lines);
