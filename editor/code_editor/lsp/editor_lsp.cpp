@@ -28,6 +28,14 @@ void closeCompletionAndSignature(Editor_Lsp& e) {
   e.signature.waiting = false;
 }
 
+// The server's process is gone with every request it had not answered; a
+// new one counts its answers from the start, so nothing may wait on them.
+void forgetRequests(Editor_Lsp& e) {
+  closeCompletionAndSignature(e);
+  e.nav.waiting = false;
+  if (e.actions.waiting) e.actions.open = e.actions.waiting = false;
+}
+
 // Takes the change log: the snippet stops and the overlay move with the
 // text; the sync collects incremental changes.
 void consume(Editor_Lsp& e, const Lsp_Doc_View& v) {
@@ -188,7 +196,7 @@ void Editor_Lsp_Tick(Editor_Lsp& e, const Lsp_Doc_View& v, int64_t now) {
     Lsp_Tick_Result r = Lsp_Tick(e.server, now);
     if (!r.log.empty()) e.logs.push_back(r.log);
     if (r.died) {
-      closeCompletionAndSignature(e);
+      forgetRequests(e);
       e.sync.doc_open = false;
     }
     if (r.gave_up) e.status = "Language server failed";
@@ -493,9 +501,8 @@ int Editor_Lsp_PanelListRows(const Editor_Lsp& e, int64_t r) {
 
 bool Editor_Lsp_Respawn(Editor_Lsp& e) {
   if (e.server.supervisor.args.empty()) return false;
-  completion_close(e.completion);
+  forgetRequests(e);
   e.server.client.completion_items.clear();
-  e.signature.active = e.signature.waiting = false;
   e.sync.doc_open = false;
   std::string log;
   bool started = Lsp_Respawn(e.server, &log);
