@@ -74,6 +74,35 @@ TEST(CodeTabs, OpeningARelativePathShowsOneTabPerFile) {
   CodeTabs_CloseAll(s);
 }
 
+// The language server names a file by its resolved path (a jump from a
+// scripts folder that is a link lands in the link's target): a file already
+// open under another name shows its tab, at the line asked for.
+TEST(CodeTabs, AFileOpenedUnderAnotherNameThroughALinkShowsItsTab) {
+  Folder f;
+  f.file("scripts/player.odin", "a\nb\nc\n");
+  std::filesystem::create_directory_symlink(f.dir / "scripts", f.dir / "linked");
+  std::filesystem::create_symlink("player.odin", f.dir / "scripts/alias.odin");
+  State s = projectIn(f);
+  ASSERT_TRUE(CodeTabs_Open(s, "scripts/player.odin", 0));
+  const std::string path = (f.dir / "scripts/player.odin").string();
+  struct Case {
+    const char* what;
+    std::string name;
+  };
+  const Case cases[] = {{"through a linked folder", (f.dir / "linked/player.odin").string()},
+                        {"through a link to the file", "scripts/alias.odin"}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    ASSERT_TRUE(CodeTabs_Open(s, k.name, 3));
+    ASSERT_EQ(s.code.tabs.size(), 1u) << "no second buffer of the same file";
+    EXPECT_EQ(s.code.tabs[0].path, path);
+    EXPECT_EQ(s.code.active, 1);
+    EXPECT_EQ(shown(s).editor.buffer.cursors[0].caret.line, 2);
+    shown(s).editor.buffer.cursors[0].caret = {0, 0};
+  }
+  CodeTabs_CloseAll(s);
+}
+
 TEST(CodeTabs, OpeningWritesTheServersConfigurationAndSaysOnceWhenNoServerIsFound) {
   Folder f;
   f.file("scripts/a.odin", "package game\n");
