@@ -282,6 +282,12 @@ void CodeEditor_Close(const std::string& path) {
   codeHost.tabs.erase(it);
 }
 
+void CodeEditor_CloseAll() {
+  std::vector<std::string> paths;
+  for (const auto& t : codeHost.tabs) paths.push_back(t->path);
+  for (const std::string& p : paths) CodeEditor_Close(p);
+}
+
 void CodeTabs_Close(State& s, int64_t index) {
   if (index < 0 || index >= int64_t(s.code.tabs.size())) return;
   CodeEditor_Close(s.code.tabs[size_t(index)].path);
