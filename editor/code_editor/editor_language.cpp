@@ -356,6 +356,9 @@ bool editor_language_key(Editor& e, Chord c) {
       default: break;
     }
   }
+  // The actions were made for the text as it was; after an edit the keys go
+  // to the text again.
+  if (L.actions.open && L.actions.version != uint64_t(e.buffer.version)) L.actions.open = false;
   if (L.actions.open && plain) {
     int n = int(L.server.client.code_actions.size());
     switch (c.key) {

@@ -15,6 +15,7 @@
 #include <mutex>
 
 #include "editor/store/audio_preview.h"
+#include "editor/store/code_host.h"
 #include "editor/viewport/component_thumbnail.h"
 #include "editor/ldtk/ldtk_thumbnail.h"
 #include "editor/build_run/child_process.h"
@@ -218,10 +219,12 @@ void onShutdown() {
   // A running plugin build is killed and waited for; the libraries close.
   Plugins_Unload();
   // The preview goes before the shared GPU renderer it may draw with.
-  // Plugins, thumbnails and code editors release themselves here once their
-  // tools exist.
   Preview_Destroy();
   AudioPreview_Shutdown();
+  // The code editors close before the shared GPU renderer too; the language
+  // server is killed with the last, since a server that does not end when
+  // its input closes would outlive the editor.
+  CodeEditor_CloseAll();
   // A game or build still running ends with the editor.
   Child_KillAll();
   ComponentThumbnail_Release();

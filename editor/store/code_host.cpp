@@ -209,6 +209,21 @@ CodeJump CodeTab_LanguageFrame(State& s, CodeHostTab& tab) {
   return j;
 }
 
+namespace {
+
+// The tab of the same file under another name: through a linked folder (a
+// scripts folder that is a link, where the language server's answers name
+// the link's target) or a link to the file. The server knows a document by
+// its resolved path only, so one file keeps one tab.
+CodeHostTab* findSameFile(const std::string& abs) {
+  std::string file = code_editor::lsp::resolve_path(abs);
+  for (auto& t : codeHost.tabs)
+    if (code_editor::lsp::resolve_path(t->path) == file) return t.get();
+  return nullptr;
+}
+
+}  // namespace
+
 bool CodeTabs_Open(State& s, const std::string& path, int64_t line) {
   std::string p = path;
   if (p.empty() || p[0] != '/') p = (std::filesystem::path(s.project.folder) / p).string();
@@ -216,6 +231,7 @@ bool CodeTabs_Open(State& s, const std::string& path, int64_t line) {
   if (std::string problem = Scripts_WriteOLSConfig(s.project.folder, Toolchain_OlsPaths()); !problem.empty())
     logLine(s, LogLevel::Warning, "ols.json: " + problem);
   CodeHostTab* tab = CodeHost_Find(abs);
+  if (!tab && (tab = findSameFile(abs))) abs = tab->path;
   bool created = false;
   if (!tab) {
     std::string err = codeEditorOpen(s, abs, &tab);
@@ -264,6 +280,12 @@ void CodeEditor_Close(const std::string& path) {
   if (codeHost.lastRenderTab == it->get()) codeHost.lastRenderTab = nullptr;
   if (codeHost.shownTab == it->get()) codeHost.shownTab = nullptr;
   codeHost.tabs.erase(it);
+}
+
+void CodeEditor_CloseAll() {
+  std::vector<std::string> paths;
+  for (const auto& t : codeHost.tabs) paths.push_back(t->path);
+  for (const std::string& p : paths) CodeEditor_Close(p);
 }
 
 void CodeTabs_Close(State& s, int64_t index) {

@@ -121,6 +121,9 @@ int64_t CodeFile_Mtime(const std::string& path);
 bool CodeTabs_Open(State& s, const std::string& path, int64_t line);
 void CodeTabs_Close(State& s, int64_t index);
 void CodeEditor_Close(const std::string& path);
+// Every open code editor (the shutdown hook): the language server ends with
+// the last one.
+void CodeEditor_CloseAll();
 // Closes every tab without asking (after the unsaved-changes prompt).
 void CodeTabs_CloseAll(State& s);
 bool CodeTabs_AnyDirty(const State& s);

@@ -155,4 +155,75 @@ TEST(LspEditor, ClangdCompletionSignatureDiagnosticsAndTwoEditors) {
   Lsp_Stop(a.lsp.server);
 }
 
+// A fix is made for the text it was asked about. Delete removes text after
+// the caret without moving it: the fix's range then covers other text, so
+// the popup closes and nothing is applied, whether the edit came before or
+// after the answer.
+TEST(LspEditor, ClangdFixIsNotAppliedToTextChangedSinceTheRequest) {
+  std::string clangd = Code_FindOLS("clangd");
+  AMBERVANE_NEED_ORACLE(!clangd.empty(), "clangd");
+  test_support::Temp_Dir tmp("lsp_stale_fix");
+  test_support::write_file(tmp / "compile_flags.txt", "-std=c++17\n");
+  const std::string text = "int twice(int v) { return v * 2; }\nint main() {\n  int r = twce(1);\n  return r;\n}\n";
+  test_support::write_file(tmp / "a.cpp", text);
+  Ed a;
+  std::string log;
+  ASSERT_TRUE(Lsp_Attach(a.lsp.server, clangd, tmp.str(), &log)) << log;
+  a.doc.set_text(text);
+  Editor_Lsp_Load(a.lsp, tmp / "a.cpp");
+  ASSERT_TRUE(a.until([&] { return a.lsp.sync.doc_open; }));
+  ASSERT_TRUE(a.until([&] { return !a.lsp.overlay.entries.empty(); })) << "twce is undeclared";
+  const Byte_Pos caret{2, 2};  // before "int r"
+  int seq = 0;
+  auto ask = [&] {
+    a.caret = caret;
+    Editor_Lsp_RequestCodeActions(a.lsp, a.view(), caret, caret);
+    a.doc.changes.clear();
+    seq = a.lsp.server.client.code_actions_seq;
+  };
+  auto answered = [&] { return a.until([&] { return a.lsp.server.client.code_actions_seq != seq; }); };
+  auto deleteAfterCaret = [&] {
+    a.doc.replace(caret, {caret.line, caret.col + 4}, "");  // "int " goes, the caret stays
+  };
+
+  struct Case {
+    const char* what;
+    bool edit_while_pending;
+  };
+  const Case cases[] = {{"an edit after the answer", false}, {"an edit while the request is pending", true}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    ask();
+    if (k.edit_while_pending) deleteAfterCaret();
+    ASSERT_TRUE(answered());
+    if (!k.edit_while_pending) {
+      ASSERT_TRUE(a.lsp.actions.open);
+      ASSERT_FALSE(a.lsp.server.client.code_actions.empty()) << "clangd offers to change twce to twice";
+      deleteAfterCaret();
+    }
+    std::vector<Byte_Edit> edits;
+    EXPECT_FALSE(Editor_Lsp_ApplyCodeAction(a.lsp, a.view(), &edits)) << "the fix was made for other text";
+    EXPECT_TRUE(edits.empty());
+    a.tick();
+    EXPECT_FALSE(a.lsp.actions.open) << "the popup closes after the edit";
+    a.doc.replace(caret, caret, "int ");  // as before, for the next case
+    a.tick();
+  }
+
+  // Asked about the text as it is, the fix applies where clangd said (once
+  // its diagnostics are about that text again).
+  ASSERT_TRUE(a.until([&] {
+    for (const Diagnostic& d : a.lsp.server.client.diagnostics[a.lsp.sync.doc_key])
+      if (d.range.start.line == 2 && d.range.start.character == 10 && d.range.end.character == 14) return true;
+    return false;
+  }));
+  ask();
+  ASSERT_TRUE(answered());
+  std::vector<Byte_Edit> edits;
+  ASSERT_TRUE(Editor_Lsp_ApplyCodeAction(a.lsp, a.view(), &edits));
+  for (const Byte_Edit& e : edits) a.doc.replace(e.start, e.end, e.text);
+  EXPECT_EQ(a.doc.lines[2], "  int r = twice(1);");
+  Lsp_Stop(a.lsp.server);
+}
+
 }  // namespace

@@ -107,6 +107,46 @@ TEST(LspSupervisor, RespawnAndResyncFromTheUtilities) {
   Lsp_Stop(e.server);
 }
 
+// A go-to-definition and a fix asked for just before the server dies are
+// forgotten with it: the restarted server's answers count from the start
+// again, and must not read as an empty answer ("No definition found") to a
+// question it was never asked.
+TEST(LspSupervisor, RequestsInFlightAreForgottenWhenTheServerDies) {
+  test_support::Temp_Dir tmp("lsp_inflight");
+  test_support::write_file(tmp / "a.odin", "package a\n");
+  std::vector<std::string> lines = {"package a", ""};
+  Lsp_Doc_View v{.lines = &lines, .caret = {0, 1}, .cursors = 1, .version = 0, .changes = {}, .overflowed = false};
+  Editor_Lsp e;
+  std::string log;
+  ASSERT_TRUE(Lsp_Attach(e.server, lsp_test::fake_server(), tmp.str(), &log)) << log;
+  Editor_Lsp_Load(e, tmp / "a.odin");
+  auto tick = [&] { Editor_Lsp_Tick(e, v, Lsp_NowNanos()); };
+  auto until = [&](const std::function<bool()>& f) { return lsp_test::step_until(tick, f, 10000, 2); };
+  auto ask = [&] {
+    Editor_Lsp_RequestNavigation(e, v, Nav_Kind::Definition);
+    Editor_Lsp_RequestCodeActions(e, v, v.caret, v.caret);
+  };
+  ASSERT_TRUE(until([&] { return e.sync.doc_open; }));
+  // A first round is answered (the test server knows no definitions), so
+  // the answers' counts are past their start.
+  ask();
+  ASSERT_TRUE(until([&] { return !e.nav.waiting && !e.actions.waiting; }));
+  EXPECT_EQ(e.status, "No definition found");
+  e.status.clear();
+  e.actions.open = false;
+
+  ask();
+  client_mark_dead(e.server.client, "killed");  // before either answer is read
+  ASSERT_TRUE(until([&] { return e.server.supervisor.restart_pending; }));
+  EXPECT_FALSE(e.nav.waiting);
+  EXPECT_FALSE(e.actions.open) << "the fixes' popup waited for the dead server";
+  ASSERT_TRUE(until([&] { return lsp_supervisor_status(e.server) == Lsp_Status::Running && e.sync.doc_open; }));
+  tick();
+  EXPECT_EQ(e.status, "") << "nothing was answered";
+  EXPECT_FALSE(e.actions.open);
+  Lsp_Stop(e.server);
+}
+
 TEST(LspSupervisor, DeathAfterTheWindowStartsANewOne) {
   test_support::Temp_Dir tmp("lsp_sup2");
   Lsp_Server s;

@@ -28,6 +28,14 @@ void closeCompletionAndSignature(Editor_Lsp& e) {
   e.signature.waiting = false;
 }
 
+// The server's process is gone with every request it had not answered; a
+// new one counts its answers from the start, so nothing may wait on them.
+void forgetRequests(Editor_Lsp& e) {
+  closeCompletionAndSignature(e);
+  e.nav.waiting = false;
+  if (e.actions.waiting) e.actions.open = e.actions.waiting = false;
+}
+
 // Takes the change log: the snippet stops and the overlay move with the
 // text; the sync collects incremental changes.
 void consume(Editor_Lsp& e, const Lsp_Doc_View& v) {
@@ -151,7 +159,7 @@ void navigationStep(Editor_Lsp& e, const Lsp_Doc_View& v) {
 void codeActionStep(Editor_Lsp& e, const Lsp_Doc_View& v) {
   Code_Action_Popup& a = e.actions;
   if (!a.open) return;
-  if (!(v.caret == a.pos) || !e.server.lsp_enabled) {
+  if (!(v.caret == a.pos) || v.version != a.version || !e.server.lsp_enabled) {
     a.open = false;
     return;
   }
@@ -188,7 +196,7 @@ void Editor_Lsp_Tick(Editor_Lsp& e, const Lsp_Doc_View& v, int64_t now) {
     Lsp_Tick_Result r = Lsp_Tick(e.server, now);
     if (!r.log.empty()) e.logs.push_back(r.log);
     if (r.died) {
-      closeCompletionAndSignature(e);
+      forgetRequests(e);
       e.sync.doc_open = false;
     }
     if (r.gave_up) e.status = "Language server failed";
@@ -298,6 +306,7 @@ void Editor_Lsp_RequestCodeActions(Editor_Lsp& e, const Lsp_Doc_View& v, Byte_Po
   e.actions.open = true;
   e.actions.waiting = true;
   e.actions.pos = v.caret;
+  e.actions.version = v.version;
   e.actions.selected = 0;
   e.actions.seen_seq = e.server.client.code_actions_seq;
 }
@@ -316,6 +325,9 @@ bool Editor_Lsp_AcceptCompletion(Editor_Lsp& e, const Lsp_Doc_View& v, Accept_Pl
 bool Editor_Lsp_ApplyCodeAction(Editor_Lsp& e, const Lsp_Doc_View& v, std::vector<Byte_Edit>* edits) {
   Code_Action_Popup& a = e.actions;
   const auto& list = e.server.client.code_actions;
+  // An edit made since the request (a Delete leaves the caret where it was)
+  // would put the server's edits at the wrong places.
+  if (a.open && v.version != a.version) a.open = false;
   if (!a.open || a.waiting || list.empty()) return false;
   const Code_Action& chosen = list[size_t(std::clamp(a.selected, 0, int(list.size()) - 1))];
   *edits = Code_Action_Edits(chosen, e.sync.doc_key, *v.lines);
@@ -489,9 +501,8 @@ int Editor_Lsp_PanelListRows(const Editor_Lsp& e, int64_t r) {
 
 bool Editor_Lsp_Respawn(Editor_Lsp& e) {
   if (e.server.supervisor.args.empty()) return false;
-  completion_close(e.completion);
+  forgetRequests(e);
   e.server.client.completion_items.clear();
-  e.signature.active = e.signature.waiting = false;
   e.sync.doc_open = false;
   std::string log;
   bool started = Lsp_Respawn(e.server, &log);

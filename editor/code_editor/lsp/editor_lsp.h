@@ -62,6 +62,9 @@ struct Code_Action_Popup {
   bool waiting = false;
   int seen_seq = 0;
   Byte_Pos pos;
+  // The text's version the actions were asked for: their edits hold for
+  // that text only, so any edit since closes the popup.
+  uint64_t version = 0;
   int selected = 0;
   // What the last applied action did: edits made in this document, and
   // edits left out because they belong to other documents.

@@ -3,6 +3,7 @@
 // changed on disk, reloading a clean tab, and byte columns kept on reload
 // and Save As.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include "base/atomic_file.h"
 #include "editor/assets/asset_field.h"
 #include "editor/build_run/toolchain.h"
+#include "editor/shell/startup.h"
 #include "editor/store/code_host.h"
 #include "editor/store/script_fields.h"
 #include "support/editor/core_fixture.h"
@@ -71,6 +73,56 @@ TEST(CodeTabs, OpeningARelativePathShowsOneTabPerFile) {
   EXPECT_EQ(shown(s).editor.buffer.cursors[0].caret.line, 2) << "line 1 keeps the caret of an open tab";
   EXPECT_FALSE(CodeTabs_Open(s, "scripts/missing.odin", 0));
   EXPECT_TRUE(lastLog(s).starts_with("Couldn't open ")) << lastLog(s);
+  CodeTabs_CloseAll(s);
+}
+
+// The language server names a file by its resolved path (a jump from a
+// scripts folder that is a link lands in the link's target): a file already
+// open under another name shows its tab, at the line asked for.
+TEST(CodeTabs, AFileOpenedUnderAnotherNameThroughALinkShowsItsTab) {
+  Folder f;
+  f.file("scripts/player.odin", "a\nb\nc\n");
+  std::filesystem::create_directory_symlink(f.dir / "scripts", f.dir / "linked");
+  std::filesystem::create_symlink("player.odin", f.dir / "scripts/alias.odin");
+  State s = projectIn(f);
+  ASSERT_TRUE(CodeTabs_Open(s, "scripts/player.odin", 0));
+  const std::string path = (f.dir / "scripts/player.odin").string();
+  struct Case {
+    const char* what;
+    std::string name;
+  };
+  const Case cases[] = {{"through a linked folder", (f.dir / "linked/player.odin").string()},
+                        {"through a link to the file", "scripts/alias.odin"}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    ASSERT_TRUE(CodeTabs_Open(s, k.name, 3));
+    ASSERT_EQ(s.code.tabs.size(), 1u) << "no second buffer of the same file";
+    EXPECT_EQ(s.code.tabs[0].path, path);
+    EXPECT_EQ(s.code.active, 1);
+    EXPECT_EQ(shown(s).editor.buffer.cursors[0].caret.line, 2);
+    shown(s).editor.buffer.cursors[0].caret = {0, 0};
+  }
+  CodeTabs_CloseAll(s);
+}
+
+// A language server that never reads its input again (so never sees it
+// close) still ends with the editor: the shutdown hook closes the code
+// editors, and the last one kills the server.
+TEST(CodeTabs, TheShutdownHookEndsTheLanguageServer) {
+  Folder f;
+  f.file("scripts/a.odin", "package game\n");
+  std::string server =
+      f.file("deaf-server", "#!/bin/sh\nexec '" + test_support::built_program("fake-lsp-server") + "' stall\n");
+  ASSERT_EQ(::chmod(server.c_str(), 0755), 0);
+  State s = projectIn(f);
+  codeHost.olsPath = server;
+  ASSERT_TRUE(CodeTabs_Open(s, "scripts/a.odin", 0));
+  codeHost.olsPath.clear();
+  pid_t pid = shown(s).editor.lsp.server.client.process;
+  ASSERT_GT(pid, 0) << lastLog(s);
+  onShutdown();
+  EXPECT_NE(::kill(pid, 0), 0) << "the server was killed and reaped";
+  EXPECT_EQ(CodeHost_Find((f.dir / "scripts/a.odin").string()), nullptr);
   CodeTabs_CloseAll(s);
 }
 
