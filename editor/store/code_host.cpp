@@ -263,7 +263,15 @@ void CodeEditor_Close(const std::string& path) {
   // closing holder hands the server to the first other tab, or stops it.
   CodeHostTab* closing = it->get();
   if (CodeHostTab* holder = codeHost.serverTab) {
-    code_editor::lsp::Doc_Sync_Close(closing->editor.lsp.sync, holder->editor.lsp.server.client);
+    code_editor::lsp::Editor_Lsp& lsp = closing->editor.lsp;
+    code_editor::lsp::Client& client = holder->editor.lsp.server.client;
+    // Another tab's document is open on the server only when it was last
+    // open on its running process: one opened before a restart is unknown
+    // to the server that runs now.
+    if (holder == closing ? lsp.server.lsp_enabled
+                          : client.running && lsp.doc_server != 0 && lsp.doc_server == client.process)
+      code_editor::lsp::Doc_Sync_Close(lsp.sync, client);
+    lsp.sync.doc_open = false;
     if (holder == closing) {
       CodeHostTab* next = nullptr;
       for (auto& t : codeHost.tabs)

@@ -126,6 +126,59 @@ TEST(CodeTabs, TheShutdownHookEndsTheLanguageServer) {
   CodeTabs_CloseAll(s);
 }
 
+// Closing a tab tells the server its document closed only when the
+// document is open on that server: a tab last shown before the server was
+// restarted never opened it on the process that runs now.
+TEST(CodeTabs, ClosingATabClosesItsDocumentOnlyOnTheServerItIsOpenOn) {
+  Folder f;
+  f.file("scripts/a.odin", "package game\n");
+  f.file("scripts/b.odin", "package game\n");
+  const std::string log = (f.dir / "server.log").string();
+  std::string server = f.file("echo-server", "#!/bin/sh\nexec '" + test_support::built_program("fake-lsp-server") +
+                                                 "' incremental '" + log + "'\n");
+  ASSERT_EQ(::chmod(server.c_str(), 0755), 0);
+  State s = projectIn(f);
+  codeHost.olsPath = server;
+  auto frames = [&](CodeHostTab& t, auto done) {
+    for (int i = 0; i < 1000 && !done(); i++) {
+      CodeTab_LanguageFrame(s, t);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return done();
+  };
+  auto openOnServer = [](CodeHostTab& t) {
+    const auto& lsp = t.editor.lsp;
+    return lsp.sync.doc_open && lsp.server.client.running && lsp.doc_server == lsp.server.client.process;
+  };
+  ASSERT_TRUE(CodeTabs_Open(s, "scripts/a.odin", 0));
+  CodeHostTab& a = shown(s);
+  ASSERT_TRUE(frames(a, [&] { return openOnServer(a); })) << lastLog(s);
+  ASSERT_TRUE(CodeTabs_Open(s, "scripts/b.odin", 0));
+  CodeHostTab& b = shown(s);
+  ASSERT_TRUE(frames(b, [&] { return openOnServer(b); })) << lastLog(s);
+  codeHost.olsPath.clear();
+  const pid_t first = b.editor.lsp.server.client.process;
+  ASSERT_EQ(::kill(first, SIGKILL), 0);
+  ASSERT_TRUE(frames(b, [&] { return b.editor.lsp.server.client.process != first && openOnServer(b); }))
+      << "the supervisor starts the server again and b opens on it";
+  ASSERT_NE(a.editor.lsp.doc_server, b.editor.lsp.server.client.process);
+  CodeTabs_Close(s, 0);
+  ASSERT_EQ(s.code.tabs.size(), 1u);
+  // b's own close through the server that runs marks the end of what the
+  // restarted server was sent.
+  ASSERT_TRUE(code_editor::lsp::Editor_Lsp_Resync(b.editor.lsp));
+  std::string sent;
+  for (int i = 0; i < 1000; i++) {
+    std::string all = test_support::read_file(log);
+    sent = all.substr(all.rfind("\"initialize\""));
+    if (sent.find("didClose") != std::string::npos) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_NE(sent.find("b.odin"), std::string::npos) << sent;
+  EXPECT_EQ(sent.find("a.odin"), std::string::npos) << "the restarted server never heard of a.odin:\n" << sent;
+  CodeTabs_CloseAll(s);
+}
+
 TEST(CodeTabs, OpeningWritesTheServersConfigurationAndSaysOnceWhenNoServerIsFound) {
   Folder f;
   f.file("scripts/a.odin", "package game\n");
