@@ -476,6 +476,9 @@ void NodeReader::readNode(XmlNode e, SceneNodeData& n) {
   };
   const size_t count = static_cast<size_t>(e.attributesEnd() - e.attributesBegin());
   bool same = shapeKnown_ && shape_.size() == count;
+  // The quick pass found the names to be those of the element before,
+  // which the table has: their slots are known without a look at them.
+  const bool asBefore = same && e.element().namesAsBefore;
   if (!same) shape_.resize(count);
   uint16_t* const shape = shape_.data();
   bool allKnown = true;
@@ -486,7 +489,7 @@ void NodeReader::readNode(XmlNode e, SceneNodeData& n) {
     const XmlValue a{base + at->value, at->valueSize};
     const Table::Slot* slot = nullptr;
     if (same) {
-      if (table.holds(shape[k], name)) {
+      if (asBefore || table.holds(shape[k], name)) {
         slot = &table.slots[shape[k]];
       } else {
         same = false;

@@ -233,7 +233,47 @@ bool XmlDoc_ParseQuick(std::string_view text, XmlDoc& doc, std::string_view read
   int depth = 0;
   bool rootDone = false;
   size_t leftCount = 0;
+  // The last element left to the reader: the next one mostly names its
+  // attributes as it did.
+  uint32_t lastLeft = XmlElement::kNone;
   auto off = [b](const char* q) { return static_cast<uint32_t>(q - b); };
+  // The value that starts at `at` (after its opening quote), checked and
+  // written anew where pugixml would decode it, is added with its attribute
+  // named [an, anEnd), and `at` moves past its closing quote. False when the
+  // quick way cannot take it.
+  auto takeValue = [&](const char*& at, const char* an, const char* anEnd) __attribute__((always_inline)) {
+    const char* v = at;
+    const char* q;
+    bool decoded = false;
+    while (true) {
+      q = scanTo<kValueStop, false>(at, e, lastTag);
+      if (q == e) return false;
+      if (*q == '"') break;
+      if (*q == '&' || *q == '\r') {
+        if (*q == '&' && !Xml_QuickReference(text, static_cast<size_t>(q - b))) return false;
+        decoded = true;
+        at = q + 1;
+        continue;
+      }
+      const size_t w = plainWidth(text, q);
+      if (w == 0) return false;
+      at = q + w;
+    }
+    size_t n = static_cast<size_t>(q - v);
+    if (decoded) {
+      // A reference or a carriage return: the value is written anew, as
+      // pugixml gives it, in the document's copy of the text (at the same
+      // place, as it only gets shorter).
+      if (doc.ownText.empty()) {
+        doc.ownText.assign(b, text.size());
+        doc.base = doc.ownText.data();
+      }
+      if (!rewriteValue(v, q, doc.ownText.data() + (v - b), n)) return false;
+    }
+    attributes.push_back({off(an), off(anEnd) - off(an), off(v), static_cast<uint32_t>(n)});
+    at = q + 1;
+    return at != e;
+  };
   while (true) {
     if (depth == 0) {
       // Outside the root only white space.
@@ -290,6 +330,30 @@ bool XmlDoc_ParseQuick(std::string_view text, XmlDoc& doc, std::string_view read
     const bool byReader =
         leftToReader(readerChecks, d, left[depth], std::string_view(name, static_cast<size_t>(p - name)));
     leftCount += byReader;
+    // Attributes written as the writers put them, ` name="`, with the names
+    // of the element before at their places, are taken without a scan of
+    // their names: such a name ends where the one before did, at its "=".
+    // The first that differs in any way, and all after it, go the general
+    // way below.
+    bool asBefore = false;
+    if (byReader && lastLeft != XmlElement::kNone) {
+      uint32_t x = elements[lastLeft].firstAttribute;
+      const uint32_t xEnd = elements[lastLeft].attributeEnd;
+      while (x < xEnd) {
+        // The name before lies earlier in the text (names are never
+        // written anew).
+        const uint32_t xn = attributes[x].nameSize;
+        const char* const was = b + attributes[x].name;
+        const char* const an = p + 1;
+        if (*p != ' ' || static_cast<size_t>(e - an) < size_t{xn} + 2 || !Text_SameBytes(an, was, xn) ||
+            Text_Load2(an + xn) != kEqualsQuote)
+          break;
+        p = an + xn + 2;
+        if (!takeValue(p, an, an + xn)) return false;
+        x++;
+      }
+      asBefore = x == xEnd;
+    }
     bool empty;
     while (true) {
       // p < e here.
@@ -327,41 +391,16 @@ bool XmlDoc_ParseQuick(std::string_view text, XmlDoc& doc, std::string_view read
         if (p == e || *p != '"') return false;
         p++;
       }
-      const char* v = p;
-      const char* q;
-      bool decoded = false;
-      while (true) {
-        q = scanTo<kValueStop, false>(p, e, lastTag);
-        if (q == e) return false;
-        if (*q == '"') break;
-        if (*q == '&' || *q == '\r') {
-          if (*q == '&' && !Xml_QuickReference(text, static_cast<size_t>(q - b))) return false;
-          decoded = true;
-          p = q + 1;
-          continue;
-        }
-        const size_t w = plainWidth(text, q);
-        if (w == 0) return false;
-        p = q + w;
-      }
-      size_t n = static_cast<size_t>(q - v);
-      if (decoded) {
-        // A reference or a carriage return: the value is written anew, as
-        // pugixml gives it, in the document's copy of the text (at the same
-        // place, as it only gets shorter).
-        if (doc.ownText.empty()) {
-          doc.ownText.assign(b, text.size());
-          doc.base = doc.ownText.data();
-        }
-        if (!rewriteValue(v, q, doc.ownText.data() + (v - b), n)) return false;
-      }
-      attributes.push_back({off(an), off(anEnd) - off(an), off(v), static_cast<uint32_t>(n)});
-      p = q + 1;
-      if (p == e) return false;
+      if (!takeValue(p, an, anEnd)) return false;
+      asBefore = false;
     }
     XmlElement& el = elements[index];
     el.attributeEnd = static_cast<uint32_t>(attributes.size());
     if (!byReader && repeatsAnAttribute(doc, el)) return false;
+    if (byReader) {
+      el.namesAsBefore = asBefore;
+      lastLeft = index;
+    }
     if (!empty) {
       depth = d;
       open[d] = index;

@@ -30,6 +30,11 @@ struct XmlElement {
   uint32_t name, nameSize;
   uint32_t firstAttribute, attributeEnd;  // [first, end) of the document's attributes
   uint32_t firstChild = kNone, nextSibling = kNone;
+  // Set by the quick pass on an element left to the reader (see
+  // XmlDoc_ParseQuick) whose attribute names are, in their order, those of
+  // the element left to the reader just before it: a reader that met that
+  // one knows these names already.
+  bool namesAsBefore = false;
 };
 
 // An attribute's value as found: absent (no data) or its text, which is
@@ -128,7 +133,8 @@ inline XmlNode XmlDoc_Root(const XmlDoc& doc) { return doc.elements.empty() ? Xm
 // limit, repeated attributes). It leaves the repeated-attribute check of the
 // elements named `readerChecks` whose parent is the root or another of them to
 // the reader (one that meets every attribute of those anyway), and counts them
-// into `readerElements`. True when the text went this way; then it is text that
+// into `readerElements`, marking those named as the one before them
+// (namesAsBefore). True when the text went this way; then it is text that
 // Xml_Parse accepts if and only if none of those elements repeats an attribute,
 // and `doc` holds the tree pugixml would give. False says nothing about the
 // text (anything unusual, such as a comment, a single-quoted value or a name

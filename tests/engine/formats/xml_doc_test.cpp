@@ -440,6 +440,22 @@ TEST(XmlDoc, NodesNamedAsTheOneBeforeReadAsTheFullWayReadsThem) {
       {"<node kind=\"Sprite\" name=\"a\" mine=\"1\" y=\"2\" texture=\"t\"/>" + a + a, true},
       {a + "<node kind=\"Sprite\" name=\"a\" x=\"1\" y=\"2\"/>" + a, true},
       {a + "<node kind=\"Sprite\" name=\"a\" x=\"1\" y=\"2\" texture=\"t.png\" x=\"1\"/>", false},
+      // The names as before, written otherwise: other white space, a name
+      // that only starts as the one before, one more attribute, values to
+      // decode or to refuse, a node inside the one before.
+      {a + "<node kind=\"Sprite\"  name=\"b\" x=\"1\" y=\"2\" texture=\"t.png\"/>" + a, true},
+      {a + "<node kind=\"Sprite\" name=\"b\"\tx=\"1\"\ny=\"2\" texture=\"t.png\"/>" + a, true},
+      {a + "<node kind=\"Sprite\" name = \"b\" x=\"1\" y=\"2\" texture=\"t.png\"/>" + a, true},
+      {a + "<node kind=\"Sprite\" name=\"b\" xx=\"1\" y=\"2\" texture=\"t.png\"/>" + a, true},
+      {a + "<node kind=\"Sprite\" name=\"b\" x=\"1\" y=\"2\" texture=\"t.png\" rotation=\"5\"/>" + a, true},
+      {a + "<node kind=\"Sprite\" name=\"a&amp;b\" x=\"1&#x33;\" y=\"2\r\n\" texture=\"t.png\"/>" + a, true},
+      {a + "<node kind=\"Sprite\" name=\"a<b\" x=\"1\" y=\"2\" texture=\"t.png\"/>", false},
+      {a + "<node kind=\"Sprite\" name=\"b\" x=\"1\" y=\"2\" texture=\"t.png\" name=\"c\"/>", false},
+      {"<node kind=\"Sprite\" name=\"a\" x=\"1\" y=\"2\" texture=\"t.png\"><script name=\"s\"/>" + a + "</node>" + a,
+       true},
+      {"<node kind=\"Line2D\" lineWidth=\"2\"/><node kind=\"Line2D\" lineWidtx=\"3\"/><node kind=\"Line2D\" "
+       "lineWidth=\"4\"/>",
+       true},
   };
   for (const Row& row : rows) {
     const std::string text = "<scene formatVersion=\"13\"><node kind=\"Node2D\">" + row.nodes + "</node></scene>";
@@ -452,6 +468,29 @@ TEST(XmlDoc, NodesNamedAsTheOneBeforeReadAsTheFullWayReadsThem) {
     EXPECT_EQ(quickWarnings, fullWarnings);
     EXPECT_TRUE(quick == full);
   }
+}
+
+// Node elements left to the reader are marked when they name their
+// attributes as the one before them did, in the same order and written as
+// the writers write them, whatever the values; any other name, order,
+// number or spacing leaves the mark off, and other elements never have it.
+TEST(XmlDoc, NodeElementsNamedAsTheOneBeforeAreMarked) {
+  const std::string text =
+      "<scene><node a=\"1\" bb=\"2\"><script a=\"1\" bb=\"2\"/><node a=\"3\" bb=\"&amp;\"/></node>"
+      "<node a=\"1\"  bb=\"2\"/><node a=\"4\" bb=\"5\"/><node a=\"1\" bb=\"2\" c=\"3\"/><node a=\"1\" bb=\"2\"/>"
+      "<node a=\"1\" bb=\"2\"/><node a=\"1\" bbb=\"2\"/><other a=\"1\" bbb=\"2\"/></scene>";
+  XmlDoc doc;
+  size_t nodes = 0;
+  ASSERT_TRUE(XmlDoc_ParseQuick(text, doc, "node", &nodes));
+  EXPECT_EQ(nodes, 8u);
+  std::string marks;
+  for (const XmlElement& e : doc.elements) marks += e.namesAsBefore ? 'Y' : '-';
+  // The scene, a node with its script and its node, then the top-level
+  // nodes and the other element.
+  EXPECT_EQ(marks, "---Y-Y--Y--");
+  // The full way's copy marks nothing.
+  ASSERT_EQ(Xml_ParseInto(text, doc, "node", &nodes), ProjectError::None);
+  for (const XmlElement& e : doc.elements) EXPECT_FALSE(e.namesAsBefore);
 }
 
 // A document read again reuses its storage: reading a smaller text after a
