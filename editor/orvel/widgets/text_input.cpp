@@ -423,10 +423,15 @@ void pointer_step(Text_Input_Frame& f) {
   if (left_released(f.ctx)) mem.mouse_selecting = false;
 }
 
-// Undo and redo: true when the history had a step to take.
+// Undo and redo: true when the history had a step to take. Ctrl+Shift+Z is
+// the other common redo chord (the one menus show beside Ctrl+Y), so it
+// redoes rather than taking one more step back.
 bool history_step(Text_Input_Frame& f) {
-  bool undo = key_pressed_with(f.ctx, Key::Z, Modifier::Ctrl);
-  if (!undo && !key_pressed_with(f.ctx, Key::Y, Modifier::Ctrl)) return false;
+  bool ctrlZ = key_pressed_with(f.ctx, Key::Z, Modifier::Ctrl);
+  bool shiftZ = key_pressed_with(f.ctx, Key::Z, Modifier::Shift);
+  bool undo = ctrlZ && !shiftZ;
+  bool redo = key_pressed_with(f.ctx, Key::Y, Modifier::Ctrl) || (ctrlZ && shiftZ);
+  if (!undo && !redo) return false;
   Undo_Entry cur{f.text, f.caret, f.anchor};
   if (!(undo ? undo_undo(*f.mem->undo, cur) : undo_redo(*f.mem->undo, cur))) return false;
   f.text = std::move(cur.text);

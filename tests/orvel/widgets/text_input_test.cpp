@@ -300,6 +300,31 @@ TEST(TextInput, TypingRunsMergeAndCaretMovesSplitThem) {
   EXPECT_EQ(g.value, "a");
 }
 
+// Ctrl+Shift+Z redoes like Ctrl+Y; with nothing to redo it does not undo
+// either, so the chord never takes the text further back.
+TEST(TextInput, CtrlShiftZRedoes) {
+  Field f;
+  f.value = "mid";
+  f.focus();
+  f.key(Key::End);
+  f.type("z");
+  f.key(Key::Home);
+  f.type("a");
+  EXPECT_EQ(f.value, "amidz");
+  f.key(Key::Z, CTRL);
+  EXPECT_EQ(f.value, "midz");
+  f.key(Key::Z, CTRL | SHIFT);
+  EXPECT_EQ(f.value, "amidz");
+  f.key(Key::Z, CTRL | SHIFT);
+  EXPECT_EQ(f.value, "amidz") << "nothing to redo";
+  f.key(Key::Z, CTRL);
+  f.key(Key::Z, CTRL);
+  EXPECT_EQ(f.value, "mid");
+  f.key(Key::Y, CTRL);
+  f.key(Key::Z, CTRL | SHIFT);
+  EXPECT_EQ(f.value, "amidz");
+}
+
 TEST(TextInput, BackspaceAndDeleteStepsByKind) {
   Field f;
   f.value = "abcdef";
