@@ -114,7 +114,10 @@ struct Frame {
     orvel::widget_store_begin_frame(store, fi);
     store.mouse_pos = fi.mouse_pos;
     orvel::batch_reset(t);
+    // A frame begun: the text caches kept for one frame start afresh (the
+    // wrapped lines point into the last frame's arena).
     t->frame++;
+    t->frame_begun++;
     t->frame_valid = true;
     orvel::View v = build(s);
     orvel::render_view(&r, &v, {0, 0, float(t->fb_size[0]), float(t->fb_size[1])});
