@@ -14,7 +14,10 @@
 // the preview renders. Last, the frame while the outside programs of the
 // assets tools run on worker threads as their jobs do (ffmpeg converting a
 // sound, msdf-atlas-gen making a font atlas), against the same frame
-// without them (goal: flat, wall-clock median within 1.2 times).
+// without them (goal: flat, wall-clock median within 1.2 times). First of
+// all, the frame of a project whose scenes all show as viewport tabs, 1,000
+// against 2,000 of them, as CPU time per tab over a one-scene project's
+// frame (goal: the per-tab cost at 2,000 within 1.3 times the one at 1,000).
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -114,7 +117,10 @@ struct Frame {
     orvel::widget_store_begin_frame(store, fi);
     store.mouse_pos = fi.mouse_pos;
     orvel::batch_reset(t);
+    // A frame begun: the text caches kept for one frame start afresh (the
+    // wrapped lines point into the last frame's arena).
     t->frame++;
+    t->frame_begun++;
     t->frame_valid = true;
     orvel::View v = build(s);
     orvel::render_view(&r, &v, {0, 0, float(t->fb_size[0]), float(t->fb_size[1])});
@@ -166,6 +172,18 @@ State benchState(size_t consoleLines, int nodes = 2000) {
   s.log.reserve(consoleLines);
   for (size_t i = 0; i < consoleLines; ++i)
     s.log.push_back({LogLevel(i % 3), "Line " + std::to_string(i) + ": the build wrote a file and went on"});
+  return s;
+}
+
+// A project of `scenes` small scenes, each with its viewport tab.
+State tabsState(int scenes) {
+  State s = benchState(50, 40);
+  for (int i = 1; i < scenes; ++i) {
+    SceneDef scene;
+    scene.name = "Scene" + std::to_string(i);
+    Scene_InsertNode(scene, "root", ambervane::SceneNodeKind::Node2D, -1);
+    s.project.scenes.push_back(std::move(scene));
+  }
   return s;
 }
 
@@ -249,6 +267,23 @@ int main(int argc, char** argv) {
     if (std::string_view(argv[i]) == "--frames") frames = std::max(1, std::atoi(argv[i + 1]));
   auto editor = [&](const State& s) { return view(s, &fr.ctx); };
   auto still = [](int) {};
+
+  // Many scenes, every one a tab: the strip builds, measures and paints
+  // each tab every frame, so the frame grows with them, at best linearly.
+  auto tabFrame = [&](int scenes) {
+    State many = tabsState(scenes);
+    fr.pass(many, editor);
+    fr.pass(many, editor);
+    return fr.run(many, std::max(1, frames / 5), editor, still);
+  };
+  Stats one = tabFrame(1), thousand = tabFrame(1000), twoThousand = tabFrame(2000);
+  print("editor frame, 1 scene tab", one);
+  print("editor frame, 1,000 scene tabs", thousand);
+  print("editor frame, 2,000 scene tabs", twoThousand);
+  const double perTab1000 = (thousand.median - one.median) / 999 * 1e3;
+  const double perTab2000 = (twoThousand.median - one.median) / 1999 * 1e3;
+  std::printf("per tab: %.2f us at 1,000 tabs, %.2f us at 2,000; ratio %.2f (goal: <= 1.3)\n", perTab1000, perTab2000,
+              perTab1000 > 0 ? perTab2000 / perTab1000 : 0.0);
 
   State big = benchState(100000);
   State small = benchState(50);
