@@ -236,9 +236,8 @@ double texts_frame_ms(int count) {
 void bench_texts() {
   const int small = 4000, large = 16000;
   double a = texts_frame_ms(small), b = texts_frame_ms(large);
-  std::printf(
-      "  one frame of different texts: %d in %.1f ms, %d in %.1f ms; per text %.2fx  (goal <= 1.5x)\n", small, a,
-      large, b, (b / large) / (a / small));
+  std::printf("  one frame of different texts: %d in %.1f ms, %d in %.1f ms; per text %.2fx  (goal <= 1.5x)\n", small,
+              a, large, b, (b / large) / (a / small));
 }
 
 }  // namespace

@@ -16,10 +16,10 @@ namespace ambervane_editor {
 struct Msg;
 
 struct LaunchArgs {
-  std::string projectPath;   // project folder or archive; with --export, empty unless named
-  std::string scriptPath;    // UI test script
-  std::string settingsPath;  // editor settings file
-  std::string exportTarget;  // headless export target
+  std::string projectPath;       // project folder or archive; with --export, empty unless named
+  std::string scriptPath;        // UI test script
+  std::string settingsPath;      // editor settings file
+  std::string exportTarget;      // headless export target
   bool exportRequested = false;  // --export with a value, even an empty one
 };
 

@@ -205,9 +205,7 @@ TEST(GitUpdate, EditsMadeWhileGitRanAreAskedAboutBeforeTheReload) {
     EXPECT_EQ(s.project.name, c.name);
     EXPECT_EQ(State_Modified(s), c.modified);
     EXPECT_EQ(readFile(file).find("name=\"Edited\"") != std::string::npos, c.written) << readFile(file);
-    if (!c.written) {
-      EXPECT_EQ(readFile(file), before);
-    }
+    if (!c.written) { EXPECT_EQ(readFile(file), before); }
     EXPECT_TRUE(s.session.folderPending.empty());
   }
 }
