@@ -4,7 +4,8 @@
 // unchanged project takes to save (known clean, and compared byte for byte),
 // the time of a save that rewrites 10,000 resource files, and, when a
 // display is there, the editor program's time from its start to the first
-// drawn frame with that project open. `--rewrite` measures only the save of
+// drawn frame with that project open, and the open of a project that lists
+// one scene 2,000 times under one name. `--rewrite` measures only the save of
 // 10,000 files.
 #include <fcntl.h>
 #include <pugixml.hpp>
@@ -119,6 +120,39 @@ static std::vector<double> saveOneScene(const fs::path& dir, int rounds) {
   return times;
 }
 
+// A project that lists one small scene file 2,000 times, every entry under
+// one name (each but the first is renamed as it joins) or each under a
+// name of its own (the peer): Project_Load's median time of each.
+static void repeatedNames(const fs::path& dir) {
+  constexpr int kEntries = 2000;
+  auto loadOf = [&](bool oneName) {
+    fs::remove_all(dir);
+    fs::create_directories(dir / "scenes");
+    std::ofstream(dir / "scenes/A.scene.xml")
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<scene formatVersion=\"13\" name=\"A\">\n</scene>\n";
+    std::string body = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<project formatVersion=\"13\" name=\"R\">\n";
+    for (int i = 0; i < kEntries; ++i)
+      body += "\t<scene name=\"" + (oneName ? std::string("A") : "A" + std::to_string(i + 2)) +
+              "\" path=\"scenes/A.scene.xml\"/>\n";
+    std::ofstream(dir / "project.xml") << body << "</project>\n";
+    std::vector<double> t;
+    for (int round = 0; round < 3; ++round) {
+      auto a = Clock::now();
+      ProjectLoadResult r = Project_Load(dir.string());
+      t.push_back(ms(a));
+      if (!r.error.empty() || r.project.scenes.size() != size_t(kEntries)) return -1.0;
+    }
+    std::sort(t.begin(), t.end());
+    return t[t.size() / 2];
+  };
+  const double one = loadOf(true), own = loadOf(false);
+  fs::remove_all(dir);
+  std::printf(
+      "Project_Load, %d entries of one name: %.1f ms (peer: each its own name %.1f ms; goal <= 2x the peer: "
+      "%.2fx)\n",
+      kEntries, one, own, one / own);
+}
+
 int main(int argc, char** argv) {
   const bool rewriteOnly = argc == 2 && std::string(argv[1]) == "--rewrite";
   const fs::path dir = fs::temp_directory_path() / ("ambervane_bench_open_" + std::to_string(::getpid()));
@@ -206,6 +240,7 @@ int main(int argc, char** argv) {
   Project_Save(again.project, {.editVersion = 0});
   Project_Save(again.project);
   std::printf("files written by unchanged saves: %s\n", newest() == before ? "none" : "SOME (fault)");
+  repeatedNames(dir.string() + "-repeats");
   std::printf("editor start to first frame:    %s (target < 1000 ms)\n",
               bench_support::EditorFirstFrame(dir.string()).c_str());
   if (!rewriting()) return 1;

@@ -48,17 +48,21 @@ constexpr std::string_view kOutside = "it is outside the project folder";
 // Scene names come from project.xml and become file names when saved: a name
 // that could leave the scenes folder or names another scene (ignoring case)
 // is replaced before the scene joins the project.
-void checkSceneName(Project& p, SceneDef& scene, std::vector<std::string>& warnings) {
-  std::string problem = SceneNameProblem(p, scene.name, -1);
+void checkSceneName(Project& p, SceneNamer& names, SceneDef& scene, std::vector<std::string>& warnings) {
+  std::string problem = names.problem(scene.name);
   if (problem.empty()) return;
-  std::string name = Project_UniqueSceneName(p, scene.name);
+  std::string name = names.unique(scene.name);
   warnings.push_back(fmt::format("Scene \"{}\" was renamed to \"{}\": {}", scene.name, name, problem));
   // The start and loading scenes follow the rename, unless an earlier scene
   // has exactly that name: they named that one (the first of the name).
-  const bool earlierHasIt =
-      std::any_of(p.scenes.begin(), p.scenes.end(), [&](const SceneDef& o) { return o.name == scene.name; });
-  if (!earlierHasIt && p.startScene == scene.name) p.startScene = name;
-  if (!earlierHasIt && p.loadingScene == scene.name) p.loadingScene = name;
+  auto earlierHasIt = [&] {
+    return std::any_of(p.scenes.begin(), p.scenes.end(), [&](const SceneDef& o) { return o.name == scene.name; });
+  };
+  const bool start = p.startScene == scene.name, loading = p.loadingScene == scene.name;
+  if ((start || loading) && !earlierHasIt()) {
+    if (start) p.startScene = name;
+    if (loading) p.loadingScene = name;
+  }
   scene.name = std::move(name);
 }
 
@@ -440,6 +444,8 @@ ProjectLoadResult loadProject(const std::string& folder, uint64_t& nodesRead) {
     warnings.push_back(OutsideLink_Warning(l));
     scenesOutside = scenesOutside || l.rel == "scenes";
   }
+  // Scene names checked as the scenes join, one lookup each.
+  SceneNamer names(p);
   for (size_t i = 0; i < read.size(); ++i) {
     SceneRead& sr = read[i];
     if (sr.error != ProjectError::None) {
@@ -455,9 +461,10 @@ ProjectLoadResult loadProject(const std::string& folder, uint64_t& nodesRead) {
     if (sr.outside && !scenesOutside)
       warnings.push_back(
           fmt::format("Scene {} is outside the project folder; it is saved into scenes", data.scenes[i].path));
-    checkSceneName(p, sr.scene, warnings);
+    checkSceneName(p, names, sr.scene, warnings);
     p.scenes.push_back(std::move(sr.scene));
     p.sceneFiles.push_back(data.scenes[i].path);
+    names.added(p.scenes.back().name, p.sceneFiles.back());
   }
   // Component scenes, kept (empty) even when their file failed.
   for (const AssetDef& a : p.assets) {

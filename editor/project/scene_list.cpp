@@ -14,7 +14,8 @@ namespace ambervane_editor {
 
 static constexpr std::string_view FORBIDDEN = "/\\:*?\"<>|";
 
-std::string SceneNameProblem(const Project& project, std::string_view name, int64_t exclude) {
+// Every rule of a scene name but the duplicate test.
+static std::string ownNameProblem(std::string_view name) {
   // A scene's name becomes its file's name: bytes that are not text would
   // make a file no other program can name, and every rule below reads the
   // name as code points.
@@ -37,11 +38,20 @@ std::string SceneNameProblem(const Project& project, std::string_view name, int6
   // file name the file can't be made, and every save of the project would
   // then fail.
   if (std::string tooLong = FileName_TooLongProblem(name, kSceneFileSuffix); !tooLong.empty()) return tooLong;
+  return {};
+}
+
+static std::string duplicateProblem(std::string_view other) {
+  return fmt::format("there's already a scene named {}", other);
+}
+
+std::string SceneNameProblem(const Project& project, std::string_view name, int64_t exclude) {
+  if (std::string problem = ownNameProblem(name); !problem.empty()) return problem;
   // Compared as a case-insensitive file system would compare the two files.
   for (size_t i = 0; i < project.scenes.size(); ++i) {
     const auto& s = project.scenes[i];
     if (static_cast<int64_t>(i) == exclude || !s.component.empty()) continue;
-    if (ambervane::Text_EqualFold(s.name, name)) return fmt::format("there's already a scene named {}", s.name);
+    if (ambervane::Text_EqualFold(s.name, name)) return duplicateProblem(s.name);
   }
   return {};
 }
@@ -104,25 +114,114 @@ std::string SceneName_Sanitize(std::string_view name) {
   return out;
 }
 
-std::string Project_UniqueSceneName(const Project& project, std::string_view wanted) {
-  auto free = [&](std::string_view name) {
-    return SceneNameProblem(project, name, -1).empty() && Project_SceneFileTaken(project, name).empty();
-  };
-  if (free(wanted)) return std::string(wanted);
+namespace {
+
+// Why a name can't be given to a scene: its own rules or another scene's
+// name (which stays so while scenes are only added), or its file.
+enum class NameUse { Free, Name, File };
+
+// `wanted`, or the first free name made from it. `start` (optional) is the
+// first number worth trying for the name's base: the numbers before it gave
+// names taken for good; it moves on past such names as they are met.
+template <class Use>
+std::string uniqueName(std::string_view wanted, Use&& use, std::unordered_map<std::string, int64_t>* start) {
+  if (use(wanted) == NameUse::Free) return std::string(wanted);
   // A name with a problem other than a duplicate would never become free by
   // numbering (a forbidden character stays forbidden): clean it first, so
   // the loop below only has the finitely many existing names to get past.
   std::string clean = SceneName_Sanitize(wanted);
-  if (free(clean)) return clean;
+  if (use(clean) == NameUse::Free) return clean;
   size_t end = clean.size();
   while (end > 0 && clean[end - 1] >= '0' && clean[end - 1] <= '9') --end;
   std::string base = end == 0 ? clean : clean.substr(0, end);
-  for (int64_t n = 2;; ++n) {
+  int64_t first = 2;
+  int64_t* known = nullptr;
+  if (start) {
+    known = &(*start)[base];
+    first = std::max<int64_t>(first, *known);
+  }
+  bool takenSoFar = true;
+  for (int64_t n = first;; ++n) {
     // The number goes after as much of the name as still fits in a file name.
     const std::string number = std::to_string(n);
     std::string candidate = std::string(Name_FitBytes(base, kSceneNameMaxBytes - number.size())) + number;
-    if (free(candidate)) return candidate;
+    const NameUse u = use(candidate);
+    if (u == NameUse::Free) return candidate;
+    takenSoFar = takenSoFar && u == NameUse::Name;
+    if (known && takenSoFar) *known = n + 1;
   }
+}
+
+}  // namespace
+
+std::string Project_UniqueSceneName(const Project& project, std::string_view wanted) {
+  return uniqueName(
+      wanted,
+      [&](std::string_view name) {
+        if (!SceneNameProblem(project, name, -1).empty()) return NameUse::Name;
+        return Project_SceneFileTaken(project, name).empty() ? NameUse::Free : NameUse::File;
+      },
+      nullptr);
+}
+
+SceneNamer::SceneNamer(const Project& project) : project_(project) {
+  for (const SceneDef& s : project.scenes) {
+    if (!s.component.empty()) {
+      components_.emplace(s.component, s.name);
+      continue;
+    }
+    fold(s.name);
+    first_.try_emplace(fold_, s.name);
+  }
+  for (const std::string& rel : project.sceneFiles) addFile(rel);
+}
+
+void SceneNamer::fold(std::string_view name) const {
+  fold_.clear();
+  ambervane::Text_AppendFolded(fold_, name);
+}
+
+void SceneNamer::addFile(const std::string& rel) {
+  if (!own_.insert(rel).second) return;
+  struct stat st {};
+  if (const std::string file = JoinPath_Inside(project_.folder, rel); !file.empty() && ::stat(file.c_str(), &st) == 0)
+    ownIds_.emplace(uint64_t(st.st_dev), uint64_t(st.st_ino));
+}
+
+std::string SceneNamer::problem(std::string_view name) const {
+  if (std::string problem = ownNameProblem(name); !problem.empty()) return problem;
+  // Valid text: equal folded texts are the names equal ignoring case.
+  fold(name);
+  if (auto it = first_.find(fold_); it != first_.end()) return duplicateProblem(it->second);
+  return {};
+}
+
+// As SceneFileCheck::problem decides, with the project's own files known by
+// their identities.
+bool SceneNamer::fileTaken(std::string_view name) const {
+  const std::string rel = Scene_FileForName(name);
+  if (components_.contains(rel)) return true;
+  if (project_.folder.empty() || own_.contains(rel)) return false;
+  const std::string file = JoinPath_Inside(project_.folder, rel);
+  struct stat st {};
+  if (file.empty() || ::lstat(file.c_str(), &st) != 0) return false;
+  return !(::stat(file.c_str(), &st) == 0 && ownIds_.contains({uint64_t(st.st_dev), uint64_t(st.st_ino)}));
+}
+
+std::string SceneNamer::unique(std::string_view wanted) {
+  return uniqueName(
+      wanted,
+      [&](std::string_view name) {
+        if (!problem(name).empty()) return NameUse::Name;
+        return fileTaken(name) ? NameUse::File : NameUse::Free;
+      },
+      &next_);
+}
+
+void SceneNamer::added(std::string_view name, const std::string& file) {
+  fold(name);
+  first_.try_emplace(fold_, name);
+  addFile(file);
 }
 
 int64_t Project_AddSceneCopy(Project& project, const SceneDef& scene, int64_t position) {

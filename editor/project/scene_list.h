@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -50,6 +51,34 @@ std::string SceneRenameProblem(const Project& project, int64_t index, std::strin
 // `wanted`, or the first free name made from it: a name no scene of the
 // project has (ignoring case) and whose file is not taken.
 std::string Project_UniqueSceneName(const Project& project, std::string_view wanted);
+// Names for the scenes of a project as it is read, one scene after another:
+// SceneNameProblem (no scene left out) and Project_UniqueSceneName for the
+// scenes added so far, each name looked up rather than compared with every
+// scene and scene file, so that a project that names one scene thousands of
+// times still opens at once. While it is used, scenes are only added and
+// each one is told (added); the project must outlive it.
+class SceneNamer {
+ public:
+  explicit SceneNamer(const Project& project);
+  std::string problem(std::string_view name) const;
+  std::string unique(std::string_view wanted);
+  // The scene just added to the project, and the file it was read from.
+  void added(std::string_view name, const std::string& file);
+
+ private:
+  void fold(std::string_view name) const;
+  void addFile(const std::string& rel);
+  bool fileTaken(std::string_view name) const;
+
+  const Project& project_;
+  std::unordered_map<std::string, std::string> first_;       // a folded name: the first scene's name
+  std::unordered_map<std::string, std::string> components_;  // a component's file: its name
+  std::unordered_set<std::string> own_;                      // the scene files
+  std::set<std::pair<uint64_t, uint64_t>> ownIds_;           // and their device and inode
+  std::unordered_map<std::string, int64_t> next_;            // a base name: the first number to try
+  mutable std::string fold_;
+};
+
 // Inserts a copy of an ordinary scene at `position` (the end when out of
 // range) under a free name; returns its index. A component scene is not
 // copied here (-1): its copy needs a file of its own (Project_CopyComponent).

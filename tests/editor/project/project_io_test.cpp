@@ -603,6 +603,67 @@ TEST(ProjectSave, ScenesWithMoreNodesThanASceneFileHoldsAreNotWritten) {
   EXPECT_EQ(back.project.scenes[0].nodes.size(), 2u);
 }
 
+// Names a project file repeats are renamed as the scene list's own rules
+// would rename them one scene at a time: the first free name, numbered
+// from 2, that no earlier scene has (ignoring case) and whose file is free.
+// A file on disk the project doesn't list holds its name back until an
+// entry lists it, under any spelling of its path; the start scene follows
+// the first rename.
+TEST(ProjectLoad, RepeatedNamesTakeTheFirstFreeNameAsTheSceneListGivesIt) {
+  test_support::Temp_Dir d("ambervane_repeats");
+  const fs::path p = d.path / "p";
+  struct Entry {
+    std::string name, path;
+  };
+  std::vector<Entry> entries = {
+      {"A", "scenes/A.scene.xml"},    {"a", "scenes/A.scene.xml"},   {"A", "scenes/A.scene.xml"},
+      {"B", "scenes/B.scene.xml"},    {"B", "scenes/B.scene.xml"},   {"B", "scenes/./B2.scene.xml"},
+      {"B", "scenes/B.scene.xml"},    {"A2", "scenes/A.scene.xml"},  {"Lvl9", "scenes/A.scene.xml"},
+      {"Lvl9", "scenes/A.scene.xml"}, {"x/y", "scenes/A.scene.xml"}, {"x/y", "scenes/A.scene.xml"},
+      {"Été", "scenes/A.scene.xml"},  {"éTÉ", "scenes/A.scene.xml"},
+  };
+  for (int i = 0; i < 300; ++i) entries.push_back({"Many", "scenes/A.scene.xml"});
+  std::string body;
+  for (const Entry& e : entries) body += "\t<scene name=\"" + e.name + "\" path=\"" + e.path + "\"/>\n";
+  writeAll(p / "project.xml",
+           "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<project formatVersion=\"13\" name=\"T\" startScene=\"B\">\n" +
+               body + "</project>\n");
+  makeScene(p / "scenes/A.scene.xml");
+  makeScene(p / "scenes/B.scene.xml");
+  // Files the project doesn't list: B2's until an entry names it, A3's for good.
+  makeScene(p / "scenes/B2.scene.xml");
+  makeScene(p / "scenes/A3.scene.xml");
+  ProjectLoadResult r = Project_Load(p.string());
+  ASSERT_EQ(r.error, "");
+  ASSERT_EQ(r.project.scenes.size(), entries.size());
+  // The same names, one scene after another, through the scene list.
+  Project ref;
+  ref.folder = r.project.folder;
+  std::string start = "B";
+  for (size_t i = 0; i < entries.size(); ++i) {
+    std::string name = entries[i].name;
+    if (!SceneNameProblem(ref, name, -1).empty()) {
+      const std::string renamed = Project_UniqueSceneName(ref, name);
+      if (start == name &&
+          std::none_of(ref.scenes.begin(), ref.scenes.end(), [&](const SceneDef& s) { return s.name == name; }))
+        start = renamed;
+      name = renamed;
+    }
+    EXPECT_EQ(r.project.scenes[i].name, name) << i;
+    SceneDef s;
+    s.name = name;
+    ref.scenes.push_back(std::move(s));
+    ref.sceneFiles.push_back(entries[i].path);
+  }
+  EXPECT_EQ(r.project.startScene, start);
+  const std::vector<std::string> first = {"A",  "a2",   "A4",   "B",   "B3",   "B4",  "B2",
+                                          "A5", "Lvl9", "Lvl2", "x_y", "x_y2", "Été", "éTÉ2"};
+  for (size_t i = 0; i < first.size(); ++i) EXPECT_EQ(r.project.scenes[i].name, first[i]) << i;
+  EXPECT_EQ(r.project.scenes.back().name, "Many300");
+  EXPECT_NE(r.warnings[0].find("Scene \"a\" was renamed to \"a2\": there's already a scene named A"), std::string::npos)
+      << r.warnings[0];
+}
+
 // Scenes are read on several threads once a project has many: the result is
 // what one pass in file order gives (order, renames, warnings, and the first
 // unreadable scene in file order as the error).
