@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "base/case_fold.h"
 #include "base/utf8.h"
@@ -56,20 +57,34 @@ std::string SceneNameProblem(const Project& project, std::string_view name, int6
   return {};
 }
 
-// Another spelling of one of the project's own files ("scenes/./A.scene.xml",
-// a letter case the file system ignores, a link to it) is the same file.
-static bool ownsSameFile(const Project& project, const std::string& path) {
-  for (const std::string& rel : project.sceneFiles)
-    if (const std::string file = JoinPath_Inside(project.folder, rel); !file.empty() && Path_SameFile(file, path))
-      return true;
-  return false;
-}
-
 SceneFileCheck::SceneFileCheck(const Project& project) : project_(project) {
   own_.reserve(project.sceneFiles.size());
   for (const std::string& rel : project.sceneFiles) own_.insert(rel);
   for (const SceneDef& s : project.scenes)
     if (!s.component.empty()) components_.emplace(s.component, s.name);
+}
+
+static std::optional<std::pair<uint64_t, uint64_t>> fileId(const std::string& file) {
+  struct stat st {};
+  if (file.empty() || ::stat(file.c_str(), &st) != 0) return std::nullopt;
+  return std::pair{uint64_t(st.st_dev), uint64_t(st.st_ino)};
+}
+
+void SceneFileCheck::addFile(const std::string& rel) {
+  if (!own_.insert(rel).second || !idsTaken_) return;
+  if (auto id = fileId(JoinPath_Inside(project_.folder, rel))) ownIds_.insert(*id);
+}
+
+// Another spelling of one of the project's own files ("scenes/./A.scene.xml",
+// a letter case the file system ignores, a link to it) is the same file.
+bool SceneFileCheck::ownsSameFile(const std::string& file) const {
+  if (!idsTaken_) {
+    idsTaken_ = true;
+    for (const std::string& rel : own_)
+      if (auto id = fileId(JoinPath_Inside(project_.folder, rel))) ownIds_.insert(*id);
+  }
+  const auto id = fileId(file);
+  return id && ownIds_.contains(*id);
 }
 
 std::string SceneFileCheck::problem(std::string_view name) const {
@@ -82,7 +97,7 @@ std::string SceneFileCheck::problem(std::string_view name) const {
   const std::string file = JoinPath_Inside(project_.folder, rel);
   struct stat st {};
   if (file.empty() || ::lstat(file.c_str(), &st) != 0) return {};
-  if (ownsSameFile(project_, file)) return {};
+  if (ownsSameFile(file)) return {};
   return fmt::format("there's already a file {} that the project doesn't list", rel);
 }
 
@@ -164,28 +179,17 @@ std::string Project_UniqueSceneName(const Project& project, std::string_view wan
       nullptr);
 }
 
-SceneNamer::SceneNamer(const Project& project) : project_(project) {
+SceneNamer::SceneNamer(const Project& project) : files_(project) {
   for (const SceneDef& s : project.scenes) {
-    if (!s.component.empty()) {
-      components_.emplace(s.component, s.name);
-      continue;
-    }
+    if (!s.component.empty()) continue;
     fold(s.name);
     first_.try_emplace(fold_, s.name);
   }
-  for (const std::string& rel : project.sceneFiles) addFile(rel);
 }
 
 void SceneNamer::fold(std::string_view name) const {
   fold_.clear();
   ambervane::Text_AppendFolded(fold_, name);
-}
-
-void SceneNamer::addFile(const std::string& rel) {
-  if (!own_.insert(rel).second) return;
-  struct stat st {};
-  if (const std::string file = JoinPath_Inside(project_.folder, rel); !file.empty() && ::stat(file.c_str(), &st) == 0)
-    ownIds_.emplace(uint64_t(st.st_dev), uint64_t(st.st_ino));
 }
 
 std::string SceneNamer::problem(std::string_view name) const {
@@ -196,24 +200,12 @@ std::string SceneNamer::problem(std::string_view name) const {
   return {};
 }
 
-// As SceneFileCheck::problem decides, with the project's own files known by
-// their identities.
-bool SceneNamer::fileTaken(std::string_view name) const {
-  const std::string rel = Scene_FileForName(name);
-  if (components_.contains(rel)) return true;
-  if (project_.folder.empty() || own_.contains(rel)) return false;
-  const std::string file = JoinPath_Inside(project_.folder, rel);
-  struct stat st {};
-  if (file.empty() || ::lstat(file.c_str(), &st) != 0) return false;
-  return !(::stat(file.c_str(), &st) == 0 && ownIds_.contains({uint64_t(st.st_dev), uint64_t(st.st_ino)}));
-}
-
 std::string SceneNamer::unique(std::string_view wanted) {
   return uniqueName(
       wanted,
       [&](std::string_view name) {
         if (!problem(name).empty()) return NameUse::Name;
-        return fileTaken(name) ? NameUse::File : NameUse::Free;
+        return files_.problem(name).empty() ? NameUse::Free : NameUse::File;
       },
       &next_);
 }
@@ -221,7 +213,7 @@ std::string SceneNamer::unique(std::string_view wanted) {
 void SceneNamer::added(std::string_view name, const std::string& file) {
   fold(name);
   first_.try_emplace(fold_, name);
-  addFile(file);
+  files_.addFile(file);
 }
 
 int64_t Project_AddSceneCopy(Project& project, const SceneDef& scene, int64_t position) {

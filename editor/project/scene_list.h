@@ -30,18 +30,28 @@ std::string SceneName_Sanitize(std::string_view name);
 // project doesn't list would be replaced by the next save).
 std::string Project_SceneFileTaken(const Project& project, std::string_view name);
 
-// The same question for many names at once (every scene of a save): the
-// project's own files and its components' files are looked up once. The
-// project must outlive the check and not change while it is used.
+// The same question for many names at once (every scene of a save, or of a
+// project as it is read): the project's own files and its components' files
+// are looked up, not compared one by one. The project must outlive the
+// check; files the project reads scenes from after the check was made are
+// told (addFile).
 class SceneFileCheck {
  public:
   explicit SceneFileCheck(const Project& project);
   std::string problem(std::string_view name) const;
+  void addFile(const std::string& rel);
 
  private:
+  bool ownsSameFile(const std::string& file) const;
+
   const Project& project_;
-  std::unordered_set<std::string_view> own_;
-  std::unordered_map<std::string_view, std::string_view> components_;
+  std::unordered_set<std::string> own_;
+  std::unordered_map<std::string, std::string> components_;  // a component's file: its name
+  // The own files' device and inode, taken when a file not named as one of
+  // them is first met (another spelling, a link, a letter case the file
+  // system ignores).
+  mutable std::set<std::pair<uint64_t, uint64_t>> ownIds_;
+  mutable bool idsTaken_ = false;
 };
 
 // Why scene `index` can't be renamed to `newName` (empty: it can), as the
@@ -67,15 +77,10 @@ class SceneNamer {
 
  private:
   void fold(std::string_view name) const;
-  void addFile(const std::string& rel);
-  bool fileTaken(std::string_view name) const;
 
-  const Project& project_;
-  std::unordered_map<std::string, std::string> first_;       // a folded name: the first scene's name
-  std::unordered_map<std::string, std::string> components_;  // a component's file: its name
-  std::unordered_set<std::string> own_;                      // the scene files
-  std::set<std::pair<uint64_t, uint64_t>> ownIds_;           // and their device and inode
-  std::unordered_map<std::string, int64_t> next_;            // a base name: the first number to try
+  SceneFileCheck files_;
+  std::unordered_map<std::string, std::string> first_;  // a folded name: the first scene's name
+  std::unordered_map<std::string, int64_t> next_;       // a base name: the first number to try
   mutable std::string fold_;
 };
 
