@@ -5,8 +5,9 @@
 //     against `xmllint --noout` (which includes starting the process).
 //     Target: whole read no slower than 2x the bare parse, the two timed
 //     in alternating runs. Also printed:
-//     the read's quick pass alone (text check and compact document; the
-//     node reader takes the rest), and making and releasing as many empty
+//     the quick pass alone with every attribute kept in the compact
+//     document (the read itself takes node attributes straight from the
+//     text as its pass meets them), and making and releasing as many empty
 //     node records, the part of a read into new records that no reader can
 //     avoid.
 //  2. JSON5 on a 10 MB document against /usr/bin/python3's json.loads
@@ -27,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/formats/node_reader.h"
 #include "engine/formats/scene_reader.h"
 #include "engine/formats/xml_doc.h"
 #include "engine/json5/json5.h"
@@ -164,10 +166,13 @@ int main() {
                                       pugi::encoding_utf8);
                     }));
   }
-  // The read's first part alone, as the scene reader calls it.
+  // The quick pass alone, every attribute kept in the document; and whether
+  // the read went its quick way (node attributes read in that pass).
   XmlDoc quickDoc;
   size_t quickNodes = 0;
-  bool quickTaken = true;
+  SceneData onePass;
+  bool quickTaken =
+      SceneDocument_ParseOneWay(scene, onePass, nullptr, false, SceneReadWay::OnePass) == ProjectError::None;
   double quick = BestOf(runs, [&] { quickTaken &= XmlDoc_ParseQuick(scene, quickDoc, "node", &quickNodes); });
   // The same into a new record each time (first scene of a game): every
   // node record is made and, at the end, released.
@@ -190,8 +195,10 @@ int main() {
   }
   std::printf("scene: %zu bytes, %zu nodes\n", scene.size(), check.nodes.size());
   std::printf("  our whole read      %8.3f ms   (into the previous scene's records)\n", ours * 1e3);
-  std::printf("  ... its quick pass  %8.3f ms   (text check and compact document%s; the node reader takes the rest)\n",
-              quick * 1e3, quickTaken ? "" : ", NOT TAKEN: the read went the full way");
+  std::printf(
+      "  ... its quick pass  %8.3f ms   (text check and compact document of every attribute%s; the read takes node "
+      "attributes in the pass)\n",
+      quick * 1e3, quickTaken ? "" : ", NOT TAKEN: the read went the full way");
   std::printf("  ... into new ones   %8.3f ms   (records made and released)\n", fresh * 1e3);
   std::printf("  bare pugixml parse  %8.3f ms   ratio ours/bare %.2f (target <= 2), new records/bare %.2f\n",
               bare * 1e3, ours / bare, fresh / bare);

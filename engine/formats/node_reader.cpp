@@ -13,6 +13,7 @@
 #include "base/short_text.h"
 #include "engine/formats/animation_element.h"
 #include "engine/formats/enum_lookup.h"
+#include "engine/formats/xml_quick_pass.h"
 #include "engine/formats/xml_read.h"
 #include "engine/formats/particle_settings.h"
 #include "engine/records/tile_layer.h"
@@ -410,9 +411,16 @@ void NodeReader::readTree(XmlNode element, int64_t parent) {
   while (!stack.empty() && refused_.empty() && !repeated_) {
     auto [e, p] = stack.back();
     stack.pop_back();
-    size_t index = count_;
-    newNode().parent = p;
-    readNode(e, scene_.nodes[index]);
+    // After readQuick the records are there, in this same order, with
+    // their attributes read.
+    size_t index;
+    if (attributesRead_) {
+      index = walked_++;
+    } else {
+      index = count_;
+      newNode().parent = p;
+      readNode(e, scene_.nodes[index]);
+    }
     childNodes.clear();
     for (XmlNode c = e.firstChild(); c; c = c.nextSibling()) {
       if (c.is("node"))
@@ -425,160 +433,258 @@ void NodeReader::readTree(XmlNode element, int64_t parent) {
   }
 }
 
-void NodeReader::readNode(XmlNode e, SceneNodeData& n) {
-  // One pass over the attributes finds each one's entries and the three
-  // read first; when the document came the quick way it also finds a
-  // repeated attribute (by the name's number, or among unknown names).
-  //
-  // The other attributes are read after the kind, which kind-gated ones
-  // test. The writers put the kind first: once a kind that needs no base
-  // kind is read before any other attribute, the rest are read as they
-  // come; otherwise they wait in document order until the pass is over.
-  const Table& table = attributeTable();
-  // Read through locals: the setters called in the loop could change any
-  // memory as far as the compiler knows, and would make it read each
-  // storage pointer again after every call.
-  const Entry* const entries = table.entries.data();
-  const char* const base = e.base();
-  pending_.clear();
-  unknown_.clear();
-  uint64_t seen[Table::kIdWords] = {};
-  XmlValue kindAttr, nameAttr, baseKindAttr;
-  bool direct = false;      // the kind is known: attributes are read as they come
-  bool overBudget = false;  // a list went over the file's budget: nothing more is read
-  auto read = [&](const Table::Slot& slot, XmlValue a) {
+// One node element's attributes into its record, given one at a time in
+// their order. One pass over them finds each one's entries and the three
+// read first; when the document came the quick way it also finds a
+// repeated attribute (by the name's number, or among unknown names).
+//
+// The other attributes are read after the kind, which kind-gated ones
+// test. The writers put the kind first: once a kind that needs no base
+// kind is read before any other attribute, the rest are read as they come;
+// otherwise they wait in document order until the element's attributes are
+// over.
+//
+// Most node elements name their attributes as the one before did, in the
+// same order: each name is held against the slot the one before had at its
+// place, and the table is searched from the first that differs. Names that
+// all match repeat none (the element before repeated none, or reading would
+// have stopped), so the repeat bits are kept from there.
+class NodeReader::Attributes {
+ public:
+  explicit Attributes(NodeReader& reader) : r_(reader), table_(attributeTable()), entries_(table_.entries.data()) {}
+
+  void start(SceneNodeData& n) {
+    n_ = &n;
+    r_.pending_.clear();
+    r_.unknown_.clear();
+    std::memset(seen_, 0, sizeof seen_);
+    kindAttr_ = nameAttr_ = baseKindAttr_ = XmlValue{};
+    direct_ = overBudget_ = false;
+    same_ = r_.shapeKnown_;
+    allKnown_ = true;
+    firstUnknown_ = {};
+    k_ = 0;
+  }
+
+  // The names of the element before, in their order, while this one has
+  // named none of its attributes otherwise.
+  const XmlExpectedName* expects(size_t& count) const {
+    count = same_ && k_ == 0 ? r_.shape_.size() : 0;
+    return r_.shape_.data();
+  }
+
+  // The element's next attribute. `asBefore`: its name is known to be the
+  // one the element before had at its place, this entry of expects() (all
+  // names before it being as before too). False when the element repeats an
+  // attribute (the reader's repeated() is then set).
+  [[gnu::always_inline]] bool add(std::string_view name, XmlValue a, const XmlExpectedName* asBefore) {
+    const size_t k = k_++;
+    std::vector<XmlExpectedName>& shape = r_.shape_;
+    const Table::Slot* slot = nullptr;
+    if (asBefore) {
+      slot = &table_.slots[asBefore->tag];
+    } else if (same_) {
+      if (k < shape.size() && table_.holds(shape[k].tag, name)) {
+        slot = &table_.slots[shape[k].tag];
+      } else {
+        same_ = false;
+        if (r_.checkRepeats_)
+          for (size_t j = 0; j < k; j++) mark(table_.slots[shape[j].tag]);
+      }
+    }
+    if (!slot) {
+      slot = table_.find(name);
+      if (!slot) {
+        if (allKnown_ && r_.unknownSeen_.size() < kUnknownShown) firstUnknown_ = name;
+        allKnown_ = false;
+        if (r_.checkRepeats_ && r_.unknown_.add(name)) {
+          r_.repeated_ = true;
+          return false;
+        }
+        return true;
+      }
+      if (k >= shape.size()) shape.resize(k + 1);
+      const size_t index = static_cast<size_t>(slot - table_.slots.data());
+      shape[k] = {table_.names[index], slot->size, static_cast<uint32_t>(index)};
+      if (r_.checkRepeats_ && mark(*slot)) {
+        r_.repeated_ = true;
+        return false;
+      }
+    }
+    SceneNodeData& n = *n_;
+    if (slot->special == Table::First::Plain) {
+      // One field, read by one setter: the common case, without the
+      // general one's tests.
+      if (overBudget_) return true;
+      if (direct_) {
+        // A field of other kinds only (a line's width on a sprite) is
+        // passed over without the call.
+        const Entry& entry = entries_[slot->first];
+        if (Kinds_Has(entry.kinds, n.kind)) entry.fn(n, a.view(), entry);
+      } else {
+        r_.pending_.emplace_back(static_cast<uint32_t>(slot - table_.slots.data()), a);
+      }
+      return true;
+    }
+    switch (slot->special) {
+      case Table::First::Kind:
+        kindAttr_ = a;
+        if (!direct_ && r_.pending_.empty()) {
+          // A kind of ours, or none: it is final.
+          std::string_view kindText = a.view();
+          if (kindText.empty() || Enum_FindName(kindText, n.kind)) {
+            touchDefaults();
+            direct_ = true;
+          }
+        }
+        break;
+      case Table::First::Name: nameAttr_ = a; break;
+      case Table::First::BaseKind: baseKindAttr_ = a; break;
+      case Table::First::No:
+      case Table::First::Plain:
+        if (slot->first == slot->last || overBudget_) break;
+        if (direct_)
+          read(*slot, a);
+        else
+          r_.pending_.emplace_back(static_cast<uint32_t>(slot - table_.slots.data()), a);
+        break;
+    }
+    return true;
+  }
+
+  // The element's attributes are over: the kind, the name, and those that
+  // waited for them.
+  void finish() {
+    SceneNodeData& n = *n_;
+    r_.shapeKnown_ = allKnown_;
+    if (allKnown_ && r_.shape_.size() != k_) r_.shape_.resize(k_);
+    if (r_.checkRepeats_ && !allKnown_ && r_.unknown_.finish()) {
+      r_.repeated_ = true;
+      return;
+    }
+    if (!direct_) {
+      // The kind (with its base kind when the kind is not one of ours).
+      std::string_view kindText = kindAttr_.view();
+      if (!kindText.empty() && !Enum_FindName(kindText, n.kind)) {
+        n.customKindMut().assign(kindText);
+        SceneNodeKind base;
+        n.kind = baseKindAttr_ && Enum_FindName(baseKindAttr_.view(), base) ? base : SceneNodeKind::Node2D;
+      }
+      touchDefaults();
+    }
+    if (nameAttr_)
+      Text_AssignInPlace(n.name, nameAttr_.data, nameAttr_.size);
+    else
+      Text_AssignInPlace(n.name, Enum_Name(n.kind));
+    if (!allKnown_) {
+      r_.unknownNodes_++;
+      if (!firstUnknown_.empty()) r_.unknownSeen_.push_back(std::string(firstUnknown_) + " on " + n.name);
+    }
+    for (const auto& [index, a] : r_.pending_) {
+      read(table_.slots[index], a);
+      if (overBudget_) return;
+    }
+  }
+
+ private:
+  [[gnu::always_inline]] void read(const Table::Slot& slot, XmlValue a) {
     const std::string_view v = a.view();
-    if (entries[slot.first].nameList && !lists_.take(v, ',')) {
-      overBudget = true;
+    if (entries_[slot.first].nameList && !r_.lists_.take(v, ',')) {
+      overBudget_ = true;
       return;
     }
     // A name that fills several fields mostly fills some for other kinds
     // only (width and height: a shape's size, a control's size): those are
     // passed over here rather than called to find out.
+    SceneNodeData& n = *n_;
     for (uint32_t k = slot.first; k < slot.last; k++)
-      if (Kinds_Has(entries[k].kinds, n.kind)) entries[k].fn(n, v, entries[k]);
-  };
+      if (Kinds_Has(entries_[k].kinds, n.kind)) entries_[k].fn(n, v, entries_[k]);
+  }
   // The default the kind gives before the attributes are read.
-  auto touchDefaults = [&] {
-    if (n.kind == SceneNodeKind::TouchButton) n.touchMut().radius = kTouchButtonRadius;
-  };
-  // Most node elements name their attributes as the one before did, in
-  // the same order: each name is held against the slot the one before had
-  // at its place, and the table is searched from the first that differs.
-  // Names that all match repeat none (the element before repeated none,
-  // or reading would have stopped), so the repeat bits are kept from there.
-  auto mark = [&](const Table::Slot& slot) {
-    uint64_t& word = seen[slot.id >> 6];
+  void touchDefaults() {
+    if (n_->kind == SceneNodeKind::TouchButton) n_->touchMut().radius = kTouchButtonRadius;
+  }
+  bool mark(const Table::Slot& slot) {
+    uint64_t& word = seen_[slot.id >> 6];
     const uint64_t bit = uint64_t{1} << (slot.id & 63);
     const bool again = (word & bit) != 0;
     word |= bit;
     return again;
-  };
-  const size_t count = static_cast<size_t>(e.attributesEnd() - e.attributesBegin());
-  bool same = shapeKnown_ && shape_.size() == count;
+  }
+
+  NodeReader& r_;
+  const Table& table_;
+  const Entry* const entries_;
+  SceneNodeData* n_ = nullptr;
+  uint64_t seen_[Table::kIdWords] = {};
+  XmlValue kindAttr_, nameAttr_, baseKindAttr_;
+  bool direct_ = false;      // the kind is known: attributes are read as they come
+  bool overBudget_ = false;  // a list went over the file's budget: nothing more is read
+  bool same_ = false;        // the names so far are those of the element before
+  bool allKnown_ = true;
+  std::string_view firstUnknown_;
+  size_t k_ = 0;  // attributes given so far
+};
+
+void NodeReader::readNode(XmlNode e, SceneNodeData& n) {
+  Attributes attributes(*this);
+  attributes.start(n);
   // The quick pass found the names to be those of the element before,
   // which the table has: their slots are known without a look at them.
-  const bool asBefore = same && e.element().namesAsBefore;
-  if (!same) shape_.resize(count);
-  uint16_t* const shape = shape_.data();
-  bool allKnown = true;
-  std::string_view firstUnknown;
+  const size_t count = static_cast<size_t>(e.attributesEnd() - e.attributesBegin());
+  const bool asBefore = shapeKnown_ && shape_.size() == count && e.element().namesAsBefore;
+  const char* const base = e.base();
   size_t k = 0;
-  for (const XmlAttribute *at = e.attributesBegin(), *end = e.attributesEnd(); at != end; at++, k++) {
-    const std::string_view name(base + at->name, at->nameSize);
-    const XmlValue a{base + at->value, at->valueSize};
-    const Table::Slot* slot = nullptr;
-    if (same) {
-      if (asBefore || table.holds(shape[k], name)) {
-        slot = &table.slots[shape[k]];
-      } else {
-        same = false;
-        if (checkRepeats_)
-          for (size_t j = 0; j < k; j++) mark(table.slots[shape[j]]);
-      }
-    }
-    if (!slot) {
-      slot = table.find(name);
-      if (!slot) {
-        if (allKnown && unknownSeen_.size() < kUnknownShown) firstUnknown = name;
-        allKnown = false;
-        if (checkRepeats_ && unknown_.add(name)) {
-          repeated_ = true;
-          return;
-        }
-        continue;
-      }
-      shape[k] = static_cast<uint16_t>(slot - table.slots.data());
-      if (checkRepeats_ && mark(*slot)) {
-        repeated_ = true;
-        return;
-      }
-    }
-    if (slot->special == Table::First::Plain) {
-      // One field, read by one setter: the common case, without the
-      // general one's tests.
-      if (overBudget) continue;
-      if (direct) {
-        // A field of other kinds only (a line's width on a sprite) is
-        // passed over without the call.
-        const Entry& entry = entries[slot->first];
-        if (Kinds_Has(entry.kinds, n.kind)) entry.fn(n, a.view(), entry);
-      } else {
-        pending_.emplace_back(static_cast<uint32_t>(slot - table.slots.data()), a);
-      }
-      continue;
-    }
-    switch (slot->special) {
-      case Table::First::Kind:
-        kindAttr = a;
-        if (!direct && pending_.empty()) {
-          // A kind of ours, or none: it is final.
-          std::string_view kindText = a.view();
-          if (kindText.empty() || Enum_FindName(kindText, n.kind)) {
-            touchDefaults();
-            direct = true;
-          }
-        }
-        break;
-      case Table::First::Name: nameAttr = a; break;
-      case Table::First::BaseKind: baseKindAttr = a; break;
-      case Table::First::No:
-      case Table::First::Plain:
-        if (slot->first == slot->last || overBudget) break;
-        if (direct)
-          read(*slot, a);
-        else
-          pending_.emplace_back(static_cast<uint32_t>(slot - table.slots.data()), a);
-        break;
-    }
+  for (const XmlAttribute *at = e.attributesBegin(), *end = e.attributesEnd(); at != end; at++, k++)
+    if (!attributes.add({base + at->name, at->nameSize}, {base + at->value, at->valueSize},
+                        asBefore ? &shape_[k] : nullptr))
+      return;
+  attributes.finish();
+}
+
+// The quick pass's sink: a record for each node element as its start tag
+// begins, its attributes read into it as the pass meets them.
+struct NodeReader::TextSink {
+  static constexpr bool kTakes = true;
+  TextSink(NodeReader& reader, Attributes& a, bool isComponent) : r(reader), attributes(a), component(isComponent) {}
+  NodeReader& r;
+  Attributes& attributes;
+  bool component;
+  // The record of the node element open at each depth (set as it begins).
+  int64_t records[xml_quick::kQuickMaxDepth + 1];
+
+  bool begin(int depth) {
+    // More node elements than a scene file holds: left to the full way,
+    // which refuses the file.
+    if (r.count_ >= kMaxSceneNodes) return false;
+    // The records go in one list, grown here to at most the bound.
+    std::vector<SceneNodeData>& nodes = r.scene_.nodes;
+    if (r.count_ == nodes.size() && nodes.size() == nodes.capacity())
+      nodes.reserve(std::min(kMaxSceneNodes, std::max<size_t>(64, 2 * nodes.size())));
+    const int64_t parent = depth == 2 ? (component && r.count_ != 0 ? 0 : -1) : records[depth - 1];
+    records[depth] = static_cast<int64_t>(r.count_);
+    SceneNodeData& n = r.newNode();
+    n.parent = parent;
+    attributes.start(n);
+    return true;
   }
-  shapeKnown_ = allKnown;
-  if (checkRepeats_ && !allKnown && unknown_.finish()) {
-    repeated_ = true;
-    return;
+  const XmlExpectedName* expects(size_t& count) const { return attributes.expects(count); }
+  [[gnu::always_inline]] bool attribute(std::string_view name, XmlValue value, const XmlExpectedName* asExpected) {
+    return attributes.add(name, value, asExpected);
   }
-  if (!direct) {
-    // The kind (with its base kind when the kind is not one of ours).
-    std::string_view kindText = kindAttr.view();
-    if (!kindText.empty() && !Enum_FindName(kindText, n.kind)) {
-      n.customKindMut().assign(kindText);
-      SceneNodeKind base;
-      n.kind = baseKindAttr && Enum_FindName(baseKindAttr.view(), base) ? base : SceneNodeKind::Node2D;
-    }
-    touchDefaults();
+  // A list over the file's budget stops the pass too: the full way says so.
+  bool end() {
+    attributes.finish();
+    return !r.repeated_ && !r.lists_.over;
   }
-  if (nameAttr)
-    Text_AssignInPlace(n.name, nameAttr.data, nameAttr.size);
-  else
-    Text_AssignInPlace(n.name, Enum_Name(n.kind));
-  if (!allKnown) {
-    unknownNodes_++;
-    if (!firstUnknown.empty()) unknownSeen_.push_back(std::string(firstUnknown) + " on " + n.name);
-  }
-  for (const auto& [index, a] : pending_) {
-    read(table.slots[index], a);
-    if (overBudget) return;
-  }
+};
+
+bool NodeReader::readQuick(std::string_view text, XmlDoc& doc, bool component, size_t* nodeCount) {
+  Attributes attributes(*this);
+  TextSink sink(*this, attributes, component);
+  if (!XmlDoc_ParseQuickWith(text, doc, "node", nodeCount, sink)) return false;
+  attributesRead_ = true;
+  return true;
 }
 
 void NodeReader::readChildElement(XmlNode c, SceneNodeData& n) {

@@ -74,23 +74,27 @@ static ProjectError refuse(ReadWarnings* warnings, std::string what) {
 // are reset and reused, so that reading scene after scene into one record
 // does not free and allocate every text and list again.
 //
-// `quick`: the document is parsed the quick way, which leaves the
-// repeated-attribute check of node elements to the node reader. Any outcome
-// but success is then taken again the full way, where every refusal has its
-// own order and message.
+// `way`: the quick ways leave the repeated-attribute check of node elements
+// to the node reader, and the one pass also the reading of their attributes.
+// Any outcome but success of a quick way is then taken again the full way,
+// where every refusal has its own order and message.
 //
 // The document and its storage are kept from one read to the next (up to a
 // bound).
 static ProjectError parseDocumentImpl(std::string_view text, SceneData& out, ReadWarnings* warnings, bool component,
-                                      bool quick) {
+                                      SceneReadWay way) {
   thread_local XmlDoc kept;
   XmlDocLease lease(kept);
   XmlDoc& doc = lease.doc();
+  SceneData& scene = out;
+  NodeReader reader(scene, warnings, way != SceneReadWay::Full);
   // The node elements the reader will visit (node children of the root and
   // of node elements), counted on the parsed document, not the text: "<node"
   // in a comment or a value is no node.
   size_t nodeCount = 0;
-  if (quick) {
+  if (way == SceneReadWay::OnePass) {
+    if (!reader.readQuick(text, doc, component, &nodeCount)) return ProjectError::Invalid_XML;
+  } else if (way == SceneReadWay::Quick) {
     if (!XmlDoc_ParseQuick(text, doc, "node", &nodeCount)) return ProjectError::Invalid_XML;
   } else if (ProjectError e = Xml_ParseInto(text, doc, "node", &nodeCount); e != ProjectError::None) {
     return e;
@@ -100,7 +104,6 @@ static ProjectError parseDocumentImpl(std::string_view text, SceneData& out, Rea
   const auto [formatVersion, name] = Xml_FindAll(root, {"formatVersion", "name"});
   if (ProjectError e = Xml_CheckVersion(formatVersion); e != ProjectError::None) return e;
 
-  SceneData& scene = out;
   bool legacy = false;
   if (!component) {
     int64_t version;
@@ -111,11 +114,11 @@ static ProjectError parseDocumentImpl(std::string_view text, SceneData& out, Rea
   if (!component) readSceneSettings(root, scene.settings);
 
   // Node records are large: reserve once instead of moving them as the list
-  // grows, for exactly the node elements of the document.
+  // grows, for exactly the node elements of the document (the one pass has
+  // made them already, growing the list in a few steps, up to the bound).
   if (nodeCount > kMaxSceneNodes)
     return refuse(warnings, "the file holds more than " + std::to_string(kMaxSceneNodes) + " nodes");
   scene.nodes.reserve(nodeCount);
-  NodeReader reader(scene, warnings, quick);
   for (XmlNode c = root.firstChild(); c && reader.refused().empty() && !reader.repeated(); c = c.nextSibling()) {
     if (!c.is("node")) continue;
     int64_t parent = component && reader.count() != 0 ? 0 : -1;
@@ -144,15 +147,16 @@ static ProjectError parseDocumentImpl(std::string_view text, SceneData& out, Rea
 
 // Nothing may escape a reader; the only exception left after the bounds on
 // totals is running out of memory, reported as a file too large to read.
+// `alone`: an error of the way tried is not taken again the full way.
 static ProjectError parseDocument(std::string_view text, SceneData& out, ReadWarnings* warnings, bool component,
-                                  bool tryQuick = true) {
+                                  SceneReadWay way = SceneReadWay::OnePass, bool alone = false) {
   try {
     size_t warned = warnings ? warnings->size() : 0;
-    ProjectError e = tryQuick ? parseDocumentImpl(text, out, warnings, component, true) : ProjectError::Invalid_XML;
-    if (e != ProjectError::None) {
+    ProjectError e = parseDocumentImpl(text, out, warnings, component, way);
+    if (e != ProjectError::None && way != SceneReadWay::Full && !alone) {
       // Taken again the full way, as if the quick one had not been tried.
       if (warnings) warnings->resize(warned);
-      e = parseDocumentImpl(text, out, warnings, component, false);
+      e = parseDocumentImpl(text, out, warnings, component, SceneReadWay::Full);
     }
     if (e != ProjectError::None) out = SceneData{};
     return e;
@@ -171,7 +175,12 @@ ProjectError ParseComponent(std::string_view text, SceneData& out, ReadWarnings*
 }
 
 ProjectError SceneDocument_ParseFullWay(std::string_view text, SceneData& out, ReadWarnings* warnings, bool component) {
-  return parseDocument(text, out, warnings, component, false);
+  return parseDocument(text, out, warnings, component, SceneReadWay::Full);
+}
+
+ProjectError SceneDocument_ParseOneWay(std::string_view text, SceneData& out, ReadWarnings* warnings, bool component,
+                                       SceneReadWay way) {
+  return parseDocument(text, out, warnings, component, way, true);
 }
 
 ProjectError LoadSceneFile(const std::string& path, SceneData& out, ReadWarnings* warnings) {

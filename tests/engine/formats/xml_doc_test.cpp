@@ -82,8 +82,20 @@ bool NodeRepeatsAnAttribute(XmlNode e, int depth, bool parentLeft) {
 }
 
 struct Counts {
-  size_t quick = 0, quickNodes = 0, texts = 0;
+  size_t quick = 0, quickNodes = 0, onePass = 0, texts = 0;
 };
+
+// A scene of every shape a node element has, read before a text into the
+// same record: a read that gives up midway (the one pass, then the full way)
+// leaves nothing of it behind.
+const std::string& EarlierScene() {
+  static const std::string text =
+      "<scene formatVersion=\"13\" name=\"Earlier\"><node kind=\"Sprite\" name=\"a\" x=\"1\" groups=\"g,h\">"
+      "<script name=\"S\"><prop name=\"p\" value=\"1\"/></script><animation name=\"w\" fps=\"3\"/>"
+      "<node kind=\"Label\" text=\"t\" mine=\"1\"/></node><node kind=\"Mine\" baseKind=\"Sprite\" x=\"5\"/>"
+      "<node kind=\"TouchButton\"/><node kind=\"Line2D\" points=\"0,0 1,1\" lineWidth=\"3\"/></scene>";
+  return text;
+}
 
 void CheckDocument(const std::string& text, Counts& counts) {
   SCOPED_TRACE(testing::Message() << "text (" << text.size() << " bytes): " << text.substr(0, 300));
@@ -126,14 +138,39 @@ void CheckDocument(const std::string& text, Counts& counts) {
   }
   // The readers, both ways.
   for (bool component : {false, true}) {
+    SCOPED_TRACE(testing::Message() << "component " << component);
     SceneData a, b;
     ReadWarnings wa, wb;
     const ProjectError ea = component ? ParseComponent(text, a, &wa) : SceneData_Parse(text, a, &wa);
     const ProjectError eb = SceneDocument_ParseFullWay(text, b, &wb, component);
-    ASSERT_EQ(ea, eb) << "component " << component;
-    ASSERT_EQ(wa, wb) << "component " << component;
-    if (!(a == b)) { ASSERT_EQ(ToJson(a), ToJson(b)) << "component " << component; }
-    ASSERT_TRUE(a == b) << "component " << component;
+    ASSERT_EQ(ea, eb);
+    ASSERT_EQ(wa, wb);
+    if (!(a == b)) { ASSERT_EQ(ToJson(a), ToJson(b)); }
+    ASSERT_TRUE(a == b);
+    // Each quick way alone: the one pass (node attributes straight from the
+    // text) takes a text exactly when the quick pass and the node reader
+    // after it do, and both read it as the full way does.
+    SceneData one, two;
+    ReadWarnings wOne, wTwo;
+    const ProjectError eOne = SceneDocument_ParseOneWay(text, one, &wOne, component, SceneReadWay::OnePass);
+    const ProjectError eTwo = SceneDocument_ParseOneWay(text, two, &wTwo, component, SceneReadWay::Quick);
+    ASSERT_EQ(eOne == ProjectError::None, eTwo == ProjectError::None);
+    if (eOne == ProjectError::None) {
+      counts.onePass++;
+      ASSERT_EQ(eb, ProjectError::None);
+      ASSERT_EQ(wOne, wb);
+      ASSERT_EQ(wTwo, wb);
+      if (!(one == b)) { ASSERT_EQ(ToJson(one), ToJson(b)); }
+      ASSERT_TRUE(one == b);
+      ASSERT_TRUE(two == b);
+    }
+    // Into the records of an earlier read.
+    SceneData reused;
+    ASSERT_EQ(SceneData_Parse(EarlierScene(), reused), ProjectError::None);
+    ReadWarnings wr;
+    ASSERT_EQ(component ? ParseComponent(text, reused, &wr) : SceneData_Parse(text, reused, &wr), ea);
+    ASSERT_EQ(wr, wa);
+    ASSERT_TRUE(reused == a);
   }
   AnimationSetData sa;
   const ProjectError animError = ParseAnimationSet(text, sa);
@@ -327,6 +364,7 @@ TEST(XmlDoc, QuickPassAndFullWayAgreeOnEveryText) {
   // corpus is broken on purpose, and most mutations break the rest).
   EXPECT_GT(counts.quick, counts.texts / 20) << counts.quick << " of " << counts.texts;
   EXPECT_GT(counts.quickNodes, counts.quick);
+  EXPECT_GT(counts.onePass, counts.texts / 20) << counts.onePass << " of " << counts.texts;
 }
 
 // The files written by the editor and the benchmark's shape go the quick way.
@@ -456,6 +494,16 @@ TEST(XmlDoc, NodesNamedAsTheOneBeforeReadAsTheFullWayReadsThem) {
       {"<node kind=\"Line2D\" lineWidth=\"2\"/><node kind=\"Line2D\" lineWidtx=\"3\"/><node kind=\"Line2D\" "
        "lineWidth=\"4\"/>",
        true},
+      // Taken straight from the text: the names of the one before as the
+      // first few, then others; the kind after others; nodes nested in
+      // nodes named alike; a repeat of a name taken as before.
+      {a + "<node kind=\"Sprite\" name=\"b\" x=\"1\" rotation=\"5\" y=\"2\"/>" + a, true},
+      {a + "<node name=\"b\" kind=\"Label\" x=\"1\" y=\"2\" texture=\"t.png\"/>" + a, true},
+      {"<node kind=\"Sprite\" name=\"a\" x=\"1\" y=\"2\" texture=\"t.png\">" + a +
+           "<node kind=\"Sprite\" name=\"c\" x=\"1\" y=\"2\" texture=\"t.png\">" + a + "</node></node>" + a,
+       true},
+      {a + "<node kind=\"Sprite\" name=\"a\" x=\"1\" kind=\"Sprite\" texture=\"t.png\"/>", false},
+      {a + "<node kind=\"Sprite\" name=\"a\" x=\"1\" y=\"2\" texture=\"t.png\" texture=\"u.png\"/>", false},
   };
   for (const Row& row : rows) {
     const std::string text = "<scene formatVersion=\"13\"><node kind=\"Node2D\">" + row.nodes + "</node></scene>";
@@ -467,6 +515,24 @@ TEST(XmlDoc, NodesNamedAsTheOneBeforeReadAsTheFullWayReadsThem) {
     EXPECT_EQ(quickError, SceneDocument_ParseFullWay(text, full, &fullWarnings, false));
     EXPECT_EQ(quickWarnings, fullWarnings);
     EXPECT_TRUE(quick == full);
+    // Each quick way alone, as a component too (whose nodes after the
+    // first hang under it).
+    for (bool component : {false, true}) {
+      const std::string t = component ? "<component formatVersion=\"13\">" + row.nodes + "</component>" : text;
+      SceneData one, two, reference;
+      ReadWarnings wOne, wTwo, wReference;
+      const ProjectError e = SceneDocument_ParseFullWay(t, reference, &wReference, component);
+      EXPECT_EQ(SceneDocument_ParseOneWay(t, one, &wOne, component, SceneReadWay::OnePass) == ProjectError::None,
+                row.reads);
+      EXPECT_EQ(SceneDocument_ParseOneWay(t, two, &wTwo, component, SceneReadWay::Quick) == ProjectError::None,
+                row.reads);
+      EXPECT_EQ(e == ProjectError::None, row.reads);
+      if (!row.reads) continue;
+      EXPECT_EQ(wOne, wReference);
+      EXPECT_EQ(wTwo, wReference);
+      EXPECT_TRUE(one == reference);
+      EXPECT_TRUE(two == reference);
+    }
   }
 }
 
