@@ -21,9 +21,13 @@ build: configure
 run: build
 	@scripts/run-program $(BUILD)
 
+# No test runs the benchmark programs: `make test` leaves them out of the
+# build (about 2 minutes less on two cores), `make bench` builds them.
+test: CMAKE_FLAGS += -DAMBERVANE_BENCH=OFF
 test: build
 	@scripts/run-tests $(BUILD) $(JOBS)
 
+bench: CMAKE_FLAGS += -DAMBERVANE_BENCH=ON
 bench: build
 	@scripts/run-benchmarks $(BUILD)
 
