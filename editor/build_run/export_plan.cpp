@@ -157,8 +157,24 @@ void addProjectFiles(const ExportInput& in, const std::string& exe, const std::s
 struct OutputNames {
   std::vector<std::string> names;
   PathSet seen;
+  // Folders filled with files whose names are known only once they are
+  // written (the libraries ldd names, a signature): each goes whole.
+  std::vector<std::string> folders;
   void add(const std::string& name) {
     if (seen.insert(name)) names.push_back(ambervane::Path_Clean(name));
+  }
+  void addFolder(const std::string& name) {
+    folders.push_back(ambervane::Path_Clean(name));
+    add(name);
+  }
+  // Whether something else written takes `entry`, the file name of the
+  // executable, as its folder.
+  bool folderNamed(const std::string& entry) const {
+    for (const std::string& f : folders)
+      if (f == entry) return true;
+    for (const std::string& n : names)
+      if (n.size() > entry.size() && n.compare(0, entry.size(), entry) == 0 && n[entry.size()] == '/') return true;
+    return false;
   }
   // The project's files and project.xml in `folder` (relative to the output
   // folder), or nothing when they go inside the executable.
@@ -370,6 +386,10 @@ ExportPlan Export_Plan(const ExportInput& in, std::string* error) {
     return argv;
   };
 
+  // What the export writes below the output folder, and the executable's
+  // name among it (a macOS app holds its own).
+  OutputNames written;
+  std::string exeEntry;
   if (t == ExportTarget::Linux_x64 || t == ExportTarget::Linux_ARM64) {
     std::string exe = ambervane::JoinPath(plan.outputDir, exeName);
     bool rpath = false;
@@ -383,7 +403,7 @@ ExportPlan Export_Plan(const ExportInput& in, std::string* error) {
       steps.push_back(runStep("Build the game", std::move(argv)));
     }
     addProjectFiles(in, exe, plan.outputDir, &steps);
-    OutputNames written;
+    exeEntry = exeName;
     written.add(exeName);
     if (!set.singleFile) written.addData(in, "data");
     if (rpath) {
@@ -393,13 +413,13 @@ ExportPlan Export_Plan(const ExportInput& in, std::string* error) {
       steps.push_back(pathStep(ExportStepKind::Copy_Libraries, "Copy the SDL2 libraries",
                                ambervane::JoinPath(plan.outputDir, "lib")));
       // Which libraries ldd names is known only then: the folder goes whole.
-      written.add("lib");
+      written.addFolder("lib");
     }
     if (set.archive) addTarArchive(in, written, &plan);
   } else if (isWindows(t)) {
     std::string exe = ambervane::JoinPath(plan.outputDir, exeName + ".exe");
-    OutputNames written;
-    written.add(exeName + ".exe");
+    exeEntry = exeName + ".exe";
+    written.add(exeEntry);
     if (prebuilt) {
       steps.push_back(copyPrebuilt(in, exe));
       if (set.hideConsole) steps.push_back(pathStep(ExportStepKind::Hide_Console, "Hide the console window", exe));
@@ -444,13 +464,12 @@ ExportPlan Export_Plan(const ExportInput& in, std::string* error) {
     steps.push_back(copyProjectStep(in, data));
     steps.push_back(projectFileStep(in, data));
     const std::string inApp = exeName + ".app/Contents/";
-    OutputNames written;
     written.add(inApp + "MacOS/" + exeName);
     written.add(inApp + "Info.plist");
     written.addData(in, inApp + "Resources/data");
     if (isMac(in.host)) {
       steps.push_back(runStep("Sign the app (ad hoc)", {"codesign", "--force", "--deep", "-s", "-", app}));
-      written.add(inApp + "_CodeSignature");
+      written.addFolder(inApp + "_CodeSignature");
     }
     if (set.archive) addTarArchive(in, written, &plan);
   } else {  // Web
@@ -504,6 +523,14 @@ ExportPlan Export_Plan(const ExportInput& in, std::string* error) {
       steps.push_back(std::move(s));
     }
   }
+  // The executable is a file where the export makes a folder of that name
+  // beside it (data/ with Single file off, lib/ for the libraries): the
+  // folder could never be made, and the executable would stay behind.
+  if (!exeEntry.empty() && written.folderNamed(exeEntry))
+    return fail(fmt::format(
+        "The executable name '{}' is the name of the {}/ folder beside it, which holds {}: choose "
+        "another name",
+        exeName, exeEntry, exeEntry == "lib" ? "the SDL2 libraries" : "the project's files when Single file is off"));
   // A link a project ships inside the output tree (or, for an output folder
   // inside the project, on the way to it) must not lead a write elsewhere.
   std::string root = within(project, out) ? project : out;

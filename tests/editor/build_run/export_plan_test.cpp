@@ -254,6 +254,51 @@ TEST(ExportPlan, StepsWritingTheOutputTreeFollowNoLinkBelowTheirRoot) {
   }
 }
 
+// The executable is a file beside the folders the export makes next to it:
+// a name that is one of theirs could never become both, and refusing it
+// before any step leaves the output folder as it was.
+TEST(ExportPlan, AnExecutableNamedLikeAFolderBesideItIsRefused) {
+  const std::string data =
+      "The executable name 'data' is the name of the data/ folder beside it, which holds the project's files when "
+      "Single file is off: choose another name";
+  const std::string lib =
+      "The executable name 'lib' is the name of the lib/ folder beside it, which holds the SDL2 libraries: choose "
+      "another name";
+  struct Row {
+    const char* what;
+    ExportTarget target;
+    const char* name;
+    bool singleFile, built;
+    std::string error;
+  };
+  const Row rows[] = {
+      {"Linux, files beside it in data/", ExportTarget::Linux_x64, "data", false, false, data},
+      {"spaces around the name are not part of it", ExportTarget::Linux_x64, " data ", false, false, data},
+      {"Linux ARM64 alike", ExportTarget::Linux_ARM64, "data", false, false, data},
+      {"Linux, built with the libraries in lib/", ExportTarget::Linux_x64, "lib", true, true, lib},
+      {"Linux, single file: no data/ folder", ExportTarget::Linux_x64, "data", true, false, ""},
+      {"Linux, the prebuilt player: no lib/ folder", ExportTarget::Linux_x64, "lib", true, false, ""},
+      {"letter case makes another name", ExportTarget::Linux_x64, "Data", false, false, ""},
+      {"Windows: the executable is data.exe", ExportTarget::Windows_x64, "data", false, false, ""},
+      {"macOS: data/ is inside the app", ExportTarget::macOS_x64, "data", false, false, ""},
+  };
+  for (const Row& r : rows) {
+    ExportInput in = linuxInput();
+    in.target = r.target;
+    in.staticSDL = r.target == ExportTarget::macOS_x64;
+    in.settings.name = r.name;
+    in.settings.singleFile = r.singleFile;
+    if (r.built) {
+      in.prebuiltPlayer.clear();
+      in.odin = "/bin/odin";
+    }
+    std::string error;
+    ExportPlan plan = Export_Plan(in, &error);
+    EXPECT_EQ(error, r.error) << r.what;
+    EXPECT_EQ(plan.steps.empty(), !r.error.empty()) << r.what;
+  }
+}
+
 TEST(ExportPlan, AFolderBesideAssetsWhoseNameStartsWithAssetsIsAccepted) {
   ExportInput in = linuxInput();
   in.settings.outputFolder = "assets2";
