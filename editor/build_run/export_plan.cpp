@@ -3,8 +3,11 @@
 #include "editor/build_run/export_plan.h"
 
 #include <fmt/format.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <map>
+#include <unordered_map>
 
 #include "editor/build_run/export_destination.h"
 #include "editor/build_run/player_main_odin.h"
@@ -203,6 +206,63 @@ void addTarArchive(const ExportInput& in, const OutputNames& written, ExportPlan
   plan->steps.push_back(
       runStep("Pack the archive", {"tar", "-czf", plan->archive, "-C", Export_ParentFolder(plan->outputDir), "--null",
                                    "--verbatim-files-from", "-T", listFile}));
+}
+
+// A file's identity on disk, links followed: two paths to one file, a link
+// or another spelling on the way (a folder linked, letters of another case
+// on a file system that ignores case), have the same one.
+using FileId = std::pair<uint64_t, uint64_t>;
+bool fileId(const std::string& path, FileId* id) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return false;
+  *id = {uint64_t(st.st_dev), uint64_t(st.st_ino)};
+  return true;
+}
+
+// The first of the project's own files (`files`, then `keptFiles`) that
+// the export would write over: a name it writes below the output folder, a
+// file in a folder it fills whole, or its archive. A path is one of them
+// when it spells the same path, or when both are there on disk and are the
+// same file; a file not there yet is no loss. Empty when it replaces none.
+std::string replacedProjectFile(const ExportInput& in, const std::string& out, const OutputNames& written,
+                                const std::string& archive) {
+  std::vector<std::pair<std::string, const std::string*>> own;
+  for (const std::vector<std::string>* list : {&in.files, &in.keptFiles})
+    for (const std::string& rel : *list) own.emplace_back(ambervane::JoinPath(in.projectDir, rel), &rel);
+  std::unordered_map<std::string, const std::string*> byPath(own.begin(), own.end());
+  std::map<FileId, const std::string*> byId;
+  // The folders holding them, for the folders the export fills whole.
+  std::map<FileId, const std::string*> byFolder;
+  std::unordered_map<std::string, FileId> folderIds;
+  for (const auto& [path, rel] : own) {
+    FileId id;
+    if (!fileId(path, &id)) continue;
+    byId.emplace(id, rel);
+    std::string folder = Export_ParentFolder(path);
+    auto [it, added] = folderIds.try_emplace(folder);
+    if (added && !fileId(folder, &it->second)) it->second = {};
+    if (it->second != FileId{}) byFolder.emplace(it->second, rel);
+  }
+  auto replaced = [&](const std::string& path) -> const std::string* {
+    if (auto it = byPath.find(path); it != byPath.end()) return it->second;
+    FileId id;
+    if (byId.empty() || !fileId(path, &id)) return nullptr;
+    auto it = byId.find(id);
+    return it == byId.end() ? nullptr : it->second;
+  };
+  for (const std::string& n : written.names)
+    if (const std::string* rel = replaced(ambervane::JoinPath(out, n))) return *rel;
+  for (const std::string& f : written.folders) {
+    const std::string folder = ambervane::JoinPath(out, f);
+    for (const auto& [path, rel] : own)
+      if (within(folder, path)) return *rel;
+    FileId id;
+    if (fileId(folder, &id))
+      if (auto it = byFolder.find(id); it != byFolder.end()) return *it->second;
+  }
+  if (!archive.empty())
+    if (const std::string* rel = replaced(archive)) return *rel;
+  return {};
 }
 
 }  // namespace
@@ -515,6 +575,7 @@ ExportPlan Export_Plan(const ExportInput& in, std::string* error) {
                                   "--preload-file=" + staged + "@/data"};
     if (set.optimize) link.push_back("-O2");
     steps.push_back(runStep("Link with Emscripten", std::move(link)));
+    for (const char* page : {"index.html", "index.js", "index.wasm", "index.data"}) written.add(page);
     if (set.archive) {
       plan.archive = Export_ArchiveFile(t, plan.outputDir);
       ExportStep s = runStep("Pack the archive", {"python3", "-m", "zipfile", "-c", plan.archive, "index.html",
@@ -531,6 +592,14 @@ ExportPlan Export_Plan(const ExportInput& in, std::string* error) {
         "The executable name '{}' is the name of the {}/ folder beside it, which holds {}: choose "
         "another name",
         exeName, exeEntry, exeEntry == "lib" ? "the SDL2 libraries" : "the project's files when Single file is off"));
+  if (std::string own = replacedProjectFile(in, plan.outputDir, written, plan.archive); !own.empty())
+    return fail(
+        fmt::format("{} is one of the project's files, and the export would write over it: choose another "
+                    "output folder{}",
+                    own,
+                    !isDesktop(t) ? ""
+                    : isMac(t)    ? " or app name"
+                                  : " or executable name"));
   // A link a project ships inside the output tree (or, for an output folder
   // inside the project, on the way to it) must not lead a write elsewhere.
   std::string root = within(project, out) ? project : out;
