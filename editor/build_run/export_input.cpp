@@ -165,7 +165,10 @@ ExportInput Export_Input(const Project& project, ExportTarget target, std::strin
   in.settings = project.exports[size_t(target)];
   in.projectDir = Export_AbsolutePath(project.folder);
   in.projectName = project.name;
-  in.hasScripts = !Project_ScriptFiles(project).empty();
+  std::vector<std::string> scripts = Project_ScriptFiles(project);
+  in.hasScripts = !scripts.empty();
+  in.keptFiles = {"project.xml", "export.ini", ".editor/guides.ini"};
+  in.keptFiles.insert(in.keptFiles.end(), scripts.begin(), scripts.end());
   in.files = Export_ProjectFiles(project, &in.refused);
   in.unlisted = Export_UnlistedUses(project, in.files);
   if (in.hasScripts) in.scriptsOutside = Project_ScriptsOutsideReason(project.folder);

@@ -3,8 +3,11 @@
 #include "editor/build_run/export_plan.h"
 
 #include <fmt/format.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <map>
+#include <unordered_map>
 
 #include "editor/build_run/export_destination.h"
 #include "editor/build_run/player_main_odin.h"
@@ -157,8 +160,24 @@ void addProjectFiles(const ExportInput& in, const std::string& exe, const std::s
 struct OutputNames {
   std::vector<std::string> names;
   PathSet seen;
+  // Folders filled with files whose names are known only once they are
+  // written (the libraries ldd names, a signature): each goes whole.
+  std::vector<std::string> folders;
   void add(const std::string& name) {
     if (seen.insert(name)) names.push_back(ambervane::Path_Clean(name));
+  }
+  void addFolder(const std::string& name) {
+    folders.push_back(ambervane::Path_Clean(name));
+    add(name);
+  }
+  // Whether something else written takes `entry`, the file name of the
+  // executable, as its folder.
+  bool folderNamed(const std::string& entry) const {
+    for (const std::string& f : folders)
+      if (f == entry) return true;
+    for (const std::string& n : names)
+      if (n.size() > entry.size() && n.compare(0, entry.size(), entry) == 0 && n[entry.size()] == '/') return true;
+    return false;
   }
   // The project's files and project.xml in `folder` (relative to the output
   // folder), or nothing when they go inside the executable.
@@ -187,6 +206,63 @@ void addTarArchive(const ExportInput& in, const OutputNames& written, ExportPlan
   plan->steps.push_back(
       runStep("Pack the archive", {"tar", "-czf", plan->archive, "-C", Export_ParentFolder(plan->outputDir), "--null",
                                    "--verbatim-files-from", "-T", listFile}));
+}
+
+// A file's identity on disk, links followed: two paths to one file, a link
+// or another spelling on the way (a folder linked, letters of another case
+// on a file system that ignores case), have the same one.
+using FileId = std::pair<uint64_t, uint64_t>;
+bool fileId(const std::string& path, FileId* id) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return false;
+  *id = {uint64_t(st.st_dev), uint64_t(st.st_ino)};
+  return true;
+}
+
+// The first of the project's own files (`files`, then `keptFiles`) that
+// the export would write over: a name it writes below the output folder, a
+// file in a folder it fills whole, or its archive. A path is one of them
+// when it spells the same path, or when both are there on disk and are the
+// same file; a file not there yet is no loss. Empty when it replaces none.
+std::string replacedProjectFile(const ExportInput& in, const std::string& out, const OutputNames& written,
+                                const std::string& archive) {
+  std::vector<std::pair<std::string, const std::string*>> own;
+  for (const std::vector<std::string>* list : {&in.files, &in.keptFiles})
+    for (const std::string& rel : *list) own.emplace_back(ambervane::JoinPath(in.projectDir, rel), &rel);
+  std::unordered_map<std::string, const std::string*> byPath(own.begin(), own.end());
+  std::map<FileId, const std::string*> byId;
+  // The folders holding them, for the folders the export fills whole.
+  std::map<FileId, const std::string*> byFolder;
+  std::unordered_map<std::string, FileId> folderIds;
+  for (const auto& [path, rel] : own) {
+    FileId id;
+    if (!fileId(path, &id)) continue;
+    byId.emplace(id, rel);
+    std::string folder = Export_ParentFolder(path);
+    auto [it, added] = folderIds.try_emplace(folder);
+    if (added && !fileId(folder, &it->second)) it->second = {};
+    if (it->second != FileId{}) byFolder.emplace(it->second, rel);
+  }
+  auto replaced = [&](const std::string& path) -> const std::string* {
+    if (auto it = byPath.find(path); it != byPath.end()) return it->second;
+    FileId id;
+    if (byId.empty() || !fileId(path, &id)) return nullptr;
+    auto it = byId.find(id);
+    return it == byId.end() ? nullptr : it->second;
+  };
+  for (const std::string& n : written.names)
+    if (const std::string* rel = replaced(ambervane::JoinPath(out, n))) return *rel;
+  for (const std::string& f : written.folders) {
+    const std::string folder = ambervane::JoinPath(out, f);
+    for (const auto& [path, rel] : own)
+      if (within(folder, path)) return *rel;
+    FileId id;
+    if (fileId(folder, &id))
+      if (auto it = byFolder.find(id); it != byFolder.end()) return *it->second;
+  }
+  if (!archive.empty())
+    if (const std::string* rel = replaced(archive)) return *rel;
+  return {};
 }
 
 }  // namespace
@@ -370,6 +446,10 @@ ExportPlan Export_Plan(const ExportInput& in, std::string* error) {
     return argv;
   };
 
+  // What the export writes below the output folder, and the executable's
+  // name among it (a macOS app holds its own).
+  OutputNames written;
+  std::string exeEntry;
   if (t == ExportTarget::Linux_x64 || t == ExportTarget::Linux_ARM64) {
     std::string exe = ambervane::JoinPath(plan.outputDir, exeName);
     bool rpath = false;
@@ -383,7 +463,7 @@ ExportPlan Export_Plan(const ExportInput& in, std::string* error) {
       steps.push_back(runStep("Build the game", std::move(argv)));
     }
     addProjectFiles(in, exe, plan.outputDir, &steps);
-    OutputNames written;
+    exeEntry = exeName;
     written.add(exeName);
     if (!set.singleFile) written.addData(in, "data");
     if (rpath) {
@@ -393,13 +473,13 @@ ExportPlan Export_Plan(const ExportInput& in, std::string* error) {
       steps.push_back(pathStep(ExportStepKind::Copy_Libraries, "Copy the SDL2 libraries",
                                ambervane::JoinPath(plan.outputDir, "lib")));
       // Which libraries ldd names is known only then: the folder goes whole.
-      written.add("lib");
+      written.addFolder("lib");
     }
     if (set.archive) addTarArchive(in, written, &plan);
   } else if (isWindows(t)) {
     std::string exe = ambervane::JoinPath(plan.outputDir, exeName + ".exe");
-    OutputNames written;
-    written.add(exeName + ".exe");
+    exeEntry = exeName + ".exe";
+    written.add(exeEntry);
     if (prebuilt) {
       steps.push_back(copyPrebuilt(in, exe));
       if (set.hideConsole) steps.push_back(pathStep(ExportStepKind::Hide_Console, "Hide the console window", exe));
@@ -444,13 +524,12 @@ ExportPlan Export_Plan(const ExportInput& in, std::string* error) {
     steps.push_back(copyProjectStep(in, data));
     steps.push_back(projectFileStep(in, data));
     const std::string inApp = exeName + ".app/Contents/";
-    OutputNames written;
     written.add(inApp + "MacOS/" + exeName);
     written.add(inApp + "Info.plist");
     written.addData(in, inApp + "Resources/data");
     if (isMac(in.host)) {
       steps.push_back(runStep("Sign the app (ad hoc)", {"codesign", "--force", "--deep", "-s", "-", app}));
-      written.add(inApp + "_CodeSignature");
+      written.addFolder(inApp + "_CodeSignature");
     }
     if (set.archive) addTarArchive(in, written, &plan);
   } else {  // Web
@@ -496,6 +575,7 @@ ExportPlan Export_Plan(const ExportInput& in, std::string* error) {
                                   "--preload-file=" + staged + "@/data"};
     if (set.optimize) link.push_back("-O2");
     steps.push_back(runStep("Link with Emscripten", std::move(link)));
+    for (const char* page : {"index.html", "index.js", "index.wasm", "index.data"}) written.add(page);
     if (set.archive) {
       plan.archive = Export_ArchiveFile(t, plan.outputDir);
       ExportStep s = runStep("Pack the archive", {"python3", "-m", "zipfile", "-c", plan.archive, "index.html",
@@ -504,6 +584,22 @@ ExportPlan Export_Plan(const ExportInput& in, std::string* error) {
       steps.push_back(std::move(s));
     }
   }
+  // The executable is a file where the export makes a folder of that name
+  // beside it (data/ with Single file off, lib/ for the libraries): the
+  // folder could never be made, and the executable would stay behind.
+  if (!exeEntry.empty() && written.folderNamed(exeEntry))
+    return fail(fmt::format(
+        "The executable name '{}' is the name of the {}/ folder beside it, which holds {}: choose "
+        "another name",
+        exeName, exeEntry, exeEntry == "lib" ? "the SDL2 libraries" : "the project's files when Single file is off"));
+  if (std::string own = replacedProjectFile(in, plan.outputDir, written, plan.archive); !own.empty())
+    return fail(
+        fmt::format("{} is one of the project's files, and the export would write over it: choose another "
+                    "output folder{}",
+                    own,
+                    !isDesktop(t) ? ""
+                    : isMac(t)    ? " or app name"
+                                  : " or executable name"));
   // A link a project ships inside the output tree (or, for an output folder
   // inside the project, on the way to it) must not lead a write elsewhere.
   std::string root = within(project, out) ? project : out;

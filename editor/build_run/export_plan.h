@@ -55,6 +55,10 @@ struct ExportInput {
   std::string scriptsOutside;
   // The editor's own folders (Toolchain_OwnFolders): no output goes there.
   std::vector<std::string> ownFolders;
+  // The project's files the game doesn't carry (project.xml, export.ini,
+  // the scripts), relative to projectDir: an export writes over none of
+  // them, nor over any of `files`.
+  std::vector<std::string> keptFiles;
   std::string projectXml;
   std::string engineDir, emsdkDir, sdlMixerDir, webMixerScript, webBuildDir;
   bool webMixerBuilt = false, box2dWebBuilt = false;

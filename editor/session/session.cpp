@@ -11,6 +11,7 @@
 #include "editor/session/archive_update.h"
 #include "editor/archive/project_archive.h"
 #include "editor/build_run/toolchain.h"
+#include "editor/export_run/export_runner.h"
 #include "editor/ldtk/ldtk_thumbnail.h"
 #include "editor/store/code_host.h"
 #include "editor/store/project_settings_work.h"
@@ -142,6 +143,17 @@ Command runPending(State& s, SessionAction a) {
       if (!folder.empty()) Session_OpenProject(s, folder);
       return {};
     }
+    case SessionAction::Export: {
+      // The export had saved its code tabs, compiled its shaders and begun
+      // its atlases before its save stopped: with the save done it goes on.
+      ExportTargetSet targets = s.session.exportPending;
+      s.session.exportPending = 0;
+      if (!s.exporting.jobs.empty()) {
+        logLine(s, LogLevel::Warning, "An export is already running");
+        return {};
+      }
+      return ExportRun_Queue(s, targets);
+    }
   }
   return {};
 }
@@ -214,17 +226,23 @@ bool saveSession(State& s, bool overwrite) {
 }
 
 // The answer to the prompt about files changed on disk: Save writes the
-// editor's version over them and goes on with the request that waited;
-// Cancel saves nothing and keeps the edits.
+// editor's version over them and goes on with the request that waited (an
+// export too); Cancel saves nothing and keeps the edits.
 Command onDiskChosen(State& s, ConfirmChoice choice) {
   if (s.session.diskChanged.empty()) return {};
   SessionAction a = s.session.diskPending;
   s.session.diskChanged.clear();
   s.session.diskPending = SessionAction::None;
-  if (choice == ConfirmChoice::Save && saveSession(s, true)) {
+  const bool overwrite = choice == ConfirmChoice::Save;
+  if (overwrite && saveSession(s, true)) {
     if (a != SessionAction::None) return runPending(s, a);
     return Session_AfterSave(s);
   }
+  if (a == SessionAction::Export)
+    logLine(s, overwrite ? LogLevel::Error : LogLevel::Info,
+            overwrite ? "Export: couldn't save the project"
+                      : "Export cancelled: the project wasn't saved, and nothing was exported");
+  s.session.exportPending = 0;
   s.session.recentPending.clear();
   s.session.folderPending.clear();
   return {};

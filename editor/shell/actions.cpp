@@ -223,6 +223,14 @@ Command Export_Start(State& s, ExportTargetSet targets, bool destinationsConfirm
   Shaders_Compile(s);
   Command atlases = FontMSDF_MakeAll(s);
   if (!Session_Save(s)) {
+    // Files another program changed on disk: the export waits behind their
+    // prompt, and Overwrite goes on with it.
+    if (!s.session.diskChanged.empty()) {
+      s.session.diskPending = SessionAction::Export;
+      s.session.exportPending = targets;
+      logLine(s, LogLevel::Info, "Export: waiting for your answer about the files changed on disk");
+      return atlases;
+    }
     logLine(s, LogLevel::Error, "Export: couldn't save the project");
     return atlases;
   }

@@ -25,6 +25,10 @@ void Export_OutputLine(State& s, std::string line) {
 }
 
 void Export_Cancel(State& s) {
+  // An export waiting behind the prompt about files changed on disk goes
+  // too: the prompt's answer then only saves.
+  if (s.session.diskPending == SessionAction::Export) s.session.diskPending = SessionAction::None;
+  s.session.exportPending = 0;
   if (ExportRun_Stop(s.exporting, [&](std::string l) { Export_OutputLine(s, std::move(l)); }))
     logLine(s, LogLevel::Info, "Export cancelled");
 }

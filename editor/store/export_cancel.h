@@ -9,8 +9,9 @@
 namespace ambervane_editor {
 
 // Kills the running command's process group, keeps its last output in the
-// Output tab, drops every queued target and logs "Export cancelled";
-// nothing when no export runs.
+// Output tab, drops every queued target (and an export waiting for the
+// answer about files changed on disk) and logs "Export cancelled"; nothing
+// when no export runs.
 void Export_Cancel(State& s);
 
 // One line of an export command's output: collected for the next step when

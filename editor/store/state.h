@@ -274,7 +274,18 @@ struct CodeTab {
 
 // What the unsaved-changes prompt waits to do. Open_Folder opens the
 // folder just chosen in the folder dialog or unpacked from an archive.
-enum class SessionAction : int64_t { None, Quit, New_Project, Open_Project, Open_Archive, Open_Recent, Open_Folder };
+// Export (behind the prompt about files changed on disk only) goes on with
+// an export whose save that prompt stopped.
+enum class SessionAction : int64_t {
+  None,
+  Quit,
+  New_Project,
+  Open_Project,
+  Open_Archive,
+  Open_Recent,
+  Open_Folder,
+  Export
+};
 
 // ---- one record per tool: what its views and its update keep ----
 
@@ -363,6 +374,7 @@ struct SessionState {
   // this holds them, with the request that waits for the save.
   std::vector<std::string> diskChanged;
   SessionAction diskPending = SessionAction::None;
+  ExportTargetSet exportPending = 0;  // the targets of the export that waits (Export)
   std::string recentPending;
   std::string folderPending;
   NewProjectDialog newProject;

@@ -205,4 +205,19 @@ TEST(ExportInput, TheShippedProjectNeverDrawsPhysicsDebugShapes) {
   EXPECT_EQ(in.webBuildDir, tmp.str() + "/build/web");
 }
 
+// The project's files the game doesn't carry are the input's too, so the
+// plan never writes over them: project.xml, export.ini, the guides and
+// every script.
+TEST(ExportInput, TheProjectsOwnFilesBesideTheGamesAreKept) {
+  test_support::Temp_Dir tmp{"export_input"};
+  fs::create_directories(tmp.path / "scripts");
+  test_support::write_file(tmp / "scripts/player.odin", "package game\n");
+  Project p;
+  p.folder = tmp.str();
+  p.name = "Hop";
+  ExportInput in = Export_Input(p, ExportTarget::Linux_x64, "", tmp.str());
+  EXPECT_EQ(in.keptFiles,
+            (std::vector<std::string>{"project.xml", "export.ini", ".editor/guides.ini", "scripts/player.odin"}));
+}
+
 }  // namespace

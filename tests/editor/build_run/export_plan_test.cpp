@@ -254,6 +254,182 @@ TEST(ExportPlan, StepsWritingTheOutputTreeFollowNoLinkBelowTheirRoot) {
   }
 }
 
+// The executable is a file beside the folders the export makes next to it:
+// a name that is one of theirs could never become both, and refusing it
+// before any step leaves the output folder as it was.
+TEST(ExportPlan, AnExecutableNamedLikeAFolderBesideItIsRefused) {
+  const std::string data =
+      "The executable name 'data' is the name of the data/ folder beside it, which holds the project's files when "
+      "Single file is off: choose another name";
+  const std::string lib =
+      "The executable name 'lib' is the name of the lib/ folder beside it, which holds the SDL2 libraries: choose "
+      "another name";
+  struct Row {
+    const char* what;
+    ExportTarget target;
+    const char* name;
+    bool singleFile, built;
+    std::string error;
+  };
+  const Row rows[] = {
+      {"Linux, files beside it in data/", ExportTarget::Linux_x64, "data", false, false, data},
+      {"spaces around the name are not part of it", ExportTarget::Linux_x64, " data ", false, false, data},
+      {"Linux ARM64 alike", ExportTarget::Linux_ARM64, "data", false, false, data},
+      {"Linux, built with the libraries in lib/", ExportTarget::Linux_x64, "lib", true, true, lib},
+      {"Linux, single file: no data/ folder", ExportTarget::Linux_x64, "data", true, false, ""},
+      {"Linux, the prebuilt player: no lib/ folder", ExportTarget::Linux_x64, "lib", true, false, ""},
+      {"letter case makes another name", ExportTarget::Linux_x64, "Data", false, false, ""},
+      {"Windows: the executable is data.exe", ExportTarget::Windows_x64, "data", false, false, ""},
+      {"macOS: data/ is inside the app", ExportTarget::macOS_x64, "data", false, false, ""},
+  };
+  for (const Row& r : rows) {
+    ExportInput in = linuxInput();
+    in.target = r.target;
+    in.staticSDL = r.target == ExportTarget::macOS_x64;
+    in.settings.name = r.name;
+    in.settings.singleFile = r.singleFile;
+    if (r.built) {
+      in.prebuiltPlayer.clear();
+      in.odin = "/bin/odin";
+    }
+    std::string error;
+    ExportPlan plan = Export_Plan(in, &error);
+    EXPECT_EQ(error, r.error) << r.what;
+    EXPECT_EQ(plan.steps.empty(), !r.error.empty()) << r.what;
+  }
+}
+
+// An output folder that holds files of the project (its dialogue/ folder,
+// say) is written into only where the export replaces none of them: an
+// executable, a copied file, a web page or the archive named like one is
+// refused before any step, naming the file.
+TEST(ExportPlan, AWriteOverAFileOfTheProjectIsRefused) {
+  struct Row {
+    const char* what;
+    void (*change)(ExportInput&);
+    const char* replaced;  // empty: planned
+  };
+  const Row rows[] = {
+      {"the executable named like a dialogue in the output folder",
+       [](ExportInput& in) {
+         in.settings.outputFolder = "dialogue";
+         in.settings.name = "intro.dialogue.xml";
+       },
+       "dialogue/intro.dialogue.xml"},
+      {"the same folder with another name replaces nothing",
+       [](ExportInput& in) { in.settings.outputFolder = "dialogue"; }, ""},
+      {"a Windows executable whose .exe is a project file",
+       [](ExportInput& in) {
+         in.target = ExportTarget::Windows_x64;
+         in.prebuiltPlayer = "/ed/prebuilt/windows_x64/player.exe";
+         in.settings.outputFolder = "tools";
+         in.settings.name = "setup";
+         in.files.push_back("tools/setup.exe");
+       },
+       "tools/setup.exe"},
+      {"the copy of the project's files in data/",
+       [](ExportInput& in) {
+         in.settings.outputFolder = "mods";
+         in.settings.singleFile = false;
+         in.files.push_back("mods/data/assets/a.png");
+       },
+       "mods/data/assets/a.png"},
+      {"project.xml, written into data/, over a kept file",
+       [](ExportInput& in) {
+         in.settings.outputFolder = "levels";
+         in.settings.singleFile = false;
+         in.keptFiles.push_back("levels/data/project.xml");
+       },
+       "levels/data/project.xml"},
+      {"the libraries' folder, filled whole",
+       [](ExportInput& in) {
+         in.prebuiltPlayer.clear();
+         in.odin = "/bin/odin";
+         in.settings.outputFolder = "vendor";
+         in.files.push_back("vendor/lib/libSDL2-2.0.so.0");
+       },
+       "vendor/lib/libSDL2-2.0.so.0"},
+      {"a web page of the project where the web export writes its page",
+       [](ExportInput& in) {
+         in.target = ExportTarget::Web;
+         in.settings.outputFolder = "site";
+         in.files.push_back("site/index.html");
+       },
+       "site/index.html"},
+      {"the archive beside the output folder",
+       [](ExportInput& in) {
+         in.settings.outputFolder = "packs/game";
+         in.settings.archive = true;
+         in.files.push_back("packs/game.tar.gz");
+       },
+       "packs/game.tar.gz"},
+      {"no archive made, none replaced",
+       [](ExportInput& in) {
+         in.settings.outputFolder = "packs/game";
+         in.files.push_back("packs/game.tar.gz");
+       },
+       ""},
+      {"the default folder: earlier exports only", [](ExportInput& in) { in.settings.singleFile = false; }, ""},
+  };
+  for (const Row& r : rows) {
+    ExportInput in = linuxInput();
+    in.files.push_back("dialogue/intro.dialogue.xml");
+    r.change(in);
+    std::string error;
+    ExportPlan plan = Export_Plan(in, &error);
+    const std::string want = *r.replaced ? std::string(r.replaced) +
+                                               " is one of the project's files, and the export would write over it: "
+                                               "choose another output folder" +
+                                               (in.target == ExportTarget::Web ? "" : " or executable name")
+                                         : std::string();
+    EXPECT_EQ(error, want) << r.what;
+    EXPECT_EQ(plan.steps.empty(), *r.replaced != 0) << r.what;
+  }
+}
+
+// On disk: a folder reached through a link is the folder it leads to, and
+// a second export over the first one's files is planned.
+TEST(ExportPlan, AProjectFileIsKnownThroughLinksAndEarlierExportsAreNot) {
+  test_support::Temp_Dir d("ambervane_export_own_files");
+  const fs::path project = fs::canonical(d.path) / "hop";
+  fs::create_directories(project / "dialogue");
+  fs::create_directories(project / "export/linux_x64/data/assets");
+  test_support::write_file((project / "dialogue/intro.dialogue.xml").string(), "<dialogue/>");
+  test_support::write_file((project / "project.xml").string(), "<project/>");
+  for (const char* earlier :
+       {"export/linux_x64/Hop", "export/linux_x64/data/assets/a.png", "export/linux_x64/data/project.xml"})
+    test_support::write_file((project / earlier).string(), "an earlier export");
+  fs::create_directory_symlink(project / "dialogue", d.path / "talk");
+  fs::create_directory_symlink(project, d.path / "home");
+  struct Row {
+    const char* what;
+    fs::path output;
+    const char* name;
+    const char* replaced;
+  };
+  const Row rows[] = {
+      {"a link to the project's dialogue folder", d.path / "talk", "intro.dialogue.xml", "dialogue/intro.dialogue.xml"},
+      {"a link to the project folder itself, over project.xml", d.path / "home", "project.xml", "project.xml"},
+      {"again over an earlier export", project / "export/linux_x64", "Hop", ""},
+  };
+  for (const Row& r : rows) {
+    ExportInput in = linuxInput();
+    in.projectDir = project.string();
+    in.files.push_back("dialogue/intro.dialogue.xml");
+    in.keptFiles = {"project.xml", "export.ini"};
+    in.settings.outputFolder = r.output.string();
+    in.settings.name = r.name;
+    in.settings.singleFile = false;
+    std::string error;
+    Export_Plan(in, &error);
+    EXPECT_EQ(error, *r.replaced ? std::string(r.replaced) +
+                                       " is one of the project's files, and the export would write over it: choose "
+                                       "another output folder or executable name"
+                                 : std::string())
+        << r.what;
+  }
+}
+
 TEST(ExportPlan, AFolderBesideAssetsWhoseNameStartsWithAssetsIsAccepted) {
   ExportInput in = linuxInput();
   in.settings.outputFolder = "assets2";

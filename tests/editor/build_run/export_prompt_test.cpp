@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "editor/build_run/export_destination.h"
+#include "editor/session/session.h"
 #include "editor/store/export_cancel.h"
 #include "support/editor/core_fixture.h"
 #include "support/orvel/thread_job.h"
@@ -140,6 +141,53 @@ TEST_F(ExportPrompt, QuittingOrSwitchingProjectsDropsTheQuestion) {
   EXPECT_TRUE(s.exporting.asking.empty());
   send(s, Export_Destination_Chosen{true});
   EXPECT_FALSE(started()) << "an answer to a question no longer open does nothing";
+}
+
+// A save the export begins with can stop at the prompt about files another
+// program changed on disk: the export waits behind it. Overwrite writes the
+// editor's version and the export goes on; Cancel leaves the file as the
+// other program wrote it, exports nothing and says so.
+TEST_F(ExportPrompt, AnExportWaitsForTheAnswerAboutFilesChangedOnDisk) {
+  s.project.exports[0].outputFolder = "";  // inside the project: asked nothing about it
+  ASSERT_TRUE(Session_Save(s));
+  const fs::path scene = project + "/scenes/A.scene.xml";
+  const std::string theirs = "<scene name=\"A\">theirs</scene>\n";
+  writeFile(scene, theirs);
+  s.project.scenes[0].nodes.mut()[0].kind = K::Sprite;
+  s.editVersion++;
+  // Quitting or switching projects cancels the export: the prompt's
+  // answer then only saves.
+  act(s, Action::Export);
+  ASSERT_EQ(s.session.diskPending, SessionAction::Export);
+  Export_Cancel(s);
+  EXPECT_EQ(s.session.diskPending, SessionAction::None);
+  send(s, Disk_Changed_Chosen{ConfirmChoice::Cancel});
+  EXPECT_FALSE(logged("Export cancelled: the project wasn't saved")) << "no export was waiting any more";
+  struct Case {
+    const char* what;
+    ConfirmChoice answer;
+    bool exports;
+  } cases[] = {
+      {"cancel", ConfirmChoice::Cancel, false},
+      {"overwrite", ConfirmChoice::Save, true},
+  };
+  for (const Case& c : cases) {
+    s.log.clear();
+    test_support::discard_thread_jobs(act(s, Action::Export));
+    ASSERT_EQ(s.session.diskChanged, (std::vector<std::string>{"scenes/A.scene.xml"})) << c.what;
+    EXPECT_EQ(s.session.diskPending, SessionAction::Export) << c.what;
+    EXPECT_TRUE(logged("Export: waiting for your answer about the files changed on disk")) << c.what;
+    EXPECT_FALSE(logged("Export: couldn't save the project")) << c.what << ": it waits, it didn't fail";
+    EXPECT_TRUE(s.exporting.jobs.empty()) << c.what;
+    EXPECT_EQ(s.exporting.succeeded + s.exporting.failed, 0) << c.what << ": nothing planned yet";
+    test_support::discard_thread_jobs(send(s, Disk_Changed_Chosen{c.answer}));
+    EXPECT_TRUE(s.session.diskChanged.empty()) << c.what;
+    EXPECT_EQ(readFile(scene) == theirs, !c.exports) << c.what;
+    // Planned: queued, or counted when planning refused it on this machine.
+    EXPECT_EQ(!s.exporting.jobs.empty() || s.exporting.succeeded + s.exporting.failed > 0, c.exports) << c.what;
+    EXPECT_EQ(logged("Export cancelled: the project wasn't saved, and nothing was exported"), !c.exports) << c.what;
+  }
+  EXPECT_FALSE(State_Modified(s));
 }
 
 }  // namespace
