@@ -130,13 +130,19 @@ void applyTool(State& s, const TilePaintTarget& t, std::string_view layer, int64
     }
     case TilePaintTool::Rectangle: {
       TileLayerData& g = ensurePainted(*node, file, layer, ts.index);
+      // Each growth left or up shifts the cells placed so far, and with them
+      // the other corner of the box.
+      const int64_t tw = std::max<int64_t>(ts.tileset->tileWidth, 1), th = std::max<int64_t>(ts.tileset->tileHeight, 1);
       int64_t sc = s.tiles.strokeStart[0], sr = s.tiles.strokeStart[1];
-      if (!growTo(s, *node, g, &sc, &sr, *ts.tileset)) return;
-      // Growing for the second corner shifts the first one with the cells.
       int64_t oldX = g.x, oldY = g.y;
+      if (!growTo(s, *node, g, &sc, &sr, *ts.tileset)) return;
+      column += (oldX - g.x) / tw;
+      row += (oldY - g.y) / th;
+      oldX = g.x;
+      oldY = g.y;
       if (!growTo(s, *node, g, &column, &row, *ts.tileset)) return;
-      sc += (oldX - g.x) / std::max<int64_t>(ts.tileset->tileWidth, 1);
-      sr += (oldY - g.y) / std::max<int64_t>(ts.tileset->tileHeight, 1);
+      sc += (oldX - g.x) / tw;
+      sr += (oldY - g.y) / th;
       for (int64_t y = std::min(sr, row); y <= std::max(sr, row); ++y)
         std::fill_n(g.tiles.begin() + (y * g.columns + std::min(sc, column)), std::abs(sc - column) + 1, value);
       return;

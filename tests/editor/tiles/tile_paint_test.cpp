@@ -144,6 +144,46 @@ TEST(TilePaint, RectangleFillAndPick) {
   EXPECT_EQ(p.s.tiles.brush, 0xC0000001u) << "the flips stay";
 }
 
+// A rectangle whose first corner lies left of or above the grid grows the
+// grid for that corner first; the other corner, counted from the old
+// origin, moves with the cells, so the box reaches the cell let go over.
+TEST(TilePaint, RectangleFromOutsideTheGridReachesTheCellLetGoOver) {
+  NEED_SAMPLES();
+  struct Case {
+    int c1, r1, c2, r2;       // node cells of the drag (16-pixel tiles)
+    int columns, rows, x, y;  // the grid after it
+  };
+  const Case cases[] = {
+      {-3, -2, 8, 4, 12, 7, -48, -32},  // from up left to down right
+      {8, 4, -3, -2, 12, 7, -48, -32},  // the other way
+      {-2, 5, 3, -1, 6, 7, -32, -16},   // from down left to up right
+      {-1, -1, 0, 0, 3, 3, -16, -16},   // ending inside the file's tiles
+  };
+  for (const Case& k : cases) {
+    Painting p;
+    send(p.s, Tile_Brush_Chosen{2});
+    send(p.s, Tile_Tool_Chosen{TilePaintTool::Rectangle});
+    p.stroke({{k.c1, k.r1}, {k.c2, k.r2}});
+    ASSERT_EQ(p.def().tilemap().painted.size(), 1u);
+    const ambervane::TileLayerData& g = p.def().tilemap().painted[0];
+    EXPECT_EQ(g.columns, k.columns) << k.c1 << "," << k.r1 << " to " << k.c2 << "," << k.r2;
+    EXPECT_EQ(g.rows, k.rows) << k.c1 << "," << k.r1 << " to " << k.c2 << "," << k.r2;
+    EXPECT_EQ(g.x, k.x);
+    EXPECT_EQ(g.y, k.y);
+    // Every node cell of the box holds the brush, and only those cells
+    // changed: the file's tiles outside it stay.
+    const uint32_t file[2][2] = {{1, 2}, {3, 4}};
+    for (int r = 0; r < g.rows; ++r)
+      for (int c = 0; c < g.columns; ++c) {
+        int nc = c + g.x / 16, nr = r + g.y / 16;
+        bool in = nc >= std::min(k.c1, k.c2) && nc <= std::max(k.c1, k.c2) && nr >= std::min(k.r1, k.r2) &&
+                  nr <= std::max(k.r1, k.r2);
+        uint32_t want = in ? 2u : (nc >= 0 && nc < 2 && nr >= 0 && nr < 2 ? file[nr][nc] : 0u);
+        EXPECT_EQ(g.tiles[size_t(r * g.columns + c)], want) << "node cell " << nc << "," << nr;
+      }
+  }
+}
+
 TEST(TilePaint, EachStrokeIsOneUndoStep) {
   NEED_SAMPLES();
   FakeClock clock;
