@@ -8,10 +8,12 @@
 #include <fmt/format.h>
 
 #include "editor/project/node_list.h"
+#include "editor/project/scene_writer.h"
 #include "editor/store/console_log.h"
 #include "editor/store/selection.h"
 #include "editor/store/tool_handlers.h"
 #include "editor/tiles/tile_grid.h"
+#include "engine/formats/scene_reader.h"
 #include "engine/importers/terrain.h"
 
 namespace ambervane_editor {
@@ -95,16 +97,26 @@ TileLayerData& ensurePainted(NodeDef& node, const Aseprite& file, std::string_vi
   return node.tilemapMut().painted.back();
 }
 
-// Grows the grid to the cell; past the size bound it warns once per stroke
-// and leaves the grid alone.
+// Grows the grid to the cell; past the size bound, or past the painted
+// cells a scene file holds (the save would be refused), it warns once per
+// stroke and leaves the grid alone.
 bool growTo(State& s, const NodeDef& node, TileLayerData& g, int64_t* c, int64_t* r,
             const ambervane::AsepriteTileset& ts) {
-  if (TileGrid_GrowTo(g, c, r, ts.tileWidth, ts.tileHeight)) return true;
+  // The cells the scene's other painted layers leave to this one.
+  const SceneDef* scene = State_CurrentScene(s);
+  const int64_t others =
+      scene ? Scene_FileTotals(*scene)[ambervane::SceneFileBound::TileCells] - g.columns * g.rows : 0;
+  const int64_t room = ambervane::kMaxSceneTileCells - others;
+  bool overCells = false;
+  if (TileGrid_GrowTo(g, c, r, ts.tileWidth, ts.tileHeight, room, &overCells)) return true;
   if (!s.tiles.boundWarned) {
     s.tiles.boundWarned = true;
     logLine(s, LogLevel::Warning,
-            fmt::format("{} stops at {} x {} tiles: the layer {} was not grown to that cell", node.name,
-                        kTileGridMaxSide, kTileGridMaxSide, g.layer));
+            overCells ? fmt::format("{} stops here: the painted layers of a scene hold at most {} tiles, and the "
+                                    "layer {} was not grown to that cell",
+                                    node.name, ambervane::kMaxSceneTileCells, g.layer)
+                      : fmt::format("{} stops at {} x {} tiles: the layer {} was not grown to that cell", node.name,
+                                    kTileGridMaxSide, kTileGridMaxSide, g.layer));
   }
   return false;
 }

@@ -5,6 +5,7 @@
 #include "editor/tiles/tile_grid.h"
 #include "editor/tiles/tile_map_edit.h"
 #include "editor/tiles/tile_paint.h"
+#include "engine/formats/scene_reader.h"
 #include "support/editor/core_fixture.h"
 #include "support/oracle.h"
 
@@ -218,6 +219,36 @@ TEST(TilePaint, AFarPointerNeverGrowsTheGridPastItsBound) {
   for (const LogLine& l : p.s.log) warnings += l.level == LogLevel::Warning;
   EXPECT_EQ(warnings, 4) << "one warning per stroke that hit the bound";
   EXPECT_NE(lastLog(p.s).find("stops at 4096 x 4096 tiles"), std::string::npos) << lastLog(p.s);
+}
+
+// A scene file holds at most kMaxSceneTileCells painted cells, and the
+// reader refuses one with more: painting never grows a layer past what the
+// scene's other layers leave, so a saved scene always opens again.
+TEST(TilePaint, PaintingStaysWithinTheCellsASceneFileHolds) {
+  NEED_SAMPLES();
+  Painting p;
+  // Another TileMap of the scene holds all but 100 of the cells.
+  SceneDef& scene = p.s.project.scenes[0];
+  int64_t other = Scene_AddTileMapAt(scene, "art/tilemap.aseprite", -1, {0, 0});
+  ambervane::TileLayerData big;
+  big.layer = "Big";
+  big.columns = 4;
+  big.rows = (ambervane::kMaxSceneTileCells - 100) / 4;
+  big.tiles.assign(size_t(big.columns * big.rows), 0u);
+  scene.nodes[size_t(other)].tilemapMut().painted.push_back(std::move(big));
+  send(p.s, Tile_Brush_Chosen{3});
+  p.stroke({{9, 0}});
+  ASSERT_EQ(p.def().tilemap().painted.size(), 1u);
+  EXPECT_EQ(p.def().tilemap().painted[0].columns, 10) << "20 cells: within what is left";
+  EXPECT_EQ(p.at(9, 0), 3u);
+  p.stroke({{60, 0}});
+  EXPECT_EQ(p.def().tilemap().painted[0].columns, 10) << "122 cells would be over: not grown";
+  EXPECT_NE(lastLog(p.s).find("the painted layers of a scene hold at most 33554432 tiles"), std::string::npos)
+      << lastLog(p.s);
+  int64_t cells = 0;
+  for (const NodeDef& n : scene.nodes)
+    for (const ambervane::TileLayerData& d : n.tilemap().painted) cells += d.columns * d.rows;
+  EXPECT_LE(cells, ambervane::kMaxSceneTileCells);
 }
 
 TEST(TilePaint, LayersAddedAndReverted) {
