@@ -2,8 +2,6 @@
 // project, level picks and the outside LDtk program.
 #include "editor/ldtk/ldtk_edit.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -37,12 +35,6 @@ struct CacheEntry {
 std::unordered_map<std::string, CacheEntry>& cache() {
   static std::unordered_map<std::string, CacheEntry> c;
   return c;
-}
-
-int64_t modifiedNs(const std::string& full) {
-  struct stat st {};
-  if (::stat(full.c_str(), &st) != 0) return 0;
-  return int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
 }
 
 std::string_view fileName(std::string_view path) {
@@ -230,22 +222,40 @@ void LDtkEdit_SetCollisionKind(State& s, ambervane::LDtkLevelSettings& st, int64
     st.collisionValues.push_back(0);
 }
 
-LDtkRef LDtkEdit_Project(std::string_view folder, std::string_view file) {
+namespace {
+
+// The entry of the file, read again when it or a level file it read has
+// changed on disk; null for an empty path or one that leaves the folder.
+const CacheEntry* lookUp(std::string_view folder, std::string_view file) {
   if (file.empty()) return nullptr;
   std::string full = JoinPath_Inside(folder, file);
   if (full.empty()) return nullptr;
-  const int64_t stamp = modifiedNs(full);
   auto it = cache().find(full);
-  if (it != cache().end() && it->second.modified == stamp) return it->second.project;
+  if (it != cache().end() && it->second.modified == ambervane::LDtk_FilesStamp(full, it->second.project.get()))
+    return &it->second;
   std::string error;
-  ambervane::LDtkProject* p = stamp ? ambervane::LDtk_LoadFile(full, &error) : nullptr;
+  ambervane::LDtkProject* p =
+      ambervane::LDtk_FilesStamp(full, nullptr) ? ambervane::LDtk_LoadFile(full, &error) : nullptr;
   LDtkRef ref(p,
               [](const ambervane::LDtkProject* q) { ambervane::LDtk_Destroy(const_cast<ambervane::LDtkProject*>(q)); });
   if (!p) ref.reset();
   // The entry is replaced; a project handed out before lives on in its
   // holders.
-  cache()[full] = CacheEntry{stamp, ref};
-  return ref;
+  CacheEntry& e = cache()[full];
+  e = CacheEntry{ambervane::LDtk_FilesStamp(full, p), ref};
+  return &e;
+}
+
+}  // namespace
+
+LDtkRef LDtkEdit_Project(std::string_view folder, std::string_view file) {
+  const CacheEntry* e = lookUp(folder, file);
+  return e ? e->project : nullptr;
+}
+
+int64_t LDtkEdit_FilesStamp(std::string_view folder, std::string_view file) {
+  const CacheEntry* e = lookUp(folder, file);
+  return e ? e->modified : 0;
 }
 
 size_t LDtkEdit_CacheSize() { return cache().size(); }

@@ -20,10 +20,14 @@ namespace ambervane_editor {
 using LDtkRef = std::shared_ptr<const ambervane::LDtkProject>;
 
 // The parsed project at `file` (relative to the project folder, kept inside
-// it), or null. Read again when the file's modification time changes; a
-// file that failed is not retried until then. An empty path is null without
-// a cache entry.
+// it), or null. Read again when the modification time of the file, or of a
+// level file it read, changes; a file that failed is not retried until
+// then. An empty path is null without a cache entry.
 LDtkRef LDtkEdit_Project(std::string_view folder, std::string_view file);
+// The stamp of the files the project at `file` was read from (its
+// modification time when it keeps no level files apart), after the lookup
+// above; 0 for an empty path or a file that can't be queried.
+int64_t LDtkEdit_FilesStamp(std::string_view folder, std::string_view file);
 // Cache entries made so far (tests).
 size_t LDtkEdit_CacheSize();
 

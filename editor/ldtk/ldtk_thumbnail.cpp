@@ -9,7 +9,7 @@
 
 #include <fmt/format.h>
 
-#include "editor/project/aseprite_file_cache.h"
+#include "editor/ldtk/ldtk_edit.h"
 #include "editor/project/software_canvas.h"
 #include "editor/project/xml_writer.h"
 #include "engine/builder/scene_builder.h"
@@ -115,7 +115,7 @@ bool render(Slot& slot, const Project& project, std::string_view path, std::stri
 uint64_t LDtkThumbnail_Key(std::string_view folder, std::string_view path, std::string_view level, bool allLevels,
                            int width, int height) {
   std::string text =
-      fmt::format("{}|{}|{}|[{}, {}]|{}", path, level, allLevels, width, height, AsepriteEdit_FileTime(folder, path));
+      fmt::format("{}|{}|{}|[{}, {}]|{}", path, level, allLevels, width, height, LDtkEdit_FilesStamp(folder, path));
   return Hash_Fnv1a64(text);
 }
 

@@ -11,8 +11,8 @@ bool TileGrid_Sound(const ambervane::TileLayerData& g) {
          int64_t(g.tiles.size()) == g.columns * g.rows;
 }
 
-bool TileGrid_GrowTo(ambervane::TileLayerData& g, int64_t* column, int64_t* row, int64_t tileWidth,
-                     int64_t tileHeight) {
+bool TileGrid_GrowTo(ambervane::TileLayerData& g, int64_t* column, int64_t* row, int64_t tileWidth, int64_t tileHeight,
+                     int64_t maxCells, bool* overCells) {
   int64_t c = *column, r = *row;
   if (c >= 0 && c < g.columns && r >= 0 && r < g.rows) return true;
   // Cells are range-checked before any size arithmetic: a cell far outside
@@ -22,6 +22,10 @@ bool TileGrid_GrowTo(ambervane::TileLayerData& g, int64_t* column, int64_t* row,
   int64_t columns = std::max(g.columns, c + 1) - left;
   int64_t rows = std::max(g.rows, r + 1) - top;
   if (columns > kTileGridMaxSide || rows > kTileGridMaxSide) return false;
+  if (columns * rows > maxCells) {
+    if (overCells) *overCells = true;
+    return false;
+  }
   std::vector<uint32_t> tiles(size_t(columns * rows), 0u);
   if (g.columns > 0) {
     for (int64_t y = 0; y < g.rows; ++y)

@@ -17,9 +17,11 @@ inline constexpr int64_t kTileGridMaxSide = 4096;
 // cells already placed when it grows left or up and moving the grid's
 // origin by whole tiles so they keep their place. The cell's new position
 // comes back through the pointers. False, and the grid unchanged, when the
-// grown grid would be wider or taller than kTileGridMaxSide.
+// grown grid would be wider or taller than kTileGridMaxSide, or would hold
+// more than `maxCells` cells (then *overCells is set when given).
 bool TileGrid_GrowTo(ambervane::TileLayerData& grid, int64_t* column, int64_t* row, int64_t tileWidth,
-                     int64_t tileHeight);
+                     int64_t tileHeight, int64_t maxCells = kTileGridMaxSide * kTileGridMaxSide,
+                     bool* overCells = nullptr);
 
 // Sets every cell 4-connected to (column, row) that holds the same word as
 // it to `value`. Words compare whole: a flipped tile is another value. The

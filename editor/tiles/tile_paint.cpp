@@ -8,10 +8,12 @@
 #include <fmt/format.h>
 
 #include "editor/project/node_list.h"
+#include "editor/project/scene_writer.h"
 #include "editor/store/console_log.h"
 #include "editor/store/selection.h"
 #include "editor/store/tool_handlers.h"
 #include "editor/tiles/tile_grid.h"
+#include "engine/formats/scene_reader.h"
 #include "engine/importers/terrain.h"
 
 namespace ambervane_editor {
@@ -95,16 +97,26 @@ TileLayerData& ensurePainted(NodeDef& node, const Aseprite& file, std::string_vi
   return node.tilemapMut().painted.back();
 }
 
-// Grows the grid to the cell; past the size bound it warns once per stroke
-// and leaves the grid alone.
+// Grows the grid to the cell; past the size bound, or past the painted
+// cells a scene file holds (the save would be refused), it warns once per
+// stroke and leaves the grid alone.
 bool growTo(State& s, const NodeDef& node, TileLayerData& g, int64_t* c, int64_t* r,
             const ambervane::AsepriteTileset& ts) {
-  if (TileGrid_GrowTo(g, c, r, ts.tileWidth, ts.tileHeight)) return true;
+  // The cells the scene's other painted layers leave to this one.
+  const SceneDef* scene = State_CurrentScene(s);
+  const int64_t others =
+      scene ? Scene_FileTotals(*scene)[ambervane::SceneFileBound::TileCells] - g.columns * g.rows : 0;
+  const int64_t room = ambervane::kMaxSceneTileCells - others;
+  bool overCells = false;
+  if (TileGrid_GrowTo(g, c, r, ts.tileWidth, ts.tileHeight, room, &overCells)) return true;
   if (!s.tiles.boundWarned) {
     s.tiles.boundWarned = true;
     logLine(s, LogLevel::Warning,
-            fmt::format("{} stops at {} x {} tiles: the layer {} was not grown to that cell", node.name,
-                        kTileGridMaxSide, kTileGridMaxSide, g.layer));
+            overCells ? fmt::format("{} stops here: the painted layers of a scene hold at most {} tiles, and the "
+                                    "layer {} was not grown to that cell",
+                                    node.name, ambervane::kMaxSceneTileCells, g.layer)
+                      : fmt::format("{} stops at {} x {} tiles: the layer {} was not grown to that cell", node.name,
+                                    kTileGridMaxSide, kTileGridMaxSide, g.layer));
   }
   return false;
 }
@@ -130,13 +142,19 @@ void applyTool(State& s, const TilePaintTarget& t, std::string_view layer, int64
     }
     case TilePaintTool::Rectangle: {
       TileLayerData& g = ensurePainted(*node, file, layer, ts.index);
+      // Each growth left or up shifts the cells placed so far, and with them
+      // the other corner of the box.
+      const int64_t tw = std::max<int64_t>(ts.tileset->tileWidth, 1), th = std::max<int64_t>(ts.tileset->tileHeight, 1);
       int64_t sc = s.tiles.strokeStart[0], sr = s.tiles.strokeStart[1];
-      if (!growTo(s, *node, g, &sc, &sr, *ts.tileset)) return;
-      // Growing for the second corner shifts the first one with the cells.
       int64_t oldX = g.x, oldY = g.y;
+      if (!growTo(s, *node, g, &sc, &sr, *ts.tileset)) return;
+      column += (oldX - g.x) / tw;
+      row += (oldY - g.y) / th;
+      oldX = g.x;
+      oldY = g.y;
       if (!growTo(s, *node, g, &column, &row, *ts.tileset)) return;
-      sc += (oldX - g.x) / std::max<int64_t>(ts.tileset->tileWidth, 1);
-      sr += (oldY - g.y) / std::max<int64_t>(ts.tileset->tileHeight, 1);
+      sc += (oldX - g.x) / tw;
+      sr += (oldY - g.y) / th;
       for (int64_t y = std::min(sr, row); y <= std::max(sr, row); ++y)
         std::fill_n(g.tiles.begin() + (y * g.columns + std::min(sc, column)), std::abs(sc - column) + 1, value);
       return;

@@ -4,6 +4,8 @@
 // values of unexpected kinds take defaults and are never errors.
 #include "engine/formats/ldtk_reader.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -372,6 +374,7 @@ struct Reader {
         error = "the level file " + path + " is outside the project's folder";
         return false;
       }
+      project->levelFiles.push_back(path);
       std::string bytes;
       if (!readFile(path, bytes)) {
         error = "can't read the level file " + path;
@@ -543,6 +546,21 @@ LDtkProject* LDtk_LoadFile(const std::string& path, std::string* error, const LD
 }
 
 void LDtk_Destroy(LDtkProject* project) { delete project; }
+
+int64_t LDtk_FilesStamp(const std::string& path, const LDtkProject* project) {
+  auto modified = [](const std::string& p) -> int64_t {
+    struct stat st {};
+    if (::stat(p.c_str(), &st) != 0) return 0;
+    return int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  };
+  const int64_t own = modified(path);
+  if (own == 0 || !project || project->levelFiles.empty()) return own;
+  // FNV-style mixing: a level file's time changing, or the file going
+  // away (0), changes the stamp.
+  uint64_t h = uint64_t(own);
+  for (const std::string& f : project->levelFiles) h = (h ^ uint64_t(modified(f))) * 0x100000001b3ull;
+  return h == 0 ? 1 : int64_t(h);
+}
 
 const LDtkLevel* LDtk_FindLevel(const LDtkProject* project, std::string_view name) {
   if (!project) return nullptr;

@@ -191,6 +191,10 @@ struct LDtkProject {
   std::vector<LDtkLayerDef> layers;
   std::vector<LDtkEntityDef> entities;
   std::vector<LDtkEnumDef> enums;
+  // The level files read for it (joined to `dir`), in the order read: the
+  // caches look at their times too, since a level saved alone changes the
+  // project without touching the project file.
+  std::vector<std::string> levelFiles;
   // The game cache's bookkeeping: level nodes pointing into the project, and
   // whether the cache forgot it (it is freed when the last such node goes).
   int users = 0;
@@ -213,6 +217,11 @@ LDtkProject* LDtk_Parse(std::string_view data, std::string_view path, std::strin
 // Reads the project file from disk (or `files`) and parses it.
 LDtkProject* LDtk_LoadFile(const std::string& path, std::string* error, const LDtkFileSource& files = {});
 void LDtk_Destroy(LDtkProject* project);
+// The stamp of a project's files on disk: the project file's modification
+// time, mixed with that of each level file the project read when it has
+// any; 0 when the project file can't be queried. Saving any of the files
+// again changes it.
+int64_t LDtk_FilesStamp(const std::string& path, const LDtkProject* project);
 
 // The first level whose identifier or iid equals name, or nullptr.
 const LDtkLevel* LDtk_FindLevel(const LDtkProject* project, std::string_view name);

@@ -409,7 +409,7 @@ LDtkProject* Game_LoadLDtk(Game* game, const std::string& file, std::string_view
   LDtkProject* project = LDtk_LoadFile(path, &error, source);
   if (!project) Log_Error("LDtk: {}", error);
   game->ldtk.emplace(file, project);
-  game->ldtkTimes[file] = File_ModifiedTime(path);
+  game->ldtkTimes[file] = LDtk_FilesStamp(path, project);
   return project;
 }
 
@@ -444,7 +444,9 @@ int Game_ForgetChangedLDtk(Game* game) {
   for (const auto& [file, time] : game->ldtkTimes) {
     std::string_view base = game->projectDir;
     std::string path = base.empty() ? file : JoinPath(base, file);
-    if (File_ModifiedTime(path) != time) changed.push_back(file);
+    auto it = game->ldtk.find(file);
+    const auto* project = it == game->ldtk.end() ? nullptr : static_cast<const LDtkProject*>(it->second);
+    if (LDtk_FilesStamp(path, project) != time) changed.push_back(file);
   }
   for (const std::string& f : changed) Game_ForgetLDtk(game, f);
   return (int)changed.size();

@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "editor/ldtk/ldtk_edit.h"
+#include "editor/ldtk/ldtk_thumbnail.h"
 #include "editor/project/scene_writer.h"
 #include "engine/formats/scene_reader.h"
 #include "support/editor/core_fixture.h"
@@ -73,6 +74,59 @@ TEST(LDtkEdit, TheCacheParsesOncePerChange) {
   EXPECT_EQ(first->worlds.empty() ? 0 : first->worlds[0].levels.size(), levels);
   EXPECT_FALSE(LDtkEdit_Project(s.project.folder, "levels/none.ldtk"));
   EXPECT_FALSE(LDtkEdit_Project(s.project.folder, "../outside.ldtk"));
+}
+
+// The sample that keeps its levels in files of their own: a level file
+// saved alone gives a new parse and a new stamp (so the thumbnails draw it
+// again); the project file keeps its time.
+TEST(LDtkEdit, ALevelFileSavedAloneIsReadAgain) {
+  NEED_SAMPLES();
+  Temp_Dir d;
+  const fs::path game = d / "game";
+  fs::create_directories(game / "levels/SeparateLevelFiles");
+  fs::copy_file(test_support::samples_path("ldtk/SeparateLevelFiles.ldtk"), game / "levels/sep.ldtk");
+  for (const char* l : {"World_Level_0", "World_Level_1", "World_Level_2"})
+    fs::copy_file(test_support::samples_path(std::string("ldtk/SeparateLevelFiles/") + l + ".ldtkl"),
+                  game / "levels/SeparateLevelFiles" / (std::string(l) + ".ldtkl"));
+  const std::string folder = game.string();
+  LDtkRef first = LDtkEdit_Project(folder, "levels/sep.ldtk");
+  ASSERT_TRUE(first);
+  ASSERT_EQ(first->levelFiles.size(), 3u);
+  const int64_t stamp = LDtkEdit_FilesStamp(folder, "levels/sep.ldtk");
+  EXPECT_NE(stamp, 0);
+  EXPECT_EQ(LDtkEdit_Project(folder, "levels/sep.ldtk"), first) << "unchanged: the same parse";
+  EXPECT_EQ(LDtkEdit_FilesStamp(folder, "levels/sep.ldtk"), stamp);
+  const uint64_t key = LDtkThumbnail_Key(folder, "levels/sep.ldtk", "", true, 64, 64);
+
+  // The first level's IntGrid, emptied and saved alone.
+  fs::path file = game / "levels/SeparateLevelFiles/World_Level_0.ldtkl";
+  std::string text = test_support::read_file(file.string());
+  size_t csv = text.find("\"intGridCsv\"");
+  ASSERT_NE(csv, std::string::npos);
+  size_t open = text.find('[', csv), close = text.find(']', csv);
+  std::string cells = text.substr(open + 1, close - open - 1);
+  for (char& c : cells)
+    if (c >= '1' && c <= '9') c = '0';
+  text.replace(open + 1, close - open - 1, cells);
+  ASSERT_TRUE(test_support::write_file(file.string(), text));
+  fs::last_write_time(file, fs::file_time_type::clock::now() + std::chrono::seconds(5));
+
+  LDtkRef second = LDtkEdit_Project(folder, "levels/sep.ldtk");
+  ASSERT_TRUE(second);
+  EXPECT_NE(second, first) << "the level file changed: read again";
+  EXPECT_NE(LDtkEdit_FilesStamp(folder, "levels/sep.ldtk"), stamp);
+  EXPECT_NE(LDtkThumbnail_Key(folder, "levels/sep.ldtk", "", true, 64, 64), key);
+  auto solid = [](const ambervane::LDtkProject& p) {
+    int64_t n = 0;
+    for (const auto& layer : p.worlds[0].levels[0].layers)
+      for (int32_t v : layer.intGrid) n += v != 0;
+    return n;
+  };
+  EXPECT_GT(solid(*first), 0);
+  EXPECT_EQ(solid(*second), 0);
+  // A level file gone: read again, and refused.
+  fs::remove(file);
+  EXPECT_FALSE(LDtkEdit_Project(folder, "levels/sep.ldtk"));
 }
 
 TEST(LDtkEdit, DroppedLevelsLandWhereTheyAreDropped) {

@@ -5,6 +5,7 @@
 #include "editor/tiles/tile_grid.h"
 #include "editor/tiles/tile_map_edit.h"
 #include "editor/tiles/tile_paint.h"
+#include "engine/formats/scene_reader.h"
 #include "support/editor/core_fixture.h"
 #include "support/oracle.h"
 
@@ -144,6 +145,46 @@ TEST(TilePaint, RectangleFillAndPick) {
   EXPECT_EQ(p.s.tiles.brush, 0xC0000001u) << "the flips stay";
 }
 
+// A rectangle whose first corner lies left of or above the grid grows the
+// grid for that corner first; the other corner, counted from the old
+// origin, moves with the cells, so the box reaches the cell let go over.
+TEST(TilePaint, RectangleFromOutsideTheGridReachesTheCellLetGoOver) {
+  NEED_SAMPLES();
+  struct Case {
+    int c1, r1, c2, r2;       // node cells of the drag (16-pixel tiles)
+    int columns, rows, x, y;  // the grid after it
+  };
+  const Case cases[] = {
+      {-3, -2, 8, 4, 12, 7, -48, -32},  // from up left to down right
+      {8, 4, -3, -2, 12, 7, -48, -32},  // the other way
+      {-2, 5, 3, -1, 6, 7, -32, -16},   // from down left to up right
+      {-1, -1, 0, 0, 3, 3, -16, -16},   // ending inside the file's tiles
+  };
+  for (const Case& k : cases) {
+    Painting p;
+    send(p.s, Tile_Brush_Chosen{2});
+    send(p.s, Tile_Tool_Chosen{TilePaintTool::Rectangle});
+    p.stroke({{k.c1, k.r1}, {k.c2, k.r2}});
+    ASSERT_EQ(p.def().tilemap().painted.size(), 1u);
+    const ambervane::TileLayerData& g = p.def().tilemap().painted[0];
+    EXPECT_EQ(g.columns, k.columns) << k.c1 << "," << k.r1 << " to " << k.c2 << "," << k.r2;
+    EXPECT_EQ(g.rows, k.rows) << k.c1 << "," << k.r1 << " to " << k.c2 << "," << k.r2;
+    EXPECT_EQ(g.x, k.x);
+    EXPECT_EQ(g.y, k.y);
+    // Every node cell of the box holds the brush, and only those cells
+    // changed: the file's tiles outside it stay.
+    const uint32_t file[2][2] = {{1, 2}, {3, 4}};
+    for (int r = 0; r < g.rows; ++r)
+      for (int c = 0; c < g.columns; ++c) {
+        int nc = c + g.x / 16, nr = r + g.y / 16;
+        bool in = nc >= std::min(k.c1, k.c2) && nc <= std::max(k.c1, k.c2) && nr >= std::min(k.r1, k.r2) &&
+                  nr <= std::max(k.r1, k.r2);
+        uint32_t want = in ? 2u : (nc >= 0 && nc < 2 && nr >= 0 && nr < 2 ? file[nr][nc] : 0u);
+        EXPECT_EQ(g.tiles[size_t(r * g.columns + c)], want) << "node cell " << nc << "," << nr;
+      }
+  }
+}
+
 TEST(TilePaint, EachStrokeIsOneUndoStep) {
   NEED_SAMPLES();
   FakeClock clock;
@@ -178,6 +219,36 @@ TEST(TilePaint, AFarPointerNeverGrowsTheGridPastItsBound) {
   for (const LogLine& l : p.s.log) warnings += l.level == LogLevel::Warning;
   EXPECT_EQ(warnings, 4) << "one warning per stroke that hit the bound";
   EXPECT_NE(lastLog(p.s).find("stops at 4096 x 4096 tiles"), std::string::npos) << lastLog(p.s);
+}
+
+// A scene file holds at most kMaxSceneTileCells painted cells, and the
+// reader refuses one with more: painting never grows a layer past what the
+// scene's other layers leave, so a saved scene always opens again.
+TEST(TilePaint, PaintingStaysWithinTheCellsASceneFileHolds) {
+  NEED_SAMPLES();
+  Painting p;
+  // Another TileMap of the scene holds all but 100 of the cells.
+  SceneDef& scene = p.s.project.scenes[0];
+  int64_t other = Scene_AddTileMapAt(scene, "art/tilemap.aseprite", -1, {0, 0});
+  ambervane::TileLayerData big;
+  big.layer = "Big";
+  big.columns = 4;
+  big.rows = (ambervane::kMaxSceneTileCells - 100) / 4;
+  big.tiles.assign(size_t(big.columns * big.rows), 0u);
+  scene.nodes[size_t(other)].tilemapMut().painted.push_back(std::move(big));
+  send(p.s, Tile_Brush_Chosen{3});
+  p.stroke({{9, 0}});
+  ASSERT_EQ(p.def().tilemap().painted.size(), 1u);
+  EXPECT_EQ(p.def().tilemap().painted[0].columns, 10) << "20 cells: within what is left";
+  EXPECT_EQ(p.at(9, 0), 3u);
+  p.stroke({{60, 0}});
+  EXPECT_EQ(p.def().tilemap().painted[0].columns, 10) << "122 cells would be over: not grown";
+  EXPECT_NE(lastLog(p.s).find("the painted layers of a scene hold at most 33554432 tiles"), std::string::npos)
+      << lastLog(p.s);
+  int64_t cells = 0;
+  for (const NodeDef& n : scene.nodes)
+    for (const ambervane::TileLayerData& d : n.tilemap().painted) cells += d.columns * d.rows;
+  EXPECT_LE(cells, ambervane::kMaxSceneTileCells);
 }
 
 TEST(TilePaint, LayersAddedAndReverted) {

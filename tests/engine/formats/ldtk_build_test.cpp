@@ -5,6 +5,7 @@
 // them, and the entity tile modes.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <numeric>
@@ -203,6 +204,44 @@ TEST(LDtkBuild, PlacementBoundsCollisionAndTheCache) {
   ASSERT_NE(again->project, nullptr);
   EXPECT_NE(again->project, static_cast<void*>(nullptr));
   EXPECT_EQ(static_cast<LDtkProject*>(again->project)->users, 1);
+}
+
+// A level kept in a file of its own and saved alone (a level changed in a
+// checkout, or written by a tool) is read again like a saved project file;
+// nothing changed, nothing is forgotten.
+TEST(LDtkBuild, ALevelFileSavedAloneIsReadAgain) {
+  test_support::Temp_Dir dir("ldtk");
+  const char* project = R"({"defs": {"layers": [{"identifier": "Grid"}]}, "levels": [
+      {"identifier": "L0", "iid": "l0", "externalRelPath": "p/L0.ldtkl", "layerInstances": null}]})";
+  auto level = [](const char* csv) {
+    return std::string(R"({"identifier": "L0", "iid": "l0", "pxWid": 48, "pxHei": 16, "layerInstances": [
+        {"__identifier": "Grid", "__type": "IntGrid", "__gridSize": 16, "__cWid": 3, "__cHei": 1,
+         "intGridCsv": [)") +
+           csv + "]}]}";
+  };
+  ASSERT_TRUE(test_support::write_file(dir / "p.ldtk", project));
+  std::filesystem::create_directories(dir / "p");
+  ASSERT_TRUE(test_support::write_file(dir / "p/L0.ldtkl", level("1, 0, 0")));
+  Built b(dir.str());
+  LDtkLevelSettings s;
+  s.file = "p.ldtk";
+  s.collisionLayer = "Grid";
+  LDtkLevelNode* n = b.build(s);
+  ASSERT_NE(n->project, nullptr);
+  EXPECT_EQ(static_cast<LDtkProject*>(n->project)->worlds[0].levels[0].layers[0].intGrid,
+            (std::vector<int32_t>{1, 0, 0}));
+  EXPECT_EQ(Game_ForgetChangedLDtk(&b.game), 0) << "nothing changed on disk";
+  ASSERT_TRUE(test_support::write_file(dir / "p/L0.ldtkl", level("1, 1, 1")));
+  std::filesystem::last_write_time(dir / "p/L0.ldtkl",
+                                   std::filesystem::file_time_type::clock::now() + std::chrono::seconds(5));
+  EXPECT_EQ(Game_ForgetChangedLDtk(&b.game), 1) << "the level file changed";
+  Scene_RemoveNode(&b.scene, n->node.id);
+  Scene_ProcessQueues(&b.scene);
+  LDtkLevelNode* again = b.build(s);
+  ASSERT_NE(again->project, nullptr);
+  EXPECT_EQ(static_cast<LDtkProject*>(again->project)->worlds[0].levels[0].layers[0].intGrid,
+            (std::vector<int32_t>{1, 1, 1}));
+  EXPECT_EQ(Game_ForgetChangedLDtk(&b.game), 0);
 }
 
 TEST(LDtkBuild, LevelChoice) {
