@@ -2,7 +2,8 @@
 //   a node-kind message against one NodeDef copy + compare (goal <= 3x), on
 //   a scene of 500 nodes and on one of 10,000 (loaded, so it has a saved
 //   state to compare with), the two timed in alternating rounds and the
-//   ratio taken round by round,
+//   ratio taken round by round, and beside them the same on a loaded scene
+//   of 500 nodes (what the saved state costs, apart from the scene's size),
 //   a project-kind message on 50 scenes x 500 nodes (goal <= 1 ms),
 //   a message that changes nothing (goal <= 5 us),
 // and, when a display is there, the editor program's time from start to its
@@ -100,11 +101,12 @@ void firstFrame() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // --node-messages [500|10000]: the copy + compare and the rename figures
-  // alone (or one of them), for counting instructions per message under
-  // callgrind.
+  // --node-messages [500|10000|500-loaded]: the copy + compare and the
+  // rename figures alone (or one of them), for counting instructions per
+  // message under callgrind.
   const bool nodeOnly = argc > 1 && std::string(argv[1]) == "--node-messages";
   const std::string only = nodeOnly && argc > 2 ? argv[2] : "";
+  const bool all = only.empty();
   History_SetClock(benchClock);
   FILE* quiet = std::fopen("/dev/null", "w");
   ProcessLog_SetSink(quiet);
@@ -122,7 +124,7 @@ int main(int argc, char** argv) {
   small.primaryNode = 7;
   Msg renames[2] = {Msg_Make(Node_Renamed{"Alpha"}), Msg_Make(Node_Renamed{"Beta"})};
   const Paired nodeMsg =
-      only == "10000" ? Paired{} : pairedNs(20000, copyCompare, [&](int i) { update(small, renames[i & 1]); });
+      !all && only != "500" ? Paired{} : pairedNs(20000, copyCompare, [&](int i) { update(small, renames[i & 1]); });
 
   // The same on a loaded scene of 10,000 nodes: its modified mark compares
   // the edited node with the saved one instead of writing the scene.
@@ -130,13 +132,31 @@ int main(int argc, char** argv) {
   for (SceneDef& sc : large.project.scenes) Scene_MarkSaved(sc);
   large.primaryNode = 7;
   const Paired nodeMsgLarge =
-      only == "500" ? Paired{} : pairedNs(20000, copyCompare, [&](int i) { update(large, renames[i & 1]); });
-  const bool largeDirty = only == "500" || (large.project.scenes[0].dirtyKnown && large.project.scenes[0].dirty);
+      !all && only != "10000" ? Paired{} : pairedNs(20000, copyCompare, [&](int i) { update(large, renames[i & 1]); });
+
+  // The same on a loaded scene of 500 nodes: its modified mark does the
+  // 10,000-node scene's work, so the difference from the first figure is
+  // what the saved state costs and the difference from the second what the
+  // count of nodes does.
+  State loaded = benchState(1, 500);
+  for (SceneDef& sc : loaded.project.scenes) Scene_MarkSaved(sc);
+  loaded.primaryNode = 7;
+  const Paired nodeMsgLoaded =
+      !all && only != "500-loaded" ? Paired{}
+                                   : pairedNs(20000, copyCompare, [&](int i) { update(loaded, renames[i & 1]); });
+  auto markRight = [&](const State& st, bool timed) {
+    return !timed || (st.project.scenes[0].dirtyKnown && st.project.scenes[0].dirty);
+  };
+  const bool largeDirty = markRight(large, all || only == "10000");
+  const bool loadedDirty = markRight(loaded, all || only == "500-loaded");
   if (nodeOnly) {
+    const double base = only == "10000" ? nodeMsgLarge.base : only == "500-loaded" ? nodeMsgLoaded.base : nodeMsg.base;
     std::printf(
         "NodeDef copy + compare: %.0f ns, rename: %.0f ns = %.2fx (500 nodes), %.0f ns = %.2fx (10,000 nodes)%s\n",
-        only == "10000" ? nodeMsgLarge.base : nodeMsg.base, nodeMsg.msg, nodeMsg.ratio, nodeMsgLarge.msg,
-        nodeMsgLarge.ratio, largeDirty ? "" : "  [modified mark wrong]");
+        base, nodeMsg.msg, nodeMsg.ratio, nodeMsgLarge.msg, nodeMsgLarge.ratio,
+        largeDirty ? "" : "  [modified mark wrong]");
+    std::printf("rename on a loaded scene of 500 nodes: %.0f ns = %.2fx%s\n", nodeMsgLoaded.msg, nodeMsgLoaded.ratio,
+                loadedDirty ? "" : "  [modified mark wrong]");
     return sink ? 0 : 0;
   }
 
@@ -161,6 +181,8 @@ int main(int argc, char** argv) {
               nodeMsg.ratio);
   std::printf("node-kind message (rename), 10,000 nodes: %6.0f ns  = %.2fx copy+compare (goal <= 3x)%s\n",
               nodeMsgLarge.msg, nodeMsgLarge.ratio, largeDirty ? "" : "  [modified mark wrong]");
+  std::printf("node-kind message (rename), 500 nodes, saved: %2.0f ns  = %.2fx copy+compare%s\n", nodeMsgLoaded.msg,
+              nodeMsgLoaded.ratio, loadedDirty ? "" : "  [modified mark wrong]");
   std::printf("project-kind message, 50 x 500 nodes:   %8.1f us  (goal <= 1000 us)\n", projectMsg / 1000);
   std::printf("message that changes nothing (wake-up): %8.2f us  (goal <= 5 us)\n", nothing / 1000);
   std::printf("node edit to the same value:            %8.2f us\n", sameValue / 1000);

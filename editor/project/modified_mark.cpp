@@ -44,9 +44,14 @@ void Scene_MarkSavedAs(SceneDef& scene, uint64_t hash) {
   scene.dirtyKnown = false;
 }
 
-bool Scene_DirtyCacheHolds(const SceneDef& scene, int64_t editVersion) {
+namespace {
+// In line in the tests below: a message's test asks it every time.
+[[gnu::always_inline]] inline bool dirtyCacheHolds(const SceneDef& scene, int64_t editVersion) {
   return scene.dirtyKnown && scene.dirtyVersion == editVersion && scene.dirtyNodes == scene.nodes.version();
 }
+}  // namespace
+
+bool Scene_DirtyCacheHolds(const SceneDef& scene, int64_t editVersion) { return dirtyCacheHolds(scene, editVersion); }
 
 void Scene_NoteDirty(SceneDef& scene, int64_t editVersion, bool dirty) {
   scene.dirty = dirty;
@@ -285,7 +290,7 @@ template <class F>
 bool cachedDirty(Project& project, int64_t sceneIndex, int64_t editVersion, F&& judge) {
   if (sceneIndex < 0 || sceneIndex >= static_cast<int64_t>(project.scenes.size())) return false;
   SceneDef& s = project.scenes[static_cast<size_t>(sceneIndex)];
-  if (Scene_DirtyCacheHolds(s, editVersion)) return s.dirty;
+  if (dirtyCacheHolds(s, editVersion)) return s.dirty;
   Scene_NoteDirty(s, editVersion, judge(s));
   return s.dirty;
 }
