@@ -423,7 +423,9 @@ void Editor_Lsp_ClosePopups(Editor_Lsp& e) {
 }
 
 std::vector<const Diag*> Editor_Lsp_TipDiagnostics(const Editor_Lsp& e, const std::vector<std::string>& lines) {
-  if (e.tip_source == Tip_Source::None || e.completion.shown()) return {};
+  // The completion list and the fixes list take the place at the caret:
+  // the tooltip waits under neither.
+  if (e.tip_source == Tip_Source::None || e.completion.shown() || e.actions.open) return {};
   return Diag_At(e.overlay, lines, e.tip_pos, e.tip_whole_line);
 }
 
