@@ -203,7 +203,7 @@ void Editor_Lsp_Tick(Editor_Lsp& e, const Lsp_Doc_View& v, int64_t now) {
     Editor_Lsp_Sync(e, v);
   }
   Diag_Overlay_Refresh(e.overlay, e.server.client, e.server.lsp_enabled, e.sync.doc_key, e.server.supervisor.crashes,
-                       *v.lines);
+                       *v.lines, Doc_Sync_TextVersion(e.sync));
   hoverStep(e, v, now);
   if (e.server.lsp_enabled) {
     completionStep(e, v);
@@ -339,7 +339,7 @@ bool Editor_Lsp_ApplyCodeAction(Editor_Lsp& e, const Lsp_Doc_View& v, std::vecto
 
 void Editor_Lsp_GotoDiagnostic(Editor_Lsp& e, const Lsp_Doc_View& v, int direction) {
   Diag_Overlay_Refresh(e.overlay, e.server.client, e.server.lsp_enabled, e.sync.doc_key, e.server.supervisor.crashes,
-                       *v.lines);
+                       *v.lines, Doc_Sync_TextVersion(e.sync));
   int i = Diag_Next(e.overlay, v.caret, direction);
   if (i < 0) return;
   completion_close(e.completion);
