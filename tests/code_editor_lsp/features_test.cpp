@@ -199,13 +199,16 @@ TEST(LspDiagnostics, APublishForAnOlderTextLeavesTheMovedEntries) {
     int published;  // -1: no version given
     int text;       // the version of the text shown; -1: unknown
     bool taken;
+    Byte_Pos twce;  // where the overlay puts the call's error
   };
   const Case cases[] = {
-      {"for the text shown", 3, 3, true},
-      {"no version given", -1, 3, true},
-      {"the text's version unknown", 1, -1, true},
-      {"one version older", 2, 3, false},
-      {"much older", 1, 30, false},
+      // Published for this very text: the place as the server gives it.
+      {"for the text shown", 3, 3, true, {1, 8}},
+      // Without a version: the same diagnostic keeps the place it moved to.
+      {"no version given", -1, 3, true, {3, 8}},
+      {"the text's version unknown", 1, -1, true, {3, 8}},
+      {"one version older", 2, 3, false, {3, 8}},
+      {"much older", 1, 30, false, {3, 8}},
   };
   for (const Case& k : cases) {
     Client c;
@@ -219,7 +222,7 @@ TEST(LspDiagnostics, APublishForAnOlderTextLeavesTheMovedEntries) {
     ASSERT_EQ(o.entries.size(), 1u) << k.what;
     // Two lines typed above: the entry moves with them; the server's next
     // publish still names line 1, as the text it looked at had it.
-    d.replace({0, 0}, {0, 0}, "//\n//\n");
+    d.replace({0, 0}, {0, 0}, "// one two three\n// four five six\n");
     Diag_Overlay_Map(o, d.changes.back());
     c.diagnostics["/k"] = {{{{1, 8}, {1, 12}}, 1, "undeclared twce", "", false, false},
                            {{{0, 4}, {0, 5}}, 2, "unused a", "", false, false}};
@@ -228,10 +231,9 @@ TEST(LspDiagnostics, APublishForAnOlderTextLeavesTheMovedEntries) {
     Diag_Overlay_Refresh(o, c, true, "/k", 0, d.lines, k.text);
     EXPECT_EQ(o.entries.size(), k.taken ? 2u : 1u) << k.what;
     EXPECT_EQ(o.seq, c.diagnostics_seq) << k.what << ": looked at once";
-    if (!k.taken) {
-      ASSERT_EQ(o.entries.size(), 1u) << k.what;
-      EXPECT_EQ(o.entries[0].start, (Byte_Pos{3, 8})) << k.what << ": where the edits moved it";
-    }
+    bool found = false;
+    for (const Diag& e : o.entries) found = found || (e.message == "undeclared twce" && e.start == k.twce);
+    EXPECT_TRUE(found) << k.what;
   }
 }
 

@@ -21,12 +21,15 @@ void Diag_Overlay_Refresh(Diag_Overlay& o, const Client& c, bool lsp_enabled, st
   }
   if (!stale && o.seq == c.diagnostics_seq && o.crashes == crashes && o.key == key) return;
   bool reuse = !stale && o.key == key && o.crashes == crashes;
-  if (reuse && text_version >= 0)
-    if (auto v = c.diagnostics_version.find(std::string(key)); v != c.diagnostics_version.end())
-      if (v->second >= 0 && v->second < text_version) {
+  if (text_version >= 0)
+    if (auto v = c.diagnostics_version.find(std::string(key)); v != c.diagnostics_version.end() && v->second >= 0) {
+      if (reuse && v->second < text_version) {
         o.seq = c.diagnostics_seq;
         return;
       }
+      // About the text shown: its positions hold as published.
+      if (v->second >= text_version) reuse = false;
+    }
   std::vector<Diag> old = std::move(o.entries);
   o.entries.clear();
   o.seq = c.diagnostics_seq;
