@@ -348,9 +348,6 @@ struct InspectorEditState {
   std::vector<HeldJointName> heldJoints;  // newest last
 };
 
-// Project sessions: the unsaved-changes prompt and the request waiting
-// behind it; the recent project and the unpacked folder waiting to open;
-// the New Project (and Save As) dialog.
 // Where the project's unsaved changes stand: the edit counters and the
 // text versions of the code tabs. Equal marks mean nothing changed between.
 struct ChangeMark {
@@ -360,6 +357,9 @@ struct ChangeMark {
   bool operator==(const ChangeMark&) const = default;
 };
 
+// Project sessions: the unsaved-changes prompt and the request waiting
+// behind it; the recent project and the unpacked folder waiting to open;
+// the New Project (and Save As) dialog.
 struct SessionState {
   SessionAction pending = SessionAction::None;
   // The demo project shown from memory in place of a project that failed to
