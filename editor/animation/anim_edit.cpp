@@ -91,7 +91,7 @@ void touched(AnimSource& src) {
 // in the project file, so the project counts as changed until then.
 int64_t createSet(State& s, std::string_view name, const AnimationSetDef& from, std::string& problem) {
   int64_t i = Project_CreateAnimationSet(s.project, name, from, problem);
-  if (i >= 0) s.changedOutsideHistory = true;
+  if (i >= 0) ++s.changedOutsideHistory;
   return i;
 }
 

@@ -276,7 +276,7 @@ bool exportCopying(const State& s) { return !s.exporting.fileStepsWriting.empty(
 // it runs, it is packed again (with the data it has then) once that ends,
 // and while an export's file step runs the job starts after it.
 Command repack(State& s, AtlasDef& atlas, bool announce = false) {
-  s.changedOutsideHistory = true;
+  ++s.changedOutsideHistory;
   if (AtlasPackRun* run = liveRun(s, atlas.path)) {
     if (run->held) {
       run->announce = run->announce || announce;
@@ -336,7 +336,7 @@ void createdResult(State& s, const AtlasPackRun& run, const Atlas_Packed& r) {
   const std::string path = run.path;
   s.project.assets.push_back({path, AssetKind::Atlas, ambervane::TextureFilter::Default, false});
   s.project.atlases.push_back(std::move(atlas));
-  s.changedOutsideHistory = true;
+  ++s.changedOutsideHistory;
   logLine(s, LogLevel::Info, fmt::format("Made {}: add images to it in the inspector", path));
   s.browser.selected =
       BrowserRow_Selection({BrowserRowKind::Asset, BrowserFolder::Atlases, int64_t(s.project.assets.size()) - 1});
@@ -369,7 +369,7 @@ std::optional<PackJob> ended(State& s, const AtlasPackRun& run, const Atlas_Pack
   if (!r.problem.empty()) logLine(s, LogLevel::Error, r.problem);
   // A save made meanwhile left the atlas's list to this packing, which
   // wrote nothing: the project has unsaved changes again.
-  if (!r.written) s.changedOutsideHistory = true;
+  if (!r.written) ++s.changedOutsideHistory;
   if (run.announce) logLine(s, LogLevel::Info, fmt::format("Packed {}", run.path));
   if (!run.again) {
     atlas.packing = false;

@@ -37,7 +37,7 @@ int64_t importOne(State& s, const std::string& path, bool quiet) {
     logLine(s, LogLevel::Error, "Import failed: " + r.error);
     return -1;
   }
-  s.changedOutsideHistory = true;
+  ++s.changedOutsideHistory;
   if (r.yarn) {
     for (const std::string& w : r.warnings) logLine(s, LogLevel::Warning, "Yarn: " + w, true);
     if (quiet) return r.index;

@@ -30,7 +30,7 @@ void filterChanged(State& s, const Asset_Filter_Changed& m) {
   AssetDef* a = assetAt(s, m.index);
   if (!a || a->filter == m.filter) return;
   a->filter = m.filter;
-  s.changedOutsideHistory = true;
+  ++s.changedOutsideHistory;
   logLine(s, LogLevel::Info, fmt::format("{}: {}", Asset_FileName(a->path), TextureFilter_Label(m.filter, false)));
 }
 
@@ -38,7 +38,7 @@ Command msdfChanged(State& s, const Asset_MSDF_Changed& m) {
   AssetDef* a = assetAt(s, m.index);
   if (!a || a->msdf == m.on || Asset_IsBitmapFont(a->path)) return {};
   a->msdf = m.on;
-  s.changedOutsideHistory = true;
+  ++s.changedOutsideHistory;
   return m.on ? fontMakeMSDF(s, *a, false) : Command{};
 }
 

@@ -201,7 +201,7 @@ void audioReplace(State& s, int64_t index, const std::string& source, const std:
   AudioPreview_Unload(ambervane::JoinPath(s.project.folder, old));
   asset.path = rel;
   int64_t count = AudioReplace_Uses(s.project, old, rel);
-  s.changedOutsideHistory = true;
+  ++s.changedOutsideHistory;
   std::string problem = Scripts_WriteAssetsFile(s.project);
   if (!problem.empty()) logLine(s, LogLevel::Warning, problem);
   std::string note = count >= 1

@@ -373,7 +373,7 @@ std::string editor_state_json(Editor& e) {
   // The diagnostics overlay is brought up to date first, as a frame would.
   lsp::Lsp_Doc_View view = editor_language_view(e);
   lsp::Diag_Overlay_Refresh(e.lsp.overlay, e.lsp.server.client, e.lsp.server.lsp_enabled, e.lsp.sync.doc_key,
-                            e.lsp.server.supervisor.crashes, *view.lines);
+                            e.lsp.server.supervisor.crashes, *view.lines, lsp::Doc_Sync_TextVersion(e.lsp.sync));
   Language_Snapshot lang(e, *view.lines);
   o.raw("lsp", lang.server());
   o.raw("completion", lang.completion());

@@ -176,7 +176,7 @@ void create(State& s) {
     return;
   }
   const std::string path = s.project.dialogues[size_t(r.index)].path;
-  s.changedOutsideHistory = true;
+  ++s.changedOutsideHistory;
   dialogueShow(s, path);
   Browser_RevealAsset(s, int64_t(s.project.assets.size()) - 1);
   s.layout.bottomTab = BottomTab::Dialogue;

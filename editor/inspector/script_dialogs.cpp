@@ -72,7 +72,7 @@ Command newScriptCreated(State& s) {
   if (s.newScript.kind == ScriptKind::Global) {
     s.project.globals.push_back(GlobalDef{name, {}});
     // The undo step of a new script covers the node only.
-    s.changedOutsideHistory = true;
+    ++s.changedOutsideHistory;
   } else if (s.newScript.kind == ScriptKind::Node) {
     if (NodeDef* n = primary(s)) {
       n->scriptMut() = name;
@@ -90,7 +90,7 @@ void newDataCreated(State& s) {
     return;
   }
   s.newData.open = false;
-  s.changedOutsideHistory = true;
+  ++s.changedOutsideHistory;
   s.browser.expanded[size_t(BrowserFolder::Data)] = true;
   s.dataEdit.selection = i;
   const DataDef& d = s.project.data[size_t(i)];

@@ -29,7 +29,7 @@ void created(State& s, bool forSelected) {
     return;
   }
   const std::string& path = s.project.themes[size_t(index)].path;
-  s.changedOutsideHistory = true;
+  ++s.changedOutsideHistory;
   logLine(s, LogLevel::Info, "Made " + path);
   SceneDef* scene = State_CurrentScene(s);
   if (forSelected && scene && s.primaryNode >= 0 && s.primaryNode < int64_t(scene->nodes.size())) {

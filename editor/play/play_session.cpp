@@ -326,7 +326,7 @@ Command Play_Start(State& s, std::string_view scene) {
       return {};
     }
     s.savedVersion = s.editVersion;
-    s.changedOutsideHistory = false;
+    s.changedOutsideHistory = 0;
   }
   Play_ClearOutput(s);
   g_playScene = std::string(scene);

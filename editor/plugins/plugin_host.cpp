@@ -491,7 +491,7 @@ bool Plugins_OfferImport(State& s, const std::string& path) {
         logLine(s, LogLevel::Error, "Import failed: " + error);
         return true;
       }
-      s.changedOutsideHistory = true;
+      ++s.changedOutsideHistory;
       logLine(s, LogLevel::Info,
               "Imported " + fs::path(path).filename().string() + " as " + asset + " (a plugin's importer)");
       if (std::string problem = Scripts_WriteAssetsFile(s.project); !problem.empty())

@@ -87,7 +87,7 @@ Command onExtracted(State& s, const Project_Archive_Extracted& m) {
   logLines(s, ProjectArchive_ExtractedLines(m.archive, r));
   if (!m.problem.empty()) return {};
   // Asks first when the project changed, edits made while unpacking included.
-  return Session_RequestOpenFolder(s, m.root);
+  return Session_RequestOpenFolder(s, m.root, SessionAction::Open_Archive);
 }
 
 }  // namespace

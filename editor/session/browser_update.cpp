@@ -52,7 +52,7 @@ void writeAssetsFile(State& s) {
 bool addAssetForPlugin(State& s, const std::string& path) {
   AssetImportResult r = Project_ImportAsset(s.project, path);
   if (!r.error.empty()) return false;
-  s.changedOutsideHistory = true;
+  ++s.changedOutsideHistory;
   return true;
 }
 // Handed to the plugin host when the editor's code is loaded, before any
@@ -134,7 +134,7 @@ void removeConfirmed(State& s, bool deleteFile) {
   std::string name(Asset_FileName(path));
   int64_t used = AssetUsage(s.project, path);
   const bool projectTheme = s.project.uiTheme == path;
-  s.changedOutsideHistory = true;
+  ++s.changedOutsideHistory;
   leaveComponentScene(s, path);
   std::string problem = Project_RemoveAsset(s.project, q.index, deleteFile);
   AtlasEdit_AtlasRemoved(s, path, deleteFile && problem.empty());
@@ -157,7 +157,7 @@ void kindChanged(State& s, const Asset_Kind_Changed& m) {
   auto sound = [](AssetKind k) { return k == AssetKind::Audio || k == AssetKind::Music; };
   if (!sound(a.kind) || !sound(m.kind)) return;
   a.kind = m.kind;
-  s.changedOutsideHistory = true;
+  ++s.changedOutsideHistory;
   Browser_RevealAsset(s, m.index);
   logLine(
       s, LogLevel::Info,

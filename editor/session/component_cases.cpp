@@ -46,7 +46,7 @@ void madeUnique(State& s) {
     logLine(s, LogLevel::Error, "Can't make it unique: " + r.error);
     return;
   }
-  s.changedOutsideHistory = true;
+  ++s.changedOutsideHistory;
   logLine(s, LogLevel::Info, fmt::format("This instance has its own copy of {} now: {}", name, r.path));
   writeAssetsFile(s);
 }
@@ -133,7 +133,7 @@ void Component_NewFromKind(State& s, ambervane::SceneNodeKind kind, const std::s
     logLine(s, LogLevel::Error, "Couldn't make a component: " + r.error);
     return;
   }
-  s.changedOutsideHistory = true;
+  ++s.changedOutsideHistory;
   s.project.scenes[size_t(r.index)].opened = true;
   openScene(s, r.index);
   s.primaryNode = 0;
@@ -151,7 +151,7 @@ void Component_SaveBranch(State& s) {
     logLine(s, LogLevel::Error, "Can't save as a component: " + r.error);
     return;
   }
-  s.changedOutsideHistory = true;
+  ++s.changedOutsideHistory;
   s.selection.clear();
   logLine(s, LogLevel::Info, fmt::format("Saved {} as component {}; it's an instance of it now", name, r.path));
   writeAssetsFile(s);
@@ -169,7 +169,7 @@ void Component_CommitRename(State& s) {
   }
   if (name == old) return;
   History_ComponentRenamed(s, oldPath, s.project.assets[size_t(asset)].path);
-  s.changedOutsideHistory = true;
+  ++s.changedOutsideHistory;
   logLine(s, LogLevel::Info, fmt::format("Renamed component {} to {} ({} updated)", old, name, renamedUses(r)));
   writeAssetsFile(s);
 }

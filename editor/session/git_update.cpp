@@ -136,7 +136,7 @@ void reloadAfter(State& s, const std::string& label) {
     // project.xml still names, say): what the editor shows is all that is
     // left of it, so it counts as unsaved, and a quit or an open asks
     // before it is dropped.
-    s.changedOutsideHistory = true;
+    ++s.changedOutsideHistory;
     logLine(s, LogLevel::Warning,
             "Git: the project's files don't open after " + label +
                 "; the editor keeps what it showed, unsaved: Save writes it back");

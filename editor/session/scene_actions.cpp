@@ -71,7 +71,7 @@ void copyComponent(State& s, const SceneDef& source, SceneOp op) {
             fmt::format("Can't {} {}: {}", op == SceneOp::Duplicate ? "duplicate" : "paste", from, r.error));
     return;
   }
-  s.changedOutsideHistory = true;
+  ++s.changedOutsideHistory;
   const std::string& name = s.project.scenes[size_t(r.index)].name;
   s.browser.selected = BrowserSelection{3, kComponentsFolder, int64_t(s.project.assets.size()) - 1};
   s.browser.expanded[size_t(kComponentsFolder)] = true;

@@ -74,7 +74,7 @@ void switchProject(State& s, Project&& loaded) {
   History_Destroy(s);
   s.editVersion = 0;
   s.savedVersion = 0;
-  s.changedOutsideHistory = false;
+  s.changedOutsideHistory = 0;
   s.currentScene = 0;
   for (size_t i = 0; i < s.project.scenes.size(); ++i)
     if (s.project.scenes[i].name == s.project.startScene) s.currentScene = int64_t(i);
@@ -172,7 +172,13 @@ Command onConfirm(State& s, ConfirmChoice choice) {
         return {};
       }
       break;
-    case ConfirmChoice::Discard: return runPending(s, a);
+    case ConfirmChoice::Discard:
+      // The folder or archive its dialog chooses opens on this answer.
+      if (a == SessionAction::Open_Project || a == SessionAction::Open_Archive) {
+        s.session.discardedFor = a;
+        s.session.discarded = State_ChangeMark(s);
+      }
+      return runPending(s, a);
     case ConfirmChoice::Cancel: break;
   }
   s.session.recentPending.clear();
@@ -219,7 +225,7 @@ bool saveSession(State& s, bool overwrite) {
     return false;
   }
   s.savedVersion = s.editVersion;
-  s.changedOutsideHistory = false;
+  s.changedOutsideHistory = 0;
   s.git.refreshWanted = true;
   logLine(s, LogLevel::Info, "Saved to " + s.project.folder);
   return true;
@@ -318,6 +324,8 @@ void Scripts_Refresh(State& s) {
 }
 
 Command Session_Request(State& s, SessionAction a) {
+  // An answer given for an earlier request covers no later one.
+  s.session.discardedFor = SessionAction::None;
   // Unsaved changes: only the prompt opens (a request while it is open
   // replaces the pending one); nothing is thrown away without an answer.
   if (State_Modified(s)) {
@@ -345,7 +353,16 @@ bool Session_OpenProject(State& s, const std::string& folder) {
   return true;
 }
 
-Command Session_RequestOpenFolder(State& s, const std::string& folder) {
+Command Session_RequestOpenFolder(State& s, const std::string& folder, SessionAction chosenFor) {
+  // "Don't Save" was answered for the request that chose the folder, and
+  // nothing changed since: that answer holds.
+  const bool answered = chosenFor != SessionAction::None && s.session.discardedFor == chosenFor &&
+                        s.session.discarded == State_ChangeMark(s);
+  s.session.discardedFor = SessionAction::None;
+  if (answered) {
+    Session_OpenProject(s, folder);
+    return {};
+  }
   s.session.folderPending = folder;
   return Session_Request(s, SessionAction::Open_Folder);
 }
@@ -358,7 +375,7 @@ Command Session_Update(State& s, const SessionFamily& m) {
                                      // The dialog leaves the editor running: what
                                      // was edited meanwhile is asked about too.
                                      if (x.cancelled || x.path.empty()) return {};
-                                     return Session_RequestOpenFolder(s, x.path);
+                                     return Session_RequestOpenFolder(s, x.path, SessionAction::Open_Project);
                                    },
                                    [&](const Recent_Project_Chosen& x) -> Command {
                                      if (x.value < 0 || x.value >= int64_t(s.recentProjects.paths.size())) return {};

@@ -36,7 +36,12 @@ void Scripts_Refresh(State& s);
 // A project folder was chosen in the folder dialog, or an archive unpacked
 // into it: opens it, asking first when the open project has unsaved changes
 // (edits made while the dialog was open or the archive unpacked included).
-Command Session_RequestOpenFolder(State& s, const std::string& folder);
+// `chosenFor` names the request whose dialog chose it (Open_Project or
+// Open_Archive; None for none): when the prompt before that request was
+// answered "Don't Save" and nothing changed since, it opens without asking
+// again.
+Command Session_RequestOpenFolder(State& s, const std::string& folder,
+                                  SessionAction chosenFor = SessionAction::None);
 
 // Saves the project; false (with the reason on the console) when it failed.
 bool Session_Save(State& s);

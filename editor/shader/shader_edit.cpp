@@ -102,7 +102,7 @@ Command newShader(State& s, bool forSelected) {
     return {};
   }
   s.project.assets.push_back(AssetDef{path, AssetKind::Shader});
-  s.changedOutsideHistory = true;
+  ++s.changedOutsideHistory;
   logLine(s, LogLevel::Info, "New shader " + path);
   Browser_RevealAsset(s, int64_t(s.project.assets.size()) - 1);
   if (std::string problem = Scripts_WriteAssetsFile(s.project); !problem.empty())

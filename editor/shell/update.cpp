@@ -246,11 +246,39 @@ inline void logDialogFailures(State& s) {
   if (orvel::dialog_failures_waiting()) logDialogFailuresWaiting(s);
 }
 
+// Whether the message saves the project, plays it or leaves it. A name
+// still being typed in an inline rename (of a node, a scene or a component)
+// is committed before such a message, as a move of the keyboard focus away
+// would commit it: a shortcut or a menu item can arrive while the field
+// still holds the keyboard.
+bool endsInlineRename(const Msg& m) {
+  if (const Action_Msg* a = Msg_Get<Action_Msg>(m)) {
+    switch (a->value) {
+      case Action::Quit:
+      case Action::New_Project:
+      case Action::Open_Project:
+      case Action::Open_Project_Archive:
+      case Action::Save_Project:
+      case Action::Save_Project_As:
+      case Action::Export:
+      case Action::Export_Project_Archive:
+      case Action::Export_Project_Archive_With_History:
+      case Action::Play:
+      case Action::Play_Scene: return true;
+      default: return false;
+    }
+  }
+  if (const Scene_Action* a = Msg_Get<Scene_Action>(m)) return a->op == SceneOp::Play;
+  return Msg_Get<Recent_Project_Chosen>(m) || Msg_Get<Git_Op_Requested>(m);
+}
+
 }  // namespace
 
 void Update_SetFieldEditPath(bool on) { g_fieldEditPath = on; }
 
 Command update(State& s, const Msg& m) {
+  // Its own step, checked and refused as Enter would have it.
+  if (s.rename.active && endsInlineRename(m)) update(s, Msg_Make(Rename_Committed{false}));
   s.selectionTouched = false;
   Selection_Normalize(s);
   // A rename of one node, which changes that node's name alone, takes its

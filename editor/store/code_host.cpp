@@ -325,6 +325,17 @@ bool CodeTabs_AnyDirty(const State& s) {
   return false;
 }
 
+ChangeMark State_ChangeMark(const State& s) {
+  ChangeMark m{s.editVersion, s.changedOutsideHistory, 0};
+  // A text's version grows with every change; a tab opened or closed counts
+  // too.
+  for (const CodeTab& t : s.code.tabs) {
+    const CodeHostTab* tab = CodeHost_Find(t.path);
+    m.code += 1 + (tab ? tab->editor.buffer.version : 0);
+  }
+  return m;
+}
+
 std::string CodeEditor_Save(const std::string& path) {
   CodeHostTab* tab = CodeHost_Find(path);
   if (!tab || !tab->editor.buffer.modified) return {};

@@ -128,6 +128,8 @@ void CodeEditor_CloseAll();
 void CodeTabs_CloseAll(State& s);
 bool CodeTabs_AnyDirty(const State& s);
 bool CodeHost_PathDirty(const std::string& path);
+// Where the unsaved changes stand (the code tabs' texts included).
+ChangeMark State_ChangeMark(const State& s);
 
 // Saving: empty on success or when there was nothing to write, else the
 // error text. A file changed on disk since the tab last read or wrote it is

@@ -359,6 +359,15 @@ struct InspectorEditState {
   std::vector<HeldJointName> heldJoints;  // newest last
 };
 
+// Where the project's unsaved changes stand: the edit counters and the
+// text versions of the code tabs. Equal marks mean nothing changed between.
+struct ChangeMark {
+  int64_t edits = 0;
+  int64_t outside = 0;
+  int64_t code = 0;
+  bool operator==(const ChangeMark&) const = default;
+};
+
 // Project sessions: the unsaved-changes prompt and the request waiting
 // behind it; the recent project and the unpacked folder waiting to open;
 // the New Project (and Save As) dialog.
@@ -377,6 +386,11 @@ struct SessionState {
   ExportTargetSet exportPending = 0;  // the targets of the export that waits (Export)
   std::string recentPending;
   std::string folderPending;
+  // "Don't Save" answered for Open Project or Open Project Archive: the
+  // request and the unsaved changes it let go. The project its dialog
+  // chooses opens without asking again unless something changed since.
+  SessionAction discardedFor = SessionAction::None;
+  ChangeMark discarded;
   NewProjectDialog newProject;
 };
 
@@ -599,7 +613,10 @@ struct State {
   int64_t dragSerial = 0;
   int64_t editVersion = 0;
   int64_t savedVersion = 0;
-  bool changedOutsideHistory = false;
+  // Changes the history does not keep (imports, resource edits) since the
+  // last load or save: a count, so that one made after a moment can be told
+  // from those before it (0: none).
+  int64_t changedOutsideHistory = 0;
 
   // "scripts/NAME.odin" of the project's script files (Scripts_Refresh).
   std::vector<std::string> scriptFiles;

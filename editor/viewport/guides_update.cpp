@@ -13,7 +13,7 @@ void ViewportTools_Update(State& s, const ViewportToolsFamily& m) {
   auto& guides = scene->guides;
   // Guides are saved with the project but kept out of the undo history: a
   // change must still count as unsaved.
-  auto changed = [&] { s.changedOutsideHistory = true; };
+  auto changed = [&] { ++s.changedOutsideHistory; };
   Msg_Visit<void>(m, overloaded{
                          [&](const Align_Nodes& x) { Viewport_AlignNodes(s, x.op); },
                          [&](const Guide_Added& x) {

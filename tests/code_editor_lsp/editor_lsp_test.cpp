@@ -4,6 +4,7 @@
 // diagnostics, the server moves between two editors without a second
 // process, and the in-call test skips strings and comments.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -152,6 +153,53 @@ TEST(LspEditor, ClangdCompletionSignatureDiagnosticsAndTwoEditors) {
   Editor_Lsp_TakeServer(b.lsp, a.lsp);
   EXPECT_TRUE(a.lsp.sync.doc_open) << "same process: the document stays open";
   EXPECT_TRUE(a.lsp.sync.full_resync);
+  Lsp_Stop(a.lsp.server);
+}
+
+// clangd's diagnostics for a text the user has typed past: edit A is sent,
+// and while clangd answers about it, edit B (two lines above the error) is
+// made. The answer about A arrives in the tick that sends B; its line
+// numbers are about A's text, so the underline stays where B moved it until
+// clangd answers about B.
+TEST(LspEditor, ClangdDiagnosticsForAnOlderTextStayWhereTheEditsMovedThem) {
+  std::string clangd = Code_FindOLS("clangd");
+  AMBERVANE_NEED_ORACLE(!clangd.empty(), "clangd");
+  test_support::Temp_Dir tmp("lsp_old_publish");
+  test_support::write_file(tmp / "compile_flags.txt", "-std=c++17\n");
+  const std::string text = "int twice(int v) { return v * 2; }\nint main() {\n  int r = twce(1);\n  return r;\n}\n";
+  test_support::write_file(tmp / "a.cpp", text);
+  Ed a;
+  std::string log;
+  ASSERT_TRUE(Lsp_Attach(a.lsp.server, clangd, tmp.str(), &log)) << log;
+  a.doc.set_text(text);
+  Editor_Lsp_Load(a.lsp, tmp / "a.cpp");
+  ASSERT_TRUE(a.until([&] { return a.lsp.sync.doc_open; }));
+  // An error (not clangd's note beside it, which quotes the error) on the
+  // line, its message naming the word.
+  auto errorOnLine = [&](int line, std::string_view word) {
+    for (const Diag& d : a.lsp.overlay.entries)
+      if (d.severity == 1 && d.start.line == line && d.message.find(word) != std::string::npos) return true;
+    return false;
+  };
+  ASSERT_TRUE(a.until([&] { return errorOnLine(2, "twce"); })) << "twce is undeclared";
+  // Edit A: the call names another missing function; sent by the tick.
+  a.doc.replace({2, 12}, {2, 14}, "wx");  // twce -> twwx
+  a.tick();
+  const int sentA = a.lsp.sync.lsp_version;
+  // Wait for clangd's answer to reach the pipe, without reading it.
+  pollfd p{a.lsp.server.client.stdout_fd, POLLIN, 0};
+  ASSERT_EQ(poll(&p, 1, 20000), 1) << "clangd answers about edit A";
+  // Edit B, then the tick that reads the answer about A and sends B.
+  a.doc.replace({0, 0}, {0, 0}, "// one\n// two\n");
+  const int seq = a.lsp.server.client.diagnostics_seq;
+  ASSERT_TRUE(a.until([&] { return a.lsp.server.client.diagnostics_seq != seq; }));
+  ASSERT_EQ(a.lsp.server.client.diagnostics_version[a.lsp.sync.doc_key], sentA) << "the answer is about edit A";
+  ASSERT_GT(a.lsp.sync.lsp_version, sentA) << "edit B was sent since";
+  EXPECT_TRUE(errorOnLine(4, "undeclared")) << "the underline stays on the call, two lines down";
+  EXPECT_FALSE(errorOnLine(2, "undeclared")) << "not on the line clangd named for the text before the two lines";
+  // clangd's answer about B names the call's new line.
+  ASSERT_TRUE(a.until([&] { return errorOnLine(4, "twwx"); }));
+  EXPECT_FALSE(errorOnLine(2, "undeclared"));
   Lsp_Stop(a.lsp.server);
 }
 

@@ -189,6 +189,54 @@ TEST(LspDiagnostics, OverlayConversionMovesAndReuse) {
   EXPECT_TRUE(o.entries.empty()) << "support off empties the overlay";
 }
 
+// Diagnostics published for an older version of the text are about other
+// text: the overlay keeps its entries, moved with the edits made since,
+// until the server publishes about the text shown. A publish with no
+// version, or one for the text shown, is taken.
+TEST(LspDiagnostics, APublishForAnOlderTextLeavesTheMovedEntries) {
+  struct Case {
+    const char* what;
+    int published;  // -1: no version given
+    int text;       // the version of the text shown; -1: unknown
+    bool taken;
+    Byte_Pos twce;  // where the overlay puts the call's error
+  };
+  const Case cases[] = {
+      // Published for this very text: the place as the server gives it.
+      {"for the text shown", 3, 3, true, {1, 8}},
+      // Without a version: the same diagnostic keeps the place it moved to.
+      {"no version given", -1, 3, true, {3, 8}},
+      {"the text's version unknown", 1, -1, true, {3, 8}},
+      {"one version older", 2, 3, false, {3, 8}},
+      {"much older", 1, 30, false, {3, 8}},
+  };
+  for (const Case& k : cases) {
+    Client c;
+    Text_Doc d;
+    d.set_text("int a;\nint r = twce(1);\n");
+    c.diagnostics["/k"] = {{{{1, 8}, {1, 12}}, 1, "undeclared twce", "", false, false}};
+    c.diagnostics_version["/k"] = 1;
+    ++c.diagnostics_seq;
+    Diag_Overlay o;
+    Diag_Overlay_Refresh(o, c, true, "/k", 0, d.lines, 1);
+    ASSERT_EQ(o.entries.size(), 1u) << k.what;
+    // Two lines typed above: the entry moves with them; the server's next
+    // publish still names line 1, as the text it looked at had it.
+    d.replace({0, 0}, {0, 0}, "// one two three\n// four five six\n");
+    Diag_Overlay_Map(o, d.changes.back());
+    c.diagnostics["/k"] = {{{{1, 8}, {1, 12}}, 1, "undeclared twce", "", false, false},
+                           {{{0, 4}, {0, 5}}, 2, "unused a", "", false, false}};
+    c.diagnostics_version["/k"] = k.published;
+    ++c.diagnostics_seq;
+    Diag_Overlay_Refresh(o, c, true, "/k", 0, d.lines, k.text);
+    EXPECT_EQ(o.entries.size(), k.taken ? 2u : 1u) << k.what;
+    EXPECT_EQ(o.seq, c.diagnostics_seq) << k.what << ": looked at once";
+    bool found = false;
+    for (const Diag& e : o.entries) found = found || (e.message == "undeclared twce" && e.start == k.twce);
+    EXPECT_TRUE(found) << k.what;
+  }
+}
+
 TEST(LspDiagnostics, NextPreviousTooltipAndWrap) {
   Diag_Overlay o;
   o.entries = {{{1, 0}, {1, 1}, 2, "warn", "", false, false, {}},

@@ -274,6 +274,17 @@ TEST(LspDispatch, Diagnostics) {
   feed("[]");
   EXPECT_TRUE(c.diagnostics["/nope/x.odin"].empty());
   EXPECT_EQ(c.diagnostics_seq, 2) << "an empty publish still raises the number";
+  EXPECT_EQ(c.diagnostics_version["/nope/x.odin"], -1) << "published with no version";
+  // The document version the list is about, when the server names it.
+  for (const char* version : {"4", "\"4\"", "null"}) {
+    client_feed_bytes(
+        c,
+        frame_message(
+            std::string(
+                R"({"jsonrpc":"2.0","method":"textDocument/publishDiagnostics","params":{"uri":"file:///nope/x.odin","version":)") +
+            version + R"(,"diagnostics":[]}})"));
+    EXPECT_EQ(c.diagnostics_version["/nope/x.odin"], std::string_view(version) == "4" ? 4 : -1) << version;
+  }
 }
 
 TEST(LspDispatch, HoverShapes) {

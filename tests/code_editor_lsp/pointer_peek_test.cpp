@@ -187,6 +187,48 @@ TEST(LspPopups, HitTestAndWheel) {
   EXPECT_EQ(Popup_ScrollOffset(e.doc_scroll, Popup_DocKey(e)), 0) << "another item shows the top again";
 }
 
+// The diagnostic tooltip and the lists that open at the caret: the
+// completion list and the fixes list each take the place, and the tooltip
+// is not drawn under them; once they close it shows again.
+TEST(LspPopups, TheTooltipWaitsUnderTheListsAtTheCaret) {
+  Popup_Metrics m = screen();
+  std::vector<std::string> lines = {"int a;", "int r = twce(1);"};
+  struct Case {
+    const char* what;
+    Tip_Source source;
+    bool completion, fixes, fixesWaiting;
+    bool tooltip;
+  };
+  const Case cases[] = {
+      {"F8 alone", Tip_Source::Keyboard, false, false, false, true},
+      {"the mouse alone", Tip_Source::Mouse, false, false, false, true},
+      {"F8, then the fixes list", Tip_Source::Keyboard, false, true, false, false},
+      {"F8, then the fixes list still asking", Tip_Source::Keyboard, false, true, true, false},
+      {"the mouse over the fixes list", Tip_Source::Mouse, false, true, false, false},
+      {"F8, then completion", Tip_Source::Keyboard, true, false, false, false},
+  };
+  for (const Case& k : cases) {
+    Editor_Lsp e;
+    e.server.lsp_enabled = true;
+    e.overlay.entries = {{{1, 8}, {1, 12}, 1, "use of undeclared identifier 'twce'", "", false, false, {}}};
+    e.tip_source = k.source;
+    e.tip_pos = {1, 8};
+    if (k.completion) {
+      e.server.client.completion_items.push_back(item("twice"));
+      e.completion.active = true;
+      e.completion.filtered = {0};
+    }
+    e.actions.open = k.fixes;
+    e.actions.waiting = k.fixesWaiting;
+    if (k.fixes && !k.fixesWaiting) e.server.client.code_actions.push_back({"change 'twce' to 'twice'", "", true, {}});
+    Rect r;
+    std::vector<Tip_Line> tip;
+    EXPECT_EQ(editor_diag_tooltip_layout(e, lines, m, 100, 16, &r, &tip), k.tooltip) << k.what;
+    std::vector<std::string> rows;
+    EXPECT_EQ(editor_code_action_layout(e, m, 100, 16, &r, &rows), k.fixes) << k.what;
+  }
+}
+
 TEST(LspPopups, PanelAndPeekUnderThePointer) {
   Popup_Metrics m = screen();
   m.text_bottom = 12 * 16;  // 8 panel rows below

@@ -64,6 +64,8 @@ struct Client {
   std::unordered_map<int64_t, RequestKind> pending;
 
   std::map<std::string, std::vector<Diagnostic>> diagnostics;
+  // The document version each list was published for (-1: none given).
+  std::map<std::string, int> diagnostics_version;
   int diagnostics_seq = 0;
 
   std::vector<Completion_Item> completion_items;

@@ -11,7 +11,7 @@
 namespace code_editor::lsp {
 
 void Diag_Overlay_Refresh(Diag_Overlay& o, const Client& c, bool lsp_enabled, std::string_view key, int crashes,
-                          const std::vector<std::string>& lines) {
+                          const std::vector<std::string>& lines, int text_version) {
   bool stale = o.stale;
   o.stale = false;
   if (!lsp_enabled || key.empty()) {
@@ -21,6 +21,15 @@ void Diag_Overlay_Refresh(Diag_Overlay& o, const Client& c, bool lsp_enabled, st
   }
   if (!stale && o.seq == c.diagnostics_seq && o.crashes == crashes && o.key == key) return;
   bool reuse = !stale && o.key == key && o.crashes == crashes;
+  if (text_version >= 0)
+    if (auto v = c.diagnostics_version.find(std::string(key)); v != c.diagnostics_version.end() && v->second >= 0) {
+      if (reuse && v->second < text_version) {
+        o.seq = c.diagnostics_seq;
+        return;
+      }
+      // About the text shown: its positions hold as published.
+      if (v->second >= text_version) reuse = false;
+    }
   std::vector<Diag> old = std::move(o.entries);
   o.entries.clear();
   o.seq = c.diagnostics_seq;

@@ -32,8 +32,12 @@ struct Diag_Overlay {
 };
 
 // Rebuilds when needed (see the header comment); empty when support is off.
+// `text_version`: the version the server knows the shown text by, or will
+// once the changes not sent yet reach it (-1: unknown). Diagnostics
+// published for an older version are about other text: the entries, moved
+// with the edits since, stay until the server publishes about this one.
 void Diag_Overlay_Refresh(Diag_Overlay& o, const Client& c, bool lsp_enabled, std::string_view doc_key, int crashes,
-                          const std::vector<std::string>& lines);
+                          const std::vector<std::string>& lines, int text_version = -1);
 void Diag_Overlay_Map(Diag_Overlay& o, const Text_Change& change);
 
 // Entries at a position (whole_line: touching the line), errors first.

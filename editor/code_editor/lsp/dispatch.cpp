@@ -97,7 +97,10 @@ void client_store_diagnostics(Client& c, Json params) {
     }
     out.push_back(std::move(g));
   }
-  c.diagnostics[uri_key(uri.str())] = std::move(out);
+  std::string key = uri_key(uri.str());
+  Json version = params.get("version");
+  c.diagnostics_version[key] = version.is_number() ? int(version.number()) : -1;
+  c.diagnostics[std::move(key)] = std::move(out);
   ++c.diagnostics_seq;
 }
 

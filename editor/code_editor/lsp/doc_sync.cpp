@@ -15,6 +15,11 @@ void Doc_Sync_Load(Doc_Sync& d, Client& c, std::string_view path) {
   d.full_resync = true;
 }
 
+int Doc_Sync_TextVersion(const Doc_Sync& d) {
+  if (!d.doc_open) return d.lsp_version;
+  return d.lsp_version + (d.lsp_pending.empty() && !d.full_resync ? 0 : 1);
+}
+
 void Doc_Sync_Consume(Doc_Sync& d, bool lsp_enabled, std::span<const Text_Change> changes, bool overflowed) {
   if (overflowed) {
     d.lsp_pending.clear();

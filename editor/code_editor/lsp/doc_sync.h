@@ -35,6 +35,10 @@ struct Doc_Source {
   std::function<std::string()> text;     // the whole text, lines joined by LF
 };
 
+// The version the server knows the editor's text by, or will once the
+// changes collected meanwhile are sent.
+int Doc_Sync_TextVersion(const Doc_Sync& d);
+
 // Points the document at a file (a load): closes the old one on the server,
 // sets uri and key, version 1, not open.
 void Doc_Sync_Load(Doc_Sync& d, Client& c, std::string_view path);

@@ -203,7 +203,7 @@ void Editor_Lsp_Tick(Editor_Lsp& e, const Lsp_Doc_View& v, int64_t now) {
     Editor_Lsp_Sync(e, v);
   }
   Diag_Overlay_Refresh(e.overlay, e.server.client, e.server.lsp_enabled, e.sync.doc_key, e.server.supervisor.crashes,
-                       *v.lines);
+                       *v.lines, Doc_Sync_TextVersion(e.sync));
   hoverStep(e, v, now);
   if (e.server.lsp_enabled) {
     completionStep(e, v);
@@ -339,7 +339,7 @@ bool Editor_Lsp_ApplyCodeAction(Editor_Lsp& e, const Lsp_Doc_View& v, std::vecto
 
 void Editor_Lsp_GotoDiagnostic(Editor_Lsp& e, const Lsp_Doc_View& v, int direction) {
   Diag_Overlay_Refresh(e.overlay, e.server.client, e.server.lsp_enabled, e.sync.doc_key, e.server.supervisor.crashes,
-                       *v.lines);
+                       *v.lines, Doc_Sync_TextVersion(e.sync));
   int i = Diag_Next(e.overlay, v.caret, direction);
   if (i < 0) return;
   completion_close(e.completion);
@@ -423,7 +423,9 @@ void Editor_Lsp_ClosePopups(Editor_Lsp& e) {
 }
 
 std::vector<const Diag*> Editor_Lsp_TipDiagnostics(const Editor_Lsp& e, const std::vector<std::string>& lines) {
-  if (e.tip_source == Tip_Source::None || e.completion.shown()) return {};
+  // The completion list and the fixes list take the place at the caret:
+  // the tooltip waits under neither.
+  if (e.tip_source == Tip_Source::None || e.completion.shown() || e.actions.open) return {};
   return Diag_At(e.overlay, lines, e.tip_pos, e.tip_whole_line);
 }
 

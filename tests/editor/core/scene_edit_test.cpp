@@ -8,6 +8,7 @@
 #include <random>
 
 #include "editor/session/scene_tabs.h"
+#include "editor/session/session.h"
 #include "editor/project/node_ops.h"
 #include "editor/project/scene_writer.h"
 #include "engine/formats/scene_reader.h"
@@ -513,5 +514,84 @@ TEST(SceneEdit, RandomOperationsUndoToTheSameBytes) {
       ASSERT_EQ(SceneToXML(s.project.scenes[0]), texts[s.undoStack.size()])
           << "seed " << seed << " redo to " << s.undoStack.size();
     EXPECT_EQ(SceneToXML(s.project.scenes[0]), last) << "seed " << seed;
+  }
+}
+
+// A name still being typed in the scene tree's or the browser's rename
+// field is committed before a save, a play or leaving the project, as a move
+// of the focus away commits it: one undo step, or the refusal on the console
+// as Enter would give it. Other messages leave the field as it is.
+TEST(SceneEdit, ARenameBeingTypedIsCommittedBeforeSavingOrLeaving) {
+  enum class Target { Node, Body, Scene };
+  struct Case {
+    const char* what;
+    Target target;
+    const char* typed;
+    Msg message;
+    bool committed;  // the rename ended before the message
+    const char* name;  // the name it leaves
+    const char* line;  // the console line it leaves
+  };
+  const Case cases[] = {
+      {"Save, a node", Target::Node, " Hero ", Msg_Make(Action_Msg{Action::Save_Project}), true, "Hero",
+       "Renamed a0 to Hero"},
+      {"Save, a scene", Target::Scene, "Level", Msg_Make(Action_Msg{Action::Save_Project}), true, "Level",
+       "Renamed A to Level"},
+      {"Save, a body's name another body has", Target::Body, "Box", Msg_Make(Action_Msg{Action::Save_Project}), true,
+       "Crate", "Can't rename Crate to Box: another body has that name"},
+      {"Save, a scene's name another scene has", Target::Scene, "b", Msg_Make(Action_Msg{Action::Save_Project}),
+       true, "A", "Can't rename A: there's already a scene named B"},
+      {"Quit", Target::Node, "Hero", Msg_Make(Action_Msg{Action::Quit}), true, "Hero", "Renamed a0 to Hero"},
+      {"Open Project", Target::Node, "Hero", Msg_Make(Action_Msg{Action::Open_Project}), true, "Hero",
+       "Renamed a0 to Hero"},
+      {"New Project", Target::Scene, "Level", Msg_Make(Action_Msg{Action::New_Project}), true, "Level",
+       "Renamed A to Level"},
+      {"a recent project", Target::Node, "Hero", Msg_Make(Recent_Project_Chosen{0}), true, "Hero",
+       "Renamed a0 to Hero"},
+      {"the grid shown: no", Target::Node, "Hero", Msg_Make(Action_Msg{Action::Toggle_Grid}), false, "a0", ""},
+  };
+  for (const Case& k : cases) {
+    Temp_Dir t;
+    State s = makeState(2);
+    s.project.folder = (t.path / "Game").string();
+    s.recentProjects.filePath = (t.path / "recent_projects.txt").string();
+    s.recentProjects.paths = {(t.path / "Other").string()};
+    ASSERT_TRUE(Session_Save(s)) << k.what;
+    SceneDef& sc = s.project.scenes[0];
+    int64_t node = 0;
+    if (k.target == Target::Body) {
+      node = Scene_InsertNode(sc, "Crate", K::DynamicBody, -1);
+      Scene_InsertNode(sc, "Box", K::StaticBody, -1);
+      ASSERT_TRUE(Session_Save(s)) << k.what;
+    }
+    if (k.target == Target::Scene)
+      send(s, Scene_Action{SceneOp::Rename, 0});
+    else
+      send(s, Rename_Started{node});
+    send(s, Rename_Focused{});
+    send(s, Rename_Text_Changed{k.typed});
+    const size_t steps = s.undoStack.size();
+    update(s, k.message);
+    EXPECT_EQ(s.rename.active, !k.committed) << k.what;
+    const std::string& now = k.target == Target::Scene ? s.project.scenes[0].name : sc.nodes[size_t(node)].name;
+    EXPECT_EQ(now, k.name) << k.what;
+    const bool renamed = now != (k.target == Target::Scene ? "A" : k.target == Target::Body ? "Crate" : "a0");
+    EXPECT_EQ(s.undoStack.size(), steps + (renamed ? 1 : 0)) << k.what << ": one step for the rename";
+    if (*k.line) {
+      bool found = false;
+      for (const LogLine& l : s.log) found = found || l.text == k.line;
+      EXPECT_TRUE(found) << k.what << ": " << k.line;
+    }
+    const Action_Msg* a = Msg_Get<Action_Msg>(k.message);
+    if (a && a->value == Action::Save_Project) {
+      EXPECT_FALSE(State_Modified(s)) << k.what << ": the save holds the new name";
+      const std::string file = k.target == Target::Scene && renamed ? "Level" : "A";
+      EXPECT_NE(readFile(t.path / "Game/scenes" / (file + ".scene.xml")).find("name=\"" + std::string(k.name) + "\""),
+                std::string::npos)
+          << k.what;
+    }
+    if (a && a->value != Action::Save_Project && a->value != Action::Toggle_Grid) {
+      EXPECT_TRUE(s.session.confirmOpen) << k.what << ": the rename is an unsaved change, asked about";
+    }
   }
 }

@@ -211,6 +211,66 @@ TEST(Session, EditsMadeWhileTheFolderDialogWasOpenAreAskedAbout) {
   }
 }
 
+// One "Don't Save" is enough: the folder Open Project's dialog chooses, or
+// the archive Open Project Archive unpacks, opens on that answer. A change
+// made after it (while the dialog was open or the archive unpacked) is
+// asked about, and Cancel of that question keeps everything.
+TEST(Session, DontSaveCoversTheFolderItsDialogChooses) {
+  enum class After { Nothing, Edit, OutsideEdit, OtherRequest };
+  struct Case {
+    const char* what;
+    SessionAction request;
+    After after;
+    bool asksAgain;
+  };
+  const Case cases[] = {
+      {"open project, nothing after", SessionAction::Open_Project, After::Nothing, false},
+      {"open project, an edit after", SessionAction::Open_Project, After::Edit, true},
+      {"open project, a resource change after", SessionAction::Open_Project, After::OutsideEdit, true},
+      {"open project, answered for another request", SessionAction::Open_Project, After::OtherRequest, true},
+      {"open archive, nothing after", SessionAction::Open_Archive, After::Nothing, false},
+      {"open archive, an edit after", SessionAction::Open_Archive, After::Edit, true},
+      {"open archive, a resource change after", SessionAction::Open_Archive, After::OutsideEdit, true},
+  };
+  Temp_Dir t;
+  makeProject(t.path / "Other", "Other Game");
+  const std::string folder = (t.path / "Other").string();
+  for (const Case& k : cases) {
+    State s = makeState();
+    s.recentProjects.filePath = (t.path / "recent_projects.txt").string();
+    s.editVersion = 2;
+    ++s.changedOutsideHistory;  // already set: a further one still counts
+    act(s, k.request == SessionAction::Open_Archive ? Action::Open_Project_Archive : Action::Open_Project);
+    ASSERT_TRUE(s.session.confirmOpen) << k.what;
+    send(s, Confirm_Chosen{ConfirmChoice::Discard});
+    ASSERT_FALSE(s.session.confirmOpen) << k.what;
+    if (k.after == After::Edit) s.editVersion += 1;
+    if (k.after == After::OutsideEdit) ++s.changedOutsideHistory;
+    if (k.after == After::OtherRequest) {
+      act(s, Action::Quit);
+      send(s, Confirm_Chosen{ConfirmChoice::Cancel});
+    }
+    if (k.request == SessionAction::Open_Archive)
+      send(s, Project_Archive_Extracted{"copy.zentari", folder, "", 4});
+    else
+      send(s, Open_Project_Chosen{folder, false, {}});
+    EXPECT_EQ(s.session.confirmOpen, k.asksAgain) << k.what;
+    EXPECT_EQ(s.project.name, k.asksAgain ? "Test" : "Other Game") << k.what;
+    if (!k.asksAgain) continue;
+    // Cancel keeps everything; Don't Save then opens it.
+    send(s, Confirm_Chosen{ConfirmChoice::Cancel});
+    EXPECT_EQ(s.project.name, "Test") << k.what;
+    EXPECT_TRUE(State_Modified(s)) << k.what;
+    if (k.request == SessionAction::Open_Archive)
+      send(s, Project_Archive_Extracted{"copy.zentari", folder, "", 4});
+    else
+      send(s, Open_Project_Chosen{folder, false, {}});
+    ASSERT_TRUE(s.session.confirmOpen) << k.what << ": Cancel answered nothing for the next time";
+    send(s, Confirm_Chosen{ConfirmChoice::Discard});
+    EXPECT_EQ(s.project.name, "Other Game") << k.what;
+  }
+}
+
 TEST(Session, AFolderThatDoesNotLoadLeavesTheProjectOpen) {
   Temp_Dir t;
   std::filesystem::create_directories(t.path / "Empty");
