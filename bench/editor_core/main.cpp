@@ -141,8 +141,8 @@ int main(int argc, char** argv) {
   State loaded = benchState(1, 500);
   for (SceneDef& sc : loaded.project.scenes) Scene_MarkSaved(sc);
   loaded.primaryNode = 7;
-  const Paired nodeMsgLoaded =
-      !all && only != "500-loaded" ? Paired{}
+  const Paired nodeMsgLoaded = !all && only != "500-loaded"
+                                   ? Paired{}
                                    : pairedNs(20000, copyCompare, [&](int i) { update(loaded, renames[i & 1]); });
   auto markRight = [&](const State& st, bool timed) {
     return !timed || (st.project.scenes[0].dirtyKnown && st.project.scenes[0].dirty);

@@ -40,8 +40,7 @@ void Scripts_Refresh(State& s);
 // Open_Archive; None for none): when the prompt before that request was
 // answered "Don't Save" and nothing changed since, it opens without asking
 // again.
-Command Session_RequestOpenFolder(State& s, const std::string& folder,
-                                  SessionAction chosenFor = SessionAction::None);
+Command Session_RequestOpenFolder(State& s, const std::string& folder, SessionAction chosenFor = SessionAction::None);
 
 // Saves the project; false (with the reason on the console) when it failed.
 bool Session_Save(State& s);

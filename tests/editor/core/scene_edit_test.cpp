@@ -528,7 +528,7 @@ TEST(SceneEdit, ARenameBeingTypedIsCommittedBeforeSavingOrLeaving) {
     Target target;
     const char* typed;
     Msg message;
-    bool committed;  // the rename ended before the message
+    bool committed;    // the rename ended before the message
     const char* name;  // the name it leaves
     const char* line;  // the console line it leaves
   };
@@ -539,8 +539,8 @@ TEST(SceneEdit, ARenameBeingTypedIsCommittedBeforeSavingOrLeaving) {
        "Renamed A to Level"},
       {"Save, a body's name another body has", Target::Body, "Box", Msg_Make(Action_Msg{Action::Save_Project}), true,
        "Crate", "Can't rename Crate to Box: another body has that name"},
-      {"Save, a scene's name another scene has", Target::Scene, "b", Msg_Make(Action_Msg{Action::Save_Project}),
-       true, "A", "Can't rename A: there's already a scene named B"},
+      {"Save, a scene's name another scene has", Target::Scene, "b", Msg_Make(Action_Msg{Action::Save_Project}), true,
+       "A", "Can't rename A: there's already a scene named B"},
       {"Quit", Target::Node, "Hero", Msg_Make(Action_Msg{Action::Quit}), true, "Hero", "Renamed a0 to Hero"},
       {"Open Project", Target::Node, "Hero", Msg_Make(Action_Msg{Action::Open_Project}), true, "Hero",
        "Renamed a0 to Hero"},
