@@ -50,6 +50,18 @@ struct Ed {
   }
 };
 
+// a.cpp, whose main calls twce (undeclared) on line 2, open in clangd.
+void openCallOfAMissingFunction(Ed& a, const test_support::Temp_Dir& tmp, const std::string& clangd) {
+  const std::string text = "int twice(int v) { return v * 2; }\nint main() {\n  int r = twce(1);\n  return r;\n}\n";
+  test_support::write_file(tmp / "compile_flags.txt", "-std=c++17\n");
+  test_support::write_file(tmp / "a.cpp", text);
+  std::string log;
+  ASSERT_TRUE(Lsp_Attach(a.lsp.server, clangd, tmp.str(), &log)) << log;
+  a.doc.set_text(text);
+  Editor_Lsp_Load(a.lsp, tmp / "a.cpp");
+  ASSERT_TRUE(a.until([&] { return a.lsp.sync.doc_open; }));
+}
+
 TEST(LspEditor, InCallSkipsStringsAndComments) {
   struct Case {
     const char* what;
@@ -165,15 +177,8 @@ TEST(LspEditor, ClangdDiagnosticsForAnOlderTextStayWhereTheEditsMovedThem) {
   std::string clangd = Code_FindOLS("clangd");
   AMBERVANE_NEED_ORACLE(!clangd.empty(), "clangd");
   test_support::Temp_Dir tmp("lsp_old_publish");
-  test_support::write_file(tmp / "compile_flags.txt", "-std=c++17\n");
-  const std::string text = "int twice(int v) { return v * 2; }\nint main() {\n  int r = twce(1);\n  return r;\n}\n";
-  test_support::write_file(tmp / "a.cpp", text);
   Ed a;
-  std::string log;
-  ASSERT_TRUE(Lsp_Attach(a.lsp.server, clangd, tmp.str(), &log)) << log;
-  a.doc.set_text(text);
-  Editor_Lsp_Load(a.lsp, tmp / "a.cpp");
-  ASSERT_TRUE(a.until([&] { return a.lsp.sync.doc_open; }));
+  ASSERT_NO_FATAL_FAILURE(openCallOfAMissingFunction(a, tmp, clangd));
   // An error (not clangd's note beside it, which quotes the error) on the
   // line, its message naming the word.
   auto errorOnLine = [&](int line, std::string_view word) {
@@ -211,15 +216,8 @@ TEST(LspEditor, ClangdFixIsNotAppliedToTextChangedSinceTheRequest) {
   std::string clangd = Code_FindOLS("clangd");
   AMBERVANE_NEED_ORACLE(!clangd.empty(), "clangd");
   test_support::Temp_Dir tmp("lsp_stale_fix");
-  test_support::write_file(tmp / "compile_flags.txt", "-std=c++17\n");
-  const std::string text = "int twice(int v) { return v * 2; }\nint main() {\n  int r = twce(1);\n  return r;\n}\n";
-  test_support::write_file(tmp / "a.cpp", text);
   Ed a;
-  std::string log;
-  ASSERT_TRUE(Lsp_Attach(a.lsp.server, clangd, tmp.str(), &log)) << log;
-  a.doc.set_text(text);
-  Editor_Lsp_Load(a.lsp, tmp / "a.cpp");
-  ASSERT_TRUE(a.until([&] { return a.lsp.sync.doc_open; }));
+  ASSERT_NO_FATAL_FAILURE(openCallOfAMissingFunction(a, tmp, clangd));
   ASSERT_TRUE(a.until([&] { return !a.lsp.overlay.entries.empty(); })) << "twce is undeclared";
   const Byte_Pos caret{2, 2};  // before "int r"
   int seq = 0;
