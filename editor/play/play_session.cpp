@@ -320,9 +320,15 @@ Command Play_Start(State& s, std::string_view scene) {
     if (!problem.empty()) {
       logLine(s, LogLevel::Error, "Play: couldn't save the project: " + problem);
       // Files another program changed on disk: their prompt asks whether
-      // to write the editor's version over them (the game is not started).
+      // to write the editor's version over them, and Play waits for the
+      // answer (Overwrite starts the game).
       s.session.diskChanged = std::move(changed);
       s.session.diskPending = SessionAction::None;
+      if (!s.session.diskChanged.empty()) {
+        s.session.diskPending = SessionAction::Play;
+        s.session.playPending = std::string(scene);
+        logLine(s, LogLevel::Info, "Play: waiting for your answer about the files changed on disk");
+      }
       return {};
     }
     s.savedVersion = s.editVersion;

@@ -154,6 +154,11 @@ Command runPending(State& s, SessionAction a) {
       }
       return ExportRun_Queue(s, targets);
     }
+    case SessionAction::Play: {
+      std::string scene = std::move(s.session.playPending);
+      s.session.playPending.clear();
+      return Play_Start(s, scene);
+    }
   }
   return {};
 }
@@ -233,7 +238,7 @@ bool saveSession(State& s, bool overwrite) {
 
 // The answer to the prompt about files changed on disk: Save writes the
 // editor's version over them and goes on with the request that waited (an
-// export too); Cancel saves nothing and keeps the edits.
+// export or Play too); Cancel saves nothing and keeps the edits.
 Command onDiskChosen(State& s, ConfirmChoice choice) {
   if (s.session.diskChanged.empty()) return {};
   SessionAction a = s.session.diskPending;
@@ -248,7 +253,12 @@ Command onDiskChosen(State& s, ConfirmChoice choice) {
     logLine(s, overwrite ? LogLevel::Error : LogLevel::Info,
             overwrite ? "Export: couldn't save the project"
                       : "Export cancelled: the project wasn't saved, and nothing was exported");
+  if (a == SessionAction::Play)
+    logLine(s, overwrite ? LogLevel::Error : LogLevel::Info,
+            overwrite ? "Play: couldn't save the project"
+                      : "Play cancelled: the project wasn't saved, and the game wasn't started");
   s.session.exportPending = 0;
+  s.session.playPending.clear();
   s.session.recentPending.clear();
   s.session.folderPending.clear();
   return {};

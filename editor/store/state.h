@@ -284,7 +284,8 @@ enum class SessionAction : int64_t {
   Open_Archive,
   Open_Recent,
   Open_Folder,
-  Export
+  Export,
+  Play
 };
 
 // ---- one record per tool: what its views and its update keep ----
@@ -384,6 +385,7 @@ struct SessionState {
   std::vector<std::string> diskChanged;
   SessionAction diskPending = SessionAction::None;
   ExportTargetSet exportPending = 0;  // the targets of the export that waits (Export)
+  std::string playPending;            // the scene of the Play that waits (Play; empty: the start scene)
   std::string recentPending;
   std::string folderPending;
   // "Don't Save" answered for Open Project or Open Project Archive: the

@@ -189,6 +189,52 @@ TEST(PlaySession, AProjectWithoutScriptsPlaysThePrebuiltPlayer) {
   Play_Stop(s);
 }
 
+// Play saves first; a scene file another program changed on disk stops the
+// save at the prompt naming it, and Play waits for the answer: Cancel keeps
+// their file and starts nothing, Overwrite writes the editor's version and
+// the game starts from the scene Play was asked for.
+TEST(PlaySession, PlayWaitsForTheAnswerAboutFilesChangedOnDisk) {
+  const fs::path project = makeProject("disk", false);
+  State s = stateFor(project);
+  StopAtEnd stop{s};
+  s.playSettings.odinPath = "/nonexistent/odin";  // never needed
+  const fs::path scene = project / "scenes" / "Main.scene.xml";
+  const std::string theirs =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<scene formatVersion=\"13\" name=\"Main\">\n"
+      "\t<node kind=\"Node2D\" name=\"Theirs\"/>\n</scene>\n";
+  // Written a moment later than the editor read it, as another program would.
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_TRUE(test_support::write_file(scene.string(), theirs));
+  s.project.scenes[0].nodes.mut()[0].name = "Mine";
+  s.editVersion++;
+  const std::vector<std::string> named = {"scenes/Main.scene.xml"};
+
+  for (ConfirmChoice answer : {ConfirmChoice::Cancel, ConfirmChoice::Save}) {
+    const bool overwrite = answer == ConfirmChoice::Save;
+    s.log.clear();
+    Play_Start(s, "Main");
+    EXPECT_EQ(s.playState, PlayState::Stopped) << overwrite;
+    ASSERT_EQ(s.session.diskChanged, named) << overwrite;
+    EXPECT_EQ(s.session.diskPending, SessionAction::Play) << overwrite;
+    EXPECT_TRUE(has(s.log, "Play: waiting for your answer about the files changed on disk")) << overwrite;
+    EXPECT_EQ(test_support::read_file(scene.string()), theirs) << overwrite;
+    Session_Update(s, SessionFamily{Disk_Changed_Chosen{answer}});
+    EXPECT_TRUE(s.session.diskChanged.empty()) << overwrite;
+    if (!overwrite) {
+      EXPECT_TRUE(has(s.log, "Play cancelled: the project wasn't saved, and the game wasn't started"));
+      EXPECT_EQ(s.playState, PlayState::Stopped);
+      EXPECT_EQ(test_support::read_file(scene.string()), theirs);
+      continue;
+    }
+    EXPECT_NE(test_support::read_file(scene.string()).find("name=\"Mine\""), std::string::npos);
+    ASSERT_TRUE(tickUntil(
+        s, [&] { return s.playState == PlayState::Playing; }, 20))
+        << "Overwrite starts the game";
+    EXPECT_TRUE(has(s.log, "from scene Main"));
+  }
+  Play_Stop(s);
+}
+
 // The frame asks for one build of a project's scripts after it opens; the
 // build runs without playing, a second request does nothing, and opening
 // another project asks again.
