@@ -208,15 +208,11 @@ void addTarArchive(const ExportInput& in, const OutputNames& written, ExportPlan
                                    "--verbatim-files-from", "-T", listFile}));
 }
 
-// A file's identity on disk, links followed: two paths to one file, a link
-// or another spelling on the way (a folder linked, letters of another case
-// on a file system that ignores case), have the same one.
-using FileId = std::pair<uint64_t, uint64_t>;
+// A file's identity on disk, or false when the path names nothing.
 bool fileId(const std::string& path, FileId* id) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return false;
-  *id = {uint64_t(st.st_dev), uint64_t(st.st_ino)};
-  return true;
+  const std::optional<FileId> found = Path_FileId(path);
+  if (found) *id = *found;
+  return found.has_value();
 }
 
 // The first of the project's own files (`files`, then `keptFiles`) that

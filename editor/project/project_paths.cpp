@@ -24,10 +24,15 @@ bool Path_EndsWithNoCase(std::string_view path, std::string_view ending) {
   return true;
 }
 
+std::optional<FileId> Path_FileId(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return FileId{uint64_t(st.st_dev), uint64_t(st.st_ino)};
+}
+
 bool Path_SameFile(const std::string& a, const std::string& b) {
-  struct stat x {
-  }, y{};
-  return ::stat(a.c_str(), &x) == 0 && ::stat(b.c_str(), &y) == 0 && x.st_dev == y.st_dev && x.st_ino == y.st_ino;
+  const std::optional<FileId> x = Path_FileId(a);
+  return x && x == Path_FileId(b);
 }
 
 std::string Project_FilePath(std::string_view folder, std::string_view path) {

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -63,6 +65,10 @@ std::string Project_FilePath(std::string_view folder, std::string_view path);
 // Whether two paths name one file (a letter case the file system ignores, a
 // link): both exist and have the same device and inode.
 bool Path_SameFile(const std::string& a, const std::string& b);
+// A file's identity on disk (device and inode), links followed: two paths to
+// one file have the same one. Empty when the path names nothing.
+using FileId = std::pair<uint64_t, uint64_t>;
+std::optional<FileId> Path_FileId(const std::string& path);
 
 // Makes `folder` (inside the project folder) and the folders above it, only
 // while the project folder itself exists: writing a file of a project whose

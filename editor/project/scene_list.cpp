@@ -64,15 +64,9 @@ SceneFileCheck::SceneFileCheck(const Project& project) : project_(project) {
     if (!s.component.empty()) components_.emplace(s.component, s.name);
 }
 
-static std::optional<std::pair<uint64_t, uint64_t>> fileId(const std::string& file) {
-  struct stat st {};
-  if (file.empty() || ::stat(file.c_str(), &st) != 0) return std::nullopt;
-  return std::pair{uint64_t(st.st_dev), uint64_t(st.st_ino)};
-}
-
 void SceneFileCheck::addFile(const std::string& rel) {
   if (!own_.insert(rel).second || !idsTaken_) return;
-  if (auto id = fileId(JoinPath_Inside(project_.folder, rel))) ownIds_.insert(*id);
+  if (auto id = Path_FileId(JoinPath_Inside(project_.folder, rel))) ownIds_.insert(*id);
 }
 
 // Another spelling of one of the project's own files ("scenes/./A.scene.xml",
@@ -81,9 +75,9 @@ bool SceneFileCheck::ownsSameFile(const std::string& file) const {
   if (!idsTaken_) {
     idsTaken_ = true;
     for (const std::string& rel : own_)
-      if (auto id = fileId(JoinPath_Inside(project_.folder, rel))) ownIds_.insert(*id);
+      if (auto id = Path_FileId(JoinPath_Inside(project_.folder, rel))) ownIds_.insert(*id);
   }
-  const auto id = fileId(file);
+  const auto id = Path_FileId(file);
   return id && ownIds_.contains(*id);
 }
 
