@@ -1,5 +1,6 @@
 // Where an animation's name is used: sprites' "starts with" names, the
-// states of the machines that animate them, and renames carried to both.
+// states of the machines that animate them, the Animation keys of the
+// Animators that drive them, and renames carried to all three.
 #include "editor/project/animation_uses.h"
 
 #include <fmt/format.h>
@@ -42,7 +43,49 @@ int64_t renameStates(Project& p, const AnimationOwner& o, size_t k, std::string_
   return count;
 }
 
+// The Animation keys of Animators in scene `k` whose track drives a sprite
+// of the owner: the game plays the key's name on that sprite.
+int64_t renameKeys(Project& p, const AnimationOwner& o, size_t k, std::string_view from, std::string_view to) {
+  SceneDef& scene = p.scenes[k];
+  const NodeList& read = scene.nodes;
+  int64_t count = 0;
+  for (size_t i = 0; i < read.size(); ++i) {
+    if (read[i].kind != K::Animator) continue;
+    auto keyed = [&](const ambervane::AnimatorTrackData& t) {
+      if (t.property != "animation") return false;
+      const int64_t target = Animator_TrackTarget(scene, int64_t(i), t.node);
+      return target >= 0 && playsOwner(p, o, k, size_t(target));
+    };
+    bool uses = false;
+    for (const ambervane::AnimatorClipData& c : read[i].animator().clips)
+      for (const ambervane::AnimatorTrackData& t : c.tracks)
+        if (keyed(t))
+          for (const ambervane::AnimatorKeyData& key : t.keys) uses = uses || ambervane::Text_Trim(key.value) == from;
+    if (!uses) continue;  // the record stays shared
+    for (ambervane::AnimatorClipData& c : scene.nodes.mut()[i].animatorMut().clips)
+      for (ambervane::AnimatorTrackData& t : c.tracks) {
+        if (!keyed(t)) continue;
+        for (ambervane::AnimatorKeyData& key : t.keys)
+          if (ambervane::Text_Trim(key.value) == from) {
+            key.value = std::string(to);
+            ++count;
+          }
+      }
+  }
+  return count;
+}
+
 }  // namespace
+
+int64_t Animator_TrackTarget(const SceneDef& scene, int64_t animator, std::string_view path) {
+  if (animator < 0 || animator >= int64_t(scene.nodes.size())) return -1;
+  path = ambervane::Text_Trim(path);
+  const int64_t parent = scene.nodes[size_t(animator)].parent;  // -1: the root, which names no node
+  // An empty path stands for the Animator's parent; a leading "/" reads
+  // from the root.
+  if (path.empty()) return parent;
+  return Scene_ResolvePath(scene, parent, path);
+}
 
 int64_t Scene_ResolvePath(const SceneDef& scene, int64_t from, std::string_view path) {
   path = ambervane::Text_Trim(path);
@@ -121,8 +164,14 @@ std::string States_AnimationProblem(const Project& project, const SceneDef& scen
 
 bool Scene_AnimatesSprite(const SceneDef& scene, int64_t sprite) {
   if (sprite < 0) return false;
-  for (size_t i = 0; i < scene.nodes.size(); ++i)
-    if (scene.nodes[i].kind == K::StateMachine && States_Target(scene, int64_t(i)) == sprite) return true;
+  for (size_t i = 0; i < scene.nodes.size(); ++i) {
+    const NodeDef& n = scene.nodes[i];
+    if (n.kind == K::StateMachine && States_Target(scene, int64_t(i)) == sprite) return true;
+    if (n.kind != K::Animator) continue;
+    for (const ambervane::AnimatorClipData& c : n.animator().clips)
+      for (const ambervane::AnimatorTrackData& t : c.tracks)
+        if (t.property == "animation" && Animator_TrackTarget(scene, int64_t(i), t.node) == sprite) return true;
+  }
   return false;
 }
 
@@ -142,6 +191,7 @@ int64_t Animation_RenameUses(Project& project, const AnimationOwner& owner, std:
           ++count;
         }
     count += renameStates(project, owner, k, from, to);
+    count += renameKeys(project, owner, k, from, to);
   }
   return count;
 }

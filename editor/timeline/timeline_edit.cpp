@@ -368,12 +368,7 @@ const AnimatorClipData* Timeline_Clip(const State& s) {
 }
 
 int64_t Timeline_ResolvePath(const SceneDef& scene, int64_t animator, std::string_view path) {
-  if (animator < 0 || animator >= int64_t(scene.nodes.size())) return -1;
-  path = Text_Trim(path);
-  int64_t parent = scene.nodes[size_t(animator)].parent;  // -1: the root, which names no node
-  // Tracks read from the Animator's parent, where an empty path stands.
-  if (path.empty()) return parent;
-  return Scene_ResolvePath(scene, path[0] == '/' ? animator : parent, path);
+  return Animator_TrackTarget(scene, animator, path);
 }
 
 TimelineTrackChoice Timeline_TrackChoice(const State& s) {
