@@ -3,6 +3,8 @@
 // Animators that drive them, and renames carried to all three.
 #include "editor/project/animation_uses.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "editor/project/aseprite_file_cache.h"
@@ -43,38 +45,6 @@ int64_t renameStates(Project& p, const AnimationOwner& o, size_t k, std::string_
   return count;
 }
 
-// The Animation keys of Animators in scene `k` whose track drives a sprite
-// of the owner: the game plays the key's name on that sprite.
-int64_t renameKeys(Project& p, const AnimationOwner& o, size_t k, std::string_view from, std::string_view to) {
-  SceneDef& scene = p.scenes[k];
-  const NodeList& read = scene.nodes;
-  int64_t count = 0;
-  for (size_t i = 0; i < read.size(); ++i) {
-    if (read[i].kind != K::Animator) continue;
-    auto keyed = [&](const ambervane::AnimatorTrackData& t) {
-      if (t.property != "animation") return false;
-      const int64_t target = Animator_TrackTarget(scene, int64_t(i), t.node);
-      return target >= 0 && playsOwner(p, o, k, size_t(target));
-    };
-    bool uses = false;
-    for (const ambervane::AnimatorClipData& c : read[i].animator().clips)
-      for (const ambervane::AnimatorTrackData& t : c.tracks)
-        if (keyed(t))
-          for (const ambervane::AnimatorKeyData& key : t.keys) uses = uses || ambervane::Text_Trim(key.value) == from;
-    if (!uses) continue;  // the record stays shared
-    for (ambervane::AnimatorClipData& c : scene.nodes.mut()[i].animatorMut().clips)
-      for (ambervane::AnimatorTrackData& t : c.tracks) {
-        if (!keyed(t)) continue;
-        for (ambervane::AnimatorKeyData& key : t.keys)
-          if (ambervane::Text_Trim(key.value) == from) {
-            key.value = std::string(to);
-            ++count;
-          }
-      }
-  }
-  return count;
-}
-
 }  // namespace
 
 int64_t Animator_TrackTarget(const SceneDef& scene, int64_t animator, std::string_view path) {
@@ -85,6 +55,49 @@ int64_t Animator_TrackTarget(const SceneDef& scene, int64_t animator, std::strin
   // from the root.
   if (path.empty()) return parent;
   return Scene_ResolvePath(scene, parent, path);
+}
+
+bool Scene_TrackDrives(const SceneDef& scene, std::string_view property, int64_t node) {
+  if (node < 0) return false;
+  for (size_t i = 0; i < scene.nodes.size(); ++i) {
+    if (scene.nodes[i].kind != K::Animator) continue;
+    for (const ambervane::AnimatorClipData& c : scene.nodes[i].animator().clips)
+      for (const ambervane::AnimatorTrackData& t : c.tracks)
+        if (t.property == property && Animator_TrackTarget(scene, int64_t(i), t.node) == node) return true;
+  }
+  return false;
+}
+
+int64_t Scene_RenameTrackKeys(SceneDef& scene, std::string_view property, const std::function<bool(int64_t)>& drives,
+                              std::string_view from, std::string_view to) {
+  if (from.empty() || from == to) return 0;
+  const NodeList& read = scene.nodes;
+  int64_t count = 0;
+  for (size_t i = 0; i < read.size(); ++i) {
+    if (read[i].kind != K::Animator) continue;
+    auto keyed = [&](const ambervane::AnimatorTrackData& t) {
+      if (t.property != property) return false;
+      const int64_t target = Animator_TrackTarget(scene, int64_t(i), t.node);
+      return target >= 0 && drives(target);
+    };
+    // The game reads a key's text trimmed.
+    auto names = [&](const ambervane::AnimatorKeyData& key) { return ambervane::Text_Trim(key.value) == from; };
+    bool uses = false;
+    for (const ambervane::AnimatorClipData& c : read[i].animator().clips)
+      for (const ambervane::AnimatorTrackData& t : c.tracks)
+        if (keyed(t)) uses = uses || std::any_of(t.keys.begin(), t.keys.end(), names);
+    if (!uses) continue;  // the record stays shared
+    for (ambervane::AnimatorClipData& c : scene.nodes.mut()[i].animatorMut().clips)
+      for (ambervane::AnimatorTrackData& t : c.tracks) {
+        if (!keyed(t)) continue;
+        for (ambervane::AnimatorKeyData& key : t.keys)
+          if (names(key)) {
+            key.value = std::string(to);
+            ++count;
+          }
+      }
+  }
+  return count;
 }
 
 int64_t Scene_ResolvePath(const SceneDef& scene, int64_t from, std::string_view path) {
@@ -164,15 +177,9 @@ std::string States_AnimationProblem(const Project& project, const SceneDef& scen
 
 bool Scene_AnimatesSprite(const SceneDef& scene, int64_t sprite) {
   if (sprite < 0) return false;
-  for (size_t i = 0; i < scene.nodes.size(); ++i) {
-    const NodeDef& n = scene.nodes[i];
-    if (n.kind == K::StateMachine && States_Target(scene, int64_t(i)) == sprite) return true;
-    if (n.kind != K::Animator) continue;
-    for (const ambervane::AnimatorClipData& c : n.animator().clips)
-      for (const ambervane::AnimatorTrackData& t : c.tracks)
-        if (t.property == "animation" && Animator_TrackTarget(scene, int64_t(i), t.node) == sprite) return true;
-  }
-  return false;
+  for (size_t i = 0; i < scene.nodes.size(); ++i)
+    if (scene.nodes[i].kind == K::StateMachine && States_Target(scene, int64_t(i)) == sprite) return true;
+  return Scene_TrackDrives(scene, "animation", sprite);
 }
 
 int64_t Animation_RenameUses(Project& project, const AnimationOwner& owner, std::string_view from,
@@ -191,7 +198,8 @@ int64_t Animation_RenameUses(Project& project, const AnimationOwner& owner, std:
           ++count;
         }
     count += renameStates(project, owner, k, from, to);
-    count += renameKeys(project, owner, k, from, to);
+    count += Scene_RenameTrackKeys(
+        scene, "animation", [&](int64_t target) { return playsOwner(project, owner, k, size_t(target)); }, from, to);
   }
   return count;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,6 +47,15 @@ std::string States_AnimationProblem(const Project& project, const SceneDef& scen
 // parent ("." or empty the parent itself, ".." up), or from the scene root
 // with a leading "/". -1 when it names no node.
 int64_t Animator_TrackTarget(const SceneDef& scene, int64_t animator, std::string_view path);
+
+// Whether a track of `property` of an Animator of the scene drives `node`.
+bool Scene_TrackDrives(const SceneDef& scene, std::string_view property, int64_t node);
+
+// Gives the keys naming `from` (read trimmed, as the game reads them) on
+// the tracks of `property` whose node `drives` accepts the name `to`.
+// Returns how many it changed; an Animator with none keeps its record.
+int64_t Scene_RenameTrackKeys(SceneDef& scene, std::string_view property, const std::function<bool(int64_t)>& drives,
+                              std::string_view from, std::string_view to);
 
 // True when a StateMachine of the scene animates the sprite at `sprite`, or
 // an Animator's Animation track drives it.
