@@ -433,8 +433,9 @@ ChangeClass AnimEdit_Classify(const UndoFrame& f, const AnimEditFamily& m) {
                              [&](const Anim_Removed&) { return node("Remove an animation of %s"); },
                              [&](const Anim_Moved&) { return node("Reorder the animations of %s"); },
                              [&](const Anim_Name_Typed&) {
-                               // A machine that animates the sprite follows the rename: the step
-                               // then holds the scene's nodes.
+                               // A machine that animates the sprite, or an Animator keying its
+                               // animation, follows the rename: the step then holds the scene's
+                               // nodes.
                                uint64_t key = History_Key("anim-name", f.S, N, sel.index);
                                if (f.scene && Scene_AnimatesSprite(*f.scene, N))
                                  return f.sceneKind(labelf("Rename an animation of %s", name), key);

@@ -1,6 +1,9 @@
 // Where an animation's name is used: sprites' "starts with" names, the
-// states of the machines that animate them, and renames carried to both.
+// states of the machines that animate them, the Animation keys of the
+// Animators that drive them, and renames carried to all three.
 #include "editor/project/animation_uses.h"
+
+#include <algorithm>
 
 #include <fmt/format.h>
 
@@ -43,6 +46,59 @@ int64_t renameStates(Project& p, const AnimationOwner& o, size_t k, std::string_
 }
 
 }  // namespace
+
+int64_t Animator_TrackTarget(const SceneDef& scene, int64_t animator, std::string_view path) {
+  if (animator < 0 || animator >= int64_t(scene.nodes.size())) return -1;
+  path = ambervane::Text_Trim(path);
+  const int64_t parent = scene.nodes[size_t(animator)].parent;  // -1: the root, which names no node
+  // An empty path stands for the Animator's parent; a leading "/" reads
+  // from the root.
+  if (path.empty()) return parent;
+  return Scene_ResolvePath(scene, parent, path);
+}
+
+bool Scene_TrackDrives(const SceneDef& scene, std::string_view property, int64_t node) {
+  if (node < 0) return false;
+  for (size_t i = 0; i < scene.nodes.size(); ++i) {
+    if (scene.nodes[i].kind != K::Animator) continue;
+    for (const ambervane::AnimatorClipData& c : scene.nodes[i].animator().clips)
+      for (const ambervane::AnimatorTrackData& t : c.tracks)
+        if (t.property == property && Animator_TrackTarget(scene, int64_t(i), t.node) == node) return true;
+  }
+  return false;
+}
+
+int64_t Scene_RenameTrackKeys(SceneDef& scene, std::string_view property, const std::function<bool(int64_t)>& drives,
+                              std::string_view from, std::string_view to) {
+  if (from.empty() || from == to) return 0;
+  const NodeList& read = scene.nodes;
+  int64_t count = 0;
+  for (size_t i = 0; i < read.size(); ++i) {
+    if (read[i].kind != K::Animator) continue;
+    auto keyed = [&](const ambervane::AnimatorTrackData& t) {
+      if (t.property != property) return false;
+      const int64_t target = Animator_TrackTarget(scene, int64_t(i), t.node);
+      return target >= 0 && drives(target);
+    };
+    // The game reads a key's text trimmed.
+    auto names = [&](const ambervane::AnimatorKeyData& key) { return ambervane::Text_Trim(key.value) == from; };
+    bool uses = false;
+    for (const ambervane::AnimatorClipData& c : read[i].animator().clips)
+      for (const ambervane::AnimatorTrackData& t : c.tracks)
+        if (keyed(t)) uses = uses || std::any_of(t.keys.begin(), t.keys.end(), names);
+    if (!uses) continue;  // the record stays shared
+    for (ambervane::AnimatorClipData& c : scene.nodes.mut()[i].animatorMut().clips)
+      for (ambervane::AnimatorTrackData& t : c.tracks) {
+        if (!keyed(t)) continue;
+        for (ambervane::AnimatorKeyData& key : t.keys)
+          if (names(key)) {
+            key.value = std::string(to);
+            ++count;
+          }
+      }
+  }
+  return count;
+}
 
 int64_t Scene_ResolvePath(const SceneDef& scene, int64_t from, std::string_view path) {
   path = ambervane::Text_Trim(path);
@@ -123,7 +179,7 @@ bool Scene_AnimatesSprite(const SceneDef& scene, int64_t sprite) {
   if (sprite < 0) return false;
   for (size_t i = 0; i < scene.nodes.size(); ++i)
     if (scene.nodes[i].kind == K::StateMachine && States_Target(scene, int64_t(i)) == sprite) return true;
-  return false;
+  return Scene_TrackDrives(scene, "animation", sprite);
 }
 
 int64_t Animation_RenameUses(Project& project, const AnimationOwner& owner, std::string_view from,
@@ -142,6 +198,8 @@ int64_t Animation_RenameUses(Project& project, const AnimationOwner& owner, std:
           ++count;
         }
     count += renameStates(project, owner, k, from, to);
+    count += Scene_RenameTrackKeys(
+        scene, "animation", [&](int64_t target) { return playsOwner(project, owner, k, size_t(target)); }, from, to);
   }
   return count;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,7 +43,22 @@ bool Animations_Lack(const std::vector<AnimationDef>* list, std::string_view nam
 std::string States_AnimationProblem(const Project& project, const SceneDef& scene, int64_t machine,
                                     std::string_view animation);
 
-// True when a StateMachine of the scene animates the sprite at `sprite`.
+// The node an Animator's track drives, its path read from the Animator's
+// parent ("." or empty the parent itself, ".." up), or from the scene root
+// with a leading "/". -1 when it names no node.
+int64_t Animator_TrackTarget(const SceneDef& scene, int64_t animator, std::string_view path);
+
+// Whether a track of `property` of an Animator of the scene drives `node`.
+bool Scene_TrackDrives(const SceneDef& scene, std::string_view property, int64_t node);
+
+// Gives the keys naming `from` (read trimmed, as the game reads them) on
+// the tracks of `property` whose node `drives` accepts the name `to`.
+// Returns how many it changed; an Animator with none keeps its record.
+int64_t Scene_RenameTrackKeys(SceneDef& scene, std::string_view property, const std::function<bool(int64_t)>& drives,
+                              std::string_view from, std::string_view to);
+
+// True when a StateMachine of the scene animates the sprite at `sprite`, or
+// an Animator's Animation track drives it.
 bool Scene_AnimatesSprite(const SceneDef& scene, int64_t sprite);
 
 // The list whose animation is renamed: a set file (its path), or else the
@@ -55,8 +71,9 @@ struct AnimationOwner {
 
 // Gives the uses of the owner's animation `from` the name `to`: the
 // "starts with" name of every sprite that plays the set, in every scene and
-// component, and the states that play it in the state machines animating
-// those sprites (or the owner sprite). The owner's own "starts with" is the
+// component, the states that play it in the state machines animating those
+// sprites (or the owner sprite), and the keys naming it on the Animation
+// tracks that drive them. The owner's own "starts with" is the
 // caller's. Returns how many names it changed.
 int64_t Animation_RenameUses(Project& project, const AnimationOwner& owner, std::string_view from, std::string_view to);
 

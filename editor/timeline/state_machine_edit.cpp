@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "editor/project/animation_uses.h"
 #include "editor/project/node_ops.h"
 #include "editor/store/selection.h"
 #include "editor/store/tool_handlers.h"
@@ -115,9 +116,17 @@ void apply(State& s, const SM_Changed& m) {
     case Op::State_Removed:
       if (st) removeState(s, sm, size_t(s.states.state));
       return;
-    case Op::State_Renamed:
-      if (st) renameState(sm, *st, m.text);
+    case Op::State_Renamed: {
+      if (!st) return;
+      const std::string old = st->name;
+      renameState(sm, *st, m.text);
+      // The Timeline's State keys that drive this machine name it too; the
+      // game travels to the key's name, which would now be no state.
+      if (st->name != old)
+        Scene_RenameTrackKeys(
+            *State_CurrentScene(s), "state", [&](int64_t target) { return target == R; }, old, st->name);
       return;
+    }
     case Op::State_Animation:
       if (st) st->animation = m.text == "(none)" ? std::string() : m.text;
       return;
@@ -277,24 +286,29 @@ void States_Update(State& s, const StatesFamily& m) {
 
 ChangeClass States_Classify(const UndoFrame& f, const StatesFamily& m) {
   const State& s = f.s;
-  return Undo_Visit(m, overloaded{[&](const SM_Changed& x) {
-                      int64_t R = States_Machine(s);
-                      if (R < 0) return ChangeClass{};
-                      std::string label = labelf("Change %s in %s", enumText(x.op).c_str(), f.nodeName(R).c_str());
-                      switch (x.op) {
-                        case SMOp::State_Renamed:
-                        case SMOp::Transition_Condition:
-                        case SMOp::Param_Renamed:
-                        case SMOp::Param_Value:
-                          return f.node(
-                              R, std::move(label),
-                              History_Key("states-text", x.op, R, s.states.state, s.states.transition, x.index));
-                        case SMOp::State_Moved:
-                          return f.node(R, std::move(label), History_Key("states-drag", s.dragSerial), true);
-                        default: break;
-                      }
-                      return f.node(R, std::move(label));
-                    }});
+  return Undo_Visit(
+      m, overloaded{[&](const SM_Changed& x) {
+        int64_t R = States_Machine(s);
+        if (R < 0) return ChangeClass{};
+        std::string label = labelf("Change %s in %s", enumText(x.op).c_str(), f.nodeName(R).c_str());
+        switch (x.op) {
+          case SMOp::State_Renamed:
+            // An Animator keying the machine's state follows the rename: the
+            // step then holds the scene's nodes.
+            if (f.scene && Scene_TrackDrives(*f.scene, "state", R))
+              return f.sceneKind(std::move(label),
+                                 History_Key("states-text", x.op, R, s.states.state, s.states.transition, x.index));
+            [[fallthrough]];
+          case SMOp::Transition_Condition:
+          case SMOp::Param_Renamed:
+          case SMOp::Param_Value:
+            return f.node(R, std::move(label),
+                          History_Key("states-text", x.op, R, s.states.state, s.states.transition, x.index));
+          case SMOp::State_Moved: return f.node(R, std::move(label), History_Key("states-drag", s.dragSerial), true);
+          default: break;
+        }
+        return f.node(R, std::move(label));
+      }});
 }
 
 }  // namespace ambervane_editor

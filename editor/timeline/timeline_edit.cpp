@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "editor/inspector/inspector_lookups.h"
+#include "editor/project/animation_uses.h"
 #include "editor/project/node_ops.h"
 #include "editor/project/node_scripts.h"
 #include "editor/store/selection.h"
@@ -117,6 +119,26 @@ std::string startState(const ambervane::StateMachineSettings& sm) {
   for (const auto& st : sm.states)
     if (st.name == sm.start) return st.name;
   return sm.states.empty() ? std::string() : sm.states.front().name;
+}
+
+// The animation a sprite starts with: its own choice, else (playing an
+// animation set or an Aseprite file's tags) the set's when it names one of
+// them, else the first it plays; empty when it plays none. A sprite that
+// plays a set holds no animations of its own, so its own list alone would
+// key an empty name, which plays nothing.
+std::string startAnimation(const Project& project, const NodeDef& sprite) {
+  if (!sprite.autoplay().empty()) return sprite.autoplay();
+  std::optional<AnimationSetDef> owned;
+  const std::vector<AnimationDef>* list = AnimatedSprite_Animations(project, sprite, owned);
+  if (!list || list->empty()) return {};
+  if (!sprite.animationSet().empty()) {
+    const int64_t set = Project_FindAnimationSet(project, sprite.animationSet());
+    const std::string first = set >= 0 ? project.animationSets[size_t(set)].autoplay
+                              : owned  ? owned->autoplay
+                                       : std::string();
+    if (!first.empty() && !Animations_Lack(list, first)) return first;
+  }
+  return list->front().name;
 }
 
 void resetSelection(State& s) {
@@ -346,12 +368,7 @@ const AnimatorClipData* Timeline_Clip(const State& s) {
 }
 
 int64_t Timeline_ResolvePath(const SceneDef& scene, int64_t animator, std::string_view path) {
-  if (animator < 0 || animator >= int64_t(scene.nodes.size())) return -1;
-  path = Text_Trim(path);
-  int64_t parent = scene.nodes[size_t(animator)].parent;  // -1: the root, which names no node
-  // Tracks read from the Animator's parent, where an empty path stands.
-  if (path.empty()) return parent;
-  return Scene_ResolvePath(scene, path[0] == '/' ? animator : parent, path);
+  return Animator_TrackTarget(scene, animator, path);
 }
 
 TimelineTrackChoice Timeline_TrackChoice(const State& s) {
@@ -458,10 +475,7 @@ std::optional<AnimatorValue> Timeline_NodeValue(const State& s, const NodeDef& n
   // its component's root has them, its own record holds none of them.
   const NodeDef* b = NodeDef_BuiltRecord(s.project, n);
   if (!b) return std::nullopt;
-  if (key == "animation") {
-    if (!b->autoplay().empty()) return AnimatorValue{b->autoplay()};
-    return AnimatorValue{b->animations().empty() ? std::string() : b->animations().front().name};
-  }
+  if (key == "animation") return AnimatorValue{startAnimation(s.project, *b)};
   if (key == "text") return AnimatorValue{b->text()};
   if (key == "color") return AnimatorValue{b->color};
   if (key == "energy") return AnimatorValue{b->light().energy};

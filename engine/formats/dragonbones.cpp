@@ -15,6 +15,7 @@
 
 #include "engine/formats/json_view.h"
 #include "engine/formats/ldtk_reader.h"
+#include "engine/formats/scene_reader.h"
 #include "engine/formats/text_forms.h"
 
 namespace ambervane {
@@ -481,11 +482,22 @@ DragonBonesResult DragonBones_Convert(std::string_view skeletonText, std::string
   // Animations: bone translation, rotation and scale as Animator clips.
   std::vector<J> anims;
   sk.objects(arm, "animation", [&](J a) { anims.push_back(a); });
+  // The keys the clips may make: no scene file holds more list entries, and
+  // a curve turns a frame of a few bytes into hundreds of keys, so a small
+  // export could fill memory long before its component was refused.
+  size_t keysLeft = kMaxListItems;
+  bool tooManyKeys = false;
+  auto takeKeys = [&](size_t n) {
+    tooManyKeys = tooManyKeys || n > keysLeft;
+    if (!tooManyKeys) keysLeft -= n;
+    return !tooManyKeys;
+  };
   if (!anims.empty()) {
     int it = newItem(SceneNodeKind::Animator, "Animations", root);
     AnimatorSettings& as = items[size_t(it)].data.animatorMut();
     as.speed = 1;
     for (J a : anims) {
+      if (tooManyKeys) break;
       AnimatorClipData clip;
       clip.name = sk.str(a, "name");
       // A negative count of frames (a damaged file) would give a clip of
@@ -499,6 +511,7 @@ DragonBonesResult DragonBones_Convert(std::string_view skeletonText, std::string
       clip.length = (float)framesOf(a) / rate;
       clip.loop = sk.integer(a, "playTimes").value_or(1) == 0;
       sk.objects(a, "bone", [&](J tl) {
+        if (tooManyKeys) return;
         std::string bname = sk.str(tl, "name");
         auto b = bones.find(bname);
         if (b == bones.end()) return;
@@ -512,7 +525,8 @@ DragonBonesResult DragonBones_Convert(std::string_view skeletonText, std::string
           k.time = sum / rate, k.duration = float(count) / rate;
           k.value = std::move(value);
           k.ease = easeOf(f);
-          if (f["curve"].present()) {
+          // A curve's samples are keys of their own (its frame count and one).
+          if (f["curve"].present() && takeKeys(count > 0 && count <= kMaxCurveFrames ? size_t(count) + 1 : 0)) {
             k.curve = curveSamples(sk.nums(f, "curve"), count);
             if (k.curve.empty()) k.ease = EaseType::InOutSine;
           }
@@ -529,7 +543,9 @@ DragonBonesResult DragonBones_Convert(std::string_view skeletonText, std::string
           t.property = property;
           anyEase = false, sum = 0;
           std::vector<FrameKey> keys;
-          for (J f : frames) keys.push_back(frameKey(f, value(f)));
+          for (J f : frames)
+            if (takeKeys(1)) keys.push_back(frameKey(f, value(f)));
+          if (tooManyKeys) return;
           appendKeys(t, keys);
           t.step = frames.size() >= 2 && !anyEase;
           clip.tracks.push_back(std::move(t));
@@ -550,6 +566,7 @@ DragonBonesResult DragonBones_Convert(std::string_view skeletonText, std::string
           pos.property = "position", rot.property = "rotation", scl.property = "scale";
           float sum = 0;
           for (J f : frames) {
+            if (!takeKeys(3)) return;
             Xf x = transformOf(sk, f);
             float t = sum / rate;
             EaseType e = easeOf(f);
@@ -570,6 +587,8 @@ DragonBonesResult DragonBones_Convert(std::string_view skeletonText, std::string
         res.warnings.push_back(fmt::format("animation {} moves mesh vertices: not converted", clip.name));
       as.clips.push_back(std::move(clip));
     }
+    if (tooManyKeys)
+      return fail(fmt::format("its animations make more than {} keys, more than a scene file holds", kMaxListItems));
     std::string autoplay;
     std::vector<J> actions;
     sk.objects(arm, "defaultActions", [&](J d) { actions.push_back(d); });

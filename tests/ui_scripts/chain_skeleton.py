@@ -13,12 +13,8 @@ def chunk(kind, data):
     return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
 
-def main():
-    count, skeleton = int(sys.argv[1]), sys.argv[2]
-    base = skeleton[: -len("_ske.json")]
-    bones = ['{"name":"b0"}'] + ['{"name":"b%d","parent":"b%d"}' % (i, i - 1) for i in range(1, count)]
-    with open(skeleton, "w") as f:
-        f.write('{"armature":[{"name":"chain","bone":[' + ",".join(bones) + "]}]}")
+def write_atlas(base):
+    """BASE_tex.json with no sub-textures and the 1 x 1 picture BASE_tex.png."""
     with open(base + "_tex.json", "w") as f:
         f.write('{"SubTexture":[]}')
     with open(base + "_tex.png", "wb") as f:
@@ -28,4 +24,13 @@ def main():
         f.write(chunk(b"IEND", b""))
 
 
-main()
+def main():
+    count, skeleton = int(sys.argv[1]), sys.argv[2]
+    bones = ['{"name":"b0"}'] + ['{"name":"b%d","parent":"b%d"}' % (i, i - 1) for i in range(1, count)]
+    with open(skeleton, "w") as f:
+        f.write('{"armature":[{"name":"chain","bone":[' + ",".join(bones) + "]}]}")
+    write_atlas(skeleton[: -len("_ske.json")])
+
+
+if __name__ == "__main__":
+    main()

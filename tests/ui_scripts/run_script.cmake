@@ -337,6 +337,14 @@ if(text MATCHES "# chain-skeleton: ([0-9]+) ([^\n]+)")
                     ${CMAKE_MATCH_1} FILE)
 endif()
 
+# "# curve-skeleton: N TARGET" writes TARGET (a NAME_ske.json) in the project,
+# a DragonBones export of one bone moved by N curve-eased frames, with its
+# texture file and picture beside it (curve_skeleton.py).
+if(text MATCHES "# curve-skeleton: ([0-9]+) ([^\n]+)")
+  make_project_file(${CMAKE_MATCH_2} "the curve skeleton" python3 ${CMAKE_CURRENT_LIST_DIR}/curve_skeleton.py
+                    ${CMAKE_MATCH_1} FILE)
+endif()
+
 # "# long-shader: MB TARGET" writes TARGET in the project, a shader source of
 # about MB megabytes with one parameter (long_shader.py), too long to commit.
 if(text MATCHES "# long-shader: ([0-9]+) ([^\n]+)")

@@ -1,6 +1,7 @@
 // An animation renamed in the Animation tab takes its uses along: the
 // sprites that start with it (in every scene and component, for a set), the
-// states that play it, one console line with the count, one undo step; a
+// states that play it, the Animators' keys that name it, one console line
+// with the count, one undo step; a
 // removed one leaves its uses, which the lookups then mark.
 #include <gtest/gtest.h>
 
@@ -159,6 +160,92 @@ TEST(AnimationUses, ARenameOfASpritesOwnAnimationCarriesToItsMachine) {
   act(s, Action::Undo);
   EXPECT_EQ(node(s, 0, "Own").animations()[0].name, "spin");
   EXPECT_EQ(plays(s, 0, "OwnBrain"), "spin") << "the machine is part of the step";
+}
+
+// An Animator under `parent` with one clip of a track per {path, property,
+// key values}.
+struct TrackSpec {
+  const char* path;
+  const char* property;
+  std::vector<const char*> keys;
+};
+void addAnimator(SceneDef& sc, const char* name, int64_t parent, std::vector<TrackSpec> tracks) {
+  int64_t i = Scene_InsertNode(sc, name, K::Animator, parent);
+  ambervane::AnimatorClipData clip;
+  clip.name = "clip";
+  for (const TrackSpec& t : tracks) {
+    ambervane::AnimatorTrackData track;
+    track.node = t.path;
+    track.property = t.property;
+    float time = 0;
+    for (const char* v : t.keys) track.keys.push_back({time += 0.25f, v, ambervane::EaseType::Linear});
+    clip.tracks.push_back(std::move(track));
+  }
+  sc.nodes.mut()[size_t(i)].animatorMut().clips = {std::move(clip)};
+}
+
+std::string keys(const State& s, size_t scene, const char* animator, size_t track) {
+  std::string v;
+  for (const auto& k : node(s, scene, animator).animator().clips[0].tracks[track].keys)
+    v += (v.empty() ? "" : ",") + k.value;
+  return v;
+}
+
+// The Timeline's Animation keys are uses too: a key naming the renamed
+// animation on a track that drives a sprite of the list takes the new name
+// (before, the game's track kept asking the sprite for an animation it no
+// longer had, and played nothing). Other properties' keys and sprites of
+// another list keep theirs; the step undoes them with the rest.
+TEST(AnimationUses, ARenameCarriesToTheAnimationKeysThatDriveItsSprites) {
+  FakeClock clock;
+  State s = setState();
+  SceneDef& a = s.project.scenes[0];
+  int64_t coin = -1;
+  for (size_t i = 0; i < a.nodes.size(); ++i)
+    if (a.nodes[i].name == "Coin") coin = int64_t(i);
+  addAnimator(a, "CoinAnim", coin, {{".", "animation", {"spin", "default", " spin "}}, {".", "visible", {"spin"}}});
+  addAnimator(a, "TopAnim", -1, {{"Own", "animation", {"spin"}}, {"/Coin", "animation", {"spin"}}});
+  addAnimator(s.project.scenes[1], "Anim2", -1, {{"Coin2", "animation", {"spin"}}, {"Nobody", "animation", {"spin"}}});
+  SceneDef_AssignIds(s.project.scenes);
+  typeName(s, "roll");
+  struct Case {
+    const char* what;
+    std::string got, want;
+  };
+  const Case cases[] = {
+      {"the sprite's own Animator, spaces around a key", keys(s, 0, "CoinAnim", 0), "roll,default,roll"},
+      {"another property's key", keys(s, 0, "CoinAnim", 1), "spin"},
+      {"a sprite with its own list", keys(s, 0, "TopAnim", 0), "spin"},
+      {"a path from the root", keys(s, 0, "TopAnim", 1), "roll"},
+      {"a sprite of the set in another scene", keys(s, 1, "Anim2", 0), "roll"},
+      {"a track whose node is gone", keys(s, 1, "Anim2", 1), "spin"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
+  EXPECT_EQ(lastLog(s), "Renamed animation spin to roll (9 uses updated)");
+  ASSERT_EQ(s.undoStack.size(), 1u);
+  act(s, Action::Undo);
+  EXPECT_EQ(keys(s, 0, "CoinAnim", 0), "spin,default, spin ");
+  EXPECT_EQ(keys(s, 1, "Anim2", 0), "spin");
+
+  // A sprite's own animation that only an Animator keys: the keys follow,
+  // and the step holds the Animator.
+  SceneDef& sc = s.project.scenes[0];
+  const int64_t solo = addSprite(sc, "Solo", "", "");
+  sc.nodes.mut()[size_t(solo)].animationsMut() = {named("spin")};
+  addAnimator(sc, "SoloAnim", solo, {{".", "animation", {"spin"}}});
+  SceneDef_AssignIds(s.project.scenes);
+  s.primaryNode = solo;
+  s.selection = {solo};
+  s.anim.selected = 0;
+  ASSERT_EQ(AnimEdit_Source(s).kind, AnimSourceKind::Node);
+  const size_t steps = s.undoStack.size();
+  typeName(s, "hop");
+  EXPECT_EQ(keys(s, 0, "SoloAnim", 0), "hop");
+  EXPECT_EQ(keys(s, 0, "TopAnim", 0), "spin") << "another sprite's keys stay";
+  ASSERT_EQ(s.undoStack.size(), steps + 1);
+  act(s, Action::Undo);
+  EXPECT_EQ(node(s, 0, "Solo").animations()[0].name, "spin");
+  EXPECT_EQ(keys(s, 0, "SoloAnim", 0), "spin") << "the Animator is part of the step";
 }
 
 TEST(AnimationUses, ARemovalLeavesItsUsesAndTheLookupsMarkThem) {

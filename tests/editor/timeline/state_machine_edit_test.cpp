@@ -108,6 +108,49 @@ TEST(StateMachineEdit, StateRenamesFollowIntoTransitionsAndStart) {
   }
 }
 
+// The Timeline's State keys that drive the machine name its states too: a
+// rename carries to them (the game travelled to a name no state had) and
+// is undone with them in one step; another machine's keys and other
+// properties' keys keep theirs.
+TEST(StateMachineEdit, StateRenamesFollowIntoTheTimelinesStateKeys) {
+  FakeClock clock;
+  State s = rig();
+  SceneDef& sc = s.project.scenes[0];
+  const int64_t other = Scene_InsertNode(sc, "Other", K::StateMachine, -1);
+  sc.nodes.mut()[size_t(other)].stateMachineMut().states = {{"idle", "", {0, 0}}};
+  const int64_t anim = Scene_InsertNode(sc, "Anim", K::Animator, 0);  // under Sprite: "Brain" is its child
+  ambervane::AnimatorClipData clip;
+  clip.name = "clip";
+  auto track = [](const char* node, const char* property, std::vector<const char*> values) {
+    ambervane::AnimatorTrackData t;
+    t.node = node;
+    t.property = property;
+    float time = 0;
+    for (const char* v : values) t.keys.push_back({time += 0.5f, v, ambervane::EaseType::Linear});
+    return t;
+  };
+  clip.tracks = {track("Brain", "state", {"idle", " idle", "jump"}), track("/Other", "state", {"idle"}),
+                 track("Brain", "visible", {"idle"})};
+  sc.nodes.mut()[size_t(anim)].animatorMut().clips = {clip};
+  SceneDef_AssignIds(s.project.scenes);
+  auto keys = [&](size_t t) {
+    std::string v;
+    for (const auto& k : s.project.scenes[0].nodes[size_t(anim)].animator().clips[0].tracks[t].keys)
+      v += (v.empty() ? "" : ",") + k.value;
+    return v;
+  };
+  select(s, 0);
+  for (const char* typed : {"r", "ru", "run"}) edit(s, SMOp::State_Renamed, typed);
+  EXPECT_EQ(sm(s).states[0].name, "run");
+  EXPECT_EQ(keys(0), "run,run,jump") << "the machine's own keys, read trimmed";
+  EXPECT_EQ(keys(1), "idle") << "another machine's";
+  EXPECT_EQ(keys(2), "idle") << "another property's";
+  ASSERT_EQ(s.undoStack.size(), 1u) << "the typing is one step";
+  act(s, Action::Undo);
+  EXPECT_EQ(sm(s).states[0].name, "idle");
+  EXPECT_EQ(keys(0), "idle, idle,jump") << "the keys are part of the step";
+}
+
 TEST(StateMachineEdit, ParameterRenamesRewriteExactlyTheConditionsNamingThem) {
   State s = rig();
   edit(s, SMOp::Param_Added);

@@ -410,6 +410,52 @@ TEST(TimelineEdit, LightAndStateTracksKeyTheNodesValues) {
   EXPECT_EQ(tracks()[1].keys.back().value, "300");
 }
 
+// An Animation track keys the animation the sprite starts with, also when
+// the sprite plays an animation set: its own choice, else the set's, else
+// the set's first (a set sprite holds no animations of its own, and its
+// key used to be an empty name, which plays nothing).
+TEST(TimelineEdit, AnimationKeysNameWhatTheSpriteStartsWith) {
+  State s = rig();
+  AnimationSetDef set;
+  set.path = "animations/coin.anim.xml";
+  set.columns = 4;
+  for (const char* name : {"idle", "run"}) {
+    AnimationDef a = AnimationDef_Default();
+    a.name = name;
+    set.animations.push_back(a);
+  }
+  s.project.animationSets.push_back(set);
+  SceneDef& sc = s.project.scenes[0];
+  const int64_t coin = Scene_InsertNode(sc, "Coin", K::AnimatedSprite, 0);
+  auto sprite = [&]() -> NodeDef& { return sc.nodes.mut()[size_t(coin)]; };
+  edit(s, TimelineOp::Clip_Added);
+  struct Case {
+    const char* what;
+    const char* animationSet;
+    const char* own;
+    const char* setStarts;
+    const char* want;
+  } cases[] = {
+      {"its own list: the first", "", "", "", "walk"},
+      {"its own list: its choice", "", "hop", "", "hop"},
+      {"a set: the set's first", "animations/coin.anim.xml", "", "", "idle"},
+      {"a set: the set's choice", "animations/coin.anim.xml", "", "run", "run"},
+      {"a set: the sprite's own choice first", "animations/coin.anim.xml", "idle", "run", "idle"},
+      {"a set whose choice names none of it: the first", "animations/coin.anim.xml", "", "gone", "idle"},
+  };
+  for (const Case& c : cases) {
+    sprite().animationSetMut() = c.animationSet;
+    sprite().autoplayMut() = c.own;
+    AnimationDef walk = AnimationDef_Default(), hop = AnimationDef_Default();
+    walk.name = "walk";
+    hop.name = "hop";
+    sprite().animationsMut() =
+        std::string_view(c.animationSet).empty() ? std::vector<AnimationDef>{walk, hop} : std::vector<AnimationDef>{};
+    s.project.animationSets[0].autoplay = c.setStarts;
+    EXPECT_EQ(firstKey(s, "animation", "Coin"), c.want) << c.what;
+  }
+}
+
 // The node a new track drives is the one chosen, never another one a path
 // leads to: a name holding "/" or shared with an earlier sibling can't be
 // written as a path, so the choice keeps the node and says why.

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "engine/formats/dragonbones.h"
+#include "engine/formats/scene_reader.h"
 #include "samples_dir.h"
 #include "support/files.h"
 #include "support/oracle.h"
@@ -337,6 +338,40 @@ TEST(DragonBones, CurveFramesBecomeSampledKeys) {
     EXPECT_NEAR(pos.keys[i].time, rows[i].time, 1e-6) << rows[i].what;
     EXPECT_EQ(pos.keys[i].value, rows[i].value) << rows[i].what;
     EXPECT_EQ(pos.keys[i].ease, EaseType::Linear) << rows[i].what;
+  }
+}
+
+// The keys the clips make are held to what a scene file holds: a curve
+// frame of a few bytes makes hundreds of keys, so a 2 MB export used to
+// take 3.8 GB and half a minute before its component was refused, and a
+// large one ran the editor out of memory. Up to the bound it converts.
+TEST(DragonBones, ClipsMakeNoMoreKeysThanASceneFileHolds) {
+  auto export_ = [](const char* timeline, const char* frame, size_t frames) {
+    std::string list;
+    for (size_t i = 0; i < frames; ++i) list += (i ? "," : "") + std::string(frame);
+    return std::string(R"({"armature": [{"bone": [{"name": "a"}], "animation": [{"name": "walk", "duration": 1,)") +
+           R"( "bone": [{"name": "a", ")" + timeline + R"(": [)" + list + "]}]}]}]}";
+  };
+  // A curve over 600 frames makes its frame's key and 601 samples.
+  const char* curve = R"({"duration": 600, "curve": [0, 0, 1, 1]})";
+  const size_t perCurve = 602, perFrame = 3;  // a "frame" keys position, rotation and scale
+  struct Case {
+    const char* what;
+    std::string ske;
+    bool ok;
+  } cases[] = {
+      {"curves up to the bound", export_("translateFrame", curve, kMaxListItems / perCurve), true},
+      {"curves past it", export_("translateFrame", curve, kMaxListItems / perCurve + 1), false},
+      {"whole frames up to the bound", export_("frame", "{}", kMaxListItems / perFrame), true},
+      {"whole frames past it", export_("frame", "{}", kMaxListItems / perFrame + 1), false},
+  };
+  for (const Case& c : cases) {
+    DragonBonesResult r = DragonBones_Convert(c.ske, "{}", "a", "b");
+    EXPECT_EQ(r.ok, c.ok) << c.what;
+    if (c.ok) continue;
+    EXPECT_EQ(r.warnings,
+              std::vector<std::string>{"its animations make more than 1048576 keys, more than a scene file holds"})
+        << c.what;
   }
 }
 
