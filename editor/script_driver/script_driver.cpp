@@ -37,6 +37,18 @@ int64_t rawClock() {
 }
 int64_t (*g_clock)() = rawClock;
 
+// A script runs its frames unpaced, so that waits of frames pass quickly.
+// While nothing is due before the next look (the window settling, a check
+// that has waited a while for work running beside the editor), the step
+// rests a little instead of letting the frames spin and take the cores
+// that work needs. The window's events still arrive; a rest is a few
+// milliseconds. Not on a clock a test sets, whose time doesn't pass.
+constexpr int64_t kSettleRestNs = 10'000'000;
+constexpr int64_t kQuickWaitNs = 50'000'000, kWaitRestNs = 2'000'000;
+void rest(int64_t ns) {
+  if (g_clock == rawClock) orvel::platform::sleep_ns(ns);
+}
+
 // The editor's copies while a script runs: noted, then put on the
 // clipboard as usual. The clipboard is read only here, before the first
 // copy: asking the X server's clipboard owner for its text is a round trip
@@ -116,6 +128,7 @@ bool pollWaitUntil(const State& s, orvel::Ctx<Msg>* ctx) {
     driver.lastNudge = now;
     Script_AskCompletion(s);
   }
+  if (now - (driver.deadline - driver.timeout) > kQuickWaitNs) rest(kWaitRestNs);
   return false;
 }
 
@@ -262,7 +275,10 @@ void ScriptDriver_Frame(const State& s, orvel::Ctx<Msg>* ctx) {
       driver.sizeSince = now;
       return;
     }
-    if (now - driver.sizeSince < kSettleNs) return;
+    if (now - driver.sizeSince < kSettleNs) {
+      rest(kSettleRestNs);
+      return;
+    }
     driver.ready = true;
   }
   if (!driver.waitUntil.empty() && !pollWaitUntil(s, ctx)) return;
