@@ -290,8 +290,9 @@ std::string Git_DiscardDeletes(const std::string& path, const GitSnapshot& s) {
 GitJobResult Git_RunJob(const GitJob& job) {
   GitJobResult r;
   r.ok = true;
+  const std::vector<GitSetting> overrides = Git_ReadRepositoryOverrides(job.folder);
   for (const GitCommandLine& cmd : job.commands) {
-    GitRunResult one = Git_Run(job.folder, cmd);
+    GitRunResult one = Git_Run(job.folder, cmd, 0, &overrides);
     // git's warnings on a success go to standard error (leaving commits
     // behind, say): the switches keep them for the console.
     if (one.ok && job.keepWarnings) {
