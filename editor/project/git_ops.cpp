@@ -245,7 +245,10 @@ std::vector<GitCommandLine> Git_Commands(GitOp op, const std::string& a, const G
       if (!s.upstream.empty())
         out.push_back(line({"push"}));
       else
-        out.push_back(line({"push", "-u", s.remotes.empty() ? std::string("origin") : s.remotes[0], s.branch}));
+        // The remote's name and the branch's come from the repository's
+        // configuration: a name like an option would be taken as one.
+        out.push_back(line(
+            {"push", "-u", "--end-of-options", s.remotes.empty() ? std::string("origin") : s.remotes[0], s.branch}));
       break;
     case GitOp::Add_Remote: out.push_back(line({"remote", "add", "--end-of-options", "origin", a})); break;
     case GitOp::Discard: {

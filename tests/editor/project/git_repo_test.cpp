@@ -289,13 +289,14 @@ TEST(GitRun, RepositorySettingsThatNameProgramsAreReplaced) {
 }
 
 // A repository as someone may send it: its configuration names a program
-// for a filter, a merge driver, the signature checks or the git-lfs
-// command, and each takes effect through what the editor runs by itself
-// (the snapshot) or on the user's request. None may run.
-TEST(GitRun, ARepositorysFiltersSignaturesAndMergeDriversNeverRun) {
+// for a filter, a merge driver, the signature checks, the git-lfs command
+// or (in a remote's name that reads as an option) the receiving side of a
+// push, and each takes effect through what the editor runs by itself (the
+// snapshot) or on the user's request. None may run.
+TEST(GitRun, ProgramsARepositorysSettingsNameNeverRun) {
   AMBERVANE_NEED_ORACLE(test_support::on_path("git"), "git");
   identity();
-  enum class Act { Snapshot, Commit, Merge, LfsWithoutGitLfs };
+  enum class Act { Snapshot, Commit, Merge, Push, LfsWithoutGitLfs };
   struct Case {
     const char* what;
     std::string setup;  // in the repository; EVIL names the program
@@ -324,6 +325,10 @@ TEST(GitRun, ARepositorysFiltersSignaturesAndMergeDriversNeverRun) {
        "git switch -qc other && echo theirs > a.txt && git commit -qam theirs && git switch -q main && "
        "echo mine > a.txt && git commit -qam mine && git config merge.evil.driver \"$EVIL %A\"",
        Act::Merge, "git merge --abort; git merge -q --no-edit other"},
+      {"a remote named like an option, pushed to with a branch that has no upstream yet",
+       "git init -q --bare ../remote.git && printf '[remote \"--receive-pack=%s\"]\\n\\turl = %s\\n' \"$EVIL\" "
+       "\"$(cd ../remote.git && pwd)\" >> .git/config",
+       Act::Push, "git push -u \"$(git remote)\" main"},
       {"the alias named like git-lfs, which git runs when git-lfs is missing", "git config alias.lfs \"!$EVIL\"",
        Act::LfsWithoutGitLfs, "PATH=\"$ONLYGIT\" git lfs version"},
   };
@@ -350,6 +355,10 @@ TEST(GitRun, ARepositorysFiltersSignaturesAndMergeDriversNeverRun) {
       GitJobResult r = Git_RunJob(job);
       EXPECT_FALSE(r.ok) << c.what << ": the two sides still conflict";
       EXPECT_NE(test_support::read_file((repo / "a.txt").string()).find("<<<<<<<"), std::string::npos) << c.what;
+    } else if (c.act == Act::Push) {
+      GitJob job{GitOp::Push, repo.string(), Git_Commands(GitOp::Push, "", snap), ""};
+      GitJobResult r = Git_RunJob(job);
+      EXPECT_TRUE(r.ok) << c.what << ": " << r.output;
     } else if (c.act == Act::LfsWithoutGitLfs) {
       std::string oldPath = getenv("PATH");
       setenv("PATH", (d.path / "onlygit").c_str(), 1);
@@ -486,7 +495,7 @@ TEST(GitOps, CommandLines) {
   none.changes = {{"new.txt", '?', '?', {}}};
   EXPECT_EQ(Git_Commands(GitOp::Commit, "m", none),
             (L{{"git", "add", "-A", "--", "."}, {"git", "commit", "-q", "-m", "m"}}));
-  EXPECT_EQ(Git_Commands(GitOp::Push, "", s), (L{{"git", "push", "-u", "upstream", "main"}}));
+  EXPECT_EQ(Git_Commands(GitOp::Push, "", s), (L{{"git", "push", "-u", "--end-of-options", "upstream", "main"}}));
   s.upstream = "origin/main";
   EXPECT_EQ(Git_Commands(GitOp::Push, "", s), (L{{"git", "push"}}));
   EXPECT_TRUE(Git_Commands(GitOp::Discard, "new.txt", s).empty());
