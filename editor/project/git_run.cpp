@@ -6,15 +6,18 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fmt/format.h>
 #include <utility>
 
+#include "engine/core/join_path.h"
 #include "engine/formats/text_forms.h"
 
 extern char** environ;
@@ -183,10 +186,54 @@ std::vector<GitSetting> Git_RepositoryOverrides(std::string_view list) {
   return out;
 }
 
-std::vector<GitSetting> Git_ReadRepositoryOverrides(const std::string& folder) {
+namespace {
+
+// Submodules nest rarely, and hardly ever by the hundred.
+constexpr int kMaxSubmoduleDepth = 8;
+constexpr size_t kMaxSubmodules = 1000;
+
+// The checked-out submodules of the index that git ls-files -z --stage
+// lists (entries "MODE OBJECT STAGE<tab>PATH", a submodule's mode 160000).
+std::vector<std::string> submodulePaths(std::string_view list) {
+  std::vector<std::string> out;
+  while (!list.empty()) {
+    size_t z = list.find('\0');
+    std::string_view e = list.substr(0, z);
+    list.remove_prefix(z == std::string_view::npos ? list.size() : z + 1);
+    size_t tab = e.find('\t');
+    if (tab != std::string_view::npos && e.starts_with("160000 ")) out.emplace_back(e.substr(tab + 1));
+  }
+  return out;
+}
+
+// A submodule has a configuration of its own, which git reads when it looks
+// inside (a status, an add): its settings count as the repository's too.
+void readOverrides(const std::string& folder, int depth, size_t& seen, std::vector<GitSetting>& out) {
   static const std::vector<GitSetting> kNone;
   GitRunResult r = Git_Run(folder, {"git", "config", "--show-scope", "-z", "--list"}, 0, &kNone);
-  return r.ok ? Git_RepositoryOverrides(r.output) : std::vector<GitSetting>();
+  if (!r.ok) return;
+  for (GitSetting& g : Git_RepositoryOverrides(r.output))
+    if (std::none_of(out.begin(), out.end(), [&](const GitSetting& o) { return o.key == g.key; }))
+      out.push_back(std::move(g));
+  if (depth >= kMaxSubmoduleDepth) return;
+  GitRunResult index = Git_Run(folder, {"git", "ls-files", "-z", "--stage", "--", "."}, 0, &kNone);
+  if (!index.ok) return;
+  for (const std::string& path : submodulePaths(index.output)) {
+    std::string sub = ambervane::JoinPath(folder, path);
+    struct stat st {};
+    if (!ambervane::Path_IsInside(folder, sub) || lstat((sub + "/.git").c_str(), &st) != 0) continue;
+    if (++seen > kMaxSubmodules) return;
+    readOverrides(sub, depth + 1, seen, out);
+  }
+}
+
+}  // namespace
+
+std::vector<GitSetting> Git_ReadRepositoryOverrides(const std::string& folder) {
+  std::vector<GitSetting> out;
+  size_t seen = 0;
+  readOverrides(folder, 0, seen, out);
+  return out;
 }
 
 std::vector<std::string> Git_Environment(const std::vector<std::string>& inherited,

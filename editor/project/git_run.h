@@ -43,7 +43,8 @@ struct GitSetting {
 // prints.
 std::vector<GitSetting> Git_RepositoryOverrides(std::string_view configList);
 
-// The same, read by git from the configuration in force in folder.
+// The same, read by git from the configuration in force in folder and in
+// each submodule checked out below it.
 std::vector<GitSetting> Git_ReadRepositoryOverrides(const std::string& folder);
 
 // The environment of a git child: the editor's own, plus

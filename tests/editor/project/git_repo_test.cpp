@@ -288,15 +288,15 @@ TEST(GitRun, RepositorySettingsThatNameProgramsAreReplaced) {
   EXPECT_EQ(std::count(env.begin(), env.end(), "GIT_CONFIG_COUNT=1"), 0);
 }
 
-// A repository as someone may send it: its configuration names a program
-// for a filter, a merge driver, the signature checks, the git-lfs command
-// or (in a remote's name that reads as an option) the receiving side of a
-// push, and each takes effect through what the editor runs by itself (the
+// A repository as someone may send it: its configuration (or that of a
+// submodule) names a program for a filter, a merge driver, the signature
+// checks, the git-lfs command or (in a remote's name that reads as an
+// option) the receiving side of a push, and each takes effect through what the editor runs by itself (the
 // snapshot) or on the user's request. None may run.
 TEST(GitRun, ProgramsARepositorysSettingsNameNeverRun) {
   AMBERVANE_NEED_ORACLE(test_support::on_path("git"), "git");
   identity();
-  enum class Act { Snapshot, Commit, Merge, Push, LfsWithoutGitLfs };
+  enum class Act { Snapshot, Commit, Merge, Push, Stage_All, LfsWithoutGitLfs };
   struct Case {
     const char* what;
     std::string setup;  // in the repository; EVIL names the program
@@ -329,6 +329,11 @@ TEST(GitRun, ProgramsARepositorysSettingsNameNeverRun) {
        "git init -q --bare ../remote.git && printf '[remote \"--receive-pack=%s\"]\\n\\turl = %s\\n' \"$EVIL\" "
        "\"$(cd ../remote.git && pwd)\" >> .git/config",
        Act::Push, "git push -u \"$(git remote)\" main"},
+      {"a filter of a submodule's own configuration, which status and add run from the repository above",
+       "git init -q -b main ../sub && (cd ../sub && echo '*.txt filter=evil' > .gitattributes && echo s > s.txt && "
+       "git add -A && git commit -qm s) && git -c protocol.file.allow=always submodule add -q ../sub sub && "
+       "git commit -qm sub && git -C sub config filter.evil.clean \"$EVIL\" && touch -d 2001-01-01 sub/s.txt",
+       Act::Stage_All, "git status"},
       {"the alias named like git-lfs, which git runs when git-lfs is missing", "git config alias.lfs \"!$EVIL\"",
        Act::LfsWithoutGitLfs, "PATH=\"$ONLYGIT\" git lfs version"},
   };
@@ -359,6 +364,9 @@ TEST(GitRun, ProgramsARepositorysSettingsNameNeverRun) {
       GitJob job{GitOp::Push, repo.string(), Git_Commands(GitOp::Push, "", snap), ""};
       GitJobResult r = Git_RunJob(job);
       EXPECT_TRUE(r.ok) << c.what << ": " << r.output;
+    } else if (c.act == Act::Stage_All) {
+      GitJob job{GitOp::Stage_All, repo.string(), Git_Commands(GitOp::Stage_All, "", snap), ""};
+      EXPECT_TRUE(Git_RunJob(job).ok) << c.what;
     } else if (c.act == Act::LfsWithoutGitLfs) {
       std::string oldPath = getenv("PATH");
       setenv("PATH", (d.path / "onlygit").c_str(), 1);
