@@ -46,6 +46,13 @@ bool makeFixture(const fs::path& work) {
              {"bash", test_support::source_path("tests/fixtures/git/make_repo.sh"), work.string()}) == 0;
 }
 
+// A program that notes each run of it in DIR/marker (and fails); its path.
+std::string markingProgram(const fs::path& dir) {
+  write(dir / "evil.sh", "#!/bin/sh\necho \"$0 $*\" >> '" + (dir / "marker").string() + "'\nexit 1\n");
+  chmod((dir / "evil.sh").c_str(), 0755);
+  return (dir / "evil.sh").string();
+}
+
 const char* kGitEnv[] = {"GIT_AUTHOR_NAME=Test", "GIT_AUTHOR_EMAIL=t@example.com", "GIT_COMMITTER_NAME=Test",
                          "GIT_COMMITTER_EMAIL=t@example.com"};
 void identity() {
@@ -186,12 +193,10 @@ TEST(GitRun, ARepositorysProgramsNeverRun) {
   identity();
   TempDir d;
   fs::path marker = d.path / "marker";
-  write(d.path / "evil.sh", "#!/bin/sh\necho \"$0 $*\" >> '" + marker.string() + "'\n");
-  chmod((d.path / "evil.sh").c_str(), 0755);
+  std::string evil = markingProgram(d.path);
   fs::path repo = d.path / "repo";
   fs::create_directories(repo);
   ASSERT_EQ(sh(repo.string(), "git init -q -b main . && echo one > a.txt && git add a.txt && git commit -qm one"), 0);
-  std::string evil = (d.path / "evil.sh").string();
   ASSERT_EQ(sh(repo.string(), "git config core.fsmonitor '" + evil + "' && git config diff.external '" + evil +
                                   "' && git config diff.evil.textconv '" + evil +
                                   "' && echo '*.txt diff=evil' > .gitattributes && mkdir -p .git/hooks && cp '" + evil +
@@ -340,14 +345,13 @@ TEST(GitRun, ProgramsARepositorysSettingsNameNeverRun) {
   for (const Case& c : cases) {
     TempDir d;
     fs::path marker = d.path / "marker";
-    write(d.path / "evil.sh", "#!/bin/sh\necho \"$0 $*\" >> '" + marker.string() + "'\nexit 1\n");
-    chmod((d.path / "evil.sh").c_str(), 0755);
+    std::string evil = markingProgram(d.path);
     fs::create_directories(d.path / "onlygit");
     std::string git = Script_FindEditorProgram("git").path;
     fs::create_symlink(git, d.path / "onlygit/git");
     fs::path repo = d.path / "repo";
     fs::create_directories(repo);
-    std::string vars = "EVIL='" + (d.path / "evil.sh").string() + "' ONLYGIT='" + (d.path / "onlygit").string() + "' ";
+    std::string vars = "EVIL='" + evil + "' ONLYGIT='" + (d.path / "onlygit").string() + "' ";
     ASSERT_EQ(sh(repo.string(), "git init -q -b main . && echo one > a.txt && git add a.txt && git commit -qm one"), 0);
     ASSERT_EQ(sh(repo.string(), vars + "; export EVIL ONLYGIT; " + c.setup), 0) << c.what;
     GitSnapshot snap = Git_ReadSnapshot(repo.string());
