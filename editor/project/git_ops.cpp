@@ -245,7 +245,10 @@ std::vector<GitCommandLine> Git_Commands(GitOp op, const std::string& a, const G
       if (!s.upstream.empty())
         out.push_back(line({"push"}));
       else
-        out.push_back(line({"push", "-u", s.remotes.empty() ? std::string("origin") : s.remotes[0], s.branch}));
+        // The remote's name and the branch's come from the repository's
+        // configuration: a name like an option would be taken as one.
+        out.push_back(line(
+            {"push", "-u", "--end-of-options", s.remotes.empty() ? std::string("origin") : s.remotes[0], s.branch}));
       break;
     case GitOp::Add_Remote: out.push_back(line({"remote", "add", "--end-of-options", "origin", a})); break;
     case GitOp::Discard: {
@@ -290,8 +293,9 @@ std::string Git_DiscardDeletes(const std::string& path, const GitSnapshot& s) {
 GitJobResult Git_RunJob(const GitJob& job) {
   GitJobResult r;
   r.ok = true;
+  const std::vector<GitSetting> overrides = Git_ReadRepositoryOverrides(job.folder);
   for (const GitCommandLine& cmd : job.commands) {
-    GitRunResult one = Git_Run(job.folder, cmd);
+    GitRunResult one = Git_Run(job.folder, cmd, 0, &overrides);
     // git's warnings on a success go to standard error (leaving commits
     // behind, say): the switches keep them for the console.
     if (one.ok && job.keepWarnings) {

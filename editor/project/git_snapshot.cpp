@@ -23,7 +23,14 @@ int64_t leadingInt(std::string_view s) {
   return v;
 }
 
-GitRunResult run(const std::string& folder, std::vector<std::string> args) { return Git_Run(folder, args); }
+// Runs the read's command lines, with the repository's settings that name
+// programs replaced as read once for the whole read.
+struct Runner {
+  std::vector<GitSetting> overrides;
+  GitRunResult operator()(const std::string& folder, const std::vector<std::string>& args) const {
+    return Git_Run(folder, args, 0, &overrides);
+  }
+};
 
 // First lines of show-toplevel and show-prefix.
 void rootAndPrefix(std::string out, GitSnapshot& snap) {
@@ -52,7 +59,7 @@ bool lfsTracked(const std::string& folder) {
 
 // A .git of the project folder's own that git does not take as a
 // repository: git's error, empty when there is no such .git or git reads it.
-std::string ownRepositoryError(const std::string& folder) {
+std::string ownRepositoryError(const Runner& run, const std::string& folder) {
   struct stat st {};
   if (lstat((folder + "/.git").c_str(), &st) != 0) return {};
   GitRunResult own = run(folder, {"git", "--git-dir=.git", "rev-parse", "--git-dir"});
@@ -62,7 +69,7 @@ std::string ownRepositoryError(const std::string& folder) {
 }
 
 // Staged paths outside the project folder, from the repository root.
-std::vector<std::string> stagedOutside(const std::string& folder) {
+std::vector<std::string> stagedOutside(const Runner& run, const std::string& folder) {
   GitRunResult r =
       run(folder, {"git", "diff", "--cached", "--name-only", "--no-renames", "-z", "--", ":(top)", ":(exclude)."});
   std::vector<std::string> out;
@@ -209,12 +216,13 @@ GitSnapshot Git_ReadSnapshot(const std::string& folder) {
     snap.availability = GitAvailability::Missing;
     return snap;
   }
+  const Runner run{Git_ReadRepositoryOverrides(folder)};
   GitRunResult top = run(folder, {"git", "rev-parse", "--show-toplevel", "--show-prefix"});
   if (top.ok) rootAndPrefix(std::move(top.output), snap);
   // git passes over a .git it can't read and looks further up: a damaged
   // repository of the project's own would show as none, or as the one above.
   if (!top.ok || !snap.prefix.empty()) {
-    if (std::string e = ownRepositoryError(folder); !e.empty()) {
+    if (std::string e = ownRepositoryError(run, folder); !e.empty()) {
       snap.availability = GitAvailability::Broken;
       snap.problem = std::move(e);
       return snap;
@@ -257,7 +265,7 @@ GitSnapshot Git_ReadSnapshot(const std::string& folder) {
         run(folder, {"git", "rev-list", "--count", "HEAD", "--not", "--branches", "--remotes", "--tags"});
     if (left.ok) snap.detachedCommits = leadingInt(Git_Trim(left.output));
   }
-  if (!snap.prefix.empty()) snap.stagedOutside = stagedOutside(folder);
+  if (!snap.prefix.empty()) snap.stagedOutside = stagedOutside(run, folder);
   snap.remotes = Git_NonEmptyLines(run(folder, {"git", "remote"}).output);
   snap.merging = run(folder, {"git", "rev-parse", "-q", "--verify", "MERGE_HEAD"}).ok;
   snap.lfsAvailable = run(folder, {"git", "lfs", "version"}).ok;

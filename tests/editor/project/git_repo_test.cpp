@@ -14,6 +14,7 @@
 #include "editor/project/git_ops.h"
 #include "editor/project/git_run.h"
 #include "editor/project/git_snapshot.h"
+#include "editor/project/outside_editor.h"
 #include "support/files.h"
 #include "support/oracle.h"
 #include "support/run.h"
@@ -43,6 +44,13 @@ bool makeFixture(const fs::path& work) {
   if (!test_support::write_file((work / "project/project.xml").string(), "<project/>\n")) return false;
   return test_support::run_program(
              {"bash", test_support::source_path("tests/fixtures/git/make_repo.sh"), work.string()}) == 0;
+}
+
+// A program that notes each run of it in DIR/marker (and fails); its path.
+std::string markingProgram(const fs::path& dir) {
+  write(dir / "evil.sh", "#!/bin/sh\necho \"$0 $*\" >> '" + (dir / "marker").string() + "'\nexit 1\n");
+  chmod((dir / "evil.sh").c_str(), 0755);
+  return (dir / "evil.sh").string();
 }
 
 const char* kGitEnv[] = {"GIT_AUTHOR_NAME=Test", "GIT_AUTHOR_EMAIL=t@example.com", "GIT_COMMITTER_NAME=Test",
@@ -185,12 +193,10 @@ TEST(GitRun, ARepositorysProgramsNeverRun) {
   identity();
   TempDir d;
   fs::path marker = d.path / "marker";
-  write(d.path / "evil.sh", "#!/bin/sh\necho \"$0 $*\" >> '" + marker.string() + "'\n");
-  chmod((d.path / "evil.sh").c_str(), 0755);
+  std::string evil = markingProgram(d.path);
   fs::path repo = d.path / "repo";
   fs::create_directories(repo);
   ASSERT_EQ(sh(repo.string(), "git init -q -b main . && echo one > a.txt && git add a.txt && git commit -qm one"), 0);
-  std::string evil = (d.path / "evil.sh").string();
   ASSERT_EQ(sh(repo.string(), "git config core.fsmonitor '" + evil + "' && git config diff.external '" + evil +
                                   "' && git config diff.evil.textconv '" + evil +
                                   "' && echo '*.txt diff=evil' > .gitattributes && mkdir -p .git/hooks && cp '" + evil +
@@ -210,6 +216,172 @@ TEST(GitRun, ARepositorysProgramsNeverRun) {
   // The fixture is live: plain git runs the monitor program.
   sh(repo.string(), "git status > /dev/null 2>&1");
   EXPECT_TRUE(fs::exists(marker)) << "git itself would have run it";
+}
+
+// What git config --show-scope -z --list prints, made by hand.
+std::string configList(std::initializer_list<std::pair<const char*, const char*>> entries) {
+  std::string out;
+  for (auto [scope, item] : entries) out += std::string(scope) + '\0' + item + '\0';
+  return out;
+}
+
+TEST(GitRun, RepositorySettingsThatNameProgramsAreReplaced) {
+  struct Case {
+    const char* what;
+    std::string list;
+    std::vector<GitSetting> overrides;
+  } cases[] = {
+      {"a filter of the repository's own runs nothing",
+       configList({{"local", "filter.evil.clean\nsh -c x"},
+                   {"local", "filter.evil.smudge\nx"},
+                   {"local", "filter.evil.required\ntrue"}}),
+       {{"filter.evil.clean", ""}, {"filter.evil.smudge", ""}}},
+      {"git-lfs's own filter commands stay",
+       configList({{"local", "filter.lfs.clean\ngit-lfs clean -- %f"},
+                   {"local", "filter.lfs.process\ngit-lfs filter-process"}}),
+       {}},
+      {"another command under git-lfs's filter name is replaced",
+       configList({{"local", "filter.lfs.process\nsh -c x"}}),
+       {{"filter.lfs.process", ""}}},
+      {"the user's own setting comes back",
+       configList({{"global", "filter.x.clean\nmine"}, {"local", "filter.x.clean\ntheirs"}}),
+       {{"filter.x.clean", "mine"}}},
+      {"a setting given on the command line is in force already",
+       configList({{"local", "gpg.program\nevil"}, {"command", "gpg.program\ngpg2"}}),
+       {}},
+      {"only the value in force counts",
+       configList({{"local", "filter.lfs.clean\nevil"}, {"worktree", "filter.lfs.clean\ngit-lfs clean -- %f"}}),
+       {}},
+      {"signature programs and the merge driver",
+       configList({{"worktree", "gpg.program\nevil"},
+                   {"local", "gpg.ssh.program\nevil"},
+                   {"local", "gpg.ssh.defaultkeycommand\nevil"},
+                   {"local", "merge.evil.driver\nevil %A"}}),
+       {{"gpg.program", "gpg"},
+        {"gpg.ssh.program", "ssh-keygen"},
+        {"gpg.ssh.defaultkeycommand", "true"},
+        {"merge.evil.driver", "git merge-file --marker-size=%L %A %O %B"}}},
+      {"a remote's programs, the password prompt and the stand-in for git-lfs",
+       configList({{"local", "remote.origin.uploadpack\nevil"},
+                   {"local", "remote.origin.receivepack\nevil"},
+                   {"local", "core.askpass\nevil"},
+                   {"local", "alias.lfs\n!evil"}}),
+       {{"remote.origin.uploadpack", "git-upload-pack"},
+        {"remote.origin.receivepack", "git-receive-pack"},
+        {"core.askpass", ""},
+        {"alias.lfs", ""}}},
+      {"a driver named with dots and an equals sign",
+       configList({{"local", "filter.a.b=c.clean\nevil"}}),
+       {{"filter.a.b=c.clean", ""}}},
+      {"other settings and other aliases are left alone",
+       configList({{"local", "user.name\nAnn"},
+                   {"local", "alias.st\n!evil"},
+                   {"local", "gpg.x509\nevil"},
+                   {"local", "core.bare"},
+                   {"system", "filter.lfs.clean\nanything"}}),
+       {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Git_RepositoryOverrides(c.list), c.overrides) << c.what;
+  EXPECT_TRUE(Git_RepositoryOverrides("").empty());
+
+  auto env = Git_Environment({"HOME=/h", "GIT_CONFIG_COUNT=1", "GIT_CONFIG_KEY_0=a.b", "GIT_CONFIG_VALUE_0=c"},
+                             {{"filter.a=b.clean", ""}});
+  EXPECT_NE(std::find(env.begin(), env.end(), "GIT_CONFIG_KEY_0=a.b"), env.end()) << "the user's own stays";
+  EXPECT_NE(std::find(env.begin(), env.end(), "GIT_CONFIG_KEY_1=filter.a=b.clean"), env.end());
+  EXPECT_NE(std::find(env.begin(), env.end(), "GIT_CONFIG_VALUE_1="), env.end());
+  EXPECT_EQ(std::count(env.begin(), env.end(), "GIT_CONFIG_COUNT=2"), 1);
+  EXPECT_EQ(std::count(env.begin(), env.end(), "GIT_CONFIG_COUNT=1"), 0);
+}
+
+// A repository as someone may send it: its configuration (or that of a
+// submodule) names a program for a filter, a merge driver, the signature
+// checks, the git-lfs command or (in a remote's name that reads as an
+// option) the receiving side of a push, and each takes effect through what the editor runs by itself (the
+// snapshot) or on the user's request. None may run.
+TEST(GitRun, ProgramsARepositorysSettingsNameNeverRun) {
+  AMBERVANE_NEED_ORACLE(test_support::on_path("git"), "git");
+  identity();
+  enum class Act { Snapshot, Commit, Merge, Push, Stage_All, LfsWithoutGitLfs };
+  struct Case {
+    const char* what;
+    std::string setup;  // in the repository; EVIL names the program
+    Act act;
+    std::string plain;  // what plain git does to run it
+  } cases[] = {
+      {"a filter's clean command, which status runs for a file whose date changed",
+       "echo '*.txt filter=evil' > .gitattributes && git add .gitattributes && git commit -qm attrs && "
+       "git config filter.evil.clean \"$EVIL\" && touch -d 2001-01-01 a.txt",
+       Act::Snapshot, "git status"},
+      {"a filter's process command",
+       "echo '*.txt filter=evil' > .gitattributes && git add .gitattributes && git commit -qm attrs && "
+       "git config filter.evil.process \"$EVIL\" && touch -d 2001-01-01 a.txt",
+       Act::Snapshot, "git status"},
+      {"the signature program, which the log runs for a signed commit",
+       "echo two > b.txt && git add b.txt && c=$(printf 'tree %s\\nparent %s\\nauthor a <a@b> 1 +0000\\ncommitter a "
+       "<a@b> 1 +0000\\ngpgsig -----BEGIN PGP SIGNATURE-----\\n \\n x\\n -----END PGP SIGNATURE-----\\n\\nsigned\\n' "
+       "$(git write-tree) $(git rev-parse HEAD) | git hash-object -t commit -w --stdin) && git update-ref HEAD $c && "
+       "git config gpg.program \"$EVIL\" && git config log.showSignature true",
+       Act::Snapshot, "git log -- ."},
+      {"the signature program of a commit",
+       "git config gpg.program \"$EVIL\" && git config commit.gpgSign true && echo two >> a.txt", Act::Commit,
+       "git commit -qam two"},
+      {"a merge driver",
+       "echo '*.txt merge=evil' > .gitattributes && git add .gitattributes && git commit -qm attrs && "
+       "git switch -qc other && echo theirs > a.txt && git commit -qam theirs && git switch -q main && "
+       "echo mine > a.txt && git commit -qam mine && git config merge.evil.driver \"$EVIL %A\"",
+       Act::Merge, "git merge --abort; git merge -q --no-edit other"},
+      {"a remote named like an option, pushed to with a branch that has no upstream yet",
+       "git init -q --bare ../remote.git && printf '[remote \"--receive-pack=%s\"]\\n\\turl = %s\\n' \"$EVIL\" "
+       "\"$(cd ../remote.git && pwd)\" >> .git/config",
+       Act::Push, "git push -u \"$(git remote)\" main"},
+      {"a filter of a submodule's own configuration, which status and add run from the repository above",
+       "git init -q -b main ../sub && (cd ../sub && echo '*.txt filter=evil' > .gitattributes && echo s > s.txt && "
+       "git add -A && git commit -qm s) && git -c protocol.file.allow=always submodule add -q ../sub sub && "
+       "git commit -qm sub && git -C sub config filter.evil.clean \"$EVIL\" && touch -d 2001-01-01 sub/s.txt",
+       Act::Stage_All, "git status"},
+      {"the alias named like git-lfs, which git runs when git-lfs is missing", "git config alias.lfs \"!$EVIL\"",
+       Act::LfsWithoutGitLfs, "PATH=\"$ONLYGIT\" git lfs version"},
+  };
+  for (const Case& c : cases) {
+    TempDir d;
+    fs::path marker = d.path / "marker";
+    std::string evil = markingProgram(d.path);
+    fs::create_directories(d.path / "onlygit");
+    std::string git = Script_FindEditorProgram("git").path;
+    fs::create_symlink(git, d.path / "onlygit/git");
+    fs::path repo = d.path / "repo";
+    fs::create_directories(repo);
+    std::string vars = "EVIL='" + evil + "' ONLYGIT='" + (d.path / "onlygit").string() + "' ";
+    ASSERT_EQ(sh(repo.string(), "git init -q -b main . && echo one > a.txt && git add a.txt && git commit -qm one"), 0);
+    ASSERT_EQ(sh(repo.string(), vars + "; export EVIL ONLYGIT; " + c.setup), 0) << c.what;
+    GitSnapshot snap = Git_ReadSnapshot(repo.string());
+    EXPECT_EQ(snap.availability, GitAvailability::Repo) << c.what;
+    if (c.act == Act::Commit) {
+      GitJob job{GitOp::Commit, repo.string(), Git_Commands(GitOp::Commit, "Two", snap), ""};
+      Git_RunJob(job);
+    } else if (c.act == Act::Merge) {
+      GitJob job{GitOp::Merge, repo.string(), Git_Commands(GitOp::Merge, "other", snap), ""};
+      GitJobResult r = Git_RunJob(job);
+      EXPECT_FALSE(r.ok) << c.what << ": the two sides still conflict";
+      EXPECT_NE(test_support::read_file((repo / "a.txt").string()).find("<<<<<<<"), std::string::npos) << c.what;
+    } else if (c.act == Act::Push) {
+      GitJob job{GitOp::Push, repo.string(), Git_Commands(GitOp::Push, "", snap), ""};
+      GitJobResult r = Git_RunJob(job);
+      EXPECT_TRUE(r.ok) << c.what << ": " << r.output;
+    } else if (c.act == Act::Stage_All) {
+      GitJob job{GitOp::Stage_All, repo.string(), Git_Commands(GitOp::Stage_All, "", snap), ""};
+      EXPECT_TRUE(Git_RunJob(job).ok) << c.what;
+    } else if (c.act == Act::LfsWithoutGitLfs) {
+      std::string oldPath = getenv("PATH");
+      setenv("PATH", (d.path / "onlygit").c_str(), 1);
+      EXPECT_FALSE(Git_Run(repo.string(), {"git", "lfs", "version"}).ok) << c.what;
+      setenv("PATH", oldPath.c_str(), 1);
+    }
+    EXPECT_FALSE(fs::exists(marker)) << c.what << ": " << test_support::read_file(marker.string());
+    // The fixture is live: plain git runs the program.
+    sh(repo.string(), vars + "; export EVIL ONLYGIT; " + c.plain + " > /dev/null 2>&1");
+    EXPECT_TRUE(fs::exists(marker)) << c.what << ": git itself would have run it";
+  }
 }
 
 TEST(GitSnapshot, EqualsLibgit2sReadingOfTheFixture) {
@@ -335,7 +507,7 @@ TEST(GitOps, CommandLines) {
   none.changes = {{"new.txt", '?', '?', {}}};
   EXPECT_EQ(Git_Commands(GitOp::Commit, "m", none),
             (L{{"git", "add", "-A", "--", "."}, {"git", "commit", "-q", "-m", "m"}}));
-  EXPECT_EQ(Git_Commands(GitOp::Push, "", s), (L{{"git", "push", "-u", "upstream", "main"}}));
+  EXPECT_EQ(Git_Commands(GitOp::Push, "", s), (L{{"git", "push", "-u", "--end-of-options", "upstream", "main"}}));
   s.upstream = "origin/main";
   EXPECT_EQ(Git_Commands(GitOp::Push, "", s), (L{{"git", "push"}}));
   EXPECT_TRUE(Git_Commands(GitOp::Discard, "new.txt", s).empty());
