@@ -83,6 +83,14 @@ if(text MATCHES "# dialogue: ([0-9]+) ([^\n]+)")
   endforeach()
   file(APPEND ${file} "</dialogue>\n")
 endif()
+# "# self-link: PATH" makes PATH in the project a symbolic link to itself,
+# a folder whose names can't be looked up.
+if(text MATCHES "# self-link: ([^\n]+)")
+  set(link ${WORK}/project/${CMAKE_MATCH_1})
+  get_filename_component(link_name ${link} NAME)
+  file(REMOVE_RECURSE ${link})
+  file(CREATE_LINK ${link_name} ${link} SYMBOLIC)
+endif()
 # "# yarn-elseif: N TARGET" writes TARGET in the project, a Yarn script whose
 # node Start holds one if block of N + 1 branches, each a line, followed by a
 # node After.
