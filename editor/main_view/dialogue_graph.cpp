@@ -206,6 +206,13 @@ void DialogueGraph_Paint(DialogueGraphData* d, const Canvas_Painter& p) {
   }
 }
 
+float DialogueGraph_Height(const DialogueData& d) {
+  float lowest = 0;
+  for (const DialogueNode& n : d.nodes)
+    if (n.position.y <= kDialogueGraphMaxY) lowest = std::max(lowest, n.position.y + kDialogueBoxH + 30);
+  return std::max(180.0f, lowest);
+}
+
 View dialogueGraph(Ctx<Msg>* ctx, const State& s, const DialogueDef& def, float panelWidth) {
   const Theme& th = *ctx->theme;
   const DialogueData& d = def.data;
@@ -217,9 +224,7 @@ View dialogueGraph(Ctx<Msg>* ctx, const State& s, const DialogueDef& def, float 
   record.textColor = th.fg, record.mutedColor = th.fg_muted, record.selectionColor = th.primary;
   record.boxColor = th.surface, record.borderColor = th.border, record.backgroundColor = th.bg;
   record.startColor = th.warning, record.textSize = th.font_xs;
-  float lowest = 0;
-  for (const DialogueNode& n : d.nodes) lowest = std::max(lowest, n.position.y + kDialogueBoxH + 30);
-  float w = std::max(panelWidth - 2 * th.spacing_sm, 200.0f), h = std::max(180.0f, lowest);
+  float w = std::max(panelWidth - 2 * th.spacing_sm, 200.0f), h = DialogueGraph_Height(d);
   View graph =
       canvas(ctx, &record, &DialogueGraph_Paint, widget_id_from_text(kGraphKey), w, h, 0, 0, Cursor_Shape::Pointer);
   if (ctx->widgets && ctx->input) {

@@ -47,6 +47,15 @@ std::string DialogueGraph_Summary(const ambervane::DialogueNode& node);
 // an index made once per build, so a build grows with nodes plus links.
 void DialogueGraph_Build(const ambervane::DialogueData& d, int64_t selected, DialogueGraphData* out);
 
+// The lowest node top the graph makes room for. Positions come from files:
+// one far below (or not finite) would make the canvas so tall that nothing
+// in the tab could be drawn or reached; such a node lies past the graph's end.
+inline constexpr float kDialogueGraphMaxY = 1e7f;
+
+// The graph canvas's height: room for every node down to the lowest one
+// (up to kDialogueGraphMaxY), at least 180.
+float DialogueGraph_Height(const ambervane::DialogueData& d);
+
 void DialogueGraph_Paint(DialogueGraphData* d, const orvel::Canvas_Painter& p);
 
 // Handles this frame's pointer on the graph and returns the canvas.

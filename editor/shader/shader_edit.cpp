@@ -95,9 +95,11 @@ void paramChanged(State& s, const Node_Shader_Param_Changed& m) {
 Command newShader(State& s, bool forSelected) {
   std::error_code ec;
   std::filesystem::create_directories(ambervane::JoinPath(s.project.folder, "assets/shaders"), ec);
-  const std::string path = ShaderEdit_NewPath(s.project.folder);
+  std::error_code unsearchable;
+  const std::string path = ShaderEdit_NewPath(s.project.folder, &unsearchable);
   const std::string file = ambervane::JoinPath(s.project.folder, path);
-  if (ambervane::File_WriteAtomic(file, kShaderTemplate) != 0) {
+  // A name that couldn't be looked up is not written: it might be a file.
+  if (unsearchable || ambervane::File_WriteAtomic(file, kShaderTemplate) != 0) {
     logLine(s, LogLevel::Error, "Couldn't write " + path);
     return {};
   }
@@ -120,12 +122,17 @@ std::string_view ShaderEdit_Label(const ambervane::ShaderParam& p) {
   return p.label.empty() ? std::string_view(p.name) : std::string_view(p.label);
 }
 
-std::string ShaderEdit_NewPath(const std::string& projectFolder) {
+std::string ShaderEdit_NewPath(const std::string& projectFolder, std::error_code* error) {
   const std::string dir = ambervane::JoinPath(projectFolder, "assets/shaders");
   std::string name = "shader";
   for (int64_t i = 2;; ++i) {
     std::error_code ec;
-    if (!std::filesystem::exists(ambervane::JoinPath(dir, name + ".frag"), ec) && !ec) break;
+    bool taken = std::filesystem::exists(ambervane::JoinPath(dir, name + ".frag"), ec);
+    if (ec) {
+      if (error) *error = ec;
+      break;
+    }
+    if (!taken) break;
     name = "shader_" + std::to_string(i);
   }
   return "assets/shaders/" + name + ".frag";

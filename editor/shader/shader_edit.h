@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <system_error>
 #include <string_view>
 #include <vector>
 
@@ -27,8 +28,10 @@ struct ShaderParamsResult {
 const ShaderParamsResult& ShaderEdit_Params(const State& s, std::string_view value);
 
 // "assets/shaders/shader.frag", else "shader_N.frag" with the smallest N
-// from 2 whose file is not in that folder of the project.
-std::string ShaderEdit_NewPath(const std::string& projectFolder);
+// from 2 whose file is not in that folder of the project. When a name can't
+// be looked up (the folder is a link to itself, or can't be searched) the
+// search ends at that name with `error` set: no later name would do better.
+std::string ShaderEdit_NewPath(const std::string& projectFolder, std::error_code* error = nullptr);
 
 // The row label of a parameter: its label, or its name without one.
 std::string_view ShaderEdit_Label(const ambervane::ShaderParam& p);

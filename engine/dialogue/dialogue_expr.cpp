@@ -102,9 +102,15 @@ DialogueValue exprSum(ExprParser& p) {
     if (!plus && !is(p, "-")) return a;
     exprNext(p);
     DialogueValue b = exprProduct(p);
-    if (plus && (a.isString() || b.isString()))
-      a = DialogueValue(DialogueValue_Text(a) + DialogueValue_Text(b));
-    else
+    if (plus && (a.isString() || b.isString())) {
+      std::string left = DialogueValue_Text(a), right = DialogueValue_Text(b);
+      if (left.size() + right.size() > kExprMaxStringBytes) {
+        p.failed = true;
+        a = {};
+      } else {
+        a = DialogueValue(std::move(left) + right);
+      }
+    } else
       a = DialogueValue(plus ? asNumber(a) + asNumber(b) : asNumber(a) - asNumber(b));
   }
 }

@@ -38,6 +38,12 @@ enum class ExprToken : uint8_t { End, Number, String, Variable, Identifier, Oper
 // instead of running out of stack.
 inline constexpr int kExprMaxDepth = 200;
 
+// The longest string a "+" makes, far more than a dialogue box shows. A
+// dialogue that joins a variable to itself over and over (through a jump
+// back) would otherwise double it until memory runs out; the join that would
+// pass this fails the expression.
+inline constexpr size_t kExprMaxStringBytes = size_t(64) << 10;
+
 struct ExprParser {
   DialogueRunner* runner = nullptr;              // where variables and visits are read; none in the editor's check
   const DialogueVariables* variables = nullptr;  // used when there is no runner

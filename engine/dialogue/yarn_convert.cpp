@@ -281,19 +281,46 @@ std::vector<YarnItem> yarnParseBlock(const Lines& lines, std::vector<std::string
 
 namespace {
 
+// What a conversion has written so far, against kYarnMaxTextBytes.
+struct YarnBudget {
+  size_t bytes = 0;
+  bool full = false;
+};
+
 struct YarnContext {
   DialogueData* data;
   std::string title;
+  YarnBudget* budget;
   size_t node = 0;
   int group = 0;
 };
+
+// Counts text about to be written; false (and the budget full from then on)
+// when it would pass the bound.
+bool yarnSpend(YarnContext& c, size_t bytes) {
+  if (!c.budget->full && bytes <= kYarnMaxTextBytes - c.budget->bytes) {
+    c.budget->bytes += bytes;
+    return true;
+  }
+  c.budget->full = true;
+  return false;
+}
+
+size_t stepBytes(const DialogueStep& s) {
+  size_t n = kYarnStepBytes + s.condition.size() + s.speaker.size() + s.text.size() + s.target.size() +
+             s.variable.size() + s.expression.size() + s.command.size();
+  for (const DialogueOption& o : s.options) n += kYarnStepBytes + o.text.size() + o.target.size() + o.condition.size();
+  return n;
+}
 
 size_t yarnNewNode(YarnContext& c, std::string name, Vec2 position) {
   c.data->nodes.push_back({std::move(name), position, {}});
   return c.data->nodes.size() - 1;
 }
 
-void yarnStep(YarnContext& c, DialogueStep step) { c.data->nodes[c.node].steps.push_back(std::move(step)); }
+void yarnStep(YarnContext& c, DialogueStep step) {
+  if (yarnSpend(c, stepBytes(step))) c.data->nodes[c.node].steps.push_back(std::move(step));
+}
 
 void yarnEmit(YarnContext& c, const std::vector<YarnItem>& items, const std::string& cond);
 
@@ -330,7 +357,7 @@ void emitOptions(YarnContext& c, const std::vector<YarnItem>& items, size_t& i, 
 
 void yarnEmit(YarnContext& c, const std::vector<YarnItem>& items, const std::string& cond) {
   size_t i = 0;
-  while (i < items.size()) {
+  while (i < items.size() && !c.budget->full) {
     const YarnItem& it = items[i];
     if (it.kind == YarnItemKind::Option) {
       emitOptions(c, items, i, cond);
@@ -371,6 +398,9 @@ void yarnEmit(YarnContext& c, const std::vector<YarnItem>& items, const std::str
             bc = prior.empty() ? std::string(b.condition) : yarnAnd("not (" + prior + ")", b.condition);
           else if (!prior.empty())
             bc = "not (" + prior + ")";
+          // Counted even for a branch without steps: building the chain
+          // alone takes time with the square of its length.
+          if (!yarnSpend(c, bc.size())) break;
           yarnEmit(c, b.items, yarnAnd(cond, bc));
           if (!b.condition.empty())
             prior = prior.empty() ? std::string(b.condition) : "(" + prior + ") or (" + std::string(b.condition) + ")";
@@ -409,6 +439,7 @@ YarnConversion Yarn_Convert(std::string_view text) {
     s = e + 1;
   }
   size_t i = 0, converted = 0;
+  YarnBudget budget;
   while (i < lines.size()) {
     std::string_view title;
     Vec2 pos{0, 0};
@@ -450,11 +481,15 @@ YarnConversion Yarn_Convert(std::string_view text) {
                            std::string(when));
     if (!positioned) pos = {float(converted % 4) * 260, float(converted / 4) * 200};
     converted++;
-    YarnContext c{&r.data, std::string(title)};
+    if (budget.full) break;
+    YarnContext c{&r.data, std::string(title), &budget};
     c.node = yarnNewNode(c, std::string(title), pos);
     std::vector<YarnItem> items = yarnParseBlock(body, r.warnings);
     yarnEmit(c, items, {});
   }
+  if (budget.full)
+    r.warnings.push_back("scripts that make more than " + std::to_string(kYarnMaxTextBytes >> 20) +
+                         " MB of dialogue aren't converted whole");
   if (!r.data.nodes.empty()) r.data.start = r.data.nodes[0].name;
   return r;
 }

@@ -41,6 +41,14 @@ struct YarnConversion {
 // anywhere, and nesting recurses.
 inline constexpr int kYarnMaxNesting = 64;
 inline constexpr size_t kYarnMaxNodes = 100000;
+// The text one conversion may write into its steps, each step counted with
+// kYarnStepBytes more for its place in the file. The conditions of an if
+// block's later branches repeat those of all earlier ones, so a long chain
+// of elseif grows with the square of its length; past this the rest of the
+// script is dropped with a warning, and what was converted stays a
+// dialogue file the editor reads back.
+inline constexpr size_t kYarnMaxTextBytes = size_t(16) << 20;
+inline constexpr size_t kYarnStepBytes = 32;
 
 YarnConversion Yarn_Convert(std::string_view text);
 

@@ -91,9 +91,10 @@ void setVisible(DialogueBox* b, bool visible) {
 }
 
 // Reacts to the runner's new state; a run of plain commands is handed out at
-// once, up to the next line, options, wait or held command.
+// once, up to the next line, options, wait or held command, or up to the
+// update's share of commands: the rest follows at the next update.
 void dialogueBoxShown(DialogueBox* b) {
-  for (;;) {
+  for (int commands = 0;;) {
     DialogueRunner& r = b->runner;
     switch (r.state) {
       case DialogueState::Line:
@@ -111,6 +112,7 @@ void dialogueBoxShown(DialogueBox* b) {
         b->held = false;
         Event_Notify(&b->onCommand, b, EventData(c));
         if (b->held || r.state != DialogueState::Command) return;
+        if (++commands >= kDialogueBoxCommandsPerUpdate) return;
         Dialogue_Continue(&r);
         continue;
       }

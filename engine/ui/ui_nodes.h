@@ -265,6 +265,11 @@ struct DialogueBox {
 DialogueBox* CreateDialogueBox(Scene* scene, const DialogueBoxSettings& settings, std::string_view dialogue,
                                std::string_view startNode);
 
+// How many plain commands one update hands out at most; a dialogue whose
+// commands lead back to themselves without a line goes on at the next
+// update instead of keeping the game in one frame for ever.
+inline constexpr int kDialogueBoxCommandsPerUpdate = 1000;
+
 // Loads the box's dialogue (through the game's cache) and starts it at the
 // node (empty: the dialogue's own start). Scripts call it for a box that
 // does not start by itself.

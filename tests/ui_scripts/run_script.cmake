@@ -83,6 +83,24 @@ if(text MATCHES "# dialogue: ([0-9]+) ([^\n]+)")
   endforeach()
   file(APPEND ${file} "</dialogue>\n")
 endif()
+# "# self-link: PATH" makes PATH in the project a symbolic link to itself,
+# a folder whose names can't be looked up.
+if(text MATCHES "# self-link: ([^\n]+)")
+  set(link ${WORK}/project/${CMAKE_MATCH_1})
+  get_filename_component(link_name ${link} NAME)
+  file(REMOVE_RECURSE ${link})
+  file(CREATE_LINK ${link_name} ${link} SYMBOLIC)
+endif()
+# "# yarn-elseif: N TARGET" writes TARGET in the project, a Yarn script whose
+# node Start holds one if block of N + 1 branches, each a line, followed by a
+# node After.
+if(text MATCHES "# yarn-elseif: ([0-9]+) ([^\n]+)")
+  set(file ${WORK}/project/${CMAKE_MATCH_2})
+  get_filename_component(file_dir ${file} DIRECTORY)
+  file(MAKE_DIRECTORY ${file_dir})
+  string(REPEAT "<<elseif $a>>\nx\n" ${CMAKE_MATCH_1} branches)
+  file(WRITE ${file} "title: Start\n---\n<<if $a>>\nx\n${branches}<<endif>>\n===\ntitle: After\n---\nBob: Hi\n===\n")
+endif()
 # "# long-line: N TARGET" writes TARGET in the project, a script whose third
 # line is a table of N four-digit numbers, "TABLE := [?]int{0000, 0001, ...}",
 # too long to spell out in a script line.

@@ -1,11 +1,14 @@
-// The dialogue graph's record: boxes with their summaries (cut at a
-// character boundary), the start and the selection, and links: where they
-// run, what they skip, the offset that keeps two-way links apart, and that a
-// link reaches the first node of its target's name, as a scan in node order
-// finds it, also in a dialogue of 50,000 nodes. In the whole window, the
-// Dialogue tab showing texts with line feeds edits nothing.
+// The dialogue graph's record: the canvas's height (nodes far below left
+// out), boxes with their summaries (cut at a character boundary), the start
+// and the selection, and links: where they run, what they skip, the offset
+// that keeps two-way links apart, and that a link reaches the first node of
+// its target's name, as a scan in node order finds it, also in a dialogue of
+// 50,000 nodes. In the whole window, the Dialogue tab showing texts with line
+// feeds edits nothing.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -95,6 +98,32 @@ TEST(DialogueGraph, Summaries) {
   for (const Case& c : cases) {
     ambervane::DialogueNode n{"N", {}, {c.step}};
     EXPECT_EQ(DialogueGraph_Summary(n), c.summary) << c.what;
+  }
+}
+
+// The canvas makes room down to the lowest node, but a position from a
+// file far below, or not finite, doesn't stretch it past drawing.
+TEST(DialogueGraph, HeightLeavesOutFarNodes) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float below = kDialogueBoxH + 30;
+  struct Case {
+    const char* what;
+    std::vector<float> ys;
+    float height;
+  } cases[] = {
+      {"no nodes", {}, 180},
+      {"a node near the top", {20}, 180},
+      {"the lowest node counts", {20, 900, 400}, 900 + below},
+      {"the lowest place a node may have", {kDialogueGraphMaxY}, kDialogueGraphMaxY + below},
+      {"far below is left out", {900, 1e30f}, 900 + below},
+      {"infinity is left out", {900, inf}, 900 + below},
+      {"not a number is left out", {900, std::nanf("")}, 900 + below},
+      {"minus infinity is above the top", {-inf}, 180},
+  };
+  for (const Case& c : cases) {
+    DialogueData d;
+    for (float y : c.ys) d.nodes.push_back({"N", {0, y}, {}});
+    EXPECT_EQ(DialogueGraph_Height(d), c.height) << c.what;
   }
 }
 

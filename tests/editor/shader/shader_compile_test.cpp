@@ -3,7 +3,8 @@
 // of blocks, the compile through glslang and shadercross (errors naming the
 // project file and line, glslang failures whose lines are all filtered, the
 // bundle's layout, spirv-val on its SPIR-V), the pass's staleness test and
-// console lines, and the shader family's messages.
+// console lines, and the shader family's messages (New Shader in a folder
+// whose names can't be looked up).
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -349,4 +350,22 @@ TEST(ShaderEdit, ASourceTooLargeToReadSaysSo) {
   }
   EXPECT_EQ(ShaderEdit_Params(s, "huge.frag").error, "huge.frag is larger than the 64 MB a shader source may have");
   EXPECT_TRUE(ShaderEdit_Params(s, "huge.frag").params.empty());
+}
+
+// A project whose shaders folder is a link to itself: no name in it can be
+// looked up. New Shader says it couldn't write the first one and adds
+// nothing, instead of trying the next name for ever.
+TEST(ShaderEdit, NewShaderInAFolderThatCantBeSearched) {
+  test_support::Temp_Dir d("ambervane-shader-loop");
+  fs::create_directories(d.path / "assets");
+  fs::create_directory_symlink("shaders", d.path / "assets/shaders");
+  std::error_code error;
+  EXPECT_EQ(ShaderEdit_NewPath(d.str(), &error), "assets/shaders/shader.frag");
+  EXPECT_TRUE(error) << "the lookup's failure is told";
+  State s = makeState(1);
+  s.project.folder = d.str();
+  const size_t assets = s.project.assets.size();
+  send(s, Shader_New_Requested{false});
+  EXPECT_EQ(lastLog(s), "Couldn't write assets/shaders/shader.frag");
+  EXPECT_EQ(s.project.assets.size(), assets);
 }

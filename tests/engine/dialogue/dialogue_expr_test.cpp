@@ -1,6 +1,6 @@
 // Dialogue expressions: operators, precedence, conversions, functions, the
-// texts of values, what is invalid, and the nesting limit that keeps a
-// hostile file from overflowing the stack.
+// texts of values, what is invalid, the nesting limit that keeps a hostile
+// file from overflowing the stack, and the longest string a join makes.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -119,4 +119,24 @@ TEST(DialogueExpr, DeepNestingFailsCleanly) {
        false},
   };
   for (const Case& c : cases) EXPECT_EQ(Dialogue_EvaluateWith(nullptr, c.text).ok, c.ok) << c.what;
+}
+
+TEST(DialogueExpr, JoinsStopAtTheLongestString) {
+  DialogueVariables vars;
+  vars.values["$big"] = DialogueValue(std::string(kExprMaxStringBytes - 1, 'a'));
+  struct Case {
+    const char* what;
+    const char* text;
+    bool ok;
+  } cases[] = {
+      {"a join up to the longest string", "$big + \"b\"", true},
+      {"a join past it", "$big + \"bc\"", false},
+      {"a number's text counts too", "$big + 12", false},
+      {"from the left as well", "\"bc\" + $big", false},
+  };
+  for (const Case& c : cases) {
+    DialogueEval e = Dialogue_EvaluateWith(&vars, c.text);
+    EXPECT_EQ(e.ok, c.ok) << c.what;
+    if (e.ok) { EXPECT_EQ(e.value.string().size(), kExprMaxStringBytes) << c.what; }
+  }
 }

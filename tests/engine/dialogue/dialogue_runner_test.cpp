@@ -1,6 +1,7 @@
 // The dialogue runner: where runs start and end, skipped steps and options,
 // jumps, visit counts, assignments (reading the variable they replace),
-// substitution into texts, choices, and the step limit.
+// substitution into texts, choices, the step limit, and the longest string
+// a join makes in a loop.
 #include <gtest/gtest.h>
 
 #include "engine/dialogue/dialogue_runner.h"
@@ -101,6 +102,24 @@ TEST(DialogueRunner, AssignmentsReadTheVariableTheyReplace) {
   ASSERT_TRUE(Dialogue_Start(&r, &d, ""));
   EXPECT_EQ(r.text, "2 abablong enough to leave the small buffer 0");
   EXPECT_EQ(r.own.values.count("$bad"), 0u) << "an invalid assignment changes nothing";
+}
+
+// A variable joined to itself on every pass through a node doubles: the
+// join that would pass the longest string fails and changes nothing, so a
+// hostile loop ends with a bounded value instead of exhausting memory.
+TEST(DialogueRunner, JoinsStopAtTheLongestString) {
+  const std::string more = "visited_count(\"Grow\") <= 21";
+  DialogueStep grow = set("$s", "$s + $s");
+  grow.condition = more;
+  DialogueStep again = jump("Grow");
+  again.condition = more;
+  DialogueData d =
+      dialogue({{"Start", {}, {set("$s", "\"ab\""), jump("Grow")}}, {"Grow", {}, {grow, again, line("done")}}});
+  DialogueRunner r;
+  ASSERT_TRUE(Dialogue_Start(&r, &d, ""));
+  EXPECT_EQ(r.text, "done");
+  ASSERT_TRUE(r.own.values.at("$s").isString());
+  EXPECT_EQ(r.own.values.at("$s").string().size(), kExprMaxStringBytes) << "the last join that fitted stays";
 }
 
 TEST(DialogueRunner, SubstitutesBraces) {

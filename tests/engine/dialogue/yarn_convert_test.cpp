@@ -1,6 +1,7 @@
 // The Yarn converter: nodes and headers, lines and speakers, tails, option
 // groups and their generated nodes, if blocks, assignments, declarations,
-// commands, what it drops with a warning, and hostile nesting.
+// commands, what it drops with a warning, hostile nesting, and the bound on
+// the text one script makes.
 #include <gtest/gtest.h>
 
 #include "engine/dialogue/dialogue_runner.h"
@@ -231,4 +232,33 @@ TEST(YarnConvert, CarriageReturnsAndHostileNesting) {
   ifs += "x\n";
   for (int i = 0; i < 5000; i++) ifs += "<<endif>>\n";
   EXPECT_FALSE(Yarn_Convert(body(ifs)).warnings.empty());
+}
+
+// Each branch of an if block carries the negation of all earlier ones, so a
+// long elseif chain grows with the square of its length: past the bound the
+// rest of the script is dropped with a warning, also when the branches are
+// empty and only the chain itself grows.
+TEST(YarnConvert, LongElseIfChainsStopAtTheTextBound) {
+  const std::string warning = "scripts that make more than 16 MB of dialogue aren't converted whole";
+  std::string chain = "<<if $a>>\nx\n";
+  for (int i = 0; i < 5000; i++) chain += "<<elseif $a>>\nx\n";
+  chain += "<<endif>>\n";
+  YarnConversion r = Yarn_Convert(body(chain) + body("Bob: Hi", "After"));
+  ASSERT_EQ(r.warnings.size(), 1u);
+  EXPECT_EQ(r.warnings[0], warning);
+  ASSERT_FALSE(r.data.nodes.empty());
+  EXPECT_EQ(node(r.data, "After"), nullptr) << "the rest of the script is dropped";
+  const DialogueNode& start = r.data.nodes[0];
+  ASSERT_GE(start.steps.size(), 2u);
+  EXPECT_EQ(start.steps[0].condition, "$a");
+  EXPECT_EQ(start.steps[1].condition, "(not ($a)) and ($a)");
+  size_t bytes = 0;
+  for (const DialogueStep& s : start.steps) bytes += kYarnStepBytes + s.condition.size() + s.text.size();
+  EXPECT_LE(bytes, kYarnMaxTextBytes);
+  std::string empty = "<<if $a>>\n";
+  for (int i = 0; i < 50000; i++) empty += "<<elseif $a>>\n";
+  empty += "<<else>>\nx\n<<endif>>\n";
+  YarnConversion e = Yarn_Convert(body(empty));
+  ASSERT_EQ(e.warnings.size(), 1u);
+  EXPECT_EQ(e.warnings[0], warning);
 }

@@ -1,7 +1,8 @@
 // The dialogue box node: typing lines out, accept and clicks, options with
-// up and down, commands handed out in a run, waits and holds, starting by
-// itself or by call, the game's cache of dialogues and its failures, and a
-// scripted run through ambervane-render that chooses an option by action.
+// up and down, commands handed out in a run (a share per update when they
+// loop), waits and holds, starting by itself or by call, the game's cache of
+// dialogues and its failures, and a scripted run through ambervane-render
+// that chooses an option by action.
 #include <SDL2/SDL_events.h>
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
@@ -39,6 +40,7 @@ const char* kDialogue =
     "\t<node name=\"C\" x=\"0\" y=\"0\"><line text=\"in C\"/></node>\n"
     "\t<node name=\"Wait\" x=\"0\" y=\"0\"><command text=\"wait 1.5\"/><line text=\"waited\"/></node>\n"
     "\t<node name=\"Hold\" x=\"0\" y=\"0\"><command text=\"slow\"/><line text=\"released\"/></node>\n"
+    "\t<node name=\"Loop\" x=\"0\" y=\"0\"><command text=\"tick\"/><jump next=\"Loop\"/></node>\n"
     "</dialogue>\n";
 
 struct Box {
@@ -189,6 +191,29 @@ TEST(DialogueBox, WaitsAndHolds) {
   DialogueBox_Release(held);
   update(held);
   EXPECT_EQ(held->runner.text, "released");
+}
+
+// Commands that lead back to themselves without a line are handed out a
+// share per update: the frame ends and the next update goes on from there.
+TEST(DialogueBox, ACommandLoopGoesOnOverUpdates) {
+  Box t;
+  DialogueBox* b = t.make("Loop");
+  // Without a share per update the first one would never end; the hold
+  // stops such a run so that the test fails instead of hanging.
+  Event_Subscribe(
+      &b->onCommand,
+      [](EventSubject*, void* src, const EventData&, void* u) {
+        if (static_cast<Box*>(u)->commands.size() >= size_t(3 * kDialogueBoxCommandsPerUpdate))
+          DialogueBox_Hold(static_cast<DialogueBox*>(src));
+      },
+      &t);
+  update(b);
+  EXPECT_EQ(t.commands.size(), size_t(kDialogueBoxCommandsPerUpdate));
+  EXPECT_EQ(b->runner.state, DialogueState::Command);
+  EXPECT_TRUE(b->node.visible);
+  update(b);
+  EXPECT_EQ(t.commands.size(), size_t(2 * kDialogueBoxCommandsPerUpdate)) << "none lost, none repeated";
+  EXPECT_EQ(t.commands.back(), "tick");
 }
 
 TEST(DialogueBox, StartsByCallAndHidesWhenDone) {
