@@ -287,9 +287,7 @@ int isDirtyAfterOne(SceneDef& s, size_t i) {
 // The answer cached for the edit version and the nodes as they are, or the
 // one `judge` gives.
 template <class F>
-bool cachedDirty(Project& project, int64_t sceneIndex, int64_t editVersion, F&& judge) {
-  if (sceneIndex < 0 || sceneIndex >= static_cast<int64_t>(project.scenes.size())) return false;
-  SceneDef& s = project.scenes[static_cast<size_t>(sceneIndex)];
+bool cachedDirty(SceneDef& s, int64_t editVersion, F&& judge) {
   if (dirtyCacheHolds(s, editVersion)) return s.dirty;
   Scene_NoteDirty(s, editVersion, judge(s));
   return s.dirty;
@@ -298,14 +296,16 @@ bool cachedDirty(Project& project, int64_t sceneIndex, int64_t editVersion, F&& 
 }  // namespace
 
 bool Scene_IsDirty(Project& project, int64_t sceneIndex, int64_t editVersion) {
+  if (sceneIndex < 0 || sceneIndex >= static_cast<int64_t>(project.scenes.size())) return false;
   // Through a lambda, not the function's address: a call through a pointer
   // cannot be inlined until the optimiser resolves it, and builds that do
   // not optimise as far refuse the always-inline function.
-  return cachedDirty(project, sceneIndex, editVersion, [](SceneDef& s) { return isDirty(s); });
+  return cachedDirty(project.scenes[static_cast<size_t>(sceneIndex)], editVersion,
+                     [](SceneDef& s) { return isDirty(s); });
 }
 
-bool Scene_IsDirtyAfterRename(Project& project, int64_t sceneIndex, int64_t editVersion, size_t node) {
-  return cachedDirty(project, sceneIndex, editVersion, [node](SceneDef& s) {
+bool Scene_IsDirtyAfterRename(SceneDef& scene, int64_t editVersion, size_t node) {
+  return cachedDirty(scene, editVersion, [node](SceneDef& s) {
     if (!s.saved) return isDirtyWithoutSaved(s);
     const int one = isDirtyAfterOne(s, node);
     return one >= 0 ? one == 1 : isDirtyOutOfLine(s);

@@ -49,12 +49,12 @@ void Scene_RestoreSavedMark(SceneDef& scene, SceneSavedMark mark);
 // (equal records may differ there: 0 and -0). The hash decides only what this
 // cannot: a scene without a saved state, or a malformed node list.
 bool Scene_IsDirty(Project& project, int64_t sceneIndex, int64_t editVersion);
-// Scene_IsDirty after a message that changed the name of node `node` and
-// nothing else (the update's way for one field). When the last test left the
-// rest known and that node is the only one handed out for change since, its
-// element alone is judged again, by its name first; otherwise this is
-// Scene_IsDirty. The answer is Scene_IsDirty's either way.
-bool Scene_IsDirtyAfterRename(Project& project, int64_t sceneIndex, int64_t editVersion, size_t node);
+// Scene_IsDirty of a scene after a message that changed the name of its
+// node `node` and nothing else (the update's way for one field). When the
+// last test left the rest known and that node is the only one handed out for
+// change since, its element alone is judged again, by its name first;
+// otherwise this is Scene_IsDirty. The answer is Scene_IsDirty's either way.
+bool Scene_IsDirtyAfterRename(SceneDef& scene, int64_t editVersion, size_t node);
 // The cached answer holds: it was given for this edit version and the node
 // list has not changed since (a change of the scene's name, settings or
 // component path outside the history must drop the cache: dirtyKnown).

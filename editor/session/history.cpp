@@ -9,6 +9,7 @@
 #include <cmath>
 #include <memory>
 
+#include "base/short_text.h"
 #include "editor/store/selection.h"
 #include "editor/store/snapshot.h"
 #include "editor/project/asset_usage.h"
@@ -207,29 +208,37 @@ void merged(State& s, UndoCommand& t, bool undoesNothing, int64_t now) {
   return nc->keptName();
 }
 
-}  // namespace
-
-int64_t History_CommitClock(State& s) {
+// The start of every commit, whether or not the message changed anything:
+// notes where the history stands while nothing changed since the save, and
+// reads the clock (its time is the step's).
+[[gnu::always_inline]] inline int64_t commitClock(State& s) {
   notePlaceIfSaved(s);
   return g_clock();
 }
 
-std::string* History_RecordName(State& s, const NameStep& step, std::string_view nameAfter, int64_t now) {
-  return recordName(s, {step.key, step.scene, ChangeKind::Node, step.node, false, true}, step.primaryBefore,
-                    step.labelOfName, nameAfter, now);
-}
-
-uint64_t History_CurrentSceneId(State& s) {
-  const SceneDef* scene = State_CurrentScene(s);
+uint64_t sceneIdOf(State& s, const SceneDef* scene) {
   if (!currentSceneIdUnique(s, scene)) SceneDef_AssignIds(s.project.scenes);
   return scene ? scene->id : 0;
+}
+
+}  // namespace
+
+uint64_t History_CurrentSceneId(State& s) { return sceneIdOf(s, State_CurrentScene(s)); }
+
+NameEdit History_RenameNode(State& s, const SceneDef& scene, int64_t node, std::string_view nameAfter, uint64_t key,
+                            void (*labelOfName)(std::string&, const char*)) {
+  const uint64_t sceneId = sceneIdOf(s, &scene);
+  const int64_t now = commitClock(s);
+  if (ambervane::Text_Same(scene.nodes[size_t(node)].name, nameAfter)) return {};
+  const StepId id{key, sceneId, ChangeKind::Node, node, false, true};
+  return {true, recordName(s, id, s.primaryNode, labelOfName, nameAfter, now)};
 }
 
 // Records the change: merged into the top entry (which keeps its label,
 // first time, primary before and before side), or a new entry built in
 // place at the end of the list, the oldest dropped past the undo limit.
 void History_Commit(BeforeSnapshot& b, State& s) {
-  const int64_t now = History_CommitClock(s);
+  const int64_t now = commitClock(s);
   const StepId id = stepIdOf(b);
   const SceneDef* sceneAfter = nullptr;
   std::shared_ptr<const ProjectSnapshot> projectAfter;

@@ -43,31 +43,29 @@ void History_Commit(BeforeSnapshot& b, State& s);
 // ---- one field of one node ----
 // A message that changes one field of one node and nothing else takes no
 // snapshot: its update keeps the field's value before and records the step
-// through these, in this order, as History_Snapshot and History_Commit would.
+// through these, as History_Snapshot and History_Commit would.
 
 // The current scene's identity (0 for none), given one first when it has
 // none or shares another scene's.
 uint64_t History_CurrentSceneId(State& s);
-// The start of every commit, whether or not the message changed anything:
-// notes where the history stands while nothing changed since the save, and
-// reads the clock (its time is the step's).
-int64_t History_CommitClock(State& s);
-// A change of a node's name alone (a rename).
-struct NameStep {
-  uint64_t scene = 0;  // identity of the current scene
-  int64_t node = 0;    // the node's index in it
-  int64_t primaryBefore = -1;
-  uint64_t key = 0;  // the merge key
-  // Makes the label from the name before, when the history is read.
-  void (*labelOfName)(std::string& out, const char* name) = nullptr;
+// What a rename of the primary node does to the history.
+struct NameEdit {
+  bool changes = false;  // the name after is another text
+  // A new step's kept name, for the caller to fill with the name before (it
+  // may hold another text, the name a dropped step kept in the slot this
+  // one took); null when the step on top took the change, or it changes
+  // nothing.
+  std::string* kept = nullptr;
 };
-// Records a rename of the node to `nameAfter` (one edit version), or merges
-// it into the step on top, which goes away when its name before is that
-// name; `now` is the commit's clock. A new step's kept name is returned for
-// the caller to fill with the name before (it may hold another text, the
-// name a dropped step kept in the slot this one took); null when merged:
-// the step on top keeps its own.
-std::string* History_RecordName(State& s, const NameStep& step, std::string_view nameAfter, int64_t now);
+// A rename of node `node` of the current scene `scene`, the primary one, to
+// `nameAfter`: the scene's identity, and the start of the commit (where the
+// history stands, the clock), as for any node change; then, when the name changes, one edit version and a new step
+// (whose merge key is `key`, and whose label `labelOfName` makes from the
+// name before when the history is read) or the change merged into the step
+// on top, which goes away when its name before is that name. The caller
+// then sets the name.
+NameEdit History_RenameNode(State& s, const SceneDef& scene, int64_t node, std::string_view nameAfter, uint64_t key,
+                            void (*labelOfName)(std::string& out, const char* name));
 
 // ---- stepping ----
 

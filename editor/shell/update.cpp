@@ -204,28 +204,29 @@ uint64_t renameKey(int64_t scene, int64_t node) {
 // The update's way for a rename that changes one field, the primary node's
 // name, and nothing else: the node is taken for change only when the name
 // changes, and the step keeps the name before (recorded or merged as the
-// general way would, through the history's one-field calls). False, having
-// changed nothing, for another message and for a rename that is more than
-// that (no primary node; a body, whose joints name it), which take the
-// general way.
-bool renameField(State& s, const Msg& m) {
+// general way would, through the history's one-field calls). The scene of
+// the node; null, having changed nothing, for another message and for a
+// rename that is more than that (no primary node; a body, whose joints name
+// it), which take the general way.
+SceneDef* renameField(State& s, const Msg& m) {
   const Node_Renamed* r = Msg_Get<Node_Renamed>(m);
-  if (!r) return false;
+  if (!r) return nullptr;
+  // Normalised as for every message (the usual selection, the primary node
+  // alone, is already: then what the test read serves below).
   SceneDef* scene = State_CurrentScene(s);
+  if (!Selection_IsPrimaryAlone(s, scene)) Selection_Normalize(s);
   const int64_t p = s.primaryNode;
-  if (!scene || p < 0 || p >= int64_t(scene->nodes.size())) return false;
+  if (!scene || p < 0 || p >= int64_t(scene->nodes.size())) return nullptr;
   const NodeDef& now = std::as_const(scene->nodes)[size_t(p)];  // read, not taken
-  if (NodeKind_IsBody(now.kind)) return false;
-  const uint64_t sceneId = History_CurrentSceneId(s);
-  const int64_t at = History_CommitClock(s);
-  if (ambervane::Text_Same(now.name, r->value)) return true;
+  if (NodeKind_IsBody(now.kind)) return nullptr;
+  const NameEdit edit = History_RenameNode(s, *scene, p, r->value, renameKey(s.currentScene, p), Rename_Label);
+  if (!edit.changes) return scene;
   NodeDef& n = scene->nodes[size_t(p)];  // taken for change once
-  const NameStep step{sceneId, p, p, renameKey(s.currentScene, p), Rename_Label};
   // Copied into the kept name's storage (a step that took a dropped one's
   // slot has some already).
-  if (std::string* kept = History_RecordName(s, step, r->value, at)) kept->assign(n.name);
+  if (edit.kept) edit.kept->assign(n.name);
   n.name.assign(r->value);
-  return true;
+  return scene;
 }
 
 // No command, built in the caller's place and default-initialised (a
@@ -280,7 +281,6 @@ Command update(State& s, const Msg& m) {
   // Its own step, checked and refused as Enter would have it.
   if (s.rename.active && endsInlineRename(m)) update(s, Msg_Make(Rename_Committed{false}));
   s.selectionTouched = false;
-  Selection_Normalize(s);
   // A rename of one node, which changes that node's name alone, takes its
   // own way: it takes no snapshot, and what follows the general way's change
   // cannot fire after it. The follow-ups read the current scene, the primary node,
@@ -289,12 +289,13 @@ Command update(State& s, const Msg& m) {
   // selection and the count of nodes. The field is none of these, so after
   // the last message's update (which left them settled) both would leave
   // the state as it is.
-  if (g_fieldEditPath && renameField(s, m)) {
+  if (SceneDef* scene = g_fieldEditPath ? renameField(s, m) : nullptr) {
     logDialogFailures(s);
     s.timeline.preview = false;
-    Scene_IsDirtyAfterRename(s.project, s.currentScene, s.editVersion, size_t(s.primaryNode));
+    Scene_IsDirtyAfterRename(*scene, s.editVersion, size_t(s.primaryNode));
     return noCommand();
   }
+  Selection_Normalize(s);
   const int64_t inScene = s.currentScene;
   const BrowserSelection inBrowser = s.browser.selected;
   const bool rowChosen = choosesBrowserRow(s, m);

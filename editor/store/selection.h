@@ -34,14 +34,16 @@ inline const SceneDef* State_CurrentScene(const State& s) {
 namespace selection_detail {
 void NormalizeSlow(State& s);
 }
-// Selection_Normalize, inline for the usual case that is normal already:
-// the primary node alone (update normalises twice per message).
+// The usual selection, normal already: the primary node alone, a node of
+// `scene`, the current scene (for a caller that has it at hand).
+inline bool Selection_IsPrimaryAlone(const State& s, const SceneDef* scene) {
+  return s.selection.size() == 1 && s.selection[0] == s.primaryNode && s.primaryNode >= 0 && scene &&
+         s.primaryNode < int64_t(scene->nodes.size());
+}
+// Selection_Normalize, inline for the usual case that is normal already
+// (update normalises twice per message).
 inline void Selection_Normalize(State& s) {
-  if (s.selection.size() == 1 && s.selection[0] == s.primaryNode && s.primaryNode >= 0) {
-    const SceneDef* scene = State_CurrentScene(s);
-    if (scene && s.primaryNode < int64_t(scene->nodes.size())) return;
-  }
-  selection_detail::NormalizeSlow(s);
+  if (!Selection_IsPrimaryAlone(s, State_CurrentScene(s))) selection_detail::NormalizeSlow(s);
 }
 
 }  // namespace ambervane_editor

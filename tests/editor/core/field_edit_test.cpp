@@ -149,7 +149,7 @@ Trace run(uint32_t seed, bool fieldPath) {
     advanceMs(rng() % 8 == 0 ? 700 + rng() % 3000 : rng() % 300);
     const int64_t nodes = int64_t(s.project.scenes[size_t(s.currentScene)].nodes.size());
     Msg m;
-    switch (rng() % 16) {
+    switch (rng() % 17) {
       case 0:
       case 1:
       case 2:
@@ -176,6 +176,18 @@ Trace run(uint32_t seed, bool fieldPath) {
         // A save: the scenes' text as it is now is the saved text.
         s.savedVersion = s.editVersion;
         for (SceneDef& scene : s.project.scenes) Scene_MarkSaved(scene);
+        break;
+      case 16:
+        // More nodes selected beside the primary one, or fewer: a rename
+        // then finds a selection other than the primary node alone. Now and
+        // then one set from outside that the rename's update must normalise
+        // first (a node that is not there, out of order, twice).
+        if (rng() % 2 == 0) {
+          m = Msg_Make(Node_Pick_Toggled{int64_t(rng() % uint32_t(nodes + 1)) - 1});
+        } else {
+          s.selection = {nodes + 2, s.primaryNode, 0, 0};
+          m = Msg_Make(Node_Renamed{names[rng() % std::size(names)]});
+        }
         break;
     }
     if (!m.empty()) update(s, m);

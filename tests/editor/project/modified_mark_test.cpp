@@ -157,7 +157,7 @@ TEST(ModifiedMark, FastAnswerAgreesWithTheHashOnRandomEdits) {
       // Every other test as the update asks after a rename, with the node
       // the last edit changed: whatever the edits were, the answer is the
       // same.
-      const bool fast = step % 2 ? Scene_IsDirtyAfterRename(p, 0, step, edited) : Scene_IsDirty(p, 0, step);
+      const bool fast = step % 2 ? Scene_IsDirtyAfterRename(p.scenes[0], step, edited) : Scene_IsDirty(p, 0, step);
       ASSERT_EQ(fast, Scene_IsDirtyByHash(p.scenes[0])) << c.what << ": step " << step;
       // A list out of depth-first order can only be judged by the hash.
       if (step % 97 == 0 && p.scenes[0].nodes.size() > 2) {
@@ -229,7 +229,8 @@ TEST(ModifiedMark, RenamesAgreeWithTheHashWhateverTheNameHolds) {
       Scene_MarkSaved(p.scenes[0]);
       int64_t version = 0;
       auto check = [&](const char* when) {
-        const bool fast = afterRename ? Scene_IsDirtyAfterRename(p, 0, ++version, 1) : Scene_IsDirty(p, 0, ++version);
+        const bool fast =
+            afterRename ? Scene_IsDirtyAfterRename(p.scenes[0], ++version, 1) : Scene_IsDirty(p, 0, ++version);
         ASSERT_EQ(fast, Scene_IsDirtyByHash(p.scenes[0]))
             << row.what << ": " << when << (afterRename ? ", after rename" : "");
       };
