@@ -92,6 +92,18 @@ View branchRow(orvel::Ctx<Msg>* ctx, const State& s, const GitSnapshot& snap, fl
   return wrap_row(std::span<const View>(k), th.spacing_sm, th.spacing_sm, 0, width);
 }
 
+// A text holding a name or a path, which a user's repository can make as
+// long as it likes: whole while its row has room, cut with an ellipsis when
+// the row's other parts need the room, and whole in its tooltip.
+View fittedText(orvel::Ctx<Msg>* ctx, std::string_view str, std::string_view whole, std::string_view tipKey,
+               orvel::Color color) {
+  using namespace orvel;
+  const Theme& th = *ctx->theme;
+  View t = Panel_Text(str, color, th.font_sm);
+  t.as<View_Text>()->overflow = Text_Overflow::Ellipsis;
+  return shrink(tooltip(ctx, t, whole, key(tipKey)));
+}
+
 View remoteRow(orvel::Ctx<Msg>* ctx, const State& s, const GitSnapshot& snap) {
   using namespace orvel;
   const Theme& th = *ctx->theme;
@@ -104,16 +116,21 @@ View remoteRow(orvel::Ctx<Msg>* ctx, const State& s, const GitSnapshot& snap) {
                        opts(th, "git-add-remote", busy || Git_Trim(s.git.remoteURL).empty()))},
                th.spacing_sm, 0, 0, 0, Main_Align::Start, Cross_Align::Center);
   }
-  std::string status;
+  // The remote's name gives way to the counts after it and to the buttons.
+  std::string name, rest;
   if (!snap.upstream.empty()) {
-    status = "\uf0c1  " + snap.upstream;
-    if (snap.ahead >= 1) status += fmt::format("  \uf062{}", snap.ahead);
-    if (snap.behind >= 1) status += fmt::format("  \uf063{}", snap.behind);
+    name = "\uf0c1  " + snap.upstream;
+    if (snap.ahead >= 1) rest += fmt::format("  \uf062{}", snap.ahead);
+    if (snap.behind >= 1) rest += fmt::format("  \uf063{}", snap.behind);
   } else {
-    status = "\uf0c1  " + snap.remotes[0] + " (not pushed yet)";
+    name = "\uf0c1  " + snap.remotes[0];
+    rest = " (not pushed yet)";
   }
-  return row({Panel_Text(status, th.fg_muted, th.font_sm), flex(View_Spacer{}),
-              button(ctx, "\uf019  Pull", op(GitOp::Pull), opts(th, "git-pull", busy)),
+  View status = fittedText(ctx, name, name + rest, "git-remote-tip", th.fg_muted);
+  if (!rest.empty())
+    status = shrink(row({status, Panel_Text(rest, th.fg_muted, th.font_sm)}, 0, 0, 0, 0, Main_Align::Start,
+                        Cross_Align::Center));
+  return row({status, flex(View_Spacer{}), button(ctx, "\uf019  Pull", op(GitOp::Pull), opts(th, "git-pull", busy)),
               button(ctx, "\uf0ee  Push", op(GitOp::Push), opts(th, "git-push", busy))},
              th.spacing_sm, 0, 0, 0, Main_Align::Start, Cross_Align::Center);
 }
@@ -240,7 +257,10 @@ View changesColumn(orvel::Ctx<Msg>* ctx, const State& s, const GitSnapshot& snap
   std::vector<View> k = {branchRow(ctx, s, snap, std::max(width - 2 * th.spacing_sm, 1.0f))};
   // The repository is a folder above the project: said, so that its
   // history and its commits are not taken for the project's own.
-  if (!snap.prefix.empty()) k.push_back(Panel_Text(GitPanel_RootLine(snap), th.fg_muted, th.font_sm));
+  if (!snap.prefix.empty()) {
+    std::string line = GitPanel_RootLine(snap);
+    k.push_back(row({fittedText(ctx, line, line, "git-root-tip", th.fg_muted)}));
+  }
   k.push_back(remoteRow(ctx, s, snap));
   k.push_back(commitRow(ctx, s, snap));
   k.push_back(summaryRow(ctx, s, snap));
@@ -307,7 +327,7 @@ View diffColumn(orvel::Ctx<Msg>* ctx, const State& s) {
   using namespace orvel;
   const Theme& th = *ctx->theme;
   View header =
-      row({Panel_Text("\uf15c  " + s.git.diffPath, th.fg, th.font_sm), flex(View_Spacer{}),
+      row({fittedText(ctx, "\uf15c  " + s.git.diffPath, s.git.diffPath, "git-diff-path-tip", th.fg), flex(View_Spacer{}),
            button(ctx, "Close", Msg_Make(Git_Diff_Requested{std::string()}), opts(th, "git-diff-close", false))},
           th.spacing_sm, 0, 0, 0, Main_Align::Start, Cross_Align::Center);
   auto* d = temp_new(DiffData{ctx, {}, false, std::ceil(th.font_xs * 1.3f) + 2});

@@ -1,6 +1,7 @@
 // The Git tab's branch row at narrow widths: with the merge choice and the
 // LFS button both shown, the controls wrap onto another line instead of
-// running past the changes column. A change row's path fills the row.
+// running past the changes column. A change row's path fills the row, and
+// long remote names and paths are cut rather than pushing controls over.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -85,6 +86,68 @@ TEST(GitPanel, AChangesPathFillsItsRow) {
     ASSERT_GT(r.w, 0) << key;
     EXPECT_GT(r.x + r.w, list.x + list.w - 40) << key << " reaches across the row, leaving the scroll bar";
     EXPECT_LE(r.x + r.w, list.x + list.w + 0.5f) << key;
+  }
+}
+
+// A long remote name or repository path is cut inside the changes column:
+// Pull and Push stay beside the remote line, neither runs into the history,
+// and the diff pane's Close stays in its pane.
+TEST(GitPanel, LongNamesStayInsideTheChangesColumn) {
+  const std::string longName(160, 'r');
+  struct Case {
+    const char* what;
+    uint32_t width;
+    bool upstream;
+    bool diff;
+  } cases[] = {
+      {"one column, tracking", 480, true, false},
+      {"the narrowest split, tracking", 720, true, false},
+      {"the narrowest split, not pushed yet", 720, false, false},
+      {"a wide split, tracking", 1400, true, false},
+      {"the diff pane beside", 1000, true, true},
+  };
+  for (const Case& c : cases) {
+    State s = core_test::makeState(1);
+    auto snap = std::make_shared<GitSnapshot>();
+    snap->availability = GitAvailability::Repo;
+    snap->branch = "main";
+    snap->remotes = {longName};
+    if (c.upstream) snap->upstream = longName + "/main";
+    snap->ahead = 2;
+    snap->behind = 1;
+    snap->repoRoot = "/home/" + longName;
+    snap->prefix = "project/";
+    snap->changes = {{"story.txt", ' ', 'M', {}}};
+    s.git.snapshot = snap;
+    if (c.diff) s.git.diffPath = "levels/" + longName + ".txt";
+    test_support::View_Window<Msg> w(c.width, 360);
+    for (int f = 0; f < 3; ++f) {
+      orvel::batch_reset(&w.win.t);
+      w.step([&] { return GitPanel(&w.ctx, s); }, [](const Msg&) {});
+    }
+    const orvel::Rect list = rectOf(w.win.store, "git-changes");
+    ASSERT_GT(list.w, 0) << c.what;
+    const float right = list.x + list.w + 0.5f;
+    const orvel::Rect remote = rectOf(w.win.store, "git-remote-tip"), root = rectOf(w.win.store, "git-root-tip");
+    const orvel::Rect pull = rectOf(w.win.store, "git-pull"), push = rectOf(w.win.store, "git-push");
+    for (auto [key, r] : {std::pair{"remote line", remote}, {"repository line", root}, {"Pull", pull}, {"Push", push}}) {
+      EXPECT_GT(r.w, 0) << c.what << ": " << key << " is drawn";
+      EXPECT_GE(r.x, list.x - 0.5f) << c.what << ": " << key;
+      EXPECT_LE(r.x + r.w, right) << c.what << ": " << key;
+    }
+    EXPECT_LE(remote.x + remote.w, pull.x + 0.5f) << c.what << ": the remote line stops before Pull";
+    EXPECT_LE(pull.x + pull.w, push.x + 0.5f) << c.what;
+    const orvel::Rect side = rectOf(w.win.store, c.diff ? "git-diff" : "git-history");
+    if (c.width >= 720) {
+      ASSERT_GT(side.w, 0) << c.what;
+      EXPECT_GE(side.x + 0.5f, push.x + push.w) << c.what << ": Push stays left of the right column";
+    }
+    if (c.diff) {
+      const orvel::Rect path = rectOf(w.win.store, "git-diff-path-tip"), close = rectOf(w.win.store, "git-diff-close");
+      ASSERT_GT(close.w, 0) << c.what;
+      EXPECT_LE(path.x + path.w, close.x + 0.5f) << c.what << ": the diff's path stops before Close";
+      EXPECT_LE(close.x + close.w, float(c.width) + 0.5f) << c.what << ": Close stays in the window";
+    }
   }
 }
 
