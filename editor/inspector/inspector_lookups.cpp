@@ -54,12 +54,6 @@ std::vector<std::string> Atlas_RegionNames(const Project& p, std::string_view pa
   return out;
 }
 
-int64_t Project_FindAnimationSet(const Project& p, std::string_view path) {
-  for (size_t i = 0; i < p.animationSets.size(); ++i)
-    if (p.animationSets[i].path == path) return int64_t(i);
-  return -1;
-}
-
 std::string Material_Name(std::string_view path) {
   std::string name(baseName(path));
   for (int i = 0; i < 2; ++i) {

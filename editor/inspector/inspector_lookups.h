@@ -26,9 +26,6 @@ bool Asset_IsAtlas(const Project& p, std::string_view path);
 // atlas editor packs them, so this is empty for now.
 std::vector<std::string> Atlas_RegionNames(const Project& p, std::string_view path);
 
-// Index of the project's animation set with that path, or -1.
-int64_t Project_FindAnimationSet(const Project& p, std::string_view path);
-
 // The material's name: the file name with its last two extensions cut.
 std::string Material_Name(std::string_view path);
 

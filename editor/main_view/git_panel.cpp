@@ -96,7 +96,7 @@ View branchRow(orvel::Ctx<Msg>* ctx, const State& s, const GitSnapshot& snap, fl
 // long as it likes: whole while its row has room, cut with an ellipsis when
 // the row's other parts need the room, and whole in its tooltip.
 View fittedText(orvel::Ctx<Msg>* ctx, std::string_view str, std::string_view whole, std::string_view tipKey,
-               orvel::Color color) {
+                orvel::Color color) {
   using namespace orvel;
   const Theme& th = *ctx->theme;
   View t = Panel_Text(str, color, th.font_sm);
@@ -128,8 +128,8 @@ View remoteRow(orvel::Ctx<Msg>* ctx, const State& s, const GitSnapshot& snap) {
   }
   View status = fittedText(ctx, name, name + rest, "git-remote-tip", th.fg_muted);
   if (!rest.empty())
-    status = shrink(row({status, Panel_Text(rest, th.fg_muted, th.font_sm)}, 0, 0, 0, 0, Main_Align::Start,
-                        Cross_Align::Center));
+    status = shrink(
+        row({status, Panel_Text(rest, th.fg_muted, th.font_sm)}, 0, 0, 0, 0, Main_Align::Start, Cross_Align::Center));
   return row({status, flex(View_Spacer{}), button(ctx, "\uf019  Pull", op(GitOp::Pull), opts(th, "git-pull", busy)),
               button(ctx, "\uf0ee  Push", op(GitOp::Push), opts(th, "git-push", busy))},
              th.spacing_sm, 0, 0, 0, Main_Align::Start, Cross_Align::Center);
@@ -326,10 +326,10 @@ View diffList(orvel::Ctx<Msg>* ctx, DiffData* d, orvel::Vec2 size) {
 View diffColumn(orvel::Ctx<Msg>* ctx, const State& s) {
   using namespace orvel;
   const Theme& th = *ctx->theme;
-  View header =
-      row({fittedText(ctx, "\uf15c  " + s.git.diffPath, s.git.diffPath, "git-diff-path-tip", th.fg), flex(View_Spacer{}),
-           button(ctx, "Close", Msg_Make(Git_Diff_Requested{std::string()}), opts(th, "git-diff-close", false))},
-          th.spacing_sm, 0, 0, 0, Main_Align::Start, Cross_Align::Center);
+  View header = row(
+      {fittedText(ctx, "\uf15c  " + s.git.diffPath, s.git.diffPath, "git-diff-path-tip", th.fg), flex(View_Spacer{}),
+       button(ctx, "Close", Msg_Make(Git_Diff_Requested{std::string()}), opts(th, "git-diff-close", false))},
+      th.spacing_sm, 0, 0, 0, Main_Align::Start, Cross_Align::Center);
   auto* d = temp_new(DiffData{ctx, {}, false, std::ceil(th.font_xs * 1.3f) + 2});
   if (s.git.diffLoading && s.git.diffText.empty()) {
     return col({header, Panel_Text("Reading...", th.fg_muted, th.font_sm), flex(View_Spacer{})}, th.spacing_sm,

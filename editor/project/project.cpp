@@ -120,4 +120,10 @@ int64_t Project_FindAtlas(const Project& p, std::string_view path) {
   return -1;
 }
 
+int64_t Project_FindAnimationSet(const Project& p, std::string_view path) {
+  for (size_t i = 0; i < p.animationSets.size(); ++i)
+    if (p.animationSets[i].path == path) return int64_t(i);
+  return -1;
+}
+
 }  // namespace ambervane_editor

@@ -260,5 +260,7 @@ bool Project_PathTaken(const Project& p, std::string_view path);
 
 // The index of the first atlas whose path equals `path` byte for byte, -1 when none.
 int64_t Project_FindAtlas(const Project& p, std::string_view path);
+// Index of the project's animation set with that path, or -1.
+int64_t Project_FindAnimationSet(const Project& p, std::string_view path);
 
 }  // namespace ambervane_editor

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "editor/inspector/inspector_lookups.h"
 #include "editor/project/animation_uses.h"
 #include "editor/project/node_ops.h"
 #include "editor/project/node_scripts.h"

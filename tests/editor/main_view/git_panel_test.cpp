@@ -130,7 +130,8 @@ TEST(GitPanel, LongNamesStayInsideTheChangesColumn) {
     const float right = list.x + list.w + 0.5f;
     const orvel::Rect remote = rectOf(w.win.store, "git-remote-tip"), root = rectOf(w.win.store, "git-root-tip");
     const orvel::Rect pull = rectOf(w.win.store, "git-pull"), push = rectOf(w.win.store, "git-push");
-    for (auto [key, r] : {std::pair{"remote line", remote}, {"repository line", root}, {"Pull", pull}, {"Push", push}}) {
+    for (auto [key, r] :
+         {std::pair{"remote line", remote}, {"repository line", root}, {"Pull", pull}, {"Push", push}}) {
       EXPECT_GT(r.w, 0) << c.what << ": " << key << " is drawn";
       EXPECT_GE(r.x, list.x - 0.5f) << c.what << ": " << key;
       EXPECT_LE(r.x + r.w, right) << c.what << ": " << key;
