@@ -199,6 +199,10 @@ struct LDtkProject {
   // whether the cache forgot it (it is freed when the last such node goes).
   int users = 0;
   bool retired = false;
+  // A load that failed, kept by the game cache only for the level files it
+  // tried (`levelFiles`), so mending one of them is a change it sees; the
+  // cache hands out null for it.
+  bool failed = false;
 };
 
 // How the reader gets the bytes of a file it needs besides the project file
