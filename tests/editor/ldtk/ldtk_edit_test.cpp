@@ -36,6 +36,18 @@ State levelsState(const Temp_Dir& d) {
   return s;
 }
 
+// A game folder holding the sample that keeps its levels in files of their
+// own, as levels/sep.ldtk.
+fs::path separateLevelsGame(const Temp_Dir& d) {
+  const fs::path game = d / "game";
+  fs::create_directories(game / "levels/SeparateLevelFiles");
+  fs::copy_file(test_support::samples_path("ldtk/SeparateLevelFiles.ldtk"), game / "levels/sep.ldtk");
+  for (const char* l : {"World_Level_0", "World_Level_1", "World_Level_2"})
+    fs::copy_file(test_support::samples_path(std::string("ldtk/SeparateLevelFiles/") + l + ".ldtkl"),
+                  game / "levels/SeparateLevelFiles" / (std::string(l) + ".ldtkl"));
+  return game;
+}
+
 // Children of this process that exited and were never waited for.
 int zombieChildren() {
   int zombies = 0;
@@ -82,12 +94,7 @@ TEST(LDtkEdit, TheCacheParsesOncePerChange) {
 TEST(LDtkEdit, ALevelFileSavedAloneIsReadAgain) {
   NEED_SAMPLES();
   Temp_Dir d;
-  const fs::path game = d / "game";
-  fs::create_directories(game / "levels/SeparateLevelFiles");
-  fs::copy_file(test_support::samples_path("ldtk/SeparateLevelFiles.ldtk"), game / "levels/sep.ldtk");
-  for (const char* l : {"World_Level_0", "World_Level_1", "World_Level_2"})
-    fs::copy_file(test_support::samples_path(std::string("ldtk/SeparateLevelFiles/") + l + ".ldtkl"),
-                  game / "levels/SeparateLevelFiles" / (std::string(l) + ".ldtkl"));
+  const fs::path game = separateLevelsGame(d);
   const std::string folder = game.string();
   LDtkRef first = LDtkEdit_Project(folder, "levels/sep.ldtk");
   ASSERT_TRUE(first);
@@ -469,12 +476,7 @@ TEST(LDtkEdit, ABrokenLevelFileMendedAloneIsReadAgain) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Temp_Dir d;
-    const fs::path game = d / "game";
-    fs::create_directories(game / "levels/SeparateLevelFiles");
-    fs::copy_file(test_support::samples_path("ldtk/SeparateLevelFiles.ldtk"), game / "levels/sep.ldtk");
-    for (const char* l : {"World_Level_0", "World_Level_1", "World_Level_2"})
-      fs::copy_file(test_support::samples_path(std::string("ldtk/SeparateLevelFiles/") + l + ".ldtkl"),
-                    game / "levels/SeparateLevelFiles" / (std::string(l) + ".ldtkl"));
+    const fs::path game = separateLevelsGame(d);
     const std::string folder = game.string();
     const fs::path file = game / "levels/SeparateLevelFiles/World_Level_1.ldtkl";
     const std::string good = test_support::read_file(file.string());
