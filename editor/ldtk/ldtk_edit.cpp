@@ -30,6 +30,10 @@ namespace {
 struct CacheEntry {
   int64_t modified = 0;
   LDtkRef project;  // null: the file failed at this time
+  // A failed load's level files, up to the one that failed: mending that
+  // one alone is a change too.
+  std::vector<std::string> triedLevelFiles;
+  const std::vector<std::string>& levelFiles() const { return project ? project->levelFiles : triedLevelFiles; }
 };
 
 std::unordered_map<std::string, CacheEntry>& cache() {
@@ -231,18 +235,20 @@ const CacheEntry* lookUp(std::string_view folder, std::string_view file) {
   std::string full = JoinPath_Inside(folder, file);
   if (full.empty()) return nullptr;
   auto it = cache().find(full);
-  if (it != cache().end() && it->second.modified == ambervane::LDtk_FilesStamp(full, it->second.project.get()))
+  if (it != cache().end() && it->second.modified == ambervane::LDtk_FilesStamp(full, it->second.levelFiles()))
     return &it->second;
   std::string error;
+  std::vector<std::string> tried;
   ambervane::LDtkProject* p =
-      ambervane::LDtk_FilesStamp(full, nullptr) ? ambervane::LDtk_LoadFile(full, &error) : nullptr;
+      ambervane::LDtk_FilesStamp(full, nullptr) ? ambervane::LDtk_LoadFile(full, &error, {}, &tried) : nullptr;
   LDtkRef ref(p,
               [](const ambervane::LDtkProject* q) { ambervane::LDtk_Destroy(const_cast<ambervane::LDtkProject*>(q)); });
   if (!p) ref.reset();
   // The entry is replaced; a project handed out before lives on in its
   // holders.
   CacheEntry& e = cache()[full];
-  e = CacheEntry{ambervane::LDtk_FilesStamp(full, p), ref};
+  e = CacheEntry{0, ref, p ? std::vector<std::string>{} : std::move(tried)};
+  e.modified = ambervane::LDtk_FilesStamp(full, e.levelFiles());
   return &e;
 }
 

@@ -482,7 +482,9 @@ bool LDtk_PathStaysInside(std::string_view rel) {
   return true;
 }
 
-LDtkProject* LDtk_Parse(std::string_view data, std::string_view path, std::string* error, const LDtkFileSource& files) {
+LDtkProject* LDtk_Parse(std::string_view data, std::string_view path, std::string* error, const LDtkFileSource& files,
+                        std::vector<std::string>* levelFiles) {
+  if (levelFiles) levelFiles->clear();
   std::string p(path);
   Json5Doc doc;
   std::string kind;
@@ -526,6 +528,7 @@ LDtkProject* LDtk_Parse(std::string_view data, std::string_view path, std::strin
     ok = r.readLevels(root["levels"], world.levels);
     project->worlds.push_back(std::move(world));
   }
+  if (levelFiles) *levelFiles = project->levelFiles;
   if (!ok) {
     *error = r.error;
     LDtk_Destroy(project);
@@ -535,31 +538,38 @@ LDtkProject* LDtk_Parse(std::string_view data, std::string_view path, std::strin
   return project;
 }
 
-LDtkProject* LDtk_LoadFile(const std::string& path, std::string* error, const LDtkFileSource& files) {
+LDtkProject* LDtk_LoadFile(const std::string& path, std::string* error, const LDtkFileSource& files,
+                           std::vector<std::string>* levelFiles) {
+  if (levelFiles) levelFiles->clear();
   std::string bytes;
   bool read = files ? files(path, bytes) : bool(File_ReadWhole(path, bytes, kMaxLDtkFileBytes));
   if (!read) {
     *error = "can't read " + path;
     return nullptr;
   }
-  return LDtk_Parse(bytes, path, error, files);
+  return LDtk_Parse(bytes, path, error, files, levelFiles);
 }
 
 void LDtk_Destroy(LDtkProject* project) { delete project; }
 
-int64_t LDtk_FilesStamp(const std::string& path, const LDtkProject* project) {
+int64_t LDtk_FilesStamp(const std::string& path, const std::vector<std::string>& levelFiles) {
   auto modified = [](const std::string& p) -> int64_t {
     struct stat st {};
     if (::stat(p.c_str(), &st) != 0) return 0;
     return int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
   };
   const int64_t own = modified(path);
-  if (own == 0 || !project || project->levelFiles.empty()) return own;
+  if (own == 0 || levelFiles.empty()) return own;
   // FNV-style mixing: a level file's time changing, or the file going
   // away (0), changes the stamp.
   uint64_t h = uint64_t(own);
-  for (const std::string& f : project->levelFiles) h = (h ^ uint64_t(modified(f))) * 0x100000001b3ull;
+  for (const std::string& f : levelFiles) h = (h ^ uint64_t(modified(f))) * 0x100000001b3ull;
   return h == 0 ? 1 : int64_t(h);
+}
+
+int64_t LDtk_FilesStamp(const std::string& path, const LDtkProject* project) {
+  static const std::vector<std::string> none;
+  return LDtk_FilesStamp(path, project ? project->levelFiles : none);
 }
 
 const LDtkLevel* LDtk_FindLevel(const LDtkProject* project, std::string_view name) {

@@ -199,6 +199,10 @@ struct LDtkProject {
   // whether the cache forgot it (it is freed when the last such node goes).
   int users = 0;
   bool retired = false;
+  // A load that failed, kept by the game cache only for the level files it
+  // tried (`levelFiles`), so mending one of them is a change it sees; the
+  // cache hands out null for it.
+  bool failed = false;
 };
 
 // How the reader gets the bytes of a file it needs besides the project file
@@ -212,15 +216,21 @@ inline constexpr std::string_view kLDtkIconAtlas = "ldtk_icons.png";
 // relative paths are joined to and names the file in messages. Returns
 // nullptr and sets *error on failure. Level files come from `files` (the
 // disk when empty). Level files outside the project's folder are refused.
+// `levelFiles`, when given, receives the level files the parse read or
+// tried to read, as the project's `levelFiles`: on a failure, up to and
+// including the one that failed, so a cache can see that one mended.
 LDtkProject* LDtk_Parse(std::string_view data, std::string_view path, std::string* error,
-                        const LDtkFileSource& files = {});
+                        const LDtkFileSource& files = {}, std::vector<std::string>* levelFiles = nullptr);
 // Reads the project file from disk (or `files`) and parses it.
-LDtkProject* LDtk_LoadFile(const std::string& path, std::string* error, const LDtkFileSource& files = {});
+LDtkProject* LDtk_LoadFile(const std::string& path, std::string* error, const LDtkFileSource& files = {},
+                           std::vector<std::string>* levelFiles = nullptr);
 void LDtk_Destroy(LDtkProject* project);
 // The stamp of a project's files on disk: the project file's modification
 // time, mixed with that of each level file the project read when it has
 // any; 0 when the project file can't be queried. Saving any of the files
-// again changes it.
+// again changes it. The first form takes the level files as a failed load
+// left them.
+int64_t LDtk_FilesStamp(const std::string& path, const std::vector<std::string>& levelFiles);
 int64_t LDtk_FilesStamp(const std::string& path, const LDtkProject* project);
 
 // The first level whose identifier or iid equals name, or nullptr.

@@ -394,8 +394,13 @@ void ldtkEntityDraw(Node* node, Renderer* r) {
 
 LDtkProject* Game_LoadLDtk(Game* game, const std::string& file, std::string_view buildDir) {
   if (!game) return nullptr;
+  // A failed load's entry stands for null.
+  auto handOut = [](void* p) {
+    auto* project = static_cast<LDtkProject*>(p);
+    return project && !project->failed ? project : nullptr;
+  };
   auto it = game->ldtk.find(file);
-  if (it != game->ldtk.end()) return static_cast<LDtkProject*>(it->second);
+  if (it != game->ldtk.end()) return handOut(it->second);
   std::string_view base = buildDir.empty() ? std::string_view(game->projectDir) : buildDir;
   std::string path = base.empty() ? file : JoinPath(base, file);
   LDtkFileSource source = [](const std::string& p, std::string& bytes) {
@@ -406,11 +411,22 @@ LDtkProject* Game_LoadLDtk(Game* game, const std::string& file, std::string_view
     return bool(File_ReadWhole(p, bytes, uint64_t{512} << 20));
   };
   std::string error;
-  LDtkProject* project = LDtk_LoadFile(path, &error, source);
-  if (!project) Log_Error("LDtk: {}", error);
+  std::vector<std::string> tried;
+  LDtkProject* project = LDtk_LoadFile(path, &error, source, &tried);
+  if (!project) {
+    Log_Error("LDtk: {}", error);
+    // Kept for the level files it tried: a broken one mended alone, the
+    // project file untouched, is then a change the watch sees.
+    if (!tried.empty()) {
+      project = new LDtkProject;
+      project->path = path;
+      project->levelFiles = std::move(tried);
+      project->failed = true;
+    }
+  }
   game->ldtk.emplace(file, project);
   game->ldtkTimes[file] = LDtk_FilesStamp(path, project);
-  return project;
+  return handOut(project);
 }
 
 void Game_ForgetLDtk(Game* game, std::string_view path) {

@@ -36,6 +36,18 @@ State levelsState(const Temp_Dir& d) {
   return s;
 }
 
+// A game folder holding the sample that keeps its levels in files of their
+// own, as levels/sep.ldtk.
+fs::path separateLevelsGame(const Temp_Dir& d) {
+  const fs::path game = d / "game";
+  fs::create_directories(game / "levels/SeparateLevelFiles");
+  fs::copy_file(test_support::samples_path("ldtk/SeparateLevelFiles.ldtk"), game / "levels/sep.ldtk");
+  for (const char* l : {"World_Level_0", "World_Level_1", "World_Level_2"})
+    fs::copy_file(test_support::samples_path(std::string("ldtk/SeparateLevelFiles/") + l + ".ldtkl"),
+                  game / "levels/SeparateLevelFiles" / (std::string(l) + ".ldtkl"));
+  return game;
+}
+
 // Children of this process that exited and were never waited for.
 int zombieChildren() {
   int zombies = 0;
@@ -82,12 +94,7 @@ TEST(LDtkEdit, TheCacheParsesOncePerChange) {
 TEST(LDtkEdit, ALevelFileSavedAloneIsReadAgain) {
   NEED_SAMPLES();
   Temp_Dir d;
-  const fs::path game = d / "game";
-  fs::create_directories(game / "levels/SeparateLevelFiles");
-  fs::copy_file(test_support::samples_path("ldtk/SeparateLevelFiles.ldtk"), game / "levels/sep.ldtk");
-  for (const char* l : {"World_Level_0", "World_Level_1", "World_Level_2"})
-    fs::copy_file(test_support::samples_path(std::string("ldtk/SeparateLevelFiles/") + l + ".ldtkl"),
-                  game / "levels/SeparateLevelFiles" / (std::string(l) + ".ldtkl"));
+  const fs::path game = separateLevelsGame(d);
   const std::string folder = game.string();
   LDtkRef first = LDtkEdit_Project(folder, "levels/sep.ldtk");
   ASSERT_TRUE(first);
@@ -455,4 +462,47 @@ TEST(LDtkEdit, EachSettingIsOneUndoStepSavedAndReadBack) {
   EXPECT_TRUE(p.t().entityComponents.empty());
   act(p.s, Action::Undo);
   EXPECT_FALSE(p.t().smoothTiles);
+}
+
+// A level file that fails (not JSON, not a level, gone) fails the project
+// until it is mended: mended alone, the project file untouched, the next
+// look reads it again and the stamp (the thumbnails' key) moves on.
+TEST(LDtkEdit, ABrokenLevelFileMendedAloneIsReadAgain) {
+  NEED_SAMPLES();
+  struct Case {
+    const char* what;
+    const char* broken;  // null: the file is removed
+  } cases[] = {{"not JSON", "{\"identifier\": "}, {"not a level", "[1, 2]"}, {"gone", nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Temp_Dir d;
+    const fs::path game = separateLevelsGame(d);
+    const std::string folder = game.string();
+    const fs::path file = game / "levels/SeparateLevelFiles/World_Level_1.ldtkl";
+    const std::string good = test_support::read_file(file.string());
+    if (c.broken) {
+      ASSERT_TRUE(test_support::write_file(file.string(), c.broken));
+    } else {
+      fs::remove(file);
+    }
+    EXPECT_FALSE(LDtkEdit_Project(folder, "levels/sep.ldtk"));
+    const int64_t stamp = LDtkEdit_FilesStamp(folder, "levels/sep.ldtk");
+    EXPECT_NE(stamp, 0);
+    EXPECT_EQ(LDtkEdit_FilesStamp(folder, "levels/sep.ldtk"), stamp) << "unchanged: the same failure";
+    const uint64_t key = LDtkThumbnail_Key(folder, "levels/sep.ldtk", "", true, 64, 64);
+    // The good level before it saved alone: a change too, still failing.
+    fs::last_write_time(game / "levels/SeparateLevelFiles/World_Level_0.ldtkl",
+                        fs::file_time_type::clock::now() + std::chrono::seconds(5));
+    EXPECT_FALSE(LDtkEdit_Project(folder, "levels/sep.ldtk"));
+    const int64_t touched = LDtkEdit_FilesStamp(folder, "levels/sep.ldtk");
+    EXPECT_NE(touched, stamp);
+    // Mended alone.
+    ASSERT_TRUE(test_support::write_file(file.string(), good));
+    fs::last_write_time(file, fs::file_time_type::clock::now() + std::chrono::seconds(10));
+    LDtkRef mended = LDtkEdit_Project(folder, "levels/sep.ldtk");
+    ASSERT_TRUE(mended) << "the broken level file was mended";
+    EXPECT_EQ(mended->levelFiles.size(), 3u);
+    EXPECT_NE(LDtkEdit_FilesStamp(folder, "levels/sep.ldtk"), touched);
+    EXPECT_NE(LDtkThumbnail_Key(folder, "levels/sep.ldtk", "", true, 64, 64), key);
+  }
 }

@@ -244,6 +244,63 @@ TEST(LDtkBuild, ALevelFileSavedAloneIsReadAgain) {
   EXPECT_EQ(Game_ForgetChangedLDtk(&b.game), 0);
 }
 
+// A level file that fails (not JSON, not a level, gone) fails the project
+// until it is mended: mended alone, the project file untouched, the watch
+// sees the change and the next build reads the level. The level files
+// before the broken one count too.
+TEST(LDtkBuild, ABrokenLevelFileMendedAloneIsReadAgain) {
+  const char* project = R"({"defs": {"layers": [{"identifier": "Grid"}]}, "levels": [
+      {"identifier": "L0", "iid": "l0", "externalRelPath": "p/L0.ldtkl", "layerInstances": null},
+      {"identifier": "L1", "iid": "l1", "externalRelPath": "p/L1.ldtkl", "layerInstances": null}]})";
+  auto level = [](const char* id, const char* csv) {
+    return std::string(R"({"identifier": ")") + id + R"(", "pxWid": 48, "pxHei": 16, "layerInstances": [
+        {"__identifier": "Grid", "__type": "IntGrid", "__gridSize": 16, "__cWid": 3, "__cHei": 1,
+         "intGridCsv": [)" +
+           csv + "]}]}";
+  };
+  struct Case {
+    const char* what;
+    const char* broken;  // null: the file is removed
+  } cases[] = {{"not JSON", "{\"identifier\": "}, {"not a level", "[1, 2]"}, {"gone", nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test_support::Temp_Dir dir("ldtk");
+    ASSERT_TRUE(test_support::write_file(dir / "p.ldtk", project));
+    std::filesystem::create_directories(dir / "p");
+    ASSERT_TRUE(test_support::write_file(dir / "p/L0.ldtkl", level("L0", "1, 0, 0")));
+    const std::string broken = dir / "p/L1.ldtkl";
+    if (c.broken) { ASSERT_TRUE(test_support::write_file(broken, c.broken)); }
+    Built b(dir.str());
+    LDtkLevelSettings s;
+    s.file = "p.ldtk";
+    s.level = "L1";
+    s.collisionLayer = "Grid";
+    LDtkLevelNode* n = b.build(s);
+    EXPECT_EQ(n->project, nullptr);
+    EXPECT_EQ(Game_LoadLDtk(&b.game, "p.ldtk", ""), nullptr) << "still failed";
+    EXPECT_EQ(Game_ForgetChangedLDtk(&b.game), 0) << "nothing changed on disk";
+    // The good level before it saved alone: a change too.
+    std::filesystem::last_write_time(dir / "p/L0.ldtkl",
+                                     std::filesystem::file_time_type::clock::now() + std::chrono::seconds(5));
+    EXPECT_EQ(Game_ForgetChangedLDtk(&b.game), 1) << "a level file read before the broken one changed";
+    Scene_RemoveNode(&b.scene, n->node.id);
+    Scene_ProcessQueues(&b.scene);
+    n = b.build(s);
+    EXPECT_EQ(n->project, nullptr);
+    // Mended alone.
+    ASSERT_TRUE(test_support::write_file(broken, level("L1", "0, 1, 1")));
+    std::filesystem::last_write_time(broken, std::filesystem::file_time_type::clock::now() + std::chrono::seconds(10));
+    EXPECT_EQ(Game_ForgetChangedLDtk(&b.game), 1) << "the broken level file was mended";
+    Scene_RemoveNode(&b.scene, n->node.id);
+    Scene_ProcessQueues(&b.scene);
+    LDtkLevelNode* again = b.build(s);
+    ASSERT_NE(again->project, nullptr);
+    EXPECT_EQ(static_cast<LDtkProject*>(again->project)->worlds[0].levels[1].layers[0].intGrid,
+              (std::vector<int32_t>{0, 1, 1}));
+    EXPECT_EQ(Game_ForgetChangedLDtk(&b.game), 0);
+  }
+}
+
 TEST(LDtkBuild, LevelChoice) {
   test_support::Temp_Dir dir("ldtk");
   ASSERT_TRUE(test_support::write_file(dir / "p.ldtk", kSmall));

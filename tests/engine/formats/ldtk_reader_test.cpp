@@ -3,7 +3,9 @@
 // and the dependency list) equal those python3 computes from the JSON; and
 // small projects built here pin down the defaults and the errors.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -167,27 +169,73 @@ LDtkProject* parse(const std::string& json, std::string* error = nullptr, const 
 
 }  // namespace
 
+// A failure hands back the level files it read or tried, ending with the
+// one that failed, so a cache can watch them.
 TEST(LDtkReader, ErrorsNameTheFileAndTheKind) {
   struct Case {
     const char* what;
     std::string json, error;
+    std::vector<std::string> tried;
   } cases[] = {
-      {"empty file", "", "proj/p.ldtk isn't valid JSON (EOF)"},
-      {"not JSON", "{\"defs\": }", "proj/p.ldtk isn't valid JSON (Unexpected_Token)"},
-      {"root array", "[1]", "proj/p.ldtk isn't an LDtk project"},
-      {"no defs", "{\"worlds\": []}", "proj/p.ldtk isn't an LDtk project"},
-      {"missing level file", R"({"defs":null,"levels":[{"externalRelPath":"L/a.ldtkl","layerInstances":null}]})",
-       "can't read the level file proj/L/a.ldtkl"},
-      {"level file outside", R"({"defs":{},"levels":[{"externalRelPath":"../a.ldtkl"}]})",
-       "the level file proj/../a.ldtkl is outside the project's folder"},
+      {"empty file", "", "proj/p.ldtk isn't valid JSON (EOF)", {}},
+      {"not JSON", "{\"defs\": }", "proj/p.ldtk isn't valid JSON (Unexpected_Token)", {}},
+      {"root array", "[1]", "proj/p.ldtk isn't an LDtk project", {}},
+      {"no defs", "{\"worlds\": []}", "proj/p.ldtk isn't an LDtk project", {}},
+      {"missing level file",
+       R"({"defs":null,"levels":[{"externalRelPath":"L/a.ldtkl","layerInstances":null}]})",
+       "can't read the level file proj/L/a.ldtkl",
+       {"proj/L/a.ldtkl"}},
+      {"level file outside",
+       R"({"defs":{},"levels":[{"externalRelPath":"../a.ldtkl"}]})",
+       "the level file proj/../a.ldtkl is outside the project's folder",
+       {}},
+      {"level file not JSON",
+       R"({"defs":{},"levels":[{"externalRelPath":"L/good.ldtkl"},{"externalRelPath":"L/bad.ldtkl"},)"
+       R"({"externalRelPath":"L/good2.ldtkl"}]})",
+       "proj/L/bad.ldtkl isn't valid JSON",
+       {"proj/L/good.ldtkl", "proj/L/bad.ldtkl"}},
+      {"level file not a level",
+       R"({"defs":{},"levels":[{"externalRelPath":"L/list.ldtkl"}]})",
+       "proj/L/list.ldtkl isn't an LDtk level",
+       {"proj/L/list.ldtkl"}},
+  };
+  LDtkFileSource files = [](const std::string& path, std::string& bytes) {
+    if (path.find("good") != std::string::npos) bytes = R"({"identifier": "Good"})";
+    if (path.ends_with("bad.ldtkl")) bytes = "{\"identifier\": ";
+    if (path.ends_with("list.ldtkl")) bytes = "[1, 2]";
+    return !bytes.empty();
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::string error;
-    LDtkProject* p = parse(c.json, &error, [](const std::string&, std::string&) { return false; });
+    std::vector<std::string> tried{"left over"};
+    LDtkProject* p = LDtk_Parse(c.json, "proj/p.ldtk", &error, files, &tried);
     EXPECT_EQ(p, nullptr);
     EXPECT_EQ(error.substr(0, c.error.size()), c.error);
+    EXPECT_EQ(tried, c.tried);
   }
+}
+
+// The stamp of a project without level files is the project file's time;
+// level files mix in, a failed load's as a read one's.
+TEST(LDtkReader, FilesStampCoversTheLevelFiles) {
+  test_support::Temp_Dir dir("ldtk");
+  ASSERT_TRUE(test_support::write_file(dir / "p.ldtk", "{}"));
+  ASSERT_TRUE(test_support::write_file(dir / "L.ldtkl", "{}"));
+  struct stat st {};
+  ASSERT_EQ(::stat((dir / "p.ldtk").c_str(), &st), 0);
+  const int64_t own = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  EXPECT_EQ(LDtk_FilesStamp(dir / "p.ldtk", nullptr), own);
+  EXPECT_EQ(LDtk_FilesStamp(dir / "p.ldtk", std::vector<std::string>{}), own);
+  EXPECT_EQ(LDtk_FilesStamp(dir / "none.ldtk", std::vector<std::string>{dir / "L.ldtkl"}), 0);
+  LDtkProject project;
+  project.levelFiles = {dir / "L.ldtkl"};
+  const int64_t stamp = LDtk_FilesStamp(dir / "p.ldtk", &project);
+  EXPECT_NE(stamp, own);
+  EXPECT_EQ(LDtk_FilesStamp(dir / "p.ldtk", project.levelFiles), stamp);
+  std::filesystem::last_write_time(dir / "L.ldtkl",
+                                   std::filesystem::file_time_type::clock::now() + std::chrono::seconds(5));
+  EXPECT_NE(LDtk_FilesStamp(dir / "p.ldtk", &project), stamp);
 }
 
 TEST(LDtkReader, DefaultsOfMissingAndOddValues) {
