@@ -428,10 +428,13 @@ std::string Atlas_CandidatePath(const Project& p, std::string_view name, const s
   while (!base.empty() && base.back() == ' ') base.pop_back();
   for (char& c : base) c = char(std::tolower(static_cast<unsigned char>(c)));
   if (base.empty()) base = "atlas";
+  // The picture beside it must be free too: a new atlas never packs over a
+  // file that is there.
   auto taken = [&](const std::string& path) {
-    return Project_PathTaken(p, path) || std::any_of(busy.begin(), busy.end(), [&](const std::string& b) {
-             return ambervane::Text_EqualFold(b, path);
-           });
+    const std::string picture = path.substr(0, path.size() - std::strlen(".atlas.xml")) + ".png";
+    return Project_PathTaken(p, path) || Project_PathTaken(p, picture) ||
+           std::any_of(busy.begin(), busy.end(),
+                       [&](const std::string& b) { return ambervane::Text_EqualFold(b, path); });
   };
   std::string path = fmt::format("atlases/{}.atlas.xml", base);
   for (int64_t k = 2; taken(path) && k < 1000000; ++k) path = fmt::format("atlases/{}_{}.atlas.xml", base, k);

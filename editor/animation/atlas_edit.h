@@ -49,7 +49,8 @@ int64_t Atlas_PackedCount(const ambervane::AtlasData& d);
 
 // The path a new atlas named `name` gets: "atlases/<name>.atlas.xml", with
 // _2, _3, ... when an asset (any case), a file, or one of `busy` (paths a
-// packing is writing) already has it.
+// packing is writing) already has it, or an asset or a file has the
+// picture beside it ("atlases/<name>.png").
 std::string Atlas_CandidatePath(const Project& p, std::string_view name, const std::vector<std::string>& busy = {});
 
 // A packing of the atlas of that path runs (or waits behind one).

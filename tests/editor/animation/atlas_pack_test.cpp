@@ -330,3 +330,16 @@ TEST(AtlasPack, APicturePathNamingAnotherProjectFileIsRefused) {
   EXPECT_TRUE(fs::is_empty(out.path)) << "nothing written through the link";
   EXPECT_FALSE(fs::exists(d.path.parent_path() / "atlas.png"));
 }
+
+// A new atlas's picture goes beside its file: a name whose picture is there
+// already (a file, or an asset not on disk yet) is passed over.
+TEST(AtlasPack, ANewAtlasNeverTakesAPictureThatIsThere) {
+  Temp_Dir d("atlas_new_picture");
+  Project p;
+  p.folder = d.path.string();
+  EXPECT_EQ(Atlas_CandidatePath(p, "atlas"), "atlases/atlas.atlas.xml");
+  writeFile(d.path / "atlases/atlas.png", "the user's picture");
+  EXPECT_EQ(Atlas_CandidatePath(p, "atlas"), "atlases/atlas_2.atlas.xml") << "a file there";
+  p.assets.push_back({"atlases/atlas_2.png", AssetKind::Image});
+  EXPECT_EQ(Atlas_CandidatePath(p, "atlas"), "atlases/atlas_3.atlas.xml") << "an asset's";
+}

@@ -138,51 +138,31 @@ TEST(WriteTarget, AWritersOwnFileIsOnlyItsOwn) {
   f.p.assets.push_back({"anim/walk.anim.xml", AssetKind::Data});
   fs::create_directories(f.dir.path / "img/folder.png");
   const WriteCheck check(f.p);
+  // The first atlas's picture at another path.
+  auto picture = [&](std::string image) {
+    AtlasDef a = f.p.atlases[0];
+    a.data.image = std::move(image);
+    return WriteTarget_AtlasPicture(a);
+  };
   const struct {
     const char* what;
     WriteTarget target;
     std::string problem;
   } cases[] = {
-      {"an atlas's picture that is another atlas's",
-       [&] {
-         AtlasDef a = f.p.atlases[0];
-         a.data.image = "atlases/y.png";
-         return WriteTarget_AtlasPicture(a);
-       }(),
+      {"an atlas's picture that is another atlas's", picture("atlases/y.png"),
        "The picture of the atlas atlases/x.atlas.xml, atlases/y.png, is the picture of the atlas "
        "atlases/y.atlas.xml, which writing there would replace: nothing was written"},
-      {"an atlas's picture that is one of its images",
-       [&] {
-         AtlasDef a = f.p.atlases[0];
-         a.data.image = "img/a.png";
-         return WriteTarget_AtlasPicture(a);
-       }(),
+      {"an atlas's picture that is one of its images", picture("img/a.png"),
        "The picture of the atlas atlases/x.atlas.xml, img/a.png, is the asset img/a.png, which writing there would "
        "replace: nothing was written"},
       {"an animation set whose file another asset lists as data",
        WriteTarget_Resource(AssetKind::Animation, "anim/walk.anim.xml"),
        "The Animation file, anim/walk.anim.xml, is the asset anim/walk.anim.xml, which writing there would replace: "
        "nothing was written"},
-      {"a picture path that is a folder",
-       [&] {
-         AtlasDef a = f.p.atlases[0];
-         a.data.image = "img/folder.png";
-         return WriteTarget_AtlasPicture(a);
-       }(),
+      {"a picture path that is a folder", picture("img/folder.png"),
        "The picture of the atlas atlases/x.atlas.xml, img/folder.png, is a folder: nothing was written"},
-      {"a picture path ending in .PNG",
-       [&] {
-         AtlasDef a = f.p.atlases[0];
-         a.data.image = "atlases/X2.PNG";
-         return WriteTarget_AtlasPicture(a);
-       }(),
-       ""},
-      {"an empty picture path",
-       [&] {
-         AtlasDef a = f.p.atlases[0];
-         a.data.image = "";
-         return WriteTarget_AtlasPicture(a);
-       }(),
+      {"a picture path ending in .PNG", picture("atlases/X2.PNG"), ""},
+      {"an empty picture path", picture(""),
        "The picture of the atlas atlases/x.atlas.xml, (none), is not a path inside the project folder (after links): "
        "nothing was written"},
   };
