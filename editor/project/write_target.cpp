@@ -9,6 +9,9 @@
 
 #include "editor/project/component_edit.h"
 #include "editor/project/script_files.h"
+#include "base/whole_file.h"
+#include "engine/formats/ldtk_reader.h"
+#include "engine/text/glyph_font.h"
 #include "engine/core/join_path.h"
 
 namespace ambervane_editor {
@@ -88,6 +91,38 @@ std::vector<ProjectOwnFile> Project_OwnFiles(const Project& p) {
   return out;
 }
 
+std::vector<std::string> Asset_CompanionFiles(std::string_view projectFolder, const AssetDef& a) {
+  std::vector<std::string> out;
+  const bool fnt = a.kind == AssetKind::Font && Path_EndsWithNoCase(a.path, ".fnt");
+  if ((!fnt && a.kind != AssetKind::LDtk) || !Path_StaysInside(a.path)) return out;
+  std::string text;
+  if (!ambervane::File_ReadWhole(ambervane::JoinPath(projectFolder, a.path), text, kCompanionListBytes)) return out;
+  const size_t slash = a.path.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? std::string() : a.path.substr(0, slash + 1);
+  if (fnt) {
+    ambervane::BMFontData font;
+    if (!ambervane::ParseBMFont(text, &font)) return out;
+    // Ids the font skips leave empty pages: no file.
+    for (const std::string& page : font.pages)
+      if (!page.empty()) out.push_back(folder + page);
+    return out;
+  }
+  for (std::string dep : ambervane::LDtk_Dependencies(text)) {
+    for (char& c : dep)
+      if (c == '\\') c = '/';
+    if (dep.starts_with("/")) continue;
+    std::string rel = ambervane::Path_Clean(folder + dep);
+    // Outside the project or not there: left out without a word (an LDtk
+    // project names what its author's disk held).
+    struct stat st {};
+    if (!Path_StaysInside(rel) || ::stat(ambervane::JoinPath(projectFolder, rel).c_str(), &st) != 0 ||
+        !S_ISREG(st.st_mode))
+      continue;
+    out.push_back(std::move(rel));
+  }
+  return out;
+}
+
 namespace {
 
 std::string endingsText(const std::vector<std::string>& endings) {
@@ -130,12 +165,25 @@ std::string WriteCheck::file(const WriteTarget& t, std::string* problem) const {
   // The writer's own entry is its to replace, under any spelling.
   for (size_t i : index_.findAll(file))
     if (!isSelf(own_[i], t)) return refuse(fmt::format("is {}, which writing there would replace", own_[i].what));
+  struct stat st {};
+  const bool there = ::stat(file.c_str(), &st) == 0;
+  if (t.made && there) {
+    if (!companions_) {
+      std::vector<ProjectOwnFile> brought;
+      for (const ProjectOwnFile& f : own_)
+        if (f.role == OwnFileRole::Asset && (f.kind == AssetKind::Font || f.kind == AssetKind::LDtk))
+          for (std::string& rel : Asset_CompanionFiles(folder_, {f.owner, f.kind}))
+            brought.push_back({ambervane::Path_Clean(rel), fmt::format("a file {} names", f.owner)});
+      std::vector<std::string> paths = ownPaths(folder_, brought);
+      companions_.emplace(std::move(brought), ProjectFileIndex(paths));
+    }
+    if (int64_t hit = companions_->second.find(file); hit >= 0)
+      return refuse(fmt::format("is {}, which writing there would replace", companions_->first[size_t(hit)].what));
+  }
   bool ends = t.endings.empty();
   for (const std::string& e : t.endings) ends = ends || Path_EndsWithNoCase(t.rel, e);
   if (!ends) return refuse(fmt::format("must end with {}", endingsText(t.endings)));
-  struct stat st {};
-  if (::stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
-    return refuse(S_ISDIR(st.st_mode) ? "is a folder" : "is not a regular file");
+  if (there && !S_ISREG(st.st_mode)) return refuse(S_ISDIR(st.st_mode) ? "is a folder" : "is not a regular file");
   problem->clear();
   return file;
 }
@@ -145,7 +193,8 @@ WriteTarget WriteTarget_AtlasPicture(const AtlasDef& atlas) {
           .field = fmt::format("The picture of the atlas {}", atlas.path),
           .endings = {".png"},
           .role = OwnFileRole::AtlasPicture,
-          .owner = atlas.path};
+          .owner = atlas.path,
+          .made = true};
 }
 
 WriteTarget WriteTarget_Resource(AssetKind kind, std::string_view path) {
@@ -162,7 +211,8 @@ WriteTarget WriteTarget_ShaderBundle(std::string_view shader) {
           .field = fmt::format("The bundle of the shader {}", shader),
           .endings = {".shader"},
           .role = OwnFileRole::ShaderBundle,
-          .owner = std::string(shader)};
+          .owner = std::string(shader),
+          .made = true};
 }
 
 std::vector<WriteTarget> WriteTarget_FontAtlas(std::string_view font) {
@@ -172,12 +222,16 @@ std::vector<WriteTarget> WriteTarget_FontAtlas(std::string_view font) {
                    .field = fmt::format("The MSDF atlas of the font {}", font),
                    .endings = {std::string(ending)},
                    .role = OwnFileRole::FontAtlas,
-                   .owner = std::string(font)});
+                   .owner = std::string(font),
+                   .made = true});
   return out;
 }
 
 WriteTarget WriteTarget_SoundConversion(std::string_view output, std::string_view source) {
-  return {.rel = std::string(output), .field = fmt::format("The conversion of {}", source), .endings = {".ogg"}};
+  return {.rel = std::string(output),
+          .field = fmt::format("The conversion of {}", source),
+          .endings = {".ogg"},
+          .made = true};
 }
 
 std::string Project_WriteTargetFile(const Project& p, const WriteTarget& t, std::string* problem) {

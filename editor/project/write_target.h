@@ -67,6 +67,14 @@ struct ProjectOwnFile {
 // other file.
 std::vector<ProjectOwnFile> Project_OwnFiles(const Project& p);
 
+// The files an asset brings along, by their paths in the project folder: a
+// BMFont's (".fnt") page pictures as it names them (joined to its folder,
+// cleaned, not checked to stay inside), and the level files and pictures an
+// LDtk project names that are in the project folder. Reads the asset's
+// file (at most kCompanionListBytes); none for other kinds.
+inline constexpr uint64_t kCompanionListBytes = uint64_t{64} << 20;
+std::vector<std::string> Asset_CompanionFiles(std::string_view folder, const AssetDef& asset);
+
 // A file a tool is about to write at a path the project names.
 struct WriteTarget {
   std::string rel;                   // as the project names it
@@ -77,6 +85,10 @@ struct WriteTarget {
   OwnFileRole role = OwnFileRole::File;
   std::string owner;
   AssetKind kind = AssetKind::Image;
+  // A file the tool makes rather than one read back: when it is there
+  // already it must be none of the files assets bring along either (a
+  // font's page picture, an LDtk project's tileset), which are read for it.
+  bool made = false;
 };
 
 // What each tool writes, with the endings it may have:
@@ -103,7 +115,8 @@ class WriteCheck {
   explicit WriteCheck(const Project& p);
   // The absolute file to write, or empty with `*problem` saying why, naming
   // the field and the path: outside the project folder (a link leading out
-  // too), another of the project's files, a wrong ending, or something
+  // too), another of the project's files (for a made file that is there
+  // already, one an asset brings along too), a wrong ending, or something
   // there that isn't a regular file.
   std::string file(const WriteTarget& t, std::string* problem) const;
 
@@ -111,6 +124,9 @@ class WriteCheck {
   std::string folder_;
   std::vector<ProjectOwnFile> own_;
   ProjectFileIndex index_;
+  // The files the assets bring along, read at the first made file that is
+  // there already.
+  mutable std::optional<std::pair<std::vector<ProjectOwnFile>, ProjectFileIndex>> companions_;
 };
 
 // One write checked against the project's files now.

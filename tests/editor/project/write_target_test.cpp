@@ -137,6 +137,16 @@ TEST(WriteTarget, AWritersOwnFileIsOnlyItsOwn) {
   Fixture f;
   f.p.assets.push_back({"anim/walk.anim.xml", AssetKind::Data});
   fs::create_directories(f.dir.path / "img/folder.png");
+  // Files assets bring along, which the project lists nowhere itself.
+  writeAll(f.dir.path / "fonts/pixel.fnt",
+           "info face=\"x\" size=8\ncommon lineHeight=8 base=6 scaleW=8 scaleH=8 pages=1\n"
+           "page id=0 file=\"pixel_0.png\"\nchars count=1\n"
+           "char id=65 x=0 y=0 width=8 height=8 xoffset=0 yoffset=0 xadvance=8 page=0 chnl=15\n");
+  writeAll(f.dir.path / "fonts/pixel_0.png", "page");
+  writeAll(f.dir.path / "levels/world.ldtk", R"({"defs":{"tilesets":[{"relPath":"tiles.png"}]},"levels":[]})");
+  writeAll(f.dir.path / "levels/tiles.png", "tiles");
+  f.p.assets.push_back({"fonts/pixel.fnt", AssetKind::Font});
+  f.p.assets.push_back({"levels/world.ldtk", AssetKind::LDtk});
   const WriteCheck check(f.p);
   // The first atlas's picture at another path.
   auto picture = [&](std::string image) {
@@ -159,6 +169,15 @@ TEST(WriteTarget, AWritersOwnFileIsOnlyItsOwn) {
        WriteTarget_Resource(AssetKind::Animation, "anim/walk.anim.xml"),
        "The Animation file, anim/walk.anim.xml, is the asset anim/walk.anim.xml, which writing there would replace: "
        "nothing was written"},
+      {"an atlas's picture that is a font's page picture", picture("fonts/pixel_0.png"),
+       "The picture of the atlas atlases/x.atlas.xml, fonts/pixel_0.png, is a file fonts/pixel.fnt names, which "
+       "writing there would replace: nothing was written"},
+      {"an atlas's picture that is an LDtk project's tileset", picture("levels/tiles.png"),
+       "The picture of the atlas atlases/x.atlas.xml, levels/tiles.png, is a file levels/world.ldtk names, which "
+       "writing there would replace: nothing was written"},
+      {"a sound's conversion that is an LDtk project's file", WriteTarget_SoundConversion("levels/tiles.png", "t.wav"),
+       "The conversion of t.wav, levels/tiles.png, is a file levels/world.ldtk names, which writing there would "
+       "replace: nothing was written"},
       {"a picture path that is a folder", picture("img/folder.png"),
        "The picture of the atlas atlases/x.atlas.xml, img/folder.png, is a folder: nothing was written"},
       {"a picture path ending in .PNG", picture("atlases/X2.PNG"), ""},
