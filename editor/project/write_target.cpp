@@ -1,5 +1,6 @@
 // Where a tool may write a file the project names: the project's own files,
-// the index that finds one among them, and the check of one write.
+// the files assets bring along, the index that finds one among them, and
+// the check of one write.
 #include "editor/project/write_target.h"
 
 #include <fmt/format.h>
