@@ -65,7 +65,9 @@ int main(int argc, char** argv) {
   LaunchArgs args = parseArgs();
   // An empty target name (an unset variable in a build script) is a
   // headless export too, which names the targets it knows and fails.
-  if (args.exportRequested) { return Export_Headless(args.projectPath, args.exportTarget, args.settingsPath); }
+  if (args.exportRequested) {
+    return Export_Headless(args.projectPath, args.exportTarget, args.settingsPath, args.allowOutsideDestination);
+  }
   if (!args.scriptPath.empty()) {
     std::string error;
     if (!ScriptDriver_Load(args.scriptPath, &error)) {

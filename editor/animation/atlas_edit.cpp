@@ -21,6 +21,7 @@
 #include "editor/project/disk_stamps.h"
 #include "editor/project/project_save.h"
 #include "editor/project/project_paths.h"
+#include "editor/project/write_target.h"
 #include "editor/store/browser_rows.h"
 #include "editor/store/console_log.h"
 #include "editor/store/tool_handlers.h"
@@ -160,10 +161,23 @@ std::string unreadProblem(const AtlasDef& atlas, const PackSources& src) {
   return out;
 }
 
+// Where a packing writes: the atlas's picture, a .png that is no other file
+// of the project (a picture path naming a scene would pack over it), and
+// the atlas file itself; the problem when either may not be written.
+struct AtlasFiles {
+  std::string picture, atlas;
+};
+std::string atlasFiles(const WriteCheck& check, const AtlasDef& atlas, AtlasFiles* out) {
+  std::string problem;
+  out->picture = check.file(WriteTarget_AtlasPicture(atlas), &problem);
+  if (problem.empty()) out->atlas = check.file(WriteTarget_Resource(AssetKind::Atlas, atlas.path), &problem);
+  return problem;
+}
+
 // The packing of the readable images and the writing of both files into
 // `written` (the data with its new rectangles); the problem when nothing was
 // written, else empty.
-std::string packAndWrite(const std::string& folder, const AtlasDef& atlas, const PackSources& src,
+std::string packAndWrite(const AtlasFiles& files, const AtlasDef& atlas, const PackSources& src,
                          ambervane::AtlasData* written) {
   const ambervane::AtlasData& d = atlas.data;
   std::vector<std::pair<int64_t, int64_t>> sizes;
@@ -193,10 +207,8 @@ std::string packAndWrite(const std::string& folder, const AtlasDef& atlas, const
   std::string png;
   if (!stbi_write_png_to_func(appendBytes, &png, int(W), int(H), 4, picture.data(), int(W * 4)))
     return fmt::format("Couldn't write {}", d.image);
-  const std::string pictureFile = JoinPath_Inside(folder, d.image);
-  const std::string atlasFile = JoinPath_Inside(folder, atlas.path);
-  if (pictureFile.empty()) return fmt::format("Couldn't write {}", d.image);
-  if (atlasFile.empty()) return fmt::format("Couldn't write {}: it would be outside the project folder", atlas.path);
+  const std::string& pictureFile = files.picture;
+  const std::string& atlasFile = files.atlas;
   std::error_code ec;
   fs::create_directories(fs::path(pictureFile).parent_path(), ec);
   fs::create_directories(fs::path(atlasFile).parent_path(), ec);
@@ -213,6 +225,7 @@ std::string packAndWrite(const std::string& folder, const AtlasDef& atlas, const
 // started. Its answer comes back in its message and in its ticket.
 struct PackJob {
   std::string folder;
+  std::vector<ProjectOwnFile> own;
   AtlasDef atlas;
   int64_t serial = 0;
   std::shared_ptr<AtlasPackTicket> ticket;
@@ -224,7 +237,7 @@ int64_t g_lastPackSerial = 0;
 Msg packWork(PackJob job) {
   Atlas_Packed r;
   try {
-    r = Atlas_PackInFolder(job.folder, job.atlas);
+    r = Atlas_PackInFolder(job.folder, job.own, job.atlas);
   } catch (const std::bad_alloc&) {
     // The pixels of a large atlas are taken before anything is written.
     r = Atlas_Packed{};
@@ -254,7 +267,7 @@ PackJob startJob(State& s, const AtlasDef& atlas, bool creating, bool announce) 
   run.creating = creating;
   run.announce = announce;
   run.ticket = std::make_shared<AtlasPackTicket>();
-  PackJob job{s.project.folder, atlas, run.serial, run.ticket};
+  PackJob job{s.project.folder, Project_OwnFiles(s.project), atlas, run.serial, run.ticket};
   job.atlas.packing = false;
   s.atlas.packing.push_back(std::move(run));
   return job;
@@ -300,7 +313,7 @@ std::optional<PackJob> heldJob(State& s, AtlasPackRun& run) {
   int64_t i = run.removed ? -1 : Project_FindAtlas(s.project, run.path);
   if (i < 0) return std::nullopt;
   AtlasDef& atlas = s.project.atlases[size_t(i)];
-  PackJob job{s.project.folder, atlas, run.serial, run.ticket};
+  PackJob job{s.project.folder, Project_OwnFiles(s.project), atlas, run.serial, run.ticket};
   job.atlas.packing = false;
   return job;
 }
@@ -370,7 +383,7 @@ std::optional<PackJob> ended(State& s, const AtlasPackRun& run, const Atlas_Pack
   // A save made meanwhile left the atlas's list to this packing, which
   // wrote nothing: the project has unsaved changes again.
   if (!r.written) ++s.changedOutsideHistory;
-  if (run.announce) logLine(s, LogLevel::Info, fmt::format("Packed {}", run.path));
+  if (run.announce && r.written) logLine(s, LogLevel::Info, fmt::format("Packed {}", run.path));
   if (!run.again) {
     atlas.packing = false;
     return std::nullopt;
@@ -415,20 +428,29 @@ std::string Atlas_CandidatePath(const Project& p, std::string_view name, const s
   while (!base.empty() && base.back() == ' ') base.pop_back();
   for (char& c : base) c = char(std::tolower(static_cast<unsigned char>(c)));
   if (base.empty()) base = "atlas";
+  // The picture beside it must be free too: a new atlas never packs over a
+  // file that is there.
   auto taken = [&](const std::string& path) {
-    return Project_PathTaken(p, path) || std::any_of(busy.begin(), busy.end(), [&](const std::string& b) {
-             return ambervane::Text_EqualFold(b, path);
-           });
+    const std::string picture = path.substr(0, path.size() - std::strlen(".atlas.xml")) + ".png";
+    return Project_PathTaken(p, path) || Project_PathTaken(p, picture) ||
+           std::any_of(busy.begin(), busy.end(),
+                       [&](const std::string& b) { return ambervane::Text_EqualFold(b, path); });
   };
   std::string path = fmt::format("atlases/{}.atlas.xml", base);
   for (int64_t k = 2; taken(path) && k < 1000000; ++k) path = fmt::format("atlases/{}_{}.atlas.xml", base, k);
   return path;
 }
 
-Atlas_Packed Atlas_PackInFolder(const std::string& folder, const AtlasDef& atlas) {
+Atlas_Packed Atlas_PackInFolder(const std::string& folder, const std::vector<ProjectOwnFile>& own,
+                                const AtlasDef& atlas) {
   Atlas_Packed out;
+  AtlasFiles files;
+  if (std::string problem = atlasFiles(WriteCheck(folder, own), atlas, &files); !problem.empty()) {
+    out.problem = std::move(problem);
+    return out;
+  }
   PackSources src = loadSources(folder, atlas.data);
-  out.problem = packAndWrite(folder, atlas, src, &out.data);
+  out.problem = packAndWrite(files, atlas, src, &out.data);
   out.written = out.problem.empty();
   if (out.written) out.problem = unreadProblem(atlas, src);
   return out;
@@ -454,7 +476,7 @@ void Atlas_ApplyPacking(const Project& p, AtlasDef& atlas, const Atlas_Packed& p
 }
 
 std::string Atlas_PackFiles(const Project& p, AtlasDef& atlas) {
-  Atlas_Packed r = Atlas_PackInFolder(p.folder, atlas);
+  Atlas_Packed r = Atlas_PackInFolder(p.folder, Project_OwnFiles(p), atlas);
   Atlas_ApplyPacking(p, atlas, r);
   return r.problem;
 }

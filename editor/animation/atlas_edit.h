@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "editor/project/project.h"
+#include "editor/project/write_target.h"
 #include "editor/store/msg.h"
 #include "editor/store/state.h"
 #include "editor/store/update.h"
@@ -25,8 +26,12 @@ namespace ambervane_editor {
 // problem names it. Touches nothing but those files, so a worker thread runs
 // it on copies. The answer (its serial 0): `written` with the atlas data
 // holding the new rectangles when both files were written, and the problem,
-// empty when every image was packed and written.
-Atlas_Packed Atlas_PackInFolder(const std::string& folder, const AtlasDef& atlas);
+// empty when every image was packed and written. First of all, the picture
+// must be a .png and the atlas file an .xml inside the folder that are none
+// of the project's other files (`own`, Project_OwnFiles taken on the UI
+// thread): else nothing is read or written and the problem names the path.
+Atlas_Packed Atlas_PackInFolder(const std::string& folder, const std::vector<ProjectOwnFile>& own,
+                                const AtlasDef& atlas);
 
 // A packing's answer given to the record: the rectangles of the picture it
 // wrote (an image added since, which the picture lacks, has none), the file
@@ -44,7 +49,8 @@ int64_t Atlas_PackedCount(const ambervane::AtlasData& d);
 
 // The path a new atlas named `name` gets: "atlases/<name>.atlas.xml", with
 // _2, _3, ... when an asset (any case), a file, or one of `busy` (paths a
-// packing is writing) already has it.
+// packing is writing) already has it, or an asset or a file has the
+// picture beside it ("atlases/<name>.png").
 std::string Atlas_CandidatePath(const Project& p, std::string_view name, const std::vector<std::string>& busy = {});
 
 // A packing of the atlas of that path runs (or waits behind one).

@@ -14,6 +14,7 @@
 #include "base/utf8.h"
 #include "editor/assets/asset_paths.h"
 #include "editor/assets/font_charset.h"
+#include "editor/project/write_target.h"
 #include "editor/assets/import_options.h"
 #include "editor/assets/tool_process.h"
 #include "editor/build_run/toolchain.h"
@@ -113,6 +114,14 @@ Command fontMakeMSDF(State& s, const AssetDef& asset, bool force) {
     logLine(s, LogLevel::Error, fmt::format("{}: the font lies outside the project folder", asset.path));
     return {};
   }
+  // The tool writes the atlas beside the font: never over another of the
+  // project's files, nor out through a link.
+  const WriteCheck check(s.project);
+  for (const WriteTarget& t : WriteTarget_FontAtlas(asset.path))
+    if (std::string problem; check.file(t, &problem).empty()) {
+      logLine(s, LogLevel::Error, problem);
+      return {};
+    }
   // The fixed set and the characters of the texts that draw with the font;
   // those the font lacks can't be in its atlas and are said once, here.
   const std::vector<char32_t> wanted = FontCharset_TextCharacters(s.project, asset.path);

@@ -15,6 +15,7 @@
 #include "editor/project/assets_file.h"
 #include "editor/project/outside_editor.h"
 #include "editor/project/project_paths.h"
+#include "editor/project/write_target.h"
 #include "editor/store/console_log.h"
 #include "engine/core/join_path.h"
 #include "orvel/services/thread_jobs.h"
@@ -117,6 +118,13 @@ Command Audio_Convert(State& s, const std::string& sourceIn, int64_t index) {
   std::string output = freeOutput(outFolder, stemOf(name));
   if (!ambervane::Path_IsInside(folder, output)) {
     logLine(s, LogLevel::Error, fmt::format("Converting {}: the output would lie outside the project folder", name));
+    return {};
+  }
+  // ffmpeg writes where it is told, through links too: the output must be
+  // an .ogg inside the project after links, and none of its other files.
+  const std::string rel = toSlashes(std::filesystem::path(output).lexically_relative(folder).string());
+  if (std::string problem; WriteCheck(s.project).file(WriteTarget_SoundConversion(rel, name), &problem).empty()) {
+    logLine(s, LogLevel::Error, problem);
     return {};
   }
   pending().push_back(output);

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "editor/build_run/export_destination.h"
 #include "editor/build_run/export_plan.h"
 #include "editor/build_run/export_steps.h"
 #include "editor/build_run/toolchain.h"
@@ -27,10 +28,29 @@ void raw(std::FILE* f, const std::string& text) {
   std::fflush(f);
 }
 
+// The destinations outside the project that File > Export was never told to
+// use for it, said with the switch that allows them; empty when there are
+// none. The export.ini of a project someone sent chooses them, not the
+// person at the command line.
+std::string unconfirmedOutside(const Project& project, ExportTarget target) {
+  std::string named;
+  size_t count = 0;
+  for (const ExportDestination& d :
+       Export_OutsideDestinations(project.folder, target, project.exports[size_t(target)], false)) {
+    if (Export_DestinationConfirmed(project.folder, d)) continue;
+    named += (count++ ? " and " : "") + d.resolved;
+  }
+  if (named.empty()) return {};
+  return fmt::format(
+      "{} {} outside the project folder, and File > Export was never told to write there for this project: nothing "
+      "was written (add {} to export there)",
+      named, count == 1 ? "is" : "are", kAllowOutsideDestinationSwitch);
+}
+
 }  // namespace
 
 int Export_Headless(const std::string& projectPath, const std::string& targetName, const std::string& settingsPath,
-                    std::FILE* out, std::FILE* err) {
+                    bool allowOutside, std::FILE* out, std::FILE* err) {
   ExportTarget target;
   if (!ExportTarget_FromName(targetName, &target)) {
     std::string names;
@@ -57,6 +77,11 @@ int Export_Headless(const std::string& projectPath, const std::string& targetNam
   // machine learns that a setting it has was not used.
   for (const std::string& w : loaded.warnings) line(err, "Warning: " + w);
   std::string display(EXPORT_TARGETS[int(target)].name);
+  if (!allowOutside)
+    if (std::string refused = unconfirmedOutside(loaded.project, target); !refused.empty()) {
+      line(err, fmt::format("Export {}: {}", display, refused));
+      return 1;
+    }
   if (target == ExportTarget::Web && (!Toolchain_EmsdkDir().found || !Toolchain_SDLMixerDir().found)) {
     line(out, "Installing Emscripten for the web export (about 1 GB, once)...");
     if (std::string problem = installEmscripten(Toolchain_DataDir()); !problem.empty()) {

@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <unordered_set>
 
-#include "base/whole_file.h"
 #include "editor/build_run/export_destination.h"
 #include "editor/build_run/player_build.h"
 #include "editor/build_run/toolchain.h"
@@ -17,32 +16,12 @@
 #include "editor/project/component_edit.h"
 #include "editor/project/project_paths.h"
 #include "editor/project/script_files.h"
+#include "editor/project/write_target.h"
 #include "engine/core/join_path.h"
-#include "engine/formats/ldtk_reader.h"
-#include "engine/text/glyph_font.h"
 
 namespace ambervane_editor {
 
 namespace {
-
-// Font and LDtk files read for their dependency lists are bounded like the
-// project's other text files.
-constexpr uint64_t kMaxDependencyFileBytes = uint64_t{64} << 20;
-
-std::string folderOf(std::string_view path) {
-  size_t slash = path.find_last_of('/');
-  return slash == std::string_view::npos ? std::string(".") : std::string(path.substr(0, slash));
-}
-
-bool endsWithLower(std::string_view path, std::string_view suffix) {
-  if (path.size() < suffix.size()) return false;
-  for (size_t i = 0; i < suffix.size(); ++i) {
-    char c = path[path.size() - suffix.size() + i];
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    if (c != suffix[i]) return false;
-  }
-  return true;
-}
 
 bool isRegular(const std::string& path) {
   struct stat st {};
@@ -86,36 +65,13 @@ std::vector<std::string> Export_ProjectFiles(const Project& project, std::vector
       add(a.path + ".msdf.json");
       add(a.path + ".msdf.bmp");
     }
-    if (!endsWithLower(a.path, ".fnt")) continue;
-    std::string text;
-    if (!ambervane::File_ReadWhole(ambervane::JoinPath(project.folder, a.path), text, kMaxDependencyFileBytes))
-      continue;
-    ambervane::BMFontData font;
-    if (!ambervane::ParseBMFont(text, &font)) continue;
-    std::string folder = folderOf(a.path);
-    // Ids the font skips leave empty pages: no file.
-    for (const std::string& page : font.pages)
-      if (!page.empty()) add(folder == "." ? page : folder + "/" + page);
+    for (const std::string& page : Asset_CompanionFiles(project.folder, a)) add(page);
   }
   for (const AtlasDef& atlas : project.atlases)
     if (!atlas.data.image.empty()) add(atlas.data.image);
-  for (const AssetDef& a : project.assets) {
-    if (a.kind != AssetKind::LDtk || !Path_StaysInside(a.path)) continue;
-    std::string text;
-    if (!ambervane::File_ReadWhole(ambervane::JoinPath(project.folder, a.path), text, kMaxDependencyFileBytes))
-      continue;
-    std::string folder = folderOf(a.path);
-    for (std::string dep : ambervane::LDtk_Dependencies(text)) {
-      for (char& c : dep)
-        if (c == '\\') c = '/';
-      if (dep.starts_with("/")) continue;
-      std::string rel = ambervane::Path_Clean(folder == "." ? dep : folder + "/" + dep);
-      // Outside the project or not there: left out without a word, unlike
-      // an asset path (an LDtk project names what its author's disk held).
-      if (!Path_StaysInside(rel) || !isRegular(ambervane::JoinPath(project.folder, rel))) continue;
-      add(rel);
-    }
-  }
+  for (const AssetDef& a : project.assets)
+    if (a.kind == AssetKind::LDtk)
+      for (const std::string& dep : Asset_CompanionFiles(project.folder, a)) add(dep);
   return files;
 }
 

@@ -14,6 +14,7 @@
 #include "editor/build_run/toolchain.h"
 #include "editor/project/export_dir.h"
 #include "editor/project/project_paths.h"
+#include "editor/project/write_target.h"
 #include "engine/core/join_path.h"
 
 namespace ambervane_editor {
@@ -225,36 +226,35 @@ std::string replacedProjectFile(const ExportInput& in, const std::string& out, c
   std::vector<std::pair<std::string, const std::string*>> own;
   for (const std::vector<std::string>* list : {&in.files, &in.keptFiles})
     for (const std::string& rel : *list) own.emplace_back(ambervane::JoinPath(in.projectDir, rel), &rel);
-  std::unordered_map<std::string, const std::string*> byPath(own.begin(), own.end());
-  std::map<FileId, const std::string*> byId;
-  // The folders holding them, for the folders the export fills whole.
-  std::map<FileId, const std::string*> byFolder;
-  std::unordered_map<std::string, FileId> folderIds;
-  for (const auto& [path, rel] : own) {
-    FileId id;
-    if (!fileId(path, &id)) continue;
-    byId.emplace(id, rel);
-    std::string folder = Export_ParentFolder(path);
-    auto [it, added] = folderIds.try_emplace(folder);
-    if (added && !fileId(folder, &it->second)) it->second = {};
-    if (it->second != FileId{}) byFolder.emplace(it->second, rel);
-  }
+  std::vector<std::string> paths;
+  for (const auto& entry : own) paths.push_back(entry.first);
+  const ProjectFileIndex index(paths);
   auto replaced = [&](const std::string& path) -> const std::string* {
-    if (auto it = byPath.find(path); it != byPath.end()) return it->second;
-    FileId id;
-    if (byId.empty() || !fileId(path, &id)) return nullptr;
-    auto it = byId.find(id);
-    return it == byId.end() ? nullptr : it->second;
+    const int64_t at = index.find(path);
+    return at < 0 ? nullptr : own[size_t(at)].second;
   };
   for (const std::string& n : written.names)
     if (const std::string* rel = replaced(ambervane::JoinPath(out, n))) return *rel;
-  for (const std::string& f : written.folders) {
-    const std::string folder = ambervane::JoinPath(out, f);
-    for (const auto& [path, rel] : own)
-      if (within(folder, path)) return *rel;
-    FileId id;
-    if (fileId(folder, &id))
-      if (auto it = byFolder.find(id); it != byFolder.end()) return *it->second;
+  if (!written.folders.empty()) {
+    // The folders holding them, for the folders the export fills whole.
+    std::map<FileId, const std::string*> byFolder;
+    std::unordered_map<std::string, FileId> folderIds;
+    for (const auto& [path, rel] : own) {
+      FileId id;
+      if (!fileId(path, &id)) continue;
+      std::string folder = Export_ParentFolder(path);
+      auto [it, added] = folderIds.try_emplace(folder);
+      if (added && !fileId(folder, &it->second)) it->second = {};
+      if (it->second != FileId{}) byFolder.emplace(it->second, rel);
+    }
+    for (const std::string& f : written.folders) {
+      const std::string folder = ambervane::JoinPath(out, f);
+      for (const auto& [path, rel] : own)
+        if (within(folder, path)) return *rel;
+      FileId id;
+      if (fileId(folder, &id))
+        if (auto it = byFolder.find(id); it != byFolder.end()) return *it->second;
+    }
   }
   if (!archive.empty())
     if (const std::string* rel = replaced(archive)) return *rel;

@@ -17,6 +17,7 @@
 #include "editor/project/node_list.h"
 #include "editor/project/node_ops.h"
 #include "editor/project/project_paths.h"
+#include "editor/project/write_target.h"
 #include "editor/project/scene_writer.h"
 #include "engine/formats/file_read.h"
 #include "engine/formats/scene_reader.h"
@@ -104,6 +105,11 @@ std::string Project_WriteComponent(const Project& project, SceneDef& scene) {
     return fmt::format("Couldn't write {}: the project folder {} doesn't exist", scene.component, project.folder);
   std::string file = fileOf(project, scene.component);
   if (file.empty()) return fmt::format("Couldn't write {}: it is outside the project folder", scene.component);
+  // project.xml names the component's file: never another of the project's
+  // files (a scene, a script), which the component would replace.
+  if (std::string problem;
+      Project_WriteTargetFile(project, WriteTarget_Resource(AssetKind::Component, scene.component), &problem).empty())
+    return problem;
   std::string text;
   uint64_t hash = SceneToXML_Hash(scene, text);
   // Never over a file another program changed since the editor read or

@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <filesystem>
 
 #include "base/atomic_file.h"
 #include "editor/project/project_paths.h"
+#include "editor/project/write_target.h"
 #include "editor/project/project_load.h"
 #include "editor/project/refused_file.h"
 #include "engine/formats/data_resource.h"
@@ -181,9 +183,12 @@ int64_t Project_CreateData(Project& project, std::string_view name, std::string_
   return static_cast<int64_t>(project.data.size()) - 1;
 }
 
-std::string Project_SaveData(const Project& project, std::vector<std::string>* notes, SaveWrites* writes) {
+std::string Project_SaveData(const Project& project, std::vector<std::string>* notes, SaveWrites* writes,
+                             const WriteCheck* check) {
   SaveWrites plain;
   SaveWrites& w = writes ? *writes : plain;
+  std::optional<WriteCheck> own;
+  if (!check && !project.data.empty()) check = &own.emplace(project);
   for (const DataDef& d : project.data) {
     if (!d.notSaved.empty()) {
       if (notes) notes->push_back(fmt::format("{} was not saved: {}", d.path, d.notSaved));
@@ -192,6 +197,10 @@ std::string Project_SaveData(const Project& project, std::vector<std::string>* n
     std::string file = JoinPath_Inside(project.folder, d.path);
     if (file.empty()) {
       if (notes) notes->push_back(fmt::format("{} was not saved: it is outside the project folder", d.path));
+      continue;
+    }
+    if (std::string problem; check->file(WriteTarget_Resource(AssetKind::Data, d.path), &problem).empty()) {
+      if (notes) notes->push_back(fmt::format("{} was not saved: {}", d.path, problem));
       continue;
     }
     auto text = [&] { return dataText(d); };

@@ -36,8 +36,12 @@ int64_t Project_CreateData(Project& project, std::string_view name, std::string_
 // Writes every resource whose text (values sorted by name) differs from its
 // file. Records marked not to be saved are skipped with a line in `notes`.
 // Returns the first write failure, empty when none.
-// Through `writes` when given (the project save's pass), else written.
-std::string Project_SaveData(const Project& project, std::vector<std::string>* notes, SaveWrites* writes = nullptr);
+// Through `writes` when given (the project save's pass), else written. A
+// resource whose path is another of the project's files or not a .json is
+// skipped with a note (`check`, the save's, or one made here).
+class WriteCheck;
+std::string Project_SaveData(const Project& project, std::vector<std::string>* notes, SaveWrites* writes = nullptr,
+                             const WriteCheck* check = nullptr);
 
 // The write step every resource and generated file shares: reads the file and
 // writes `text` atomically only when the bytes differ (a missing or unreadable

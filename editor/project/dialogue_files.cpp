@@ -5,12 +5,14 @@
 #include <fmt/format.h>
 
 #include <cstring>
+#include <optional>
 
 #include "base/whole_file.h"
 #include "editor/project/data_resources.h"
 #include "editor/project/free_path.h"
 #include "editor/project/project_load.h"
 #include "editor/project/project_paths.h"
+#include "editor/project/write_target.h"
 #include "engine/core/game.h"
 #include "engine/formats/file_read.h"
 #include "engine/records/enum_names.h"
@@ -37,9 +39,12 @@ std::string Project_LoadDialogue(const std::string& folder, const std::string& p
   return {};
 }
 
-std::string Project_SaveDialogues(const Project& p, std::vector<std::string>* notes, SaveWrites* writes) {
+std::string Project_SaveDialogues(const Project& p, std::vector<std::string>* notes, SaveWrites* writes,
+                                  const WriteCheck* check) {
   SaveWrites plain;
   SaveWrites& w = writes ? *writes : plain;
+  std::optional<WriteCheck> own;
+  if (!check) check = &own.emplace(p);
   for (const DialogueDef& d : p.dialogues) {
     if (!d.notLoaded.empty()) {
       // Its file holds what the user had; the empty record must not replace it.
@@ -49,6 +54,10 @@ std::string Project_SaveDialogues(const Project& p, std::vector<std::string>* no
     std::string file = JoinPath_Inside(p.folder, d.path);
     if (file.empty()) {
       if (notes) notes->push_back(fmt::format("{} was not saved: it is outside the project folder", d.path));
+      continue;
+    }
+    if (std::string problem; check->file(WriteTarget_Resource(AssetKind::Dialogue, d.path), &problem).empty()) {
+      if (notes) notes->push_back(fmt::format("{} was not saved: {}", d.path, problem));
       continue;
     }
     if (int err = w.put(file, d.path, [&] { return ambervane::FormatDialogue(d.data); }))

@@ -27,10 +27,13 @@ std::string Project_LoadDialogue(const std::string& folder, const std::string& p
 // Writes each dialogue whose text differs from its file, in list order;
 // stops at the first write that fails with "Couldn't write PATH: REASON".
 // Entries that failed to load, or whose path leads out of the project, are
-// skipped (with a note when `notes` is given).
+// skipped (with a note when `notes` is given), and so are those whose path
+// is another of the project's files or not an .xml (`check`, the save's,
+// or one made here).
 // Through `writes` when given (the project save's pass), else written.
+class WriteCheck;
 std::string Project_SaveDialogues(const Project& p, std::vector<std::string>* notes = nullptr,
-                                  SaveWrites* writes = nullptr);
+                                  SaveWrites* writes = nullptr, const WriteCheck* check = nullptr);
 
 // Index of the first dialogue whose path equals `path` byte for byte, or -1.
 int64_t Project_FindDialogue(const Project& p, std::string_view path);

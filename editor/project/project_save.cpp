@@ -29,6 +29,7 @@
 #include "editor/project/scene_list.h"
 #include "editor/project/scene_writer.h"
 #include "editor/project/theme_file.h"
+#include "editor/project/write_target.h"
 #include "engine/formats/atlas_file.h"
 #include "engine/formats/scene_reader.h"
 
@@ -68,6 +69,7 @@ std::string writeFailed(const std::string& shown, int err) {
 struct SceneTarget {
   std::string file;
   bool overLink = false;
+  std::string refused;  // why a component's file is not written, when it isn't
 };
 
 SceneTarget fileTarget(const Project& p, const std::string& rel) {
@@ -95,6 +97,9 @@ SceneTarget sceneTarget(const Project& p, const SceneDef& s) {
 // deleted with its nodes).
 std::string sceneTargets(const Project& p, std::vector<SceneTarget>& targets) {
   const SceneFileCheck check(p);
+  // project.xml names each component's file: one that is another of the
+  // project's files (a scene's, a script) is left alone.
+  std::optional<WriteCheck> own;
   targets.assign(p.scenes.size(), {});
   for (size_t i = 0; i < p.scenes.size(); ++i) {
     const SceneDef& s = p.scenes[i];
@@ -103,6 +108,10 @@ std::string sceneTargets(const Project& p, std::vector<SceneTarget>& targets) {
     if (s.component.empty())
       if (std::string taken = check.problem(s.name); !taken.empty())
         return fmt::format("Couldn't save the scene {}: {}", s.name, taken);
+    if (!s.component.empty()) {
+      if (!own) own.emplace(p);
+      if (own->file(WriteTarget_Resource(AssetKind::Component, rel), &targets[i].refused).empty()) continue;
+    }
     targets[i] = sceneTarget(p, s);
     if (targets[i].file.empty() && s.component.empty())
       return fmt::format("Couldn't save the scene {}: its file {} would be outside the project folder", s.name, rel);
@@ -133,7 +142,9 @@ std::string scenesToWrite(Project& p, const SaveOptions& o, std::vector<SceneTar
       continue;
     }
     if (t.file.empty()) {
-      if (o.notes) o.notes->push_back(fmt::format("{} was not saved: it is outside the project folder", rel));
+      if (o.notes)
+        o.notes->push_back(fmt::format("{} was not saved: {}", rel,
+                                       t.refused.empty() ? "it is outside the project folder" : t.refused));
       continue;
     }
     // A clean scene whose own file is in place needs no text; a file there
@@ -196,11 +207,15 @@ std::string saveScenes(Project& p, const SaveOptions& o, SaveWrites& w, const st
 }
 
 std::string saveResources(const Project& p, const SaveOptions& o, SaveWrites& w) {
-  if (std::string problem = Project_SaveData(p, o.notes, &w); !problem.empty()) return problem;
+  // A record is written back only to a file of its own: a path the project
+  // names that is another of its files (a scene, a script, project.xml) is
+  // left alone with a note.
+  const WriteCheck check(p);
+  if (std::string problem = Project_SaveData(p, o.notes, &w, &check); !problem.empty()) return problem;
   // A file holding values its reader refused keeps them while its record
   // still writes what was read from it.
-  auto save = [&](const std::string& rel, const std::string& notSaved, const std::function<std::string()>& make,
-                  const RefusedOnRead& refused) -> std::string {
+  auto save = [&](AssetKind kind, const std::string& rel, const std::string& notSaved,
+                  const std::function<std::string()>& make, const RefusedOnRead& refused) -> std::string {
     if (!notSaved.empty()) {
       if (o.notes) o.notes->push_back(fmt::format("{} was not saved: {}", rel, notSaved));
       return {};
@@ -208,6 +223,10 @@ std::string saveResources(const Project& p, const SaveOptions& o, SaveWrites& w)
     std::string file = JoinPath_Inside(p.folder, rel);
     if (file.empty()) {
       if (o.notes) o.notes->push_back(fmt::format("{} was not saved: it is outside the project folder", rel));
+      return {};
+    }
+    if (std::string problem; check.file(WriteTarget_Resource(kind, rel), &problem).empty()) {
+      if (o.notes) o.notes->push_back(fmt::format("{} was not saved: {}", rel, problem));
       return {};
     }
     std::optional<std::string> text;
@@ -226,10 +245,10 @@ std::string saveResources(const Project& p, const SaveOptions& o, SaveWrites& w)
   };
   for (const AnimationSetDef& a : p.animationSets)
     if (std::string e = save(
-            a.path, a.notSaved, [&] { return AnimationSetToXML(a); }, a.refused);
+            AssetKind::Animation, a.path, a.notSaved, [&] { return AnimationSetToXML(a); }, a.refused);
         !e.empty())
       return e;
-  if (std::string e = Project_SaveDialogues(p, o.notes, &w); !e.empty()) return e;
+  if (std::string e = Project_SaveDialogues(p, o.notes, &w, &check); !e.empty()) return e;
   // A theme whose file failed to load holds defaults, not the file: it is
   // left alone until the user edits it. So is one nobody changed since it
   // was read: its file may be laid out by hand, with comments. That file is
@@ -244,7 +263,7 @@ std::string saveResources(const Project& p, const SaveOptions& o, SaveWrites& w)
       }
     }
     if (std::string e = save(
-            t.path, t.notLoaded, [&] { return ThemeDef_ToXML(t); }, t.refused);
+            AssetKind::Theme, t.path, t.notLoaded, [&] { return ThemeDef_ToXML(t); }, t.refused);
         !e.empty())
       return e;
   }
@@ -258,11 +277,13 @@ std::string saveResources(const Project& p, const SaveOptions& o, SaveWrites& w)
     if (o.notes)
       o.notes->push_back(fmt::format("{} is saved with all its images, but its picture is an earlier packing ({})",
                                      a.path, a.notWritten));
-    if (std::string e = save(a.path, {}, [&] { return ambervane::FormatAtlas(a.data); }, {}); !e.empty()) return e;
+    if (std::string e = save(AssetKind::Atlas, a.path, {}, [&] { return ambervane::FormatAtlas(a.data); }, {});
+        !e.empty())
+      return e;
   }
   for (const MaterialDef& m : p.materials)
     if (std::string e = save(
-            m.path, m.notSaved, [&] { return MaterialDef_ToText(m); }, m.refused);
+            AssetKind::PhysicsMaterial, m.path, m.notSaved, [&] { return MaterialDef_ToText(m); }, m.refused);
         !e.empty())
       return e;
   return Guides_Save(p, &w);

@@ -10,9 +10,11 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string_view>
 
 #include "editor/build_run/toolchain.h"
+#include "editor/project/write_target.h"
 #include "editor/store/console_log.h"
 #include "engine/core/join_path.h"
 #include "engine/shader/shader_compile.h"
@@ -104,6 +106,8 @@ void compilePass(State& s, bool periodic) {
   }
   const std::string scratch = Shaders_ScratchFolder();
   bool wrote = false;
+  // Made at the first shader that needs compiling: most passes compile none.
+  std::optional<WriteCheck> check;
   for (const AssetDef& a : s.project.assets) {
     if (a.kind != AssetKind::Shader) continue;
     // Shader paths come from the project file: a path leading outside the
@@ -117,8 +121,13 @@ void compilePass(State& s, bool periodic) {
     if (periodic && unchangedSinceFailure(source)) continue;
     FailedSource before;
     const bool recorded = fileRecord(source, &before);
-    std::string error =
-        ambervane::Shader_CompileFile(source, a.path, scratch, tools.tools.glslang, tools.tools.shadercross);
+    // The bundle goes beside the source: never over another of the
+    // project's files, nor out through a link.
+    std::string error;
+    if (!check) check.emplace(s.project);
+    check->file(WriteTarget_ShaderBundle(a.path), &error);
+    if (error.empty())
+      error = ambervane::Shader_CompileFile(source, a.path, scratch, tools.tools.glslang, tools.tools.shadercross);
     if (!error.empty()) {
       logError(s, error);
       if (recorded) failedSources()[source] = before;

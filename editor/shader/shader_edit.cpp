@@ -14,6 +14,7 @@
 #include "editor/project/assets_file.h"
 #include "editor/shader/shader_compile_pass.h"
 #include "editor/store/browser_rows.h"
+#include "editor/project/project_paths.h"
 #include "editor/store/console_log.h"
 #include "editor/store/selection.h"
 #include "editor/store/tool_handlers.h"
@@ -97,9 +98,10 @@ Command newShader(State& s, bool forSelected) {
   std::filesystem::create_directories(ambervane::JoinPath(s.project.folder, "assets/shaders"), ec);
   std::error_code unsearchable;
   const std::string path = ShaderEdit_NewPath(s.project.folder, &unsearchable);
-  const std::string file = ambervane::JoinPath(s.project.folder, path);
+  // Never out through a link (assets/shaders leading out of the project).
+  const std::string file = JoinPath_Inside(s.project.folder, path);
   // A name that couldn't be looked up is not written: it might be a file.
-  if (unsearchable || ambervane::File_WriteAtomic(file, kShaderTemplate) != 0) {
+  if (unsearchable || file.empty() || ambervane::File_WriteAtomic(file, kShaderTemplate) != 0) {
     logLine(s, LogLevel::Error, "Couldn't write " + path);
     return {};
   }

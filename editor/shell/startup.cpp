@@ -2,6 +2,7 @@
 // demo project's place; and the framework hooks.
 #include "editor/shell/startup.h"
 
+#include "editor/build_run/export_headless.h"
 #include "editor/plugins/plugin_host.h"
 
 #include <fcntl.h>
@@ -127,6 +128,8 @@ LaunchArgs Launch_ParseArgsFor(const LaunchEnv& env) {
     } else if (arg == "--export" && next) {
       a.exportTarget = args[++i];
       a.exportRequested = true;
+    } else if (arg == kAllowOutsideDestinationSwitch) {
+      a.allowOutsideDestination = true;
     } else if (arg.size() >= 5 && arg.compare(0, 5, "-psn_") == 0) {
       // A process serial number some launchers add: not a path.
     } else {

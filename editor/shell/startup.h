@@ -21,6 +21,9 @@ struct LaunchArgs {
   std::string settingsPath;      // editor settings file
   std::string exportTarget;      // headless export target
   bool exportRequested = false;  // --export with a value, even an empty one
+  // --allow-outside-destination: the headless export writes to an output
+  // folder outside the project that File > Export was never told to use.
+  bool allowOutsideDestination = false;
 };
 
 // What start-up reads from the process.

@@ -270,3 +270,76 @@ TEST(AtlasPack, ASaveKeepsTheImagesOfAPackingThatWroteNothing) {
 }
 
 }  // namespace
+
+// The picture path comes from the atlas file, which a received project
+// writes: Pack Again writes it only where it is a .png of the atlas's own,
+// and says why it wrote nothing otherwise, with the other file untouched.
+TEST(AtlasPack, APicturePathNamingAnotherProjectFileIsRefused) {
+  Temp_Dir d("atlas_over");
+  Temp_Dir out("atlas_over_out");
+  State s = makeState(1);
+  s.project.folder = d.path.string();
+  sendPacked(s, Atlas_Created{});
+  ASSERT_EQ(s.project.atlases.size(), 1u);
+  const std::string main = Scene_FileForName(s.project.scenes[0].name);
+  writeFile(d.path / main, "<scene precious/>");
+  writeFile(d.path / "scripts/player.odin", "package game\n");
+  writeFile(d.path / "project.xml", "<project/>");
+  writeFile(d.path / "img/a.png", "a picture");
+  s.project.assets.push_back({"img/a.png", AssetKind::Image});
+  fs::create_directory_symlink(out.path, d.path / "outlink");
+  const std::string field = "The picture of the atlas atlases/atlas.atlas.xml, ";
+  const struct {
+    const char* what;
+    std::string image;
+    std::string problem;  // empty: packed
+  } cases[] = {
+      {"a scene", main,
+       main + ", is the scene " + s.project.scenes[0].name + "'s file, which writing there would replace"},
+      {"a script", "scripts/player.odin",
+       "scripts/player.odin, is the script scripts/player.odin, which writing there would replace"},
+      {"project.xml", "project.xml", "project.xml, is the project's project.xml, which writing there would replace"},
+      {"another asset", "img/a.png", "img/a.png, is the asset img/a.png, which writing there would replace"},
+      {"not a .png", "atlases/atlas.txt", "atlases/atlas.txt, must end with .png"},
+      {"outside", "../atlas.png", "../atlas.png, is not a path inside the project folder (after links)"},
+      {"a link leading out", "outlink/atlas.png",
+       "outlink/atlas.png, is not a path inside the project folder (after links)"},
+      {"its own picture", "atlases/atlas.png", ""},
+  };
+  for (const auto& c : cases) {
+    const auto before =
+        std::map<std::string, std::string>{{main, readFile(d.path / main)},
+                                           {"scripts/player.odin", readFile(d.path / "scripts/player.odin")},
+                                           {"project.xml", readFile(d.path / "project.xml")},
+                                           {"img/a.png", readFile(d.path / "img/a.png")}};
+    s.project.atlases[0].data.image = c.image;
+    sendPacked(s, Atlas_Pack_Requested{});
+    const AtlasDef& a = s.project.atlases[0];
+    if (c.problem.empty()) {
+      EXPECT_EQ(a.notWritten, "") << c.what;
+      EXPECT_TRUE(fs::is_regular_file(d.path / c.image)) << c.what;
+      EXPECT_EQ(lastLog(s), "Packed atlases/atlas.atlas.xml") << c.what;
+    } else {
+      const std::string said = field + c.problem + ": nothing was written";
+      EXPECT_EQ(a.notWritten, said) << c.what;
+      EXPECT_EQ(lastLog(s), said) << c.what << ": the console says it, and no \"Packed\" after it";
+      EXPECT_EQ(s.log.back().level, LogLevel::Error) << c.what;
+    }
+    for (const auto& [rel, bytes] : before) EXPECT_EQ(readFile(d.path / rel), bytes) << c.what << ": " << rel;
+  }
+  EXPECT_TRUE(fs::is_empty(out.path)) << "nothing written through the link";
+  EXPECT_FALSE(fs::exists(d.path.parent_path() / "atlas.png"));
+}
+
+// A new atlas's picture goes beside its file: a name whose picture is there
+// already (a file, or an asset not on disk yet) is passed over.
+TEST(AtlasPack, ANewAtlasNeverTakesAPictureThatIsThere) {
+  Temp_Dir d("atlas_new_picture");
+  Project p;
+  p.folder = d.path.string();
+  EXPECT_EQ(Atlas_CandidatePath(p, "atlas"), "atlases/atlas.atlas.xml");
+  writeFile(d.path / "atlases/atlas.png", "the user's picture");
+  EXPECT_EQ(Atlas_CandidatePath(p, "atlas"), "atlases/atlas_2.atlas.xml") << "a file there";
+  p.assets.push_back({"atlases/atlas_2.png", AssetKind::Image});
+  EXPECT_EQ(Atlas_CandidatePath(p, "atlas"), "atlases/atlas_3.atlas.xml") << "an asset's";
+}

@@ -196,3 +196,38 @@ TEST(FontMSDF, SavePlayAndExportMakeTheAtlasesOfSharpFonts) {
     if (*c.last) { EXPECT_TRUE(mentions(c.last)) << c.what; }
   }
 }
+
+// The program writes the atlas beside the font: a font in a folder that a
+// link takes out of the project, or whose atlas name is another asset's,
+// is refused before it starts.
+TEST(FontMSDF, AnAtlasOutsideOrOverAProjectFileIsRefused) {
+  Temp_Dir d;
+  Temp_Dir out("msdf_out");
+  State s = makeState(1);
+  s.project.folder = d / "game";
+  writeFile(d.path / "game/fonts/ui.ttf", "font");
+  writeFile(out.path / "far.ttf", "font");
+  fs::create_directory_symlink(out.path, d.path / "game/linked");
+  s.project.assets = {{"linked/far.ttf", AssetKind::Font},
+                      {"fonts/ui.ttf", AssetKind::Font},
+                      {"fonts/ui.ttf.msdf.json", AssetKind::Data}};
+  AMBERVANE_NEED_ORACLE(!FontMSDF_Tool().empty(), "msdf-atlas-gen beside the test programs");
+  const struct {
+    const char* what;
+    size_t asset;
+    const char* said;
+  } cases[] = {
+      {"a folder that is a link leading out", 0,
+       "The MSDF atlas of the font linked/far.ttf, linked/far.ttf.msdf.json, is not a path inside the project "
+       "folder (after links): nothing was written"},
+      {"an atlas name another asset has", 1,
+       "The MSDF atlas of the font fonts/ui.ttf, fonts/ui.ttf.msdf.json, is the asset fonts/ui.ttf.msdf.json, which "
+       "writing there would replace: nothing was written"},
+  };
+  for (const auto& c : cases) {
+    Command cmd = fontMakeMSDF(s, s.project.assets[c.asset], true);
+    EXPECT_EQ(cmd.kind, orvel::Command_Kind::None) << c.what;
+    EXPECT_EQ(lastLog(s), c.said) << c.what;
+  }
+  EXPECT_EQ(s.browser.atlasesMaking, 0);
+}

@@ -258,3 +258,39 @@ TEST(SoundConvert, ImportingAnM4aImportsItsOggFile) {
   EXPECT_FALSE(fs::exists(d.path / "game/assets/clip.m4a"));
   EXPECT_TRUE(AudioConvert_Pending().empty());
 }
+
+// ffmpeg writes where it is told, through links too: an output that a link
+// takes out of the project, or that is another of the project's files (an
+// asset listed but not on disk yet), is refused before ffmpeg starts.
+TEST(SoundConvert, AnOutputOutsideOrOverAProjectFileIsRefused) {
+  Temp_Dir d;
+  Temp_Dir out("sound_convert_out");
+  State s = soundProject(d);
+  AMBERVANE_NEED_ORACLE(have("ffmpeg"), "ffmpeg");
+  fs::create_directory_symlink(out.path, d.path / "game/linked");
+  writeFile(out.path / "a.wav", "not really");
+  writeFile(d.path / "game/assets/b.wav", "not really");
+  s.project.assets.push_back({"linked/a.wav", AssetKind::Audio});
+  s.project.assets.push_back({"assets/b.wav", AssetKind::Audio});
+  s.project.assets.push_back({"assets/b.ogg", AssetKind::Music});
+  const struct {
+    const char* what;
+    int64_t asset;
+    const char* said;
+  } cases[] = {
+      {"a folder that is a link leading out", 2,
+       "The conversion of a.wav, linked/a.ogg, is not a path inside the project folder (after links): nothing was "
+       "written"},
+      {"a name another asset has", 3,
+       "The conversion of b.wav, assets/b.ogg, is the asset assets/b.ogg, which writing there would replace: "
+       "nothing was written"},
+  };
+  for (const auto& c : cases) {
+    Command cmd = send(s, Audio_Convert_Requested{c.asset});
+    EXPECT_EQ(cmd.kind, orvel::Command_Kind::None) << c.what;
+    EXPECT_EQ(lastLog(s), c.said) << c.what;
+    EXPECT_EQ(s.log.back().level, LogLevel::Error) << c.what;
+    EXPECT_TRUE(AudioConvert_Pending().empty()) << c.what;
+  }
+  EXPECT_FALSE(fs::exists(out.path / "a.ogg"));
+}

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "editor/build_run/export_destination.h"
 #include "editor/build_run/export_steps.h"
 #include "support/files.h"
 #include "support/run.h"
@@ -152,16 +153,78 @@ TEST_F(HeadlessExport, ASceneFileNotNamedAfterItsSceneShips) {
   EXPECT_NE(test_support::read_file(data + "/project.xml").find("path=\"scenes/opts.scene.xml\""), std::string::npos);
 }
 
-// The command line is the user's own choice of where the game goes: an
+// With the switch, the person at the command line chose the destination: an
 // output folder outside the project is written, and the last line says where.
-TEST_F(HeadlessExport, AnOutputFolderOutsideTheProjectIsWrittenAndNamed) {
+TEST_F(HeadlessExport, AnOutputFolderOutsideTheProjectIsWrittenWithTheSwitchAndNamed) {
   test_support::write_file(project + "/export.ini", "[Linux_x64]\noutput_folder = ../dist\narchive = true\n");
-  CommandResult r = exportTo("Linux_x64");
+  CommandResult r =
+      Export_RunCommand({editor, "--export", "Linux_x64", project, "--allow-outside-destination"}, tmp.str());
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
   std::string dist = (tmp.path / "dist").lexically_normal().string();
   EXPECT_NE(r.out.find("Exported Linux x86_64 to " + dist + " (and " + dist + ".tar.gz)\n"), std::string::npos)
       << r.out;
   EXPECT_TRUE(fs::is_regular_file(dist + "/Asteroids_Demo"));
+}
+
+// A received project names its destination in its own export.ini: one
+// outside the project that File > Export was never told to use is refused,
+// named with the switch, and nothing is written anywhere; a confirmed one
+// and one inside the project are exported.
+TEST_F(HeadlessExport, AnOutsideDestinationNeedsTheSwitchOrAConfirmation) {
+  const std::string root = tmp.path.lexically_normal().string();
+  // The confirmations live in the editor's data folder: the test's own.
+  const std::string data = root + "/xdg";
+  const char* oldData = std::getenv("XDG_DATA_HOME");
+  const std::string keepData = oldData ? oldData : "";
+  ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+  fs::create_directories(root + "/elsewhere");
+  fs::create_directory_symlink(root + "/elsewhere", project + "/out_link");
+  const std::string refused =
+      " outside the project folder, and File > Export was never told to write there for this project: nothing was "
+      "written (add --allow-outside-destination to export there)\n";
+  const struct {
+    const char* what;
+    std::string ini;
+    std::string confirmed;  // a destination confirmed before, or none
+    std::string err;        // empty: exported
+    std::string written;    // what the export writes (or must not)
+  } cases[] = {
+      {"a folder above the project", "output_folder = ../dist\n", "",
+       "Export Linux x86_64: " + root + "/dist is" + refused, root + "/dist"},
+      {"the stand-in home's .ssh with the executable as authorized_keys",
+       "output_folder = ../.ssh\nexecutable_name = authorized_keys\narchive = true\n", "",
+       "Export Linux x86_64: " + root + "/.ssh and " + root + "/.ssh.tar.gz are" + refused, root + "/.ssh.tar.gz"},
+      {"an absolute folder", "output_folder = /tmp/../" + root.substr(1) + "/abs\n", "",
+       "Export Linux x86_64: " + root + "/abs is" + refused, root + "/abs"},
+      {"a folder inside the project through a link leading out", "output_folder = out_link/game\n", "",
+       "Export Linux x86_64: " + root + "/elsewhere/game is" + refused, root + "/elsewhere/game"},
+      {"a folder inside the project", "output_folder = export/here\n", "", "", project + "/export/here/Asteroids_Demo"},
+      {"an outside folder File > Export confirmed", "output_folder = ../kept\n", root + "/kept", "",
+       root + "/kept/Asteroids_Demo"},
+  };
+  for (const auto& c : cases) {
+    test_support::write_file(project + "/export.ini", "[Linux_x64]\n" + c.ini);
+    if (!c.confirmed.empty()) {
+      Export_SetDestinationsFile(data + "/ambervane-editor/export-destinations.txt");
+      ASSERT_EQ(Export_ConfirmDestination(project, {c.confirmed, c.confirmed}), "") << c.what;
+      Export_SetDestinationsFile("");
+    }
+    CommandResult r = exportTo("Linux_x64");
+    if (c.err.empty()) {
+      EXPECT_EQ(r.exitCode, 0) << c.what << "\n" << r.out << r.err;
+      EXPECT_TRUE(fs::is_regular_file(c.written)) << c.what;
+    } else {
+      EXPECT_EQ(r.exitCode, 1) << c.what;
+      EXPECT_EQ(r.err, c.err) << c.what;
+      EXPECT_EQ(r.out, "") << c.what << ": nothing started";
+      EXPECT_FALSE(fs::exists(c.written)) << c.what;
+    }
+  }
+  EXPECT_FALSE(fs::exists(root + "/.ssh")) << "nothing made outside";
+  if (oldData)
+    ::setenv("XDG_DATA_HOME", keepData.c_str(), 1);
+  else
+    ::unsetenv("XDG_DATA_HOME");
 }
 
 TEST_F(HeadlessExport, TargetsThisMachineCantMakeFailWithTheirSentence) {

@@ -83,6 +83,24 @@ TEST(Startup, CommandLine) {
     EXPECT_EQ(a.exportRequested, c.requested) << c.what;
     EXPECT_EQ(a.projectPath, c.project) << c.what;
   }
+  // The switch that lets a headless export write outside the project is a
+  // switch anywhere on the line, never the project's path.
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    bool allowed;
+    const char* project;
+  } outside[] = {
+      {"after the project", {"--export", "Web", "p", "--allow-outside-destination"}, true, "p"},
+      {"before the export", {"--allow-outside-destination", "--export", "Web", "p"}, true, "p"},
+      {"not given", {"--export", "Web", "p"}, false, "p"},
+      {"another spelling is a project", {"--export", "Web", "--allow-outside"}, false, "--allow-outside"},
+  };
+  for (const auto& c : outside) {
+    LaunchArgs a = Launch_ParseArgsFor(envWith(c.args));
+    EXPECT_EQ(a.allowOutsideDestination, c.allowed) << c.what;
+    EXPECT_EQ(a.projectPath, c.project) << c.what;
+  }
   // Unreadable executable path: no default settings file.
   EXPECT_EQ(Launch_ParseArgsFor(envWith({}, "")).settingsPath, "");
 }

@@ -495,3 +495,50 @@ TEST(Components, NamesFitInAFileName) {
   EXPECT_EQ(taken.error, "");
   EXPECT_TRUE(std::filesystem::exists(g.file("components/" + std::string(max, 'Z') + ".component.xml")));
 }
+
+// project.xml names a component's file: one that is a scene's file or a
+// script is never written, by the component's own write or by the save
+// (which refuses a scene's file whole, and leaves a script alone with a
+// note); its own file is.
+TEST(Components, AComponentFileThatIsAnotherProjectFileIsNotWritten) {
+  const struct {
+    const char* what;
+    std::string path;
+    std::string error;      // empty: written
+    std::string saveError;  // the save's
+  } cases[] = {
+      {"a scene's file", "scenes/Main.scene.xml",
+       "The Component file, scenes/Main.scene.xml, is the scene Main's file, which writing there would replace: "
+       "nothing was written",
+       "Couldn't save the scene Main: scenes/Main.scene.xml is the file of the component own"},
+      {"a script", "scripts/player.odin",
+       "The Component file, scripts/player.odin, is the script scripts/player.odin, which writing there would "
+       "replace: nothing was written",
+       ""},
+      {"its own file", "components/own.component.xml", "", ""},
+  };
+  for (const auto& c : cases) {
+    Fixture f;
+    writeAll(f.file("scenes/Main.scene.xml"), "<scene precious/>");
+    f.p.sceneFiles.push_back("scenes/Main.scene.xml");
+    writeAll(f.file("scripts/player.odin"), "package game\n");
+    SceneDef comp;
+    comp.name = "own";
+    comp.component = c.path;
+    Scene_InsertNode(comp, "Root", K::Node2D, -1);
+    f.p.assets.push_back({c.path, AssetKind::Component});
+    f.p.scenes.push_back(SceneDef_Clone(comp));
+    EXPECT_EQ(Project_WriteComponent(f.p, f.p.scenes.back()), c.error) << c.what;
+    std::vector<std::string> notes;
+    EXPECT_EQ(Project_Save(f.p, {.notes = &notes}), c.saveError) << c.what;
+    if (c.error.empty()) {
+      EXPECT_NE(readAll(f.file(c.path)).find("Root"), std::string::npos) << c.what;
+      continue;
+    }
+    EXPECT_EQ(readAll(f.file("scripts/player.odin")), "package game\n") << c.what;
+    EXPECT_EQ(readAll(f.file("scenes/Main.scene.xml")).find("Root"), std::string::npos) << c.what;
+    if (c.saveError.empty())
+      EXPECT_NE(std::find(notes.begin(), notes.end(), c.path + " was not saved: " + c.error), notes.end())
+          << c.what << ": the save says why";
+  }
+}

@@ -267,6 +267,41 @@ TEST(ShaderPass, CompilesStaleSourcesOnly) {
   EXPECT_EQ(s.project.assets.back().path, "assets/shaders/shader_2.frag");
 }
 
+// A bundle is written beside its source: a source in a folder that a link
+// takes out of the project, or whose bundle name another asset has, is not
+// compiled, and the Console says why.
+TEST(ShaderPass, ABundleOutsideOrOverAProjectFileIsRefused) {
+  AMBERVANE_NEED_ORACLE(toolsHere(), "glslangValidator and spirv-cross");
+  test_support::Temp_Dir d("ambervane-shader-over");
+  test_support::Temp_Dir out("ambervane-shader-out");
+  State s = makeState(1);
+  s.project.folder = d.str();
+  test_support::write_file(out / "far.frag", kShaderTemplate);
+  fs::create_directory_symlink(out.path, d.path / "linked");
+  fs::create_directories(d.path / "fx");
+  test_support::write_file(d / "fx/glow.frag", kShaderTemplate);
+  test_support::write_file(d / "fx/glow.frag.shader", "the user's own file");
+  // Older than the source, so the pass takes it for a stale bundle.
+  fs::last_write_time(d.path / "fx/glow.frag.shader",
+                      fs::last_write_time(d.path / "fx/glow.frag") - std::chrono::hours(1));
+  s.project.assets = {{"linked/far.frag", AssetKind::Shader},
+                      {"fx/glow.frag", AssetKind::Shader},
+                      {"fx/glow.frag.shader", AssetKind::Data}};
+  ASSERT_LT(fs::last_write_time(d.path / "fx/glow.frag.shader"), fs::last_write_time(d.path / "fx/glow.frag"));
+  Shaders_Compile(s);
+  std::vector<std::string> errors;
+  for (const LogLine& l : s.log)
+    if (l.level == LogLevel::Error) errors.push_back(l.text);
+  EXPECT_EQ(errors, (std::vector<std::string>{
+                        "The bundle of the shader linked/far.frag, linked/far.frag.shader, is not a path inside the "
+                        "project folder (after links): nothing was written",
+                        "The bundle of the shader fx/glow.frag, fx/glow.frag.shader, is the asset fx/glow.frag.shader, "
+                        "which writing there would replace: nothing was written"}));
+  EXPECT_FALSE(fs::exists(out / "far.frag.shader"));
+  EXPECT_EQ(readAll(d / "fx/glow.frag.shader"), "the user's own file");
+  EXPECT_EQ(s.shaders.bundlesWritten, 0);
+}
+
 // File > Export compiles the shaders first, as Play does: a bundle that is
 // missing (a project fetched without its bundles) or older than its source
 // is made before the export plans what it carries.
