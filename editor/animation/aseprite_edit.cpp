@@ -7,6 +7,7 @@
 #include "editor/project/aseprite_file_cache.h"
 #include "editor/project/outside_editor.h"
 #include "editor/store/console_log.h"
+#include "editor/store/outside_open.h"
 #include "editor/store/selection.h"
 #include "editor/store/tool_handlers.h"
 #include "engine/resources/aseprite_cache.h"
@@ -63,11 +64,14 @@ bool AsepriteEdit_OpenAsset(State& s, int64_t asset) {
 }
 
 Command AsepriteEdit_Update(State& s, const AsepriteEditFamily& m) {
+  Command watch;
   Msg_Visit<void>(m, overloaded{
-                         [&](const Aseprite_Asset_Open_Requested& x) { AsepriteEdit_OpenAsset(s, x.value); },
+                         [&](const Aseprite_Asset_Open_Requested& x) {
+                           if (AsepriteEdit_OpenAsset(s, x.value)) watch = Editor_WatchCommand();
+                         },
                          [&](const Aseprite_Layer_Toggled& x) { AsepriteEdit_ToggleLayer(s, x.name, x.on); },
                      });
-  return {};
+  return watch;
 }
 
 ChangeClass AsepriteEdit_Classify(const UndoFrame& f, const AsepriteEditFamily& m) {

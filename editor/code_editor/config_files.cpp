@@ -304,7 +304,7 @@ std::string config_save_status(const std::string& save_result, const std::string
 void editor_apply_preset(Editor& e, Theme_Preset p) {
   e.theme = preset_theme(p);
   e.theme_base = p;
-  editor_set_status(e, config_save_status(editor_save_theme(e), "Theme: " + std::string(preset_name(p))));
+  editor_set_status(e, config_save_status(editor_save_theme(e), "Color theme: " + std::string(preset_name(p))));
 }
 
 }  // namespace code_editor

@@ -324,8 +324,12 @@ void editor_language_tick(Editor& e) {
     e.server_hooks.resync = [](Editor& ed) { return lsp::Editor_Lsp_Resync(ed.lsp); };
   }
   lsp::Lsp_Doc_View v = editor_language_view(e);
+  const int64_t rowsBefore = editor_text_rows(e);
   lsp::Editor_Lsp_Tick(e.lsp, v, lsp::Lsp_NowNanos());
   applyMoves(e);
+  // A panel that opened below the text (the references) takes rows from it:
+  // the caret stays in the rows that are left.
+  if (editor_text_rows(e) < rowsBefore) editor_ensure_cursor_visible(e);
   if (!e.lsp.status.empty()) {
     editor_set_status(e, e.lsp.status);
     e.lsp.status.clear();

@@ -139,8 +139,11 @@ void Inspector_ScriptFields(orvel::Ctx<Msg>* ctx, const State& s, const NodeDef&
   std::string notBuilt;
   switch (s.scriptCatalog.status) {
     case ScriptCatalogStatus::Failed:
-      status = "build failed: see Output";
-      statusColor = th.danger;
+      // Only a node with code of its own is concerned by the failed build.
+      if (!n.script().empty() || !n.moreScripts().empty()) {
+        status = "build failed: see Output";
+        statusColor = th.danger;
+      }
       break;
     case ScriptCatalogStatus::Building: status = "building..."; break;
     case ScriptCatalogStatus::Unknown:

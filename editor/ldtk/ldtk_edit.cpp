@@ -19,6 +19,7 @@
 #include "engine/core/join_path.h"
 #include "engine/formats/text_forms.h"
 #include "editor/store/console_log.h"
+#include "editor/store/outside_open.h"
 #include "editor/store/scene_queries.h"
 #include "editor/store/selection.h"
 #include "editor/store/tool_handlers.h"
@@ -286,6 +287,7 @@ bool LDtkEdit_OpenInLDtk(State& s, std::string_view path) {
 }
 
 Command LDtkEdit_Update(State& s, const LDtkEditFamily& m) {
+  Command watch;
   Msg_Visit<void>(m, overloaded{
                          [&](const LDtk_Setting_Changed& x) { settingChanged(s, x); },
                          [&](const LDtk_Level_Picked& x) { levelPicked(s, x); },
@@ -293,15 +295,17 @@ Command LDtkEdit_Update(State& s, const LDtkEditFamily& m) {
                            const SceneDef* scene = State_CurrentScene(s);
                            if (!scene || s.primaryNode < 0 || s.primaryNode >= int64_t(scene->nodes.size())) return;
                            const NodeDef& n = scene->nodes[size_t(s.primaryNode)];
-                           if (n.kind == ambervane::SceneNodeKind::LDtkLevel && !n.ldtk().file.empty())
-                             LDtkEdit_OpenInLDtk(s, std::string(n.ldtk().file));
+                           if (n.kind == ambervane::SceneNodeKind::LDtkLevel && !n.ldtk().file.empty() &&
+                               LDtkEdit_OpenInLDtk(s, std::string(n.ldtk().file)))
+                             watch = Editor_WatchCommand();
                          },
                          [&](const LDtk_Asset_Open_Requested& x) {
                            if (x.value < 0 || x.value >= int64_t(s.project.assets.size())) return;
-                           LDtkEdit_OpenInLDtk(s, std::string(s.project.assets[size_t(x.value)].path));
+                           if (LDtkEdit_OpenInLDtk(s, std::string(s.project.assets[size_t(x.value)].path)))
+                             watch = Editor_WatchCommand();
                          },
                      });
-  return {};
+  return watch;
 }
 
 ChangeClass LDtkEdit_Classify(const UndoFrame& f, const LDtkEditFamily& m) {

@@ -24,6 +24,7 @@
 #include "orvel/widgets/button.h"
 #include "orvel/widgets/scroll.h"
 #include "orvel/widgets/select.h"
+#include "orvel/widgets/shortcut.h"
 #include "orvel/widgets/text_input.h"
 #include "orvel/widgets/tooltip_dialog_split.h"
 
@@ -75,9 +76,12 @@ View footer(orvel::Ctx<Msg>* ctx, std::string_view prefix, Msg cancel, Msg creat
   using namespace orvel;
   const Theme& th = *ctx->theme;
   std::string c = std::string(prefix) + "-cancel", k = std::string(prefix) + "-create";
-  return row({flex(View_Spacer{}), button(ctx, "Cancel", std::move(cancel), secondary(th, c)),
-              button(ctx, "Create", std::move(create), primaryButton(th, k, !createEnabled))},
-             th.spacing_sm);
+  View buttons = row({flex(View_Spacer{}), button(ctx, "Cancel", std::move(cancel), secondary(th, c)),
+                      button(ctx, "Create", create, primaryButton(th, k, !createEnabled))},
+                     th.spacing_sm);
+  // Enter in a field creates, as the button would; Escape cancels (the dialog).
+  default_button(ctx, createEnabled, std::move(create));
+  return buttons;
 }
 
 View body(const orvel::Theme& th, std::initializer_list<View> kids) {

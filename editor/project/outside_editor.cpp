@@ -255,9 +255,9 @@ bool Program_OpenProjectFile(const OutsideProgram& program, const std::string& p
     log.push_back({LogLevel::Error, fmt::format("Couldn't start {} ({}): {}", program.name, exe, std::strerror(err))});
     return false;
   }
-  // Nothing in the editor waits for the program: the child is reaped when
-  // it exits.
-  reapLater(pid);
+  // Nothing in the editor waits for the program; the watch reports it when
+  // it fails at once (a bad install, a file it refuses) and reaps it.
+  Editor_WatchProcess(pid, exe);
   std::string name = path.empty() ? std::string(".") : lastElement(path);
   log.push_back({LogLevel::Info, fmt::format("Opened {} in {}", name, program.name)});
   return true;

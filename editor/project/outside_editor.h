@@ -61,8 +61,9 @@ struct OutsideProgram {
 };
 // Starts the program with two arguments, its own absolute path and the
 // file's (the project folder joined with `path`, made absolute when it can
-// be), in the file's folder; the child is reaped in the background. Appends
-// the console lines to `log`; true when the program started.
+// be), in the file's folder; the child is watched (Editor_WatchProcess), so
+// an exit with an error code soon after is reported. Appends the console
+// lines to `log`; true when the program started.
 bool Program_OpenProjectFile(const OutsideProgram& program, const std::string& projectFolder, std::string_view path,
                              std::vector<LogLine>& log);
 

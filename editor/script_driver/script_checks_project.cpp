@@ -51,6 +51,13 @@ bool indexOf(const std::string& word, int64_t* out) {
   return true;
 }
 
+// An index in a failure message: the number read ("07" says 7), or the
+// word as typed when it is no number.
+std::string indexText(const std::string& word) {
+  int64_t i = 0;
+  return indexOf(word, &i) ? std::to_string(i) : word;
+}
+
 // "material FIELD VALUE": a value of the physics material the inspector
 // shows, with two decimals.
 Outcome material(const CheckCtx& c) {
@@ -132,7 +139,7 @@ Outcome bus(const CheckCtx& c) {
   if (w.size() < 3) return Check_Fail("expected an index, a field and a value");
   const auto& buses = c.s.project.buses;
   int64_t i = -1;
-  if (!indexOf(w[0], &i) || i < 0 || i >= int64_t(buses.size())) return Check_Fail("no bus " + w[0]);
+  if (!indexOf(w[0], &i) || i < 0 || i >= int64_t(buses.size())) return Check_Fail("no bus " + indexText(w[0]));
   const BusDef& b = buses[size_t(i)];
   std::string v;
   if (w[1] == "name")
@@ -158,11 +165,11 @@ Outcome busEffect(const CheckCtx& c) {
   if (w.size() < 4) return Check_Fail("expected a bus, an index, a field and a value");
   const auto& buses = c.s.project.buses;
   int64_t bi = -1, ei = -1;
-  if (!indexOf(w[0], &bi) || bi < 0 || bi >= int64_t(buses.size())) return Check_Fail("no bus " + w[0]);
+  if (!indexOf(w[0], &bi) || bi < 0 || bi >= int64_t(buses.size())) return Check_Fail("no bus " + indexText(w[0]));
   const BusDef& b = buses[size_t(bi)];
   int64_t effects = std::clamp<int64_t>(b.effectCount, 0, int64_t(b.effects.size()));
   if (!indexOf(w[1], &ei) || ei < 0 || ei >= effects)
-    return Check_Fail("bus " + w[0] + " has " + std::to_string(effects) + " effects");
+    return Check_Fail("bus " + std::to_string(bi) + " has " + std::to_string(effects) + " effects");
   const ambervane::AudioEffect& e = b.effects[size_t(ei)];
   const std::string& f = w[2];
   std::string v;

@@ -29,6 +29,8 @@ void logAll(State& s, const std::vector<LogLine>& lines) {
 
 }  // namespace
 
+Command Editor_WatchCommand() { return nextCheck(); }
+
 std::string Outside_FileProblem(const State& s, std::string_view file) {
   std::string shown = file.empty() ? std::string("(no file)") : std::string(file);
   if (file.empty()) return "Couldn't open " + shown + " in the code editor: it isn't a file";

@@ -29,6 +29,10 @@ Command Script_OpenOutside(State& s, std::string_view file, int64_t line);
 // else the outside code editor.
 Command Script_Open(State& s, const std::string& file, int64_t line);
 
+// The delayed Editor_Process_Check that follows a program just started and
+// watched (Editor_WatchProcess).
+Command Editor_WatchCommand();
+
 // Polls the watched programs, writes their failures on the console, and
 // returns the next check while any is left.
 Command Editor_ProcessCheck(State& s);

@@ -208,7 +208,8 @@ TEST(ConfigFiles, AnUnreadableFileIsReportedAndNeverOverwritten) {
           << c.what;
     } else {
       editor_apply_preset(e, Theme_Preset::Ayu_Light);
-      EXPECT_TRUE(e.status.starts_with("Theme: Ayu Light (kept in memory only: " + path)) << c.what << ": " << e.status;
+      EXPECT_TRUE(e.status.starts_with("Color theme: Ayu Light (kept in memory only: " + path))
+          << c.what << ": " << e.status;
     }
     if (c.text.empty())
       EXPECT_TRUE(std::filesystem::is_directory(path)) << c.what;

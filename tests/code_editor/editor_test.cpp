@@ -419,5 +419,40 @@ TEST(Editor, ClangdHoldsTheBufferAfterAnEditAtManyCursorsOnOneLine) {
   }
 }
 
+TEST(Editor, ClangdReferencesKeepTheCaretInTheRowsLeftAboveThePanel) {
+  std::string clangd = lsp::Code_FindOLS("clangd");
+  AMBERVANE_NEED_ORACLE(!clangd.empty(), "clangd");
+  test_support::Temp_Dir tmp("code_editor_refs_caret");
+  test_support::write_file(tmp / "compile_flags.txt", "-std=c++17\n");
+  std::string text = "int counter = 0;\n";
+  for (int k = 0; k < 30; ++k) text += "int use" + std::to_string(k) + "() { return counter; }\n";
+  test_support::write_file(tmp / "a.cpp", text);
+  Editor e;
+  editor_init(e);
+  e.visible_rows = 20;
+  e.visible_cols = 80;
+  std::string log;
+  ASSERT_TRUE(lsp::Lsp_Attach(e.lsp.server, clangd, tmp.str(), &log)) << log;
+  ASSERT_TRUE(editor_load_file(e, tmp / "a.cpp"));
+  ASSERT_TRUE(tickUntil(e, [&] { return e.lsp.sync.doc_open; }));
+  // The caret on "counter" in the last row shown, a use far below the top.
+  const int64_t line = 19;
+  const int64_t col = int64_t(buffer_line(e.buffer, line).find("counter")) + 2;
+  e.buffer.cursors.assign(1, Cursor{});
+  e.buffer.cursors[0].caret = e.buffer.cursors[0].anchor = {line, col};
+  e.scroll_line = 0;
+  ASSERT_EQ(editor_text_rows(e), 20);
+  ASSERT_TRUE(editor_language_action(e, Action::FindReferences));
+  ASSERT_TRUE(tickUntil(e, [&] { return e.lsp.nav.refs_open; })) << "clangd lists the references: " << e.status;
+  EXPECT_EQ(e.lsp.nav.refs.size(), 31u) << "the definition and its thirty uses";
+  const int64_t rows = editor_text_rows(e);
+  ASSERT_LT(rows, 20) << "the panel takes rows from the text";
+  EXPECT_EQ(e.buffer.cursors[0].caret.line, line) << "the caret stays where it was";
+  EXPECT_GE(line, e.scroll_line);
+  EXPECT_LT(line, e.scroll_line + rows) << "the caret's line is among the rows left above the panel (scroll "
+                                        << e.scroll_line << ", " << rows << " rows)";
+  lsp::Lsp_Stop(e.lsp.server);
+}
+
 }  // namespace
 }  // namespace code_editor

@@ -297,9 +297,14 @@ function(recording_program name record)
   set(ENV{PATH} "${dir}:$ENV{PATH}")
 endfunction()
 
-# "# aseprite: recording": such an aseprite, recording to aseprite-args.txt.
+# "# aseprite: recording": such an aseprite, recording to aseprite-args.txt;
+# "# aseprite: failing": one that records, then exits with code 2 at once,
+# as a broken install does.
 if(text MATCHES "# aseprite: recording")
   recording_program(aseprite aseprite-args.txt)
+elseif(text MATCHES "# aseprite: failing")
+  recording_program(aseprite aseprite-args.txt)
+  file(APPEND ${WORK}/aseprite-bin/aseprite "exit 2\n")
 endif()
 
 # "# code-editor: recording": such a zed (the default code editor),

@@ -23,6 +23,17 @@ void shortcut(Ctx<Msg>* ctx, Shortcut chord, Msg msg) {
   if (ctx && shortcut_fired(ctx->input, chord)) send(ctx, std::move(msg));
 }
 
+// A dialog's obvious button on Enter: true (and Enter consumed) when Enter
+// was pressed alone this pass and the keyboard focus is on nothing that
+// acts on Enter itself (a button, a drop-down, a multi-line field and the
+// like keep it). Call it after the dialog's widgets are built.
+bool default_button_fired(Ctx_Base* ctx);
+
+template <class Msg>
+void default_button(Ctx<Msg>* ctx, bool enabled, Msg msg) {
+  if (enabled && ctx && default_button_fired(ctx)) send(ctx, std::move(msg));
+}
+
 // "Ctrl+Shift+S"; in the temporary arena; empty for the zero chord.
 std::string_view shortcut_format_for(Shortcut chord);
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "layered_aseprite.h"
 #include "editor/animation/aseprite_edit.h"
 #include "editor/animation/asset_previews.h"
+#include "editor/project/outside_editor.h"
 #include "editor/project/aseprite_file_cache.h"
 #include "support/editor/core_fixture.h"
 
@@ -123,11 +125,38 @@ TEST(AsepriteOpen, StartsTheProgramWithTheFilesAbsolutePath) {
       << "exactly two arguments: the program and the file's absolute path";
   EXPECT_EQ(readFile(out / "cwd"), folder + "\n");
   EXPECT_TRUE(p.s.undoStack.empty()) << "opening changes nothing in the project";
+  EXPECT_EQ(cmd.kind, orvel::Command_Kind::Delay);
+  EXPECT_NE(Msg_Get<Editor_Process_Check>(cmd.msg), nullptr) << "the started program is watched";
+  for (int i = 0; i < 500 && Editor_WatchedCount() > 0; ++i) {
+    send(p.s, Editor_Process_Check{});
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(lastLog(p.s), "Opened hero.aseprite in Aseprite") << "a program that exits with 0 is not reported";
   // An index outside the list starts nothing and says nothing.
   size_t lines = p.s.log.size();
   send(p.s, Aseprite_Asset_Open_Requested{1});
   send(p.s, Aseprite_Asset_Open_Requested{-1});
   EXPECT_EQ(p.s.log.size(), lines);
+}
+
+TEST(AsepriteOpen, AProgramThatFailsAtOnceIsReported) {
+  SpriteProject p;
+  fs::path prog = p.d.path / "bin/broken-aseprite";
+  writeFile(prog, "#!/bin/sh\necho 'cannot open display' >&2\nexit 2\n");
+  fs::permissions(prog, fs::perms::owner_all);
+  p.s.settings.aseprite_path.set(prog.string());
+  send(p.s, Aseprite_Asset_Open_Requested{0});
+  EXPECT_EQ(lastLog(p.s), "Opened hero.aseprite in Aseprite");
+  for (int i = 0; i < 500 && Editor_WatchedCount() > 0; ++i) {
+    send(p.s, Editor_Process_Check{});
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_FALSE(p.s.log.empty());
+  EXPECT_EQ(p.s.log.back().level, LogLevel::Error);
+  EXPECT_EQ(lastLog(p.s),
+            "broken-aseprite exited with code 2 without opening the script. Check Settings > Editor (its messages are "
+            "in the terminal the editor runs from)");
+  EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1) << "the program is reaped";
 }
 
 TEST(AsepriteOpen, WithoutTheProgramItSaysWhereToGetIt) {

@@ -13,6 +13,7 @@
 
 #include "editor/ldtk/ldtk_edit.h"
 #include "editor/ldtk/ldtk_thumbnail.h"
+#include "editor/project/outside_editor.h"
 #include "editor/project/scene_writer.h"
 #include "engine/formats/scene_reader.h"
 #include "support/editor/core_fixture.h"
@@ -192,7 +193,8 @@ TEST(LDtkEdit, OpenInLDtkStartsTheProgramWithTheFilesAbsolutePath) {
   // child.
   int leak = ::open("/dev/null", O_RDONLY);
   ASSERT_GE(::dup2(leak, 77), 0);
-  send(s, LDtk_Asset_Open_Requested{0});
+  Command watch = send(s, LDtk_Asset_Open_Requested{0});
+  EXPECT_NE(Msg_Get<Editor_Process_Check>(watch.msg), nullptr) << "the started program is watched";
   for (int i = 0; i < 200 && !fs::exists(out / "args"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   ::close(77);
   ::close(leak);
@@ -204,13 +206,17 @@ TEST(LDtkEdit, OpenInLDtkStartsTheProgramWithTheFilesAbsolutePath) {
       << "the program's absolute path, then the file's";
   EXPECT_EQ(readFile(out / "cwd"), folder + "\n");
   EXPECT_EQ(readFile(out / "fds").find("77"), std::string::npos) << readFile(out / "fds");
-  // The child exited with 3: it is reaped, not left as a zombie.
-  int zombies = 1;
-  for (int i = 0; i < 100 && zombies; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    zombies = zombieChildren();
+  // The child exited with 3: the watch says so, and it is reaped, not left
+  // as a zombie.
+  for (int i = 0; i < 500 && Editor_WatchedCount() > 0; ++i) {
+    send(s, Editor_Process_Check{});
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  EXPECT_EQ(zombies, 0);
+  EXPECT_EQ(lastLog(s),
+            "ldtk exited with code 3 without opening the script. Check Settings > Editor (its messages are in the "
+            "terminal the editor runs from)");
+  EXPECT_EQ(s.log.back().level, LogLevel::Error);
+  EXPECT_EQ(zombieChildren(), 0);
   // An index outside the list starts nothing.
   size_t lines = s.log.size();
   send(s, LDtk_Asset_Open_Requested{9});

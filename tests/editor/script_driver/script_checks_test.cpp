@@ -279,5 +279,25 @@ TEST_F(ScriptChecksOnNode, DialogueStepsAtlasesAndTheLiveGame) {
   });
 }
 
+TEST_F(ScriptChecksOnNode, BusesAndTheirEffectsNameTheIndexRead) {
+  BusDef master;
+  master.name = "Master";
+  BusDef music;
+  music.name = "Music";
+  music.effectCount = 1;
+  s_.project.buses = {master, music};
+  expectChecks({
+      {"a bus by its index", "bus 1 name Music", true, "Music"},
+      {"a bus past the list names the number", "bus 5 name Music", false, "no bus 5"},
+      {"a leading zero is the number it reads", "bus 07 name Music", false, "no bus 7"},
+      {"a plus sign likewise", "bus +3 effects 0", false, "no bus 3"},
+      {"a negative index", "bus -1 name Music", false, "no bus -1"},
+      {"a word that is no number stays as typed", "bus music name Music", false, "no bus music"},
+      {"an effect of a bus past the list", "bus_effect 02 0 kind LowPass", false, "no bus 2"},
+      {"an effect past the bus's count", "bus_effect 01 3 kind LowPass", false, "bus 1 has 1 effects"},
+      {"the master has none", "bus_effect 0 0 kind LowPass", false, "bus 0 has 0 effects"},
+  });
+}
+
 }  // namespace
 }  // namespace ambervane_editor

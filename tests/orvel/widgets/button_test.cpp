@@ -323,6 +323,52 @@ TEST(Shortcut, ModifiersMustMatchExactlyAndTheKeyIsConsumed) {
   }
 }
 
+// Enter presses a dialog's obvious button unless the focused widget acts on
+// Enter itself; a modifier, a disabled button or no Enter press nothing.
+TEST(Shortcut, DefaultButtonTakesEnterUnlessTheFocusedWidgetDoes) {
+  const Modifiers SHIFT = mod_bit(Modifier::Shift);
+  const Widget_ID FOCUS = 0x99 | ID_BIT63;
+  struct Case {
+    const char* what;
+    Widget_Kind focused;  // None: nothing focused
+    bool multiline;
+    Key key;
+    Modifiers held;
+    bool enabled;
+    bool fires;
+  } cases[] = {
+      {"Enter with nothing focused", Widget_Kind::None, false, Key::Enter, 0, true, true},
+      {"Enter in a one-line field", Widget_Kind::Text_Input, false, Key::Enter, 0, true, true},
+      {"Enter on a checkbox", Widget_Kind::Checkbox, false, Key::Enter, 0, true, true},
+      {"Enter in a number field", Widget_Kind::Number_Input, false, Key::Enter, 0, true, true},
+      {"a multi-line field keeps Enter for its line break", Widget_Kind::Text_Input, true, Key::Enter, 0, true, false},
+      {"a focused button presses itself instead", Widget_Kind::Button, false, Key::Enter, 0, true, false},
+      {"a focused drop-down opens instead", Widget_Kind::Select, false, Key::Enter, 0, true, false},
+      {"Shift+Enter is another chord", Widget_Kind::None, false, Key::Enter, SHIFT, true, false},
+      {"a disabled button", Widget_Kind::None, false, Key::Enter, 0, false, false},
+      {"Space is no Enter", Widget_Kind::None, false, Key::Space, 0, true, false},
+  };
+  for (const Case& c : cases) {
+    rig::Rig r;
+    if (c.focused != Widget_Kind::None) {
+      Widget_State& st = widget_use(r.store, FOCUS, c.focused);
+      if (c.focused == Widget_Kind::Text_Input) widget_memory<Text_Input_Memory>(st).tg_multiline = c.multiline;
+      r.store.focused_id = FOCUS;
+    }
+    r.key(c.key, c.held);
+    default_button(&r.ctx, c.enabled, Msg{"create"});
+    default_button(&r.ctx, c.enabled, Msg{"again"});
+    auto m = r.take();
+    ASSERT_EQ(m.size(), c.fires ? 1u : 0u) << c.what;
+    if (c.fires) {
+      EXPECT_EQ(m[0].what, "create") << c.what;
+      EXPECT_FALSE(r.input.keys_pressed.has(Key::Enter)) << c.what << ": Enter is taken";
+    } else {
+      EXPECT_EQ(r.input.keys_pressed.has(c.key), true) << c.what << ": the key is left for others";
+    }
+  }
+}
+
 TEST(Shortcut, Labels) {
   const Modifiers CTRL = mod_bit(Modifier::Ctrl), SHIFT = mod_bit(Modifier::Shift), ALT = mod_bit(Modifier::Alt);
   EXPECT_EQ(shortcut_format_for({Key::S, Modifiers(SHIFT | CTRL)}), "Ctrl+Shift+S");
