@@ -50,6 +50,14 @@ std::string run(const std::vector<std::string>& argv, const std::string& dir, bo
   if (r.exitCode == 0) return {};
   std::string why = trim(r.err);
   if (why.empty() && !odinJob) why = trim(r.out);
+  // curl's codes for a name that doesn't resolve, a server that can't be
+  // reached and a connection that timed out: the machine is offline, or a
+  // proxy or firewall stands between it and the server.
+  const bool unreachable = argv[0] == "curl" && (r.exitCode == 5 || r.exitCode == 6 || r.exitCode == 7 ||
+                                                 r.exitCode == 28 || r.exitCode == 35);
+  if (unreachable)
+    return fmt::format("{} {}: no connection to the server ({}). Check the network, or download it yourself",
+                       odinJob ? "Couldn't download" : "couldn't download", argv.back(), why);
   return fmt::format("{} failed: {}", argv[0], why);
 }
 

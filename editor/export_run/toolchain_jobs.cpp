@@ -28,6 +28,7 @@ Msg emscriptenWork(InstallJob job) { return Msg_Make(Toolchain_Emscripten_Finish
 Command Toolchain_InstallOdin(State& s) {
   if (s.toolchain.odinInstalling) return {};
   s.toolchain.odinInstalling = true;
+  s.toolchain.odinProblem.clear();
   logLine(s, LogLevel::Info, fmt::format("Installing Odin {} (about 70 MB)...", kOdinVersion));
   return orvel::cmd_thread<Msg, InstallJob>(InstallJob{Toolchain_DataDir()}, odinWork);
 }
@@ -35,6 +36,7 @@ Command Toolchain_InstallOdin(State& s) {
 Command Toolchain_InstallEmscripten(State& s) {
   if (s.toolchain.emscriptenInstalling) return {};
   s.toolchain.emscriptenInstalling = true;
+  s.toolchain.emscriptenProblem.clear();
   s.layout.bottomPanelOpen = true;
   s.layout.bottomTab = BottomTab::Output;
   std::string data = Toolchain_DataDir();

@@ -476,6 +476,8 @@ View toolchainTab(const State& s, Ctx<Msg>* ctx) {
   k.push_back(settingRow170(ctx, "",
                             installButton("settings-install-odin", s.toolchain.odinInstalling, odinInstalled, "Odin",
                                           kOdinVersion, Msg_Make(Toolchain_Install_Requested{}))));
+  if (!s.toolchain.odinProblem.empty())
+    k.push_back(text("Installing Odin failed: " + s.toolchain.odinProblem, th.danger, th.font_xs, 420));
   k.push_back(help(th, fmt::format("Downloads the Odin release the engine uses (about 70 MB, from GitHub) into {}. It "
                                    "still needs the linker above.",
                                    data)));
@@ -485,6 +487,8 @@ View toolchainTab(const State& s, Ctx<Msg>* ctx) {
       settingRow170(ctx, "",
                     installButton("settings-install-emscripten", s.toolchain.emscriptenInstalling, false, "Emscripten",
                                   kEmscriptenVersion, Msg_Make(Toolchain_Emscripten_Requested{}))));
+  if (!s.toolchain.emscriptenProblem.empty())
+    k.push_back(text("Installing Emscripten failed: " + s.toolchain.emscriptenProblem, th.danger, th.font_xs, 420));
   k.push_back(
       help(th, fmt::format("Downloads Emscripten (about 1 GB; it needs Python) and SDL_mixer's sources into {}. "
                            "The first web export does it too.",

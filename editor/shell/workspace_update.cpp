@@ -31,6 +31,7 @@ float atLeast(float v, float m) { return std::isnan(v) || v < m ? m : v; }
 
 Command toolchainFinished(State& s, const Toolchain_Install_Finished& x) {
   s.toolchain.odinInstalling = false;
+  s.toolchain.odinProblem = x.problem;
   if (!x.problem.empty())
     logLine(s, LogLevel::Error, "Installing Odin failed: " + x.problem);
   else
@@ -40,6 +41,7 @@ Command toolchainFinished(State& s, const Toolchain_Install_Finished& x) {
 
 Command emscriptenFinished(State& s, const Toolchain_Emscripten_Finished& x) {
   s.toolchain.emscriptenInstalling = false;
+  s.toolchain.emscriptenProblem = x.problem;
   bool waiting = s.toolchain.exportAfterEmscripten;
   s.toolchain.exportAfterEmscripten = false;
   if (!x.problem.empty()) {

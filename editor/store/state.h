@@ -411,6 +411,9 @@ struct CodeTabsState {
 struct ToolchainState {
   bool odinInstalling = false;
   bool emscriptenInstalling = false;
+  // Why the last install failed, shown under its button; empty after a
+  // success and while one runs.
+  std::string odinProblem, emscriptenProblem;
   bool exportAfterEmscripten = false;
 };
 

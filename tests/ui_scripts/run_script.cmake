@@ -313,6 +313,18 @@ if(text MATCHES "# code-editor: recording")
   recording_program(zed editor-args.txt)
 endif()
 
+# "# curl: offline" puts a curl first on PATH that fails as curl does on a
+# machine without a network (a host name that doesn't resolve); the editor's
+# per-user data, where the toolchain installs go, stays inside the test's
+# folder.
+if(text MATCHES "# curl: offline")
+  file(MAKE_DIRECTORY ${WORK}/curl-bin)
+  file(WRITE ${WORK}/curl-bin/curl "#!/bin/sh\necho 'curl: (6) Could not resolve host: github.com' >&2\nexit 6\n")
+  file(CHMOD ${WORK}/curl-bin/curl PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE)
+  set(ENV{PATH} "${WORK}/curl-bin:$ENV{PATH}")
+  set(ENV{XDG_DATA_HOME} "${WORK}/data")
+endif()
+
 # "# dialogs: none" takes every file dialog back-end away: no zenity on
 # PATH (an empty folder is all of it) and no session bus for the desktop
 # portal, as on a machine with neither.

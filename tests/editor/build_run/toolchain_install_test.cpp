@@ -98,7 +98,11 @@ TEST_F(InstallTest, OdinIsUnpackedOnlyWhenItsSumIsThePinnedOne) {
 
 TEST_F(InstallTest, AFailedDownloadReadsAsCurlsError) {
   Toolchain_SetPinForTest(ToolchainDownload::Odin, std::string(64, '0'));
-  EXPECT_EQ(installOdin(data()).problem, "curl failed: curl: (6) Could not resolve host: github.com");
+  EXPECT_EQ(installOdin(data()).problem,
+            "Couldn't download " + Toolchain_DownloadURL(ToolchainDownload::Odin) +
+                ": no connection to the server (curl: (6) Could not resolve host: github.com). Check the network, or "
+                "download it yourself")
+      << "a host that doesn't resolve is a machine offline";
 }
 
 TEST_F(InstallTest, EmscriptenWithTheSDKPresentFetchesOnlySDLMixer) {
