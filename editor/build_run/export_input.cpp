@@ -105,15 +105,21 @@ std::vector<std::string> Export_ProjectFiles(const Project& project, std::vector
     if (!ambervane::File_ReadWhole(ambervane::JoinPath(project.folder, a.path), text, kMaxDependencyFileBytes))
       continue;
     std::string folder = folderOf(a.path);
-    for (std::string dep : ambervane::LDtk_Dependencies(text)) {
+    // Those beside the LDtk file and those above it, in the game project or not.
+    std::vector<std::string> above;
+    std::vector<std::string> deps = ambervane::LDtk_Dependencies(text, &above);
+    deps.insert(deps.end(), above.begin(), above.end());
+    const std::string ldtkFolder = ambervane::JoinPath(project.folder, folder);
+    for (std::string dep : deps) {
+      // What the game's reader opens: inside the project folder by name and
+      // after links, and a regular file. Anything else is left out without a
+      // word, unlike an asset path (an LDtk project names what its author's
+      // disk held).
+      if (ambervane::LDtk_CheckPath(project.folder, ldtkFolder, dep).state != ambervane::LDtkPathState::Inside)
+        continue;
       for (char& c : dep)
         if (c == '\\') c = '/';
-      if (dep.starts_with("/")) continue;
-      std::string rel = ambervane::Path_Clean(folder == "." ? dep : folder + "/" + dep);
-      // Outside the project or not there: left out without a word, unlike
-      // an asset path (an LDtk project names what its author's disk held).
-      if (!Path_StaysInside(rel) || !isRegular(ambervane::JoinPath(project.folder, rel))) continue;
-      add(rel);
+      add(ambervane::Path_Clean(folder == "." ? dep : folder + "/" + dep));
     }
   }
   return files;

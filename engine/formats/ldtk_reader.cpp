@@ -8,11 +8,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <limits>
 #include <unordered_map>
 #include <unordered_set>
@@ -29,119 +28,38 @@ using J = JsonView;
 // The tree of a file (nodes, texts, packed numbers) may take this many bytes
 // per byte of the file, plus kTreeSlack. Only the members the reader keeps
 // are in it, and arrays of whole numbers (IntGrid cells, tile ids) are
-// packed, so real projects need well under one byte per byte (the samples,
-// minified, 0.25 at most); what goes past is no LDtk project.
-constexpr uint64_t kTreeBytesPerByte = 4;
+// packed; the densest part of a real project is its tiles, about six bytes
+// of tree a byte when minified (the samples: under four), so eight leaves
+// room, and what goes past it is no LDtk project.
+constexpr uint64_t kTreeBytesPerByte = 8;
 constexpr uint64_t kTreeSlack = uint64_t{1} << 20;
 
-// Every member name the reader looks at (the project file, level files,
-// their definitions, levels, layers, tiles, entities and field values): the
-// tree keeps these alone.
+// Every member name the reader looks at: the tree keeps these alone.
+// clang-format off
+constexpr std::string_view kKeptKeys[] = {
+    // the project file and its worlds
+    "jsonVersion", "bgColor", "defs", "worlds", "levels", "dummyWorldIid", "worldLayout", "worldGridWidth",
+    "worldGridHeight", "identifier", "iid", "uid",
+    // definitions: tilesets, layers, entities, enumerations
+    "tilesets", "layers", "entities", "enums", "externalEnums", "relPath", "embedAtlas", "tileGridSize", "spacing",
+    "padding", "pxWid", "pxHei", "__cWid", "__cHei", "tags", "customData", "tileId", "data", "enumTags", "tileIds",
+    "enumValueId", "__type", "gridSize", "parallaxFactorX", "parallaxFactorY", "parallaxScaling", "intGridValues",
+    "value", "color", "width", "height", "pivotX", "pivotY", "hollow", "fillOpacity", "lineOpacity", "tileOpacity",
+    "renderMode", "tileRenderMode", "nineSliceBorders", "tileRect", "tilesetUid", "x", "y", "w", "h", "values", "id",
+    // levels and their backgrounds and neighbours
+    "externalRelPath", "layerInstances", "worldX", "worldY", "worldDepth", "__bgColor", "fieldInstances",
+    "bgRelPath", "__bgPos", "topLeftPx", "scale", "cropRect", "__neighbours", "levelIid", "dir",
+    // layers, tiles and entities
+    "__identifier", "__gridSize", "__pxTotalOffsetX", "__pxTotalOffsetY", "__opacity", "visible",
+    "__tilesetDefUid", "__tilesetRelPath", "overrideTilesetUid", "intGridCsv", "gridTiles", "autoLayerTiles",
+    "entityInstances", "px", "src", "f", "a", "t", "__grid", "__pivot", "__tags", "__smartColor", "__tile",
+    // field values: points, tiles, entity references
+    "__value", "cx", "cy", "entityIid", "layerIid", "worldIid",
+};
+// clang-format on
+
 bool keptKey(std::string_view key) {
-  static const std::unordered_set<std::string_view> keys = {"jsonVersion",
-                                                            "bgColor",
-                                                            "defs",
-                                                            "worlds",
-                                                            "levels",
-                                                            "dummyWorldIid",
-                                                            "worldLayout",
-                                                            "worldGridWidth",
-                                                            "worldGridHeight",
-                                                            "identifier",
-                                                            "iid",
-                                                            "uid",
-                                                            "tilesets",
-                                                            "layers",
-                                                            "entities",
-                                                            "enums",
-                                                            "externalEnums",
-                                                            "relPath",
-                                                            "embedAtlas",
-                                                            "tileGridSize",
-                                                            "spacing",
-                                                            "padding",
-                                                            "pxWid",
-                                                            "pxHei",
-                                                            "__cWid",
-                                                            "__cHei",
-                                                            "tags",
-                                                            "customData",
-                                                            "tileId",
-                                                            "data",
-                                                            "enumTags",
-                                                            "tileIds",
-                                                            "enumValueId",
-                                                            "__type",
-                                                            "gridSize",
-                                                            "parallaxFactorX",
-                                                            "parallaxFactorY",
-                                                            "parallaxScaling",
-                                                            "intGridValues",
-                                                            "value",
-                                                            "color",
-                                                            "width",
-                                                            "height",
-                                                            "pivotX",
-                                                            "pivotY",
-                                                            "hollow",
-                                                            "fillOpacity",
-                                                            "lineOpacity",
-                                                            "tileOpacity",
-                                                            "renderMode",
-                                                            "tileRenderMode",
-                                                            "nineSliceBorders",
-                                                            "tileRect",
-                                                            "tilesetUid",
-                                                            "x",
-                                                            "y",
-                                                            "w",
-                                                            "h",
-                                                            "values",
-                                                            "id",
-                                                            "externalRelPath",
-                                                            "layerInstances",
-                                                            "worldX",
-                                                            "worldY",
-                                                            "worldDepth",
-                                                            "__bgColor",
-                                                            "fieldInstances",
-                                                            "bgRelPath",
-                                                            "__bgPos",
-                                                            "topLeftPx",
-                                                            "scale",
-                                                            "cropRect",
-                                                            "__neighbours",
-                                                            "levelIid",
-                                                            "dir",
-                                                            "__identifier",
-                                                            "__gridSize",
-                                                            "__pxTotalOffsetX",
-                                                            "__pxTotalOffsetY",
-                                                            "__opacity",
-                                                            "visible",
-                                                            "__tilesetDefUid",
-                                                            "__tilesetRelPath",
-                                                            "overrideTilesetUid",
-                                                            "intGridCsv",
-                                                            "gridTiles",
-                                                            "autoLayerTiles",
-                                                            "entityInstances",
-                                                            "px",
-                                                            "src",
-                                                            "f",
-                                                            "a",
-                                                            "t",
-                                                            "__grid",
-                                                            "__pivot",
-                                                            "__tags",
-                                                            "__smartColor",
-                                                            "__tile",
-                                                            "__value",
-                                                            "cx",
-                                                            "cy",
-                                                            "entityIid",
-                                                            "layerIid",
-                                                            "worldIid"};
+  static const std::unordered_set<std::string_view> keys(std::begin(kKeptKeys), std::end(kKeptKeys));
   return keys.count(key) != 0;
 }
 
@@ -740,6 +658,13 @@ LDtkProject* LDtk_LoadFile(const std::string& path, std::string* error, const LD
     return nullptr;
   }
   return LDtk_Parse(bytes, path, error, files, levelFiles, root);
+}
+
+uint64_t LDtk_TreeBytes(std::string_view data) {
+  Json5Doc doc;
+  std::string problem;
+  if (!parseJson(data, doc, &problem)) return 0;
+  return uint64_t(doc.nodes.size()) * sizeof(Json5Node) + doc.texts.size() + doc.packed.size() * sizeof(int32_t);
 }
 
 std::string LDtk_JsonProblem(const Json5Error& err) {

@@ -262,6 +262,11 @@ LDtkPathCheck LDtk_CheckPath(std::string_view root, std::string_view dir, std::s
 // not a file"); empty for the usable states.
 std::string_view LDtk_PathProblem(LDtkPathState state);
 
+// The bytes the reader's tree of a project or level file takes while it is
+// read (0 when the file isn't JSON or goes past the tree's budget): tests
+// keep real projects well inside the budget.
+uint64_t LDtk_TreeBytes(std::string_view data);
+
 // The JSON reader's error kind by the names LDtk projects are reported with
 // ("Unexpected_Token", "Nested_Too_Deep"), and where it is.
 std::string LDtk_JsonProblem(const Json5Error& err);

@@ -518,7 +518,11 @@ static bool parseImpl(std::string_view text, Json5Doc& doc, Json5Error* err, con
   }
   uint64_t nodes = text.size() / 16 + 4, texts = text.size() / 2 + 16;
   if (options.maxTreeBytes) {
-    nodes = std::min<uint64_t>(nodes, options.maxTreeBytes / sizeof(Json5Node) + 1);
+    // All the nodes the budget allows at once (no value is shorter than two
+    // bytes with its comma): the list never moves, so the tree's peak is
+    // what it holds, not a doubling's old and new copies. Pages not yet
+    // written take no memory.
+    nodes = std::min<uint64_t>(text.size() / 2 + 4, options.maxTreeBytes / sizeof(Json5Node) + 1);
     texts = std::min<uint64_t>(texts, options.maxTreeBytes);
   }
   doc.nodes.reserve(size_t(nodes));

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -231,7 +232,8 @@ TEST(LDtkPaths, ErrorsSayWhy) {
        at.levels + "/deep.ldtkl isn't valid JSON (Nested_Too_Deep at line 1, column 262: arrays and objects nested "
                    "deeper than 256)"},
       {"too large", R"({"defs": {}, "levels": [{"externalRelPath": "big.ldtkl"}]})",
-       "can't read the level file " + at.levels + "/big.ldtkl: larger than the 128 MiB limit for this kind of file"},
+       "can't read the level file " + at.levels + "/big.ldtkl: larger than the " +
+           std::to_string(kMaxLDtkFileBytes >> 20) + " MiB limit for this kind of file"},
       {"a FIFO", R"({"defs": {}, "levels": [{"externalRelPath": "fifo.png"}]})",
        "can't read the level file " + at.levels +
            "/fifo.png: its externalRelPath \"fifo.png\" isn't a regular file (a device, FIFO or socket)"},
@@ -275,7 +277,13 @@ TEST(LDtkMemory, TheTreeHasABudgetCountedBeforeItGrows) {
            R"( "intGridCsv": )" +
            csv + "}]}]}";
   };
-  const int many = 400000;  // past the budget's slack when each costs a node
+  auto tiles = [](int count) {
+    std::string t = R"({"defs":{},"levels":[{"identifier":"L0","layerInstances":[{"__identifier":"T","gridTiles":[)";
+    for (int i = 0; i < count; ++i)
+      t += std::string(i ? "," : "") + R"({"px":[0,0],"src":[0,0],"f":0,"t":0,"d":[0],"a":1})";
+    return t + "]}]}]}";
+  };
+  const int many = 400000;  // far past the budget's slack when each costs a node
   struct Row {
     const char* what;
     std::string json;
@@ -286,7 +294,8 @@ TEST(LDtkMemory, TheTreeHasABudgetCountedBeforeItGrows) {
       {"nulls under a key it never reads", R"({"defs": {}, "junk": )" + array("null", many) + "}", true, 0},
       {"a million IntGrid cells (packed)", layer(array("0", 1000000)), true, 1000000},
       {"IntGrid cells that are not numbers, a few", layer(array("null", 1000)), true, 1000},
-      {"IntGrid cells that are not numbers, past the budget", layer(array("null", many)), false, 0},
+      {"a hundred thousand tiles, minified (the densest real data)", tiles(100000), true, 0},
+      {"IntGrid cells that are not numbers, past the budget", layer(array("[]", many)), false, 0},
       {"empty arrays where levels are, past the budget", R"({"defs": {}, "levels": )" + array("[]", many) + "}", false,
        0},
   };
@@ -296,10 +305,12 @@ TEST(LDtkMemory, TheTreeHasABudgetCountedBeforeItGrows) {
     LDtkProject* p = LDtk_Parse(r.json, "proj/p.ldtk", &error);
     EXPECT_EQ(p != nullptr, r.loads) << error;
     if (p) {
-      size_t cells = 0;
+      size_t cells = 0, placed = 0;
       for (const LDtkLevel& l : p->worlds[0].levels)
-        for (const LDtkLayer& layer : l.layers) cells += layer.intGrid.size();
+        for (const LDtkLayer& layer : l.layers) cells += layer.intGrid.size(), placed += layer.tiles.size();
       EXPECT_EQ(cells, r.cells);
+      if (r.cells == 0 && !p->worlds[0].levels.empty() && !p->worlds[0].levels[0].layers.empty())
+        EXPECT_EQ(placed, 100000u);
     } else {
       EXPECT_EQ(error.rfind("proj/p.ldtk isn't valid JSON (Too_Many_Values at line 1, column ", 0), 0u) << error;
       EXPECT_NE(error.find("more values than a file of its size holds"), std::string::npos) << error;
@@ -322,6 +333,18 @@ TEST(LDtkMemory, EverySampleReadsMinifiedToo) {
                           "   json.dump(json.load(open(os.path.join(d,f))),open(o,'w'),separators=(',',':'))\" '" +
                           dir.str() + "'";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
+  // Each file's tree, minified, stays far inside its budget (eight bytes a
+  // byte): no real project comes near a refusal.
+  double densest = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(dir.path)) {
+    if (!entry.is_regular_file()) continue;
+    const std::string bytes = test_support::read_file(entry.path().string());
+    const uint64_t tree = LDtk_TreeBytes(bytes);
+    ASSERT_GT(tree, 0u) << entry.path();
+    densest = std::max(densest, double(tree) / double(bytes.size()));
+  }
+  EXPECT_LT(densest, 4.0) << "the densest sample's tree takes " << densest << " bytes a byte";
+  RecordProperty("densest_tree_bytes_per_byte", std::to_string(densest));
   int projects = 0;
   for (const auto& entry : fs::directory_iterator(samples)) {
     if (entry.path().extension() != ".ldtk") continue;
