@@ -782,19 +782,14 @@ const LDtkLevel* LDtk_FindLevel(const LDtkProject* project, std::string_view nam
   return nullptr;
 }
 
-std::vector<std::string> LDtk_Dependencies(std::string_view data, std::vector<std::string>* refused) {
+std::vector<std::string> LDtk_NamedFiles(std::string_view data) {
   std::vector<std::string> out;
   Json5Doc doc;
   std::string problem;
   if (!parseJson(data, doc, &problem)) return out;
   J root{&doc, 0};
   auto add = [&](const std::string& path) {
-    if (path.empty()) return;
-    if (!LDtk_PathStaysInside(path)) {
-      if (refused && std::find(refused->begin(), refused->end(), path) == refused->end()) refused->push_back(path);
-      return;
-    }
-    if (std::find(out.begin(), out.end(), path) == out.end()) out.push_back(path);
+    if (!path.empty() && std::find(out.begin(), out.end(), path) == out.end()) out.push_back(path);
   };
   if (!root.is(Json5Kind::Object)) return out;
   J defs = root["defs"];
@@ -805,6 +800,17 @@ std::vector<std::string> LDtk_Dependencies(std::string_view data, std::vector<st
   };
   root["levels"].eachObject(level);
   root["worlds"].eachObject([&](J w) { w["levels"].eachObject(level); });
+  return out;
+}
+
+std::vector<std::string> LDtk_Dependencies(std::string_view data, std::vector<std::string>* refused) {
+  std::vector<std::string> out;
+  for (std::string& path : LDtk_NamedFiles(data)) {
+    if (LDtk_PathStaysInside(path))
+      out.push_back(std::move(path));
+    else if (refused)
+      refused->push_back(std::move(path));
+  }
   return out;
 }
 

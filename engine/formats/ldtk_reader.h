@@ -287,6 +287,10 @@ const LDtkLevel* LDtk_FindLevel(const LDtkProject* project, std::string_view nam
 // Paths that are absolute or leave the project's folder are not in the list;
 // they go to `refused` when given.
 std::vector<std::string> LDtk_Dependencies(std::string_view data, std::vector<std::string>* refused = nullptr);
+// Every file a project file names, those outside its folder too, each once,
+// in order of first appearance, as written (an import that fetches the
+// outside ones too).
+std::vector<std::string> LDtk_NamedFiles(std::string_view data);
 
 // True when a relative path from a file stays inside that file's folder: not
 // absolute, no drive or scheme, and no ".." that climbs above the start.
