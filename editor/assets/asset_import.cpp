@@ -29,6 +29,7 @@
 #include "editor/project/project_save.h"
 #include "editor/project/project_paths.h"
 #include "engine/core/join_path.h"
+#include "engine/formats/file_read.h"
 
 namespace ambervane_editor {
 
@@ -36,8 +37,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// An LDtk project file larger than this is not read.
-constexpr uint64_t kLDtkTextLimit = uint64_t{256} << 20;
+// An LDtk project file larger than the game reads is not imported.
+constexpr uint64_t kLDtkTextLimit = ambervane::kMaxLDtkFileBytes;
 
 constexpr std::array<std::string_view, 10> kImageExts{".png", ".jpg", ".jpeg", ".webp",     ".bmp",
                                                       ".gif", ".tga", ".qoi",  ".aseprite", ".ase"};

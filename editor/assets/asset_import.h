@@ -39,7 +39,9 @@ struct AssetImportResult {
 AssetImportResult Project_ImportAsset(Project& project, const std::string& path);
 
 // The files an LDtk project names: tileset images, then each level's level
-// file and background, distinct, as written. Text that is not JSON gives none.
+// file and background, distinct, as written (those outside the LDtk file's
+// folder too). Text that is not JSON, or past the reader's budget, gives
+// none.
 std::vector<std::string> LDtk_Dependencies(std::string_view text);
 
 // Whether an LDtk dependency, as written, lies outside the LDtk file's folder.

@@ -55,26 +55,12 @@ std::string writeError(const std::string& path, int err) {
   return "Couldn't write " + path + " (" + std::strerror(err) + ")";
 }
 
-// Where a JSON5 reader stopped, as the user finds it in an editor: line and
-// column from 1, the column counted in bytes.
-std::string parseProblem(std::string_view text, const ambervane::Json5Error& err) {
-  size_t at = std::min(err.offset, text.size());
-  size_t line = 1, lineStart = 0;
-  for (size_t i = 0; i < at; ++i)
-    if (text[i] == '\n') {
-      line += 1;
-      lineStart = i + 1;
-    }
-  return "line " + std::to_string(line) + ", column " + std::to_string(at - lineStart + 1) + ": " +
-         (err.message.empty() ? std::string("not JSON5") : err.message);
-}
-
 // Reads a JSON5 document whose root must be an object; the problem, where
-// it has one.
+// it has one, with the line and column where the reader stopped.
 bool parseObject(std::string_view text, ambervane::Json5Doc& d, std::string* problem) {
   ambervane::Json5Error err;
   if (!ambervane::Json5_Parse(text, d, &err)) {
-    if (problem) *problem = parseProblem(text, err);
+    if (problem) *problem = ambervane::Json5_Describe(err);
     return false;
   }
   if (d.nodes.empty() || d.nodes[0].kind != ambervane::Json5Kind::Object) {

@@ -223,8 +223,11 @@ void ldtkInspectorRows(const KindSection& k) {
   LDtkRef project = LDtkEdit_Project(s.project.folder, t.file);
   if (!project) {
     k.warning(fmt::format("{} can't be read as an LDtk project.", t.file));
+    if (std::string why = LDtkEdit_Error(s.project.folder, t.file); !why.empty()) k.warning(why);
     return;
   }
+  // Paths it names that are not opened, each with its field and why.
+  for (const std::string& refused : project->refused) k.warning(refused);
   std::vector<std::string_view> levels{"(first level)"};
   for (const auto& w : project->worlds)
     for (const auto& l : w.levels) levels.push_back(temp_string(l.identifier));

@@ -34,6 +34,7 @@ struct CacheEntry {
   // A failed load's level files, up to the one that failed: mending that
   // one alone is a change too.
   std::vector<std::string> triedLevelFiles;
+  std::string error;  // why it failed
   const std::vector<std::string>& levelFiles() const { return project ? project->levelFiles : triedLevelFiles; }
 };
 
@@ -240,15 +241,17 @@ const CacheEntry* lookUp(std::string_view folder, std::string_view file) {
     return &it->second;
   std::string error;
   std::vector<std::string> tried;
+  // Every path the project names stays inside the project folder.
   ambervane::LDtkProject* p =
-      ambervane::LDtk_FilesStamp(full, nullptr) ? ambervane::LDtk_LoadFile(full, &error, {}, &tried) : nullptr;
+      ambervane::LDtk_FilesStamp(full, nullptr) ? ambervane::LDtk_LoadFile(full, &error, {}, &tried, folder) : nullptr;
+  if (!p && error.empty()) error = "can't read " + full + ": no such file";
   LDtkRef ref(p,
               [](const ambervane::LDtkProject* q) { ambervane::LDtk_Destroy(const_cast<ambervane::LDtkProject*>(q)); });
   if (!p) ref.reset();
   // The entry is replaced; a project handed out before lives on in its
   // holders.
   CacheEntry& e = cache()[full];
-  e = CacheEntry{0, ref, p ? std::vector<std::string>{} : std::move(tried)};
+  e = CacheEntry{0, ref, p ? std::vector<std::string>{} : std::move(tried), p ? std::string() : std::move(error)};
   e.modified = ambervane::LDtk_FilesStamp(full, e.levelFiles());
   return &e;
 }
@@ -263,6 +266,13 @@ LDtkRef LDtkEdit_Project(std::string_view folder, std::string_view file) {
 int64_t LDtkEdit_FilesStamp(std::string_view folder, std::string_view file) {
   const CacheEntry* e = lookUp(folder, file);
   return e ? e->modified : 0;
+}
+
+std::string LDtkEdit_Error(std::string_view folder, std::string_view file) {
+  if (file.empty()) return {};
+  const CacheEntry* e = lookUp(folder, file);
+  if (!e) return fmt::format("{} is outside the project folder", file);
+  return e->error;
 }
 
 size_t LDtkEdit_CacheSize() { return cache().size(); }

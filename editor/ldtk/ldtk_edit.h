@@ -28,6 +28,10 @@ LDtkRef LDtkEdit_Project(std::string_view folder, std::string_view file);
 // modification time when it keeps no level files apart), after the lookup
 // above; 0 for an empty path or a file that can't be queried.
 int64_t LDtkEdit_FilesStamp(std::string_view folder, std::string_view file);
+// Why the project at `file` can't be read (the reader's message, naming the
+// file and the reason), after the lookup above; empty when it was read. The
+// paths a project that was read refused are its `refused` list.
+std::string LDtkEdit_Error(std::string_view folder, std::string_view file);
 // Cache entries made so far (tests).
 size_t LDtkEdit_CacheSize();
 

@@ -21,9 +21,11 @@ View ldtkPreview(Ctx<Msg>* ctx, const State& s, std::string_view path) {
       Preview_Title(ctx, fmt::format("\uF279  {}", slash == std::string_view::npos ? path : path.substr(slash + 1)))};
   if (project) {
     for (const std::string& line : LDtkEdit_PreviewLines(*project)) rows.push_back(Preview_Detail(ctx, line));
+    for (const std::string& refused : project->refused) rows.push_back(Preview_Error(ctx, refused));
     rows.push_back(Preview_Detail(ctx, "Drag it into the viewport to add a level, or add an LDtkLevel node."));
   } else {
     rows.push_back(Preview_Error(ctx, "This file can't be read as an LDtk project."));
+    if (std::string why = LDtkEdit_Error(s.project.folder, path); !why.empty()) rows.push_back(Preview_Error(ctx, why));
   }
   int64_t asset = -1;
   for (size_t i = 0; i < s.project.assets.size(); ++i)

@@ -108,13 +108,21 @@ std::vector<std::string> Asset_CompanionFiles(std::string_view projectFolder, co
       if (!page.empty()) out.push_back(folder + page);
     return out;
   }
-  for (std::string dep : ambervane::LDtk_Dependencies(text)) {
+  // Those beside the LDtk file and those above it, in the game project or not.
+  std::vector<std::string> above;
+  std::vector<std::string> deps = ambervane::LDtk_Dependencies(text, &above);
+  deps.insert(deps.end(), above.begin(), above.end());
+  const std::string ldtkFolder = ambervane::JoinPath(projectFolder, folder.empty() ? std::string(".") : folder);
+  for (std::string dep : deps) {
+    // What the game's reader opens: inside the project folder by name and
+    // after links, and a regular file. Anything else is left out without a
+    // word (an LDtk project names what its author's disk held).
+    if (ambervane::LDtk_CheckPath(std::string(projectFolder), ldtkFolder, dep).state !=
+        ambervane::LDtkPathState::Inside)
+      continue;
     for (char& c : dep)
       if (c == '\\') c = '/';
-    if (dep.starts_with("/")) continue;
     std::string rel = ambervane::Path_Clean(folder + dep);
-    // Outside the project or not there: left out without a word (an LDtk
-    // project names what its author's disk held).
     struct stat st {};
     if (!Path_StaysInside(rel) || ::stat(ambervane::JoinPath(projectFolder, rel).c_str(), &st) != 0 ||
         !S_ISREG(st.st_mode))

@@ -18,6 +18,11 @@ inline constexpr uint64_t kMaxDataFileBytes = uint64_t{64} << 20;
 // Picture and font files are read whole before they are decoded.
 inline constexpr uint64_t kMaxPictureFileBytes = uint64_t{256} << 20;
 inline constexpr uint64_t kMaxFontFileBytes = uint64_t{256} << 20;
+// An LDtk project or level file: fifty times the largest projects made with
+// it (about a megabyte; large worlds keep their levels in files of their
+// own). Reading one costs a few times its size and its tree has a budget of
+// eight bytes a byte, so the worst file stays near a gigabyte.
+inline constexpr uint64_t kMaxLDtkFileBytes = uint64_t{64} << 20;
 
 // Whole file into memory under the largest limit (a scene's); false when it
 // cannot be read.

@@ -7,9 +7,14 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <iterator>
 #include <limits>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "engine/formats/file_read.h"
 #include "engine/formats/json_view.h"
@@ -20,8 +25,43 @@ namespace {
 
 using J = JsonView;
 
-// Level files: the project files of real games stay far below this.
-constexpr uint64_t kMaxLDtkFileBytes = uint64_t{512} << 20;
+// The tree of a file (nodes, texts, packed numbers) may take this many bytes
+// per byte of the file, plus kTreeSlack. Only the members the reader keeps
+// are in it, and arrays of whole numbers (IntGrid cells, tile ids) are
+// packed; the densest part of a real project is its tiles, about six bytes
+// of tree a byte when minified (the samples: under four), so eight leaves
+// room, and what goes past it is no LDtk project.
+constexpr uint64_t kTreeBytesPerByte = 8;
+constexpr uint64_t kTreeSlack = uint64_t{1} << 20;
+
+// Every member name the reader looks at: the tree keeps these alone.
+// clang-format off
+constexpr std::string_view kKeptKeys[] = {
+    // the project file and its worlds
+    "jsonVersion", "bgColor", "defs", "worlds", "levels", "dummyWorldIid", "worldLayout", "worldGridWidth",
+    "worldGridHeight", "identifier", "iid", "uid",
+    // definitions: tilesets, layers, entities, enumerations
+    "tilesets", "layers", "entities", "enums", "externalEnums", "relPath", "embedAtlas", "tileGridSize", "spacing",
+    "padding", "pxWid", "pxHei", "__cWid", "__cHei", "tags", "customData", "tileId", "data", "enumTags", "tileIds",
+    "enumValueId", "__type", "gridSize", "parallaxFactorX", "parallaxFactorY", "parallaxScaling", "intGridValues",
+    "value", "color", "width", "height", "pivotX", "pivotY", "hollow", "fillOpacity", "lineOpacity", "tileOpacity",
+    "renderMode", "tileRenderMode", "nineSliceBorders", "tileRect", "tilesetUid", "x", "y", "w", "h", "values", "id",
+    // levels and their backgrounds and neighbours
+    "externalRelPath", "layerInstances", "worldX", "worldY", "worldDepth", "__bgColor", "fieldInstances",
+    "bgRelPath", "__bgPos", "topLeftPx", "scale", "cropRect", "__neighbours", "levelIid", "dir",
+    // layers, tiles and entities
+    "__identifier", "__gridSize", "__pxTotalOffsetX", "__pxTotalOffsetY", "__opacity", "visible",
+    "__tilesetDefUid", "__tilesetRelPath", "overrideTilesetUid", "intGridCsv", "gridTiles", "autoLayerTiles",
+    "entityInstances", "px", "src", "f", "a", "t", "__grid", "__pivot", "__tags", "__smartColor", "__tile",
+    // field values: points, tiles, entity references
+    "__value", "cx", "cy", "entityIid", "layerIid", "worldIid",
+};
+// clang-format on
+
+bool keptKey(std::string_view key) {
+  static const std::unordered_set<std::string_view> keys(std::begin(kKeptKeys), std::end(kKeptKeys));
+  return keys.count(key) != 0;
+}
 
 // A float turned into an integer toward zero, saturating at the ends of the
 // range (NaN gives 0).
@@ -81,7 +121,7 @@ float jNumber(J o, std::string_view key, float def) {
 
 bool jBool(J o, std::string_view key, bool def) {
   J v = o[key];
-  return v.is(Json5Kind::Bool) ? v.node()->boolean : def;
+  return v.is(Json5Kind::Bool) ? v.boolean() : def;
 }
 
 bool parseTileRect(J o, LDtkTilesetRect* r) {
@@ -114,34 +154,103 @@ std::string joinDir(std::string_view dir, std::string_view rel) {
   return s;
 }
 
-std::string kindName(std::string_view message) {
-  // The JSON reader's messages, named as the reader's error kinds.
-  if (message.find("unterminated string") != std::string_view::npos) return "String_Not_Terminated";
-  if (message.find("escape") != std::string_view::npos) return "Invalid_String";
-  if (message.find("number") != std::string_view::npos || message.find("exponent") != std::string_view::npos ||
-      message.find("leading zero") != std::string_view::npos)
-    return "Invalid_Number";
-  if (message.find("repeated key") != std::string_view::npos) return "Duplicate_Object_Key";
-  if (message.find("end of") != std::string_view::npos || message.find("expected") != std::string_view::npos)
-    return "Unexpected_Token";
+// The JSON reader's error kinds by the names LDtk projects report them with.
+const char* kindName(Json5ErrorKind kind) {
+  switch (kind) {
+    case Json5ErrorKind::None: break;
+    case Json5ErrorKind::Unexpected_End: return "EOF";
+    case Json5ErrorKind::Unterminated_String: return "String_Not_Terminated";
+    case Json5ErrorKind::Value_Expected: return "Unexpected_Token";
+    case Json5ErrorKind::Bad_Number: return "Invalid_Number";
+    case Json5ErrorKind::Bad_String: return "Invalid_String";
+    case Json5ErrorKind::Key_Expected: return "Expected_String_For_Object_Key";
+    case Json5ErrorKind::Colon_Expected: return "Expected_Colon_After_Key";
+    case Json5ErrorKind::Comma_Expected: return "Unexpected_Token";
+    case Json5ErrorKind::Repeated_Key: return "Duplicate_Object_Key";
+    case Json5ErrorKind::Text_After_Value: return "Unexpected_Token";
+    case Json5ErrorKind::Too_Deep: return "Nested_Too_Deep";
+    case Json5ErrorKind::Over_Budget: return "Too_Many_Values";
+    case Json5ErrorKind::Too_Large: return "Too_Large";
+    case Json5ErrorKind::Out_Of_Memory: return "Out_Of_Memory";
+  }
   return "Illegal_Character";
 }
 
-bool parseJson(std::string_view data, Json5Doc& doc, std::string* kind) {
+// Parses one project or level file into a tree of what the reader keeps,
+// under the tree's budget; the problem in words when it fails.
+bool parseJson(std::string_view data, Json5Doc& doc, std::string* problem) {
+  Json5Options options;
+  options.keep = keptKey;
+  options.packIntegers = true;
+  options.maxTreeBytes = uint64_t(data.size()) * kTreeBytesPerByte + kTreeSlack;
   Json5Error err;
-  if (Json5_Parse(data, doc, &err)) return true;
-  *kind = data.empty() ? "EOF" : kindName(err.message);
+  if (Json5_Parse(data, doc, &err, options)) return true;
+  *problem = data.empty() ? std::string("EOF") : LDtk_JsonProblem(err);
   return false;
+}
+
+// Why a level file could not be read from a source that only said no:
+// looked at on disk.
+std::string whyUnreadable(const std::string& path) {
+  struct stat st {};
+  FileReadResult r;
+  if (::stat(path.c_str(), &st) != 0) {
+    r.error = errno == ENOENT || errno == ENOTDIR ? FileReadError::Not_Found
+              : errno == EACCES                   ? FileReadError::No_Access
+                                                  : FileReadError::Read_Failed;
+    r.sysError = errno;
+  } else if (S_ISDIR(st.st_mode)) {
+    r.error = FileReadError::Is_Folder;
+  } else if (!S_ISREG(st.st_mode)) {
+    r.error = FileReadError::Not_Regular;
+  } else if (uint64_t(st.st_size) > kMaxLDtkFileBytes) {
+    r.error = FileReadError::Too_Large;
+    r.limit = kMaxLDtkFileBytes;
+  } else {
+    r.error = FileReadError::Read_Failed;
+    r.sysError = EIO;
+  }
+  return FileRead_Describe(r);
 }
 
 struct Reader {
   LDtkProject* project;
   const LDtkFileSource& files;
+  std::string root;
   std::string error;
+  std::unordered_map<std::string, LDtkPathCheck> checked;  // by path as written
+  std::unordered_set<std::string> told;                    // refusals said, by field and path
 
-  bool readFile(const std::string& path, std::string& bytes) {
-    if (files) return files(path, bytes);
-    return bool(File_ReadWhole(path, bytes, kMaxLDtkFileBytes));
+  // Reads a file the project names; false with the reason in words.
+  bool readFile(const std::string& path, std::string& bytes, std::string* why) {
+    if (files) {
+      if (files(path, bytes)) return true;
+      *why = whyUnreadable(path);
+      return false;
+    }
+    FileReadResult r = File_ReadWhole(path, bytes, kMaxLDtkFileBytes);
+    if (!r) *why = FileRead_Describe(r);
+    return bool(r);
+  }
+
+  const LDtkPathCheck& check(const std::string& rel) {
+    auto it = checked.find(rel);
+    if (it == checked.end()) it = checked.emplace(rel, LDtk_CheckPath(root, project->dir, rel)).first;
+    return it->second;
+  }
+
+  // The path a field names, joined to the project's folder, or empty when
+  // it is refused: then said once per field and path, naming the first
+  // owner it was found in.
+  std::string usablePath(const std::string& rel, std::string_view field, const std::string& owner) {
+    if (rel.empty()) return {};
+    const LDtkPathCheck& c = check(rel);
+    if (c.usable()) return c.path;
+    std::string key = std::string(field) + '\n' + rel;
+    if (told.insert(key).second)
+      project->refused.push_back(std::string(field) + " \"" + rel + "\" of " + owner + " " +
+                                 std::string(LDtk_PathProblem(c.state)) + ": it isn't opened");
+    return {};
   }
 
   LDtkValue parseValue(std::string_view type, J raw) {
@@ -161,7 +270,7 @@ struct Reader {
     } else if (type == "Float") {
       if (raw.isNum()) out.v = raw.num();
     } else if (type == "Bool") {
-      out.v = raw.is(Json5Kind::Bool) && raw.node()->boolean;
+      out.v = raw.boolean();
     } else if (type == "Color") {
       Color c;
       if (raw.is(Json5Kind::String) && LDtk_ParseColor(raw.str(), &c)) out.v = c;
@@ -199,14 +308,19 @@ struct Reader {
       LDtkTileset t;
       std::string rel = jString(o, "relPath");
       std::string atlas = jString(o, "embedAtlas");
-      if (atlas == "LdtkIcons" && rel.empty()) {
-        std::string icon = joinDir(project->dir, kLDtkIconAtlas);
-        std::string bytes;
-        if (readFile(icon, bytes)) rel = std::string(kLDtkIconAtlas);
-      }
       t.uid = jInt(o, "uid", 0);
       t.identifier = jString(o, "identifier");
-      if (!rel.empty()) t.path = joinDir(project->dir, rel);
+      const std::string owner = "the tileset \"" + t.identifier + "\"";
+      if (atlas == "LdtkIcons" && rel.empty()) {
+        // The built-in atlas beside the project: on disk, or in the pack.
+        std::string icon = usablePath(std::string(kLDtkIconAtlas), "embedAtlas", owner);
+        std::string bytes;
+        if (!icon.empty() &&
+            (check(std::string(kLDtkIconAtlas)).state == LDtkPathState::Inside || (files && files(icon, bytes))))
+          t.path = icon;
+      } else {
+        t.path = usablePath(rel, "relPath", owner);
+      }
       t.embedded = !atlas.empty();
       t.gridSize = jInt(o, "tileGridSize", 0);
       t.spacing = jInt(o, "spacing", 0);
@@ -287,7 +401,7 @@ struct Reader {
     defs["externalEnums"].eachObject(one);
   }
 
-  LDtkLayer readLayer(J o) {
+  LDtkLayer readLayer(J o, const std::string& levelName) {
     LDtkLayer l;
     l.identifier = jString(o, "__identifier");
     l.iid = jString(o, "iid");
@@ -298,8 +412,8 @@ struct Reader {
     l.opacity = jNumber(o, "__opacity", 1);
     l.visible = jBool(o, "visible", true);
     l.tileset = jInt(o, "__tilesetDefUid", -1);
-    std::string rel = jString(o, "__tilesetRelPath");
-    if (!rel.empty()) l.tilesetPath = joinDir(project->dir, rel);
+    l.tilesetPath = usablePath(jString(o, "__tilesetRelPath"), "__tilesetRelPath",
+                               "the layer \"" + l.identifier + "\" in the level \"" + levelName + "\"");
     int64_t over = jInt(o, "overrideTilesetUid", -1);
     if (over >= 0)
       for (const LDtkTileset& t : project->tilesets)
@@ -323,16 +437,11 @@ struct Reader {
     });
     l.tiles.reserve(o["gridTiles"].count() + o["autoLayerTiles"].count());
     auto tile = [&](J t) {
-      J px = t["px"], src = t["src"];
-      if (px.count() < 2 || src.count() < 2) return;
-      auto two = [](J a) {
-        J x{a.doc, a.i + 1};
-        J y{a.doc, a.doc->nodes[a.i + 1].end};
-        return Vec2{x.isNum() ? toF32(x.num()) : 0.0f, y.isNum() ? toF32(y.num()) : 0.0f};
-      };
+      double px[2], src[2];
+      if (!t["px"].firstTwo(&px[0], &px[1]) || !t["src"].firstTwo(&src[0], &src[1])) return;
       LDtkTile d;
-      d.px = two(px);
-      d.src = two(src);
+      d.px = {toF32(px[0]), toF32(px[1])};
+      d.src = {toF32(src[0]), toF32(src[1])};
       int64_t f = jInt(t, "f", 0);
       d.flipX = f & 1;
       d.flipY = (f & 2) != 0;
@@ -369,20 +478,22 @@ struct Reader {
     Json5Doc fileDoc;
     std::string ext = jString(entry, "externalRelPath");
     if (!ext.empty() && !entry["layerInstances"].is(Json5Kind::Array)) {
-      std::string path = joinDir(project->dir, ext);
-      if (!LDtk_PathStaysInside(ext)) {
-        error = "the level file " + path + " is outside the project's folder";
+      const LDtkPathCheck& c = check(ext);
+      if (!c.usable()) {
+        error = "can't read the level file " + joinDir(project->dir, ext) + ": its externalRelPath \"" + ext + "\" " +
+                std::string(LDtk_PathProblem(c.state));
         return false;
       }
+      const std::string path = c.path;
       project->levelFiles.push_back(path);
-      std::string bytes;
-      if (!readFile(path, bytes)) {
-        error = "can't read the level file " + path;
+      std::string bytes, why;
+      if (!readFile(path, bytes, &why)) {
+        error = "can't read the level file " + path + ": " + why;
         return false;
       }
-      std::string kind;
-      if (!parseJson(bytes, fileDoc, &kind)) {
-        error = path + " isn't valid JSON (" + kind + ")";
+      std::string problem;
+      if (!parseJson(bytes, fileDoc, &problem)) {
+        error = path + " isn't valid JSON (" + problem + ")";
         return false;
       }
       o = J{&fileDoc, 0};
@@ -402,7 +513,7 @@ struct Reader {
     lv.fields = parseFields(o["fieldInstances"]);
     std::string bg = jString(o, "bgRelPath");
     if (!bg.empty()) {
-      lv.background.path = joinDir(project->dir, bg);
+      lv.background.path = usablePath(bg, "bgRelPath", "the level \"" + lv.identifier + "\"");
       J pos = o["__bgPos"];
       std::vector<float> v = jFloats(pos, "topLeftPx");
       if (v.size() == 2) lv.background.topLeft = {v[0], v[1]};
@@ -412,7 +523,7 @@ struct Reader {
       if (v.size() == 4) std::copy(v.begin(), v.end(), lv.background.crop);
     }
     o["__neighbours"].eachObject([&](J n) { lv.neighbours.push_back({jString(n, "levelIid"), jString(n, "dir")}); });
-    o["layerInstances"].eachObject([&](J l) { lv.layers.push_back(readLayer(l)); });
+    o["layerInstances"].eachObject([&](J l) { lv.layers.push_back(readLayer(l, lv.identifier)); });
     out.push_back(std::move(lv));
     return true;
   }
@@ -483,13 +594,13 @@ bool LDtk_PathStaysInside(std::string_view rel) {
 }
 
 LDtkProject* LDtk_Parse(std::string_view data, std::string_view path, std::string* error, const LDtkFileSource& files,
-                        std::vector<std::string>* levelFiles) {
+                        std::vector<std::string>* levelFiles, std::string_view rootFolder) {
   if (levelFiles) levelFiles->clear();
   std::string p(path);
   Json5Doc doc;
-  std::string kind;
-  if (!parseJson(data, doc, &kind)) {
-    *error = p + " isn't valid JSON (" + kind + ")";
+  std::string problem;
+  if (!parseJson(data, doc, &problem)) {
+    *error = p + " isn't valid JSON (" + problem + ")";
     return nullptr;
   }
   J root{&doc, 0};
@@ -498,9 +609,9 @@ LDtkProject* LDtk_Parse(std::string_view data, std::string_view path, std::strin
     return nullptr;
   }
   auto* project = new LDtkProject;
-  Reader r{project, files, {}};
   project->path = p;
   project->dir = LDtk_Dir(path);
+  Reader r{project, files, std::string(rootFolder), {}, {}, {}};
   project->jsonVersion = jString(root, "jsonVersion");
   project->bgColor = jColor(root, "bgColor", Color{0x40, 0x46, 0x59, 255});
   J defs = root["defs"];
@@ -539,15 +650,106 @@ LDtkProject* LDtk_Parse(std::string_view data, std::string_view path, std::strin
 }
 
 LDtkProject* LDtk_LoadFile(const std::string& path, std::string* error, const LDtkFileSource& files,
-                           std::vector<std::string>* levelFiles) {
+                           std::vector<std::string>* levelFiles, std::string_view root) {
   if (levelFiles) levelFiles->clear();
   std::string bytes;
-  bool read = files ? files(path, bytes) : bool(File_ReadWhole(path, bytes, kMaxLDtkFileBytes));
-  if (!read) {
-    *error = "can't read " + path;
+  if (files ? !files(path, bytes) : !File_ReadWhole(path, bytes, kMaxLDtkFileBytes)) {
+    *error = "can't read " + path + ": " + whyUnreadable(path);
     return nullptr;
   }
-  return LDtk_Parse(bytes, path, error, files, levelFiles);
+  return LDtk_Parse(bytes, path, error, files, levelFiles, root);
+}
+
+uint64_t LDtk_TreeBytes(std::string_view data) {
+  Json5Doc doc;
+  std::string problem;
+  if (!parseJson(data, doc, &problem)) return 0;
+  return uint64_t(doc.nodes.size()) * sizeof(Json5Node) + doc.texts.size() + doc.packed.size() * sizeof(int32_t);
+}
+
+std::string LDtk_JsonProblem(const Json5Error& err) {
+  std::string out = kindName(err.kind);
+  if (err.line) out += " at line " + std::to_string(err.line) + ", column " + std::to_string(err.column);
+  if (err.kind == Json5ErrorKind::Too_Deep)
+    out += ": arrays and objects nested deeper than " + std::to_string(kJson5MaxDepth);
+  else if (err.kind == Json5ErrorKind::Over_Budget)
+    out += ": more values than a file of its size holds";
+  else if (!err.message.empty())
+    out += ": " + err.message;
+  return out;
+}
+
+std::string_view LDtk_PathProblem(LDtkPathState state) {
+  switch (state) {
+    case LDtkPathState::Inside:
+    case LDtkPathState::Missing: return {};
+    case LDtkPathState::Outside: return "is outside the project's folder";
+    case LDtkPathState::Link_Outside: return "leads outside the project's folder through a link";
+    case LDtkPathState::Folder: return "is a folder, not a file";
+    case LDtkPathState::Not_Regular: return "isn't a regular file (a device, FIFO or socket)";
+  }
+  return "is outside the project's folder";
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// True when `path` is `base` or below it; both absolute and normal.
+bool below(const fs::path& base, const fs::path& path) {
+  fs::path rel = path.lexically_relative(base);
+  return !rel.empty() && *rel.begin() != "..";
+}
+
+// The path made absolute (against the working folder) and normal, without a
+// trailing separator; empty when the working folder can't be read.
+fs::path normalAbsolute(std::string_view path) {
+  std::error_code ec;
+  fs::path p = fs::absolute(fs::path(path.empty() ? std::string_view(".") : path), ec).lexically_normal();
+  if (ec) return {};
+  if (!p.has_filename() && p.has_parent_path() && p != p.root_path()) p = p.parent_path();
+  return p;
+}
+
+// The path with links resolved: the deepest part that exists through
+// realpath, the rest as written (it isn't there to lead anywhere). Empty
+// when that fails.
+fs::path realOf(const fs::path& absolute) {
+  std::error_code ec;
+  fs::path real = fs::weakly_canonical(absolute, ec);
+  return ec ? fs::path() : real;
+}
+
+}  // namespace
+
+LDtkPathCheck LDtk_CheckPath(std::string_view root, std::string_view dir, std::string_view rel) {
+  LDtkPathCheck out;
+  std::string written(rel);
+  std::replace(written.begin(), written.end(), '\\', '/');
+  out.path = fs::path(joinDir(dir, written)).lexically_normal().string();
+  // Absolute, a drive or a scheme, or control characters: never a file of
+  // the project.
+  if (written.empty() || written[0] == '/' || rel.find(':') != std::string_view::npos) return out;
+  for (unsigned char c : rel)
+    if (c < 0x20 || c == 0x7f) return out;
+  const fs::path base = normalAbsolute(root.empty() ? dir : root), full = normalAbsolute(out.path);
+  if (base.empty() || full.empty() || full == base || !below(base, full)) return out;
+  const fs::path realBase = realOf(base), real = realOf(full);
+  if (realBase.empty() || real.empty() || !below(realBase, real)) {
+    out.state = LDtkPathState::Link_Outside;
+    return out;
+  }
+  struct stat st {};
+  if (::stat(out.path.c_str(), &st) != 0) {
+    out.state = LDtkPathState::Missing;
+  } else if (S_ISDIR(st.st_mode)) {
+    out.state = LDtkPathState::Folder;
+  } else if (!S_ISREG(st.st_mode)) {
+    out.state = LDtkPathState::Not_Regular;
+  } else {
+    out.state = LDtkPathState::Inside;
+  }
+  return out;
 }
 
 void LDtk_Destroy(LDtkProject* project) { delete project; }
@@ -580,19 +782,14 @@ const LDtkLevel* LDtk_FindLevel(const LDtkProject* project, std::string_view nam
   return nullptr;
 }
 
-std::vector<std::string> LDtk_Dependencies(std::string_view data, std::vector<std::string>* refused) {
+std::vector<std::string> LDtk_NamedFiles(std::string_view data) {
   std::vector<std::string> out;
   Json5Doc doc;
-  std::string kind;
-  if (!parseJson(data, doc, &kind)) return out;
+  std::string problem;
+  if (!parseJson(data, doc, &problem)) return out;
   J root{&doc, 0};
   auto add = [&](const std::string& path) {
-    if (path.empty()) return;
-    if (!LDtk_PathStaysInside(path)) {
-      if (refused && std::find(refused->begin(), refused->end(), path) == refused->end()) refused->push_back(path);
-      return;
-    }
-    if (std::find(out.begin(), out.end(), path) == out.end()) out.push_back(path);
+    if (!path.empty() && std::find(out.begin(), out.end(), path) == out.end()) out.push_back(path);
   };
   if (!root.is(Json5Kind::Object)) return out;
   J defs = root["defs"];
@@ -603,6 +800,17 @@ std::vector<std::string> LDtk_Dependencies(std::string_view data, std::vector<st
   };
   root["levels"].eachObject(level);
   root["worlds"].eachObject([&](J w) { w["levels"].eachObject(level); });
+  return out;
+}
+
+std::vector<std::string> LDtk_Dependencies(std::string_view data, std::vector<std::string>* refused) {
+  std::vector<std::string> out;
+  for (std::string& path : LDtk_NamedFiles(data)) {
+    if (LDtk_PathStaysInside(path))
+      out.push_back(std::move(path));
+    else if (refused)
+      refused->push_back(std::move(path));
+  }
   return out;
 }
 

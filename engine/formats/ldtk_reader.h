@@ -15,6 +15,8 @@
 
 namespace ambervane {
 
+struct Json5Error;
+
 enum class LDtkWorldLayout : uint8_t { Free, GridVania, LinearHorizontal, LinearVertical };
 enum class LDtkLayerType : uint8_t { IntGrid, Entities, Tiles, AutoLayer };
 enum class LDtkEntityRenderMode : uint8_t { Rectangle, Ellipse, Tile, Cross };
@@ -195,6 +197,13 @@ struct LDtkProject {
   // caches look at their times too, since a level saved alone changes the
   // project without touching the project file.
   std::vector<std::string> levelFiles;
+  // The paths the project names that were refused (outside the project's
+  // folder, through a link or not, or not a regular file), one message per
+  // field and path, naming both and the first thing that names it
+  // ("__tilesetRelPath \"../x.png\" of the layer \"Tiles\" in the level
+  // \"L0\" is outside the project's folder: it isn't opened"); the record
+  // holds an empty path instead, so nothing opens them.
+  std::vector<std::string> refused;
   // The game cache's bookkeeping: level nodes pointing into the project, and
   // whether the cache forgot it (it is freed when the last such node goes).
   int users = 0;
@@ -215,15 +224,52 @@ inline constexpr std::string_view kLDtkIconAtlas = "ldtk_icons.png";
 // Builds a project from the bytes of a project file; `path` gives the folder
 // relative paths are joined to and names the file in messages. Returns
 // nullptr and sets *error on failure. Level files come from `files` (the
-// disk when empty). Level files outside the project's folder are refused.
-// `levelFiles`, when given, receives the level files the parse read or
-// tried to read, as the project's `levelFiles`: on a failure, up to and
-// including the one that failed, so a cache can see that one mended.
+// disk when empty). Every path the project names (LDtk_CheckPath) must stay
+// inside `root` (the game project's folder; the project file's own folder
+// when empty): a level file that doesn't fails the read, any other such
+// path is left empty and said in `refused`. `levelFiles`, when given,
+// receives the level files the parse read or tried to read, as the
+// project's `levelFiles`: on a failure, up to and including the one that
+// failed, so a cache can see that one mended.
 LDtkProject* LDtk_Parse(std::string_view data, std::string_view path, std::string* error,
-                        const LDtkFileSource& files = {}, std::vector<std::string>* levelFiles = nullptr);
+                        const LDtkFileSource& files = {}, std::vector<std::string>* levelFiles = nullptr,
+                        std::string_view root = {});
 // Reads the project file from disk (or `files`) and parses it.
 LDtkProject* LDtk_LoadFile(const std::string& path, std::string* error, const LDtkFileSource& files = {},
-                           std::vector<std::string>* levelFiles = nullptr);
+                           std::vector<std::string>* levelFiles = nullptr, std::string_view root = {});
+
+// Where a path an LDtk project names leads, and whether it may be opened.
+enum class LDtkPathState : uint8_t {
+  Inside,        // a regular file inside the folder
+  Missing,       // inside by name, and nothing is there (a game pack may hold it)
+  Outside,       // absolute, a drive or scheme, control characters, or ".." out of the folder
+  Link_Outside,  // inside by name, but a link takes it out of the folder
+  Folder,
+  Not_Regular,  // a device, FIFO or socket
+};
+struct LDtkPathCheck {
+  LDtkPathState state = LDtkPathState::Outside;
+  std::string path;  // `rel` joined to the project file's folder, cleaned
+  bool usable() const { return state == LDtkPathState::Inside || state == LDtkPathState::Missing; }
+};
+// The one check of every path a project names: `rel` (as written, '/' or
+// '\\' between parts) joined to `dir`, the project file's folder; it must
+// stay inside `root` (`dir` when empty) by name and, with links followed
+// through the parts that exist, on disk; when it is there it must be a
+// regular file.
+LDtkPathCheck LDtk_CheckPath(std::string_view root, std::string_view dir, std::string_view rel);
+// The refusal in words ("is outside the project's folder", "is a folder,
+// not a file"); empty for the usable states.
+std::string_view LDtk_PathProblem(LDtkPathState state);
+
+// The bytes the reader's tree of a project or level file takes while it is
+// read (0 when the file isn't JSON or goes past the tree's budget): tests
+// keep real projects well inside the budget.
+uint64_t LDtk_TreeBytes(std::string_view data);
+
+// The JSON reader's error kind by the names LDtk projects are reported with
+// ("Unexpected_Token", "Nested_Too_Deep"), and where it is.
+std::string LDtk_JsonProblem(const Json5Error& err);
 void LDtk_Destroy(LDtkProject* project);
 // The stamp of a project's files on disk: the project file's modification
 // time, mixed with that of each level file the project read when it has
@@ -241,6 +287,10 @@ const LDtkLevel* LDtk_FindLevel(const LDtkProject* project, std::string_view nam
 // Paths that are absolute or leave the project's folder are not in the list;
 // they go to `refused` when given.
 std::vector<std::string> LDtk_Dependencies(std::string_view data, std::vector<std::string>* refused = nullptr);
+// Every file a project file names, those outside its folder too, each once,
+// in order of first appearance, as written (an import that fetches the
+// outside ones too).
+std::vector<std::string> LDtk_NamedFiles(std::string_view data);
 
 // True when a relative path from a file stays inside that file's folder: not
 // absolute, no drive or scheme, and no ".." that climbs above the start.

@@ -408,11 +408,14 @@ LDtkProject* Game_LoadLDtk(Game* game, const std::string& file, std::string_view
       bytes.assign(b->begin(), b->end());
       return true;
     }
-    return bool(File_ReadWhole(p, bytes, uint64_t{512} << 20));
+    return bool(File_ReadWhole(p, bytes, kMaxLDtkFileBytes));
   };
   std::string error;
   std::vector<std::string> tried;
-  LDtkProject* project = LDtk_LoadFile(path, &error, source, &tried);
+  // Every path the project names stays inside the game's folder.
+  LDtkProject* project = LDtk_LoadFile(path, &error, source, &tried, base);
+  if (project)
+    for (const std::string& refused : project->refused) Log_Warn("LDtk: {}: {}", path, refused);
   if (!project) {
     Log_Error("LDtk: {}", error);
     // Kept for the level files it tried: a broken one mended alone, the

@@ -17,14 +17,51 @@ struct Parser {
   const char* begin;
   Json5Doc& doc;
   Json5Error* err;
+  const Json5Options& options;
   std::vector<std::pair<uint32_t, uint32_t>> keyScratch;
 
-  bool fail(const char* msg) {
+  bool fail(Json5ErrorKind kind, const char* msg) {
     if (err && err->message.empty()) {
       err->offset = static_cast<size_t>(p - begin);
+      err->kind = kind;
       err->message = msg;
     }
     return false;
+  }
+
+  // The tree's bytes so far plus `more`.
+  uint64_t treeBytes(uint64_t more) const {
+    return uint64_t(doc.nodes.size()) * sizeof(Json5Node) + doc.texts.size() + doc.packed.size() * sizeof(int32_t) +
+           more;
+  }
+
+  // Room under the budget for one more node; the node list then grows by
+  // hand, so that its doubling never reserves past the budget either.
+  bool roomForNode() {
+    const uint64_t budget = options.maxTreeBytes;
+    if (!budget) return true;
+    if (treeBytes(sizeof(Json5Node)) > budget)
+      return fail(Json5ErrorKind::Over_Budget, "more values than its size allows");
+    if (doc.nodes.size() == doc.nodes.capacity()) {
+      uint64_t most = budget / sizeof(Json5Node) + 1;
+      doc.nodes.reserve(size_t(std::min<uint64_t>(std::max<uint64_t>(doc.nodes.capacity() * 2, 64), most)));
+    }
+    return true;
+  }
+
+  // Texts count against the budget once they are appended (a string is no
+  // longer than the text it came from).
+  bool roomForTexts() {
+    const uint64_t budget = options.maxTreeBytes;
+    if (budget && treeBytes(0) > budget) return fail(Json5ErrorKind::Over_Budget, "more values than its size allows");
+    return true;
+  }
+
+  bool roomForPacked() {
+    const uint64_t budget = options.maxTreeBytes;
+    if (budget && treeBytes(sizeof(int32_t)) > budget)
+      return fail(Json5ErrorKind::Over_Budget, "more values than its size allows");
+    return true;
   }
 
   // Multi-byte white space: U+00A0, U+FEFF, U+1680, U+2000..U+200A,
@@ -62,7 +99,7 @@ struct Parser {
             close = q;
             break;
           }
-        if (!close) return fail("unterminated comment");
+        if (!close) return fail(Json5ErrorKind::Unexpected_End, "unterminated comment");
         p = close + 2;
       } else if (static_cast<unsigned char>(c) >= 0x80) {
         size_t w = unicodeSpace();
@@ -85,11 +122,11 @@ struct Parser {
   void putUtf8(uint32_t cp) { ambervane::utf8_append(doc.texts, char32_t(cp)); }
 
   bool hex4(uint32_t& v) {
-    if (end - p < 4) return fail("bad \\u escape");
+    if (end - p < 4) return fail(Json5ErrorKind::Bad_String, "bad \\u escape");
     v = 0;
     for (int k = 0; k < 4; k++) {
       int d = hexValue(p[k]);
-      if (d < 0) return fail("bad \\u escape");
+      if (d < 0) return fail(Json5ErrorKind::Bad_String, "bad \\u escape");
       v = v * 16 + static_cast<uint32_t>(d);
     }
     p += 4;
@@ -104,15 +141,15 @@ struct Parser {
       const char* run = p;
       while (p < end && *p != q && *p != '\\' && *p != '\n' && *p != '\r') p++;
       doc.texts.append(run, static_cast<size_t>(p - run));
-      if (p >= end) return fail("unterminated string");
+      if (p >= end) return fail(Json5ErrorKind::Unterminated_String, "unterminated string");
       char c = *p;
       if (c == q) {
         p++;
         break;
       }
-      if (c == '\n' || c == '\r') return fail("line break in a string");
+      if (c == '\n' || c == '\r') return fail(Json5ErrorKind::Bad_String, "line break in a string");
       p++;  // backslash
-      if (p >= end) return fail("unterminated string");
+      if (p >= end) return fail(Json5ErrorKind::Unterminated_String, "unterminated string");
       c = *p++;
       switch (c) {
         case 'b': doc.texts += '\b'; break;
@@ -122,11 +159,12 @@ struct Parser {
         case 't': doc.texts += '\t'; break;
         case 'v': doc.texts += '\v'; break;
         case '0':
-          if (p < end && *p >= '0' && *p <= '9') return fail("bad escape");
+          if (p < end && *p >= '0' && *p <= '9') return fail(Json5ErrorKind::Bad_String, "bad escape");
           doc.texts += '\0';
           break;
         case 'x': {
-          if (end - p < 2 || hexValue(p[0]) < 0 || hexValue(p[1]) < 0) return fail("bad \\x escape");
+          if (end - p < 2 || hexValue(p[0]) < 0 || hexValue(p[1]) < 0)
+            return fail(Json5ErrorKind::Bad_String, "bad \\x escape");
           putUtf8(static_cast<uint32_t>(hexValue(p[0]) * 16 + hexValue(p[1])));
           p += 2;
           break;
@@ -155,7 +193,7 @@ struct Parser {
           break;
         case '\n': break;
         default:
-          if (c >= '1' && c <= '9') return fail("bad escape");
+          if (c >= '1' && c <= '9') return fail(Json5ErrorKind::Bad_String, "bad escape");
           if (static_cast<unsigned char>(c) == 0xE2 && end - p >= 2 && static_cast<unsigned char>(p[0]) == 0x80 &&
               (static_cast<unsigned char>(p[1]) == 0xA8 || static_cast<unsigned char>(p[1]) == 0xA9)) {
             p += 2;  // line continuation with U+2028/U+2029
@@ -166,7 +204,7 @@ struct Parser {
       }
     }
     len = static_cast<uint32_t>(doc.texts.size() - off);
-    return true;
+    return roomForTexts();
   }
 
   static bool identStart(unsigned char c) {
@@ -176,12 +214,12 @@ struct Parser {
 
   bool identifier(uint32_t& off, uint32_t& len) {
     off = static_cast<uint32_t>(doc.texts.size());
-    if (p >= end) return fail("key expected");
+    if (p >= end) return fail(Json5ErrorKind::Key_Expected, "key expected");
     while (p < end) {
       unsigned char c = static_cast<unsigned char>(*p);
       if (c == '\\') {
         p++;
-        if (p >= end || *p != 'u') return fail("bad escape in a key");
+        if (p >= end || *p != 'u') return fail(Json5ErrorKind::Key_Expected, "bad escape in a key");
         p++;
         uint32_t v;
         if (!hex4(v)) return false;
@@ -194,8 +232,8 @@ struct Parser {
       p++;
     }
     len = static_cast<uint32_t>(doc.texts.size() - off);
-    if (len == 0) return fail("key expected");
-    return true;
+    if (len == 0) return fail(Json5ErrorKind::Key_Expected, "key expected");
+    return roomForTexts();
   }
 
   bool word(const char* w) {
@@ -228,7 +266,7 @@ struct Parser {
       const char* s = p;
       double v = 0;
       while (p < end && hexValue(*p) >= 0) v = v * 16 + hexValue(*p++);
-      if (p == s) return fail("bad hexadecimal number");
+      if (p == s) return fail(Json5ErrorKind::Bad_Number, "bad hexadecimal number");
       numberIntegral = true;
       out = neg ? -v : v;
       return true;
@@ -237,7 +275,7 @@ struct Parser {
     // Grammar check: int part without leading zeros, optional fraction and exponent.
     if (p < end && *p == '0') {
       p++;
-      if (p < end && *p >= '0' && *p <= '9') return fail("leading zero");
+      if (p < end && *p >= '0' && *p <= '9') return fail(Json5ErrorKind::Bad_Number, "leading zero");
     } else {
       while (p < end && *p >= '0' && *p <= '9') p++;
     }
@@ -251,16 +289,16 @@ struct Parser {
       while (p < end && *p >= '0' && *p <= '9') p++;
       fracDigits = p > f;
     }
-    if (!intDigits && !fracDigits) return fail("bad number");
+    if (!intDigits && !fracDigits) return fail(Json5ErrorKind::Bad_Number, "bad number");
     if (p < end && (*p == 'e' || *p == 'E')) {
       numberIntegral = false;
       p++;
       if (p < end && (*p == '+' || *p == '-')) p++;
       const char* d = p;
       while (p < end && *p >= '0' && *p <= '9') p++;
-      if (p == d) return fail("bad exponent");
+      if (p == d) return fail(Json5ErrorKind::Bad_Number, "bad exponent");
     }
-    if (p < end && identPart(static_cast<unsigned char>(*p))) return fail("bad number");
+    if (p < end && identPart(static_cast<unsigned char>(*p))) return fail(Json5ErrorKind::Bad_Number, "bad number");
     double v = 0;
     auto r = std::from_chars(s, p, v, std::chars_format::general);
     if (r.ec == std::errc::result_out_of_range) {
@@ -280,7 +318,7 @@ struct Parser {
       if (dot != std::string::npos && (dot + 1 == t.size() || !(t[dot + 1] >= '0' && t[dot + 1] <= '9')))
         t.insert(dot + 1, "0");
       auto r2 = std::from_chars(t.data(), t.data() + t.size(), v, std::chars_format::general);
-      if (r2.ec != std::errc()) return fail("bad number");
+      if (r2.ec != std::errc()) return fail(Json5ErrorKind::Bad_Number, "bad number");
     }
     out = neg ? -v : v;
     return true;
@@ -294,42 +332,83 @@ struct Parser {
     if (n <= 12) {
       for (size_t a = from; a < keyScratch.size(); a++)
         for (size_t b = a + 1; b < keyScratch.size(); b++)
-          if (view(keyScratch[a]) == view(keyScratch[b])) return fail("repeated key");
+          if (view(keyScratch[a]) == view(keyScratch[b])) return fail(Json5ErrorKind::Repeated_Key, "repeated key");
     } else {
       std::vector<std::string_view> keys;
       keys.reserve(n);
       for (size_t a = from; a < keyScratch.size(); a++) keys.push_back(view(keyScratch[a]));
       std::sort(keys.begin(), keys.end());
-      if (std::adjacent_find(keys.begin(), keys.end()) != keys.end()) return fail("repeated key");
+      if (std::adjacent_find(keys.begin(), keys.end()) != keys.end())
+        return fail(Json5ErrorKind::Repeated_Key, "repeated key");
     }
     keyScratch.resize(from);
     return true;
   }
 
-  bool value(int depth, uint32_t keyOff, uint32_t keyLen) {
+  static bool startsNumber(char c) {
+    return c == '-' || c == '+' || c == '.' || (c >= '0' && c <= '9') || c == 'I' || c == 'N';
+  }
+
+  // A number at p, with whether it is whole (and within 64 bits).
+  bool scalarNumber(double& v, bool& integral) {
+    if (!number(v)) return false;
+    integral = numberIntegral && std::fabs(v) < 9.2233720368547758e18;
+    return true;
+  }
+
+  Json5Node* newNode(uint32_t keyOff, uint32_t keyLen) {
+    if (!roomForNode()) return nullptr;
+    Json5Node& n = doc.nodes.emplace_back();
+    n.key = keyOff;
+    n.keyLen = keyLen;
+    return &n;
+  }
+
+  // The packed elements from `from` on become nodes of their own, for an
+  // array that turned out to hold something else too.
+  bool unpack(uint32_t from) {
+    for (size_t k = from; k < doc.packed.size(); ++k) {
+      Json5Node* n = newNode(0, 0);
+      if (!n) return false;
+      n->kind = Json5Kind::Number;
+      n->integral = true;
+      n->number = doc.packed[k];
+      n->end = static_cast<uint32_t>(doc.nodes.size());
+    }
+    doc.packed.resize(from);
+    return true;
+  }
+
+  // One value at p. With `build` false it is read and checked, and leaves
+  // nothing in the tree (a member the reader does not keep).
+  bool value(int depth, uint32_t keyOff, uint32_t keyLen, bool build) {
     if (!skipSpace()) return false;
-    if (p >= end) return fail("value expected");
+    if (p >= end) return fail(Json5ErrorKind::Unexpected_End, "value expected");
     uint32_t index = static_cast<uint32_t>(doc.nodes.size());
-    doc.nodes.emplace_back();
-    doc.nodes[index].key = keyOff;
-    doc.nodes[index].keyLen = keyLen;
+    if (build && !newNode(keyOff, keyLen)) return false;
+    Json5Node scratch;  // what a value left out is read into
+    auto node = [&]() -> Json5Node& { return build ? doc.nodes[index] : scratch; };
     char c = *p;
     if (c == '{' || c == '[') {
-      if (depth >= kJson5MaxDepth) return fail("nested too deeply");
+      if (depth >= kJson5MaxDepth) return fail(Json5ErrorKind::Too_Deep, "nested too deeply");
       bool object = c == '{';
       char close = object ? '}' : ']';
-      doc.nodes[index].kind = object ? Json5Kind::Object : Json5Kind::Array;
+      node().kind = object ? Json5Kind::Object : Json5Kind::Array;
       p++;
       uint32_t count = 0;
       size_t keysFrom = keyScratch.size();
+      bool packing = build && !object && options.packIntegers;
+      const uint32_t packFrom = static_cast<uint32_t>(doc.packed.size());
       while (true) {
         if (!skipSpace()) return false;
-        if (p >= end) return fail(object ? "unterminated object" : "unterminated array");
+        if (p >= end)
+          return fail(Json5ErrorKind::Unexpected_End, object ? "unterminated object" : "unterminated array");
         if (*p == close) {
           p++;
           break;
         }
         uint32_t ko = 0, kl = 0;
+        bool keep = build;
         if (object) {
           if (*p == '"' || *p == '\'') {
             if (!string(ko, kl)) return false;
@@ -337,12 +416,37 @@ struct Parser {
             return false;
           }
           if (!skipSpace()) return false;
-          if (p >= end || *p != ':') return fail("':' expected");
+          if (p >= end || *p != ':') return fail(Json5ErrorKind::Colon_Expected, "':' expected");
           p++;
           keyScratch.emplace_back(ko, kl);
+          if (keep && options.keep) keep = options.keep(std::string_view(doc.texts).substr(ko, kl));
         }
-        if (!value(depth + 1, ko, kl)) return false;
-        count++;
+        bool done = false;
+        if (packing) {
+          const char* at = p;
+          double v = 0;
+          bool whole = false;
+          if (startsNumber(*p)) {
+            if (!scalarNumber(v, whole)) return false;
+            if (whole && v >= -2147483648.0 && v <= 2147483647.0) {
+              if (!roomForPacked()) return false;
+              doc.packed.push_back(static_cast<int32_t>(v));
+              done = true;
+            }
+          }
+          if (!done) {
+            // Something else: the array is kept as nodes from here on.
+            p = at;
+            if (!unpack(packFrom)) return false;
+            packing = false;
+          }
+        }
+        if (!done) {
+          const size_t mark = doc.texts.size();
+          if (!value(depth + 1, ko, kl, keep)) return false;
+          if (!keep) doc.texts.resize(mark);  // the keys a value left out held
+        }
+        if (keep) count++;
         if (!skipSpace()) return false;
         if (p < end && *p == ',') {
           p++;
@@ -352,63 +456,111 @@ struct Parser {
           p++;
           break;
         }
-        return fail(object ? "',' or '}' expected" : "',' or ']' expected");
+        return fail(Json5ErrorKind::Comma_Expected, object ? "',' or '}' expected" : "',' or ']' expected");
       }
       if (object && !checkDuplicates(keysFrom)) return false;
-      doc.nodes[index].count = count;
+      node().count = count;
+      if (packing && count > 0) {
+        node().packed = true;
+        node().text = packFrom;
+      }
     } else if (c == '"' || c == '\'') {
       uint32_t off, len;
       if (!string(off, len)) return false;
-      doc.nodes[index].kind = Json5Kind::String;
-      doc.nodes[index].text = off;
-      doc.nodes[index].textLen = len;
+      node().kind = Json5Kind::String;
+      node().text = off;
+      node().textLen = len;
+      if (!build) doc.texts.resize(off);
     } else if (word("null")) {
-      doc.nodes[index].kind = Json5Kind::Null;
+      node().kind = Json5Kind::Null;
     } else if (word("true") || word("false")) {
-      doc.nodes[index].kind = Json5Kind::Bool;
-      doc.nodes[index].boolean = p[-1] == 'e' && p[-2] == 'u';
-    } else if (c == '-' || c == '+' || c == '.' || (c >= '0' && c <= '9') || c == 'I' || c == 'N') {
+      node().kind = Json5Kind::Bool;
+      node().boolean = p[-1] == 'e' && p[-2] == 'u';
+    } else if (startsNumber(c)) {
       double v;
-      if (!number(v)) return false;
-      doc.nodes[index].kind = Json5Kind::Number;
-      doc.nodes[index].number = v;
-      doc.nodes[index].integral = numberIntegral && std::fabs(v) < 9.2233720368547758e18;
+      bool whole;
+      if (!scalarNumber(v, whole)) return false;
+      node().kind = Json5Kind::Number;
+      node().number = v;
+      node().integral = whole;
     } else {
-      return fail("value expected");
+      return fail(Json5ErrorKind::Value_Expected, "value expected");
     }
-    doc.nodes[index].end = static_cast<uint32_t>(doc.nodes.size());
+    node().end = static_cast<uint32_t>(doc.nodes.size());
     return true;
   }
 };
 
+// Line and column (1-based, bytes) of a byte offset.
+void placeError(std::string_view text, Json5Error& err) {
+  size_t at = std::min(err.offset, text.size());
+  uint32_t line = 1;
+  size_t lineStart = 0;
+  for (size_t i = 0; i < at; ++i)
+    if (text[i] == '\n') {
+      line++;
+      lineStart = i + 1;
+    }
+  err.line = line;
+  err.column = static_cast<uint32_t>(at - lineStart + 1);
+}
+
 }  // namespace
 
-static bool parseImpl(std::string_view text, Json5Doc& doc, Json5Error* err) {
+static bool parseImpl(std::string_view text, Json5Doc& doc, Json5Error* err, const Json5Options& options) {
   doc.nodes.clear();
   doc.texts.clear();
+  doc.packed.clear();
   if (err) *err = Json5Error{};
   if (text.size() >= UINT32_MAX) {
-    if (err) err->message = "text too large";
+    if (err) err->kind = Json5ErrorKind::Too_Large, err->message = "text too large";
     return false;
   }
-  doc.nodes.reserve(text.size() / 16 + 4);
-  doc.texts.reserve(text.size() / 2 + 16);
-  Parser ps{text.data(), text.data() + text.size(), text.data(), doc, err, {}};
-  if (!ps.value(0, 0, 0) || !ps.skipSpace()) return false;
-  if (ps.p != ps.end) return ps.fail("text after the value");
+  uint64_t nodes = text.size() / 16 + 4, texts = text.size() / 2 + 16;
+  if (options.maxTreeBytes) {
+    // All the nodes the budget allows at once (no value is shorter than two
+    // bytes with its comma): the list never moves, so the tree's peak is
+    // what it holds, not a doubling's old and new copies. Pages not yet
+    // written take no memory.
+    nodes = std::min<uint64_t>(text.size() / 2 + 4, options.maxTreeBytes / sizeof(Json5Node) + 1);
+    texts = std::min<uint64_t>(texts, options.maxTreeBytes);
+  }
+  doc.nodes.reserve(size_t(nodes));
+  doc.texts.reserve(size_t(texts));
+  Parser ps{text.data(), text.data() + text.size(), text.data(), doc, err, options, {}};
+  if (!ps.value(0, 0, 0, true) || !ps.skipSpace()) return false;
+  if (ps.p != ps.end) return ps.fail(Json5ErrorKind::Text_After_Value, "text after the value");
   return true;
 }
 
-bool Json5_Parse(std::string_view text, Json5Doc& doc, Json5Error* err) {
+bool Json5_Parse(std::string_view text, Json5Doc& doc, Json5Error* err, const Json5Options& options) {
   // Nothing may escape the reader (running out of memory included).
+  bool ok = false;
   try {
-    return parseImpl(text, doc, err);
+    ok = parseImpl(text, doc, err, options);
   } catch (...) {
-    doc.nodes.clear();
-    doc.texts.clear();
-    if (err) err->message = "out of memory";
-    return false;
+    if (err) err->kind = Json5ErrorKind::Out_Of_Memory, err->message = "out of memory";
   }
+  if (ok) return true;
+  doc.nodes.clear();
+  doc.texts.clear();
+  doc.packed.clear();
+  if (err) placeError(text, *err);
+  return false;
+}
+
+bool Json5_Parse(std::string_view text, Json5Doc& doc, Json5Error* err) {
+  static const Json5Options plain;
+  return Json5_Parse(text, doc, err, plain);
+}
+
+std::string Json5_Describe(const Json5Error& err) {
+  std::string what = err.kind == Json5ErrorKind::Too_Deep
+                         ? "nested deeper than " + std::to_string(kJson5MaxDepth) + " arrays and objects"
+                     : err.message.empty() ? std::string("not JSON5")
+                                           : err.message;
+  if (err.line == 0) return what;
+  return "line " + std::to_string(err.line) + ", column " + std::to_string(err.column) + ": " + what;
 }
 
 }  // namespace ambervane

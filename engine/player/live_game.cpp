@@ -298,7 +298,7 @@ bool LiveGame_Restore(Scene* scene, const std::string& path, std::string* error)
   Json5Doc doc;
   Json5Error je;
   if (!Json5_Parse(text, doc, &je) || doc.nodes.empty() || doc.nodes[0].kind != Json5Kind::Object) {
-    *error = path + ": not a snapshot (" + (je.message.empty() ? "not an object" : je.message) + ")";
+    *error = path + ": not a snapshot (" + (je.message.empty() ? "not an object" : Json5_Describe(je)) + ")";
     return false;
   }
   uint32_t nodes = 0;

@@ -512,3 +512,29 @@ TEST(LDtkEdit, ABrokenLevelFileMendedAloneIsReadAgain) {
     EXPECT_NE(LDtkThumbnail_Key(folder, "levels/sep.ldtk", "", true, 64, 64), key);
   }
 }
+
+// The editor reads a project with the game project's folder as the bound of
+// every path it names: one elsewhere in the game project is opened, one
+// above it is refused and said; a project that fails says why.
+TEST(LDtkEdit, PathsStayInsideTheGameProjectAndFailuresSayWhy) {
+  Temp_Dir d;
+  const fs::path game = fs::path(d.str()) / "game";
+  fs::create_directories(game / "levels");
+  fs::create_directories(game / "art");
+  ASSERT_TRUE(test_support::write_file((game / "art/t.png").string(), "png"));
+  ASSERT_TRUE(
+      test_support::write_file((game / "levels/sent.ldtk").string(),
+                               R"({"defs": {"tilesets": [{"identifier": "Art", "relPath": "../art/t.png"},)"
+                               R"( {"identifier": "Stolen", "relPath": "../../outside.png"}]}, "levels": []})"));
+  ASSERT_TRUE(test_support::write_file((game / "levels/broken.ldtk").string(), "{\"defs\": {},\n\"levels\": [}"));
+  LDtkRef sent = LDtkEdit_Project(game.string(), "levels/sent.ldtk");
+  ASSERT_TRUE(sent);
+  EXPECT_EQ(LDtkEdit_Error(game.string(), "levels/sent.ldtk"), "");
+  EXPECT_EQ(fs::path(sent->tilesets.at(0).path).lexically_normal(), (game / "art/t.png").lexically_normal());
+  EXPECT_EQ(sent->tilesets.at(1).path, "");
+  EXPECT_EQ(sent->refused, (std::vector<std::string>{"relPath \"../../outside.png\" of the tileset \"Stolen\" is "
+                                                     "outside the project's folder: it isn't opened"}));
+  EXPECT_FALSE(LDtkEdit_Project(game.string(), "levels/broken.ldtk"));
+  const std::string why = LDtkEdit_Error(game.string(), "levels/broken.ldtk");
+  EXPECT_NE(why.find("broken.ldtk isn't valid JSON (Unexpected_Token at line 2, column 12"), std::string::npos) << why;
+}

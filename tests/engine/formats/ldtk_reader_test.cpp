@@ -178,7 +178,10 @@ TEST(LDtkReader, ErrorsNameTheFileAndTheKind) {
     std::vector<std::string> tried;
   } cases[] = {
       {"empty file", "", "proj/p.ldtk isn't valid JSON (EOF)", {}},
-      {"not JSON", "{\"defs\": }", "proj/p.ldtk isn't valid JSON (Unexpected_Token)", {}},
+      {"not JSON",
+       "{\"defs\": }",
+       "proj/p.ldtk isn't valid JSON (Unexpected_Token at line 1, column 10: value expected)",
+       {}},
       {"root array", "[1]", "proj/p.ldtk isn't an LDtk project", {}},
       {"no defs", "{\"worlds\": []}", "proj/p.ldtk isn't an LDtk project", {}},
       {"missing level file",
@@ -187,7 +190,8 @@ TEST(LDtkReader, ErrorsNameTheFileAndTheKind) {
        {"proj/L/a.ldtkl"}},
       {"level file outside",
        R"({"defs":{},"levels":[{"externalRelPath":"../a.ldtkl"}]})",
-       "the level file proj/../a.ldtkl is outside the project's folder",
+       "can't read the level file proj/../a.ldtkl: its externalRelPath \"../a.ldtkl\" is outside the project's "
+       "folder",
        {}},
       {"level file not JSON",
        R"({"defs":{},"levels":[{"externalRelPath":"L/good.ldtkl"},{"externalRelPath":"L/bad.ldtkl"},)"
