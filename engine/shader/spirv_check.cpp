@@ -32,11 +32,10 @@ enum : uint32_t {
   OpConstant = 43,
   OpVariable = 59,
   OpDecorate = 71,
-  OpMemberDecorate = 72,
+  OpMemberDecorate = 72
 };
 enum : uint32_t {
   DecBlock = 2,
-  DecRowMajor = 4,
   DecArrayStride = 6,
   DecMatrixStride = 7,
   DecBuiltIn = 11,
@@ -44,19 +43,13 @@ enum : uint32_t {
   DecComponent = 31,
   DecBinding = 33,
   DecDescriptorSet = 34,
-  DecOffset = 35,
+  DecOffset = 35
 };
-enum : uint32_t {
-  ScUniformConstant = 0,
-  ScInput = 1,
-  ScUniform = 2,
-  ScOutput = 3,
-  ScPrivate = 6,
-  ScFunction = 7,
-};
+enum : uint32_t { ScUniformConstant = 0, ScInput = 1, ScUniform = 2, ScOutput = 3, ScPrivate = 6, ScFunction = 7 };
 constexpr uint32_t kModelVertex = 0, kModelFragment = 4;
 constexpr uint32_t kMagic = 0x07230203;
 constexpr int kHeaderWords = 5;
+constexpr size_t kMinIdBound = 65536, kMaxIdBound = 0x3FFFFF;
 
 // Capabilities every Vulkan 1.3 device takes without an optional feature
 // (the engine's devices enable none): Matrix, Shader, Sampled1D, Image1D,
@@ -78,9 +71,17 @@ std::string validatorSays(spv_diagnostic d) {
   return text;
 }
 
+// The largest id bound a module may declare: a driver sizes tables by it
+// (4194303, the format's own limit, costs a Vulkan driver about 150 MB for a
+// module of a few dozen words). Compilers number ids densely, about one per
+// two words, so 65536 ids or four per word lie far above any module made
+// from a source.
+uint32_t idBoundFor(size_t words) { return (uint32_t)std::clamp<size_t>(words * 4, kMinIdBound, kMaxIdBound); }
+
 std::string validate(const std::vector<uint32_t>& words) {
   spv_context ctx = spvContextCreate(SPV_ENV_VULKAN_1_3);
   spv_validator_options opts = spvValidatorOptionsCreate();
+  spvValidatorOptionsSetUniversalLimit(opts, spv_validator_limit_max_id_bound, idBoundFor(words.size()));
   spv_const_binary_t binary{words.data(), words.size()};
   spv_diagnostic diag = nullptr;
   spv_result_t res = spvValidateWithOptions(ctx, opts, &binary, &diag);

@@ -52,8 +52,10 @@ TEST(SpirvModules, EachIsCheckedWhenItsBundleIsRead) {
   vertex.model = 0;
   sb::Module otherName;
   otherName.entry = "mane";
-  sb::Module hugeBound;
+  sb::Module hugeBound, boundAtFloor, boundPastFloor;
   hugeBound.bound = 0xFFFFFFFF;
+  boundAtFloor.bound = 65536;
+  boundPastFloor.bound = 65537;
   struct Row {
     const char* what;
     std::string code;
@@ -71,7 +73,10 @@ TEST(SpirvModules, EachIsCheckedWhenItsBundleIsRead) {
       {"byte-swapped (big-endian words)", sb::ByteSwapped(tiny), 1, "its first word isn't SPIR-V's magic number"},
       {"valid, but a vertex shader", sb::Bytes(vertex), 1, "it has no fragment entry point \"main\""},
       {"valid, but its entry point is not main", sb::Bytes(otherName), 1, "it has no fragment entry point \"main\""},
-      {"an id bound of 2^32 - 1", sb::Bytes(hugeBound), 1, "id bound is larger than the max id bound"},
+      {"an id bound of 2^32 - 1", sb::Bytes(hugeBound), 1, "The id bound is larger than the max id bound 65536"},
+      {"a small module with an id bound of 65536", sb::Bytes(boundAtFloor), 1, ""},
+      {"a small module with an id bound of 65537", sb::Bytes(boundPastFloor), 1,
+       "The id bound is larger than the max id bound 65536"},
       {"a capability the device doesn't enable (Float64)", sb::Bytes(WithCapability(10)), 1,
        "it needs the capability 10, which the engine's GPU devices don't enable"},
       {"a capability every device has (ImageQuery)", sb::Bytes(WithCapability(50)), 1, ""},
