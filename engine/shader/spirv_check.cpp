@@ -30,12 +30,14 @@ enum : uint32_t {
   OpTypeStruct = 30,
   OpTypePointer = 32,
   OpConstant = 43,
+  OpSpecConstant = 50,
   OpVariable = 59,
   OpDecorate = 71,
   OpMemberDecorate = 72
 };
 enum : uint32_t {
   DecBlock = 2,
+  DecRowMajor = 4,
   DecArrayStride = 6,
   DecMatrixStride = 7,
   DecBuiltIn = 11,
@@ -114,7 +116,7 @@ struct Module {
   std::vector<std::string_view> extensions, imports;
   std::vector<std::pair<uint32_t, std::string_view>> entries;  // model, name
   std::unordered_map<uint32_t, std::vector<uint32_t>> types;   // result id -> opcode, then operands after it
-  std::unordered_map<uint32_t, uint64_t> constants;            // 32- and 64-bit integer constants
+  std::unordered_map<uint32_t, uint64_t> constants;            // 32- and 64-bit integers, their values
   std::unordered_map<uint32_t, Decorations> decorations;
   std::unordered_map<uint64_t, Decorations> memberDecorations;  // (struct << 32 | member)
   struct Variable {
@@ -144,7 +146,9 @@ Module readModule(const std::vector<uint32_t>& words) {
       std::vector<uint32_t>& t = m.types[ops[0]];
       t.push_back(op);
       t.insert(t.end(), ops.begin() + 1, ops.end());
-    } else if (op == OpConstant && ops.size() >= 3) {
+    } else if ((op == OpConstant || op == OpSpecConstant) && ops.size() >= 3) {
+      // A specialization constant keeps its default: the engine's pipelines
+      // specialize nothing.
       uint64_t v = ops[2];
       if (ops.size() >= 4) v |= (uint64_t)ops[3] << 32;
       m.constants[ops[1]] = v;
@@ -161,23 +165,23 @@ Module readModule(const std::vector<uint32_t>& words) {
 
 constexpr uint64_t kTooLarge = uint64_t(1) << 40;
 
-// Bytes a value of `type` spans in a uniform block, `matrixStride` for a
-// matrix member; kTooLarge when the size can't be told.
-uint64_t extentOf(const Module& m, uint32_t type, uint32_t matrixStride, int depth) {
+// Bytes a value of `type` spans in a uniform block, `member` the
+// decorations of the struct member holding it (a matrix's stride and
+// order); kTooLarge when the size can't be told.
+uint64_t extentOf(const Module& m, uint32_t type, const Decorations* member, int depth) {
   auto it = m.types.find(type);
   if (it == m.types.end() || depth > 32) return kTooLarge;
   const std::vector<uint32_t>& t = it->second;
   switch (t[0]) {
     case OpTypeInt:
     case OpTypeFloat: return t.size() >= 2 ? t[1] / 8 : kTooLarge;
-    case OpTypeVector: return t.size() >= 3 ? t[2] * extentOf(m, t[1], 0, depth + 1) : kTooLarge;
+    case OpTypeVector: return t.size() >= 3 ? t[2] * extentOf(m, t[1], nullptr, depth + 1) : kTooLarge;
     case OpTypeMatrix: {
-      // Column or row major, a matrix spans at most its larger side in
-      // strides.
-      if (t.size() < 3 || matrixStride == 0) return kTooLarge;
-      auto col = m.types.find(t[1]);
-      uint64_t rows = col != m.types.end() && col->second.size() >= 3 ? col->second[2] : 4;
-      return std::max<uint64_t>(t[2], rows) * std::max<uint64_t>(matrixStride, 16);
+      // Its columns, or its rows when row major, a stride apart each.
+      const uint32_t stride = member ? member->get(DecMatrixStride) : 0;
+      auto column = m.types.find(t.size() >= 3 ? t[1] : 0);
+      if (stride == 0 || column == m.types.end() || column->second.size() < 3) return kTooLarge;
+      return uint64_t(member->has(DecRowMajor) ? column->second[2] : t[2]) * stride;
     }
     case OpTypeArray: {
       auto n = m.constants.find(t.size() >= 3 ? t[2] : 0);
@@ -192,7 +196,7 @@ uint64_t extentOf(const Module& m, uint32_t type, uint32_t matrixStride, int dep
       for (size_t i = 1; i < t.size(); ++i) {
         auto dec = m.memberDecorations.find((uint64_t)type << 32 | (i - 1));
         if (dec == m.memberDecorations.end() || !dec->second.has(DecOffset)) return kTooLarge;
-        uint64_t member = extentOf(m, t[i], dec->second.get(DecMatrixStride), depth + 1);
+        uint64_t member = extentOf(m, t[i], &dec->second, depth + 1);
         end = std::max(end, std::min(kTooLarge, dec->second.get(DecOffset) + member));
       }
       return end;
@@ -281,7 +285,7 @@ std::string checkResource(const Module& m, const Module::Variable& v, const Spir
       return "it reads a resource at " + where(d) +
              " that the engine doesn't bind (only a uniform block at set 3, binding 0)";
     if (!pipeline.uniformBlock) return "it reads a uniform block, and its bundle says it has none";
-    uint64_t bytes = extentOf(m, type, 0, 0);
+    uint64_t bytes = extentOf(m, type, nullptr, 0);
     if (bytes > pipeline.uniformBytes)
       return bytes >= kTooLarge ? "its uniform block's size can't be told"
                                 : "its uniform block spans " + std::to_string(bytes) + " bytes, more than the " +
