@@ -220,8 +220,7 @@ bool Shader_ParseBundle(std::string_view text, ShaderBundle* out, std::vector<st
   }
   // Checked once here, so every device path after this trusts the code.
   if (!b.spirv.empty()) {
-    const SpirvPipeline pipeline{.uniformBlock = b.uniformBuffers >= 1, .uniformBytes = (uint32_t)kMaxUniformBlock};
-    if (std::string why = Spirv_Check(b.spirv, b.stage, pipeline); !why.empty()) {
+    if (std::string why = Spirv_Check(b.spirv, b.stage, ShaderBundle_Pipeline(b)); !why.empty()) {
       if (refused) *refused = std::move(why);
       return false;
     }
@@ -229,6 +228,10 @@ bool Shader_ParseBundle(std::string_view text, ShaderBundle* out, std::vector<st
   *out = std::move(b);
   if (leftOut) *leftOut = std::move(skipped);
   return true;
+}
+
+SpirvPipeline ShaderBundle_Pipeline(const ShaderBundle& b) {
+  return SpirvPipeline{.uniformBlock = b.uniformBuffers >= 1, .uniformBytes = (uint32_t)kMaxUniformBlock};
 }
 
 std::string Shader_WriteBundle(const ShaderBundle& b) {

@@ -71,6 +71,10 @@ const std::string& MsdfShader_BundleText();
 bool Shader_ParseBundle(std::string_view json, ShaderBundle* out, std::vector<std::string>* leftOut = nullptr,
                         std::string* refused = nullptr);
 std::string Shader_WriteBundle(const ShaderBundle& b);
+// What the engine's pipeline binds for the bundle's code, as the reader
+// checks it: the uniform block when the bundle declares one, as much of it
+// as a draw carries.
+SpirvPipeline ShaderBundle_Pipeline(const ShaderBundle& b);
 // True only for "builtin:" followed by a value's exact name.
 bool Shader_BuiltinOf(std::string_view path, BuiltinShader* out);
 

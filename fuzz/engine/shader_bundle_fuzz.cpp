@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/shader/shader_bundle.h"
 #include "engine/render/renderer.h"
+#include "engine/shader/shader_bundle.h"
 #include "engine/shader/shader_params.h"
 #include "engine/shader/spirv_check.h"
 #include "engine/shader/uniform_pack.h"
@@ -29,11 +29,6 @@ void packAll(const ShaderBundle& b, float time) {
     std::abort();
 }
 
-// The pipeline the bundle reader checks a bundle's code against.
-SpirvPipeline pipelineOf(const ShaderBundle& b) {
-  return SpirvPipeline{.uniformBlock = b.uniformBuffers >= 1, .uniformBytes = (uint32_t)kMaxUniformBlock};
-}
-
 void checkModule(std::span<const uint8_t> code, ShaderStage stage, const SpirvPipeline& pipeline) {
   std::string why = Spirv_Check(code, stage, pipeline);
   if (why.find('\n') != std::string::npos) std::abort();
@@ -48,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string refused;
   if (Shader_ParseBundle(text, &b, &leftOut, &refused)) {
     // Checked once when read, so every later user may trust the code.
-    if (!b.spirv.empty() && !Spirv_Check(b.spirv, b.stage, pipelineOf(b)).empty()) std::abort();
+    if (!b.spirv.empty() && !Spirv_Check(b.spirv, b.stage, ShaderBundle_Pipeline(b)).empty()) std::abort();
     for (const ShaderParam& p : b.params)
       if (!ShaderParam_FitsBlock(p, b.uniformSize)) std::abort();
     packAll(b, static_cast<float>(size));
