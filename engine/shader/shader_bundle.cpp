@@ -296,9 +296,9 @@ const Game* gameOf(const ShaderProgram* prog) {
   return nullptr;
 }
 
-// Logs the error of a device that couldn't take the program and marks it
-// failed.
-void deviceFailed(ShaderProgram* p, std::string text) {
+// Logs why the program can't draw on a device (the device refused it, or
+// it asks for more than a draw carries) and marks it failed.
+void programFailed(ShaderProgram* p, std::string text) {
   Log_Error("{}", text);
   if (const Game* g = gameOf(p)) noteProblem(g, p->path, std::move(text));
   p->failed = true;
@@ -424,7 +424,7 @@ GPUShader* shaderOn(ShaderProgram* p, Renderer* r) {
   }
   GPUShader* s = CreateGPUShader(r, d);
   if (!s) {
-    deviceFailed(p, fmt::format("Shader {}: {}", p->path, GetRenderError(r)));
+    programFailed(p, fmt::format("Shader {}: {}", p->path, GetRenderError(r)));
     return nullptr;
   }
   p->gpu.push_back({r, s});
@@ -442,9 +442,8 @@ GPURenderState* shaderMaterialState(ShaderMaterial* m, Renderer* r, float width,
   if (!state) {
     if (!p || p->failed) return nullptr;
     if (p->bundle.uniformSize > (int)kMaxUniformBlock) {
-      Log_Error("Shader {}: its Params block takes {} bytes, more than the {} a draw can carry", p->path,
-                p->bundle.uniformSize, kMaxUniformBlock);
-      p->failed = true;
+      programFailed(p, fmt::format("Shader {}: its Params block takes {} bytes, more than the {} a draw can carry",
+                                   p->path, p->bundle.uniformSize, kMaxUniformBlock));
       return nullptr;
     }
     if (GetRendererShaderFormats(r) == 0) {
@@ -460,7 +459,7 @@ GPURenderState* shaderMaterialState(ShaderMaterial* m, Renderer* r, float width,
     if (!sh) return nullptr;
     state = CreateGPURenderState(r, sh);
     if (!state) {
-      deviceFailed(p, fmt::format("Shader {}: {}", p->path, GetRenderError(r)));
+      programFailed(p, fmt::format("Shader {}: {}", p->path, GetRenderError(r)));
       return nullptr;
     }
     m->states.push_back({r, state});
