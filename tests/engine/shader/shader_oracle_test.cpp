@@ -53,12 +53,20 @@ bool reflect(const fs::path& spv, std::vector<std::pair<std::string, int>>* memb
   return true;
 }
 
-void check_against_reflection(const std::string& what, const std::string& source, const fs::path& dir) {
+// glslangValidator's SPIR-V of `source`, at dir/s.spv; false when it fails
+// (its words go to the test's failure).
+bool compile(const std::string& what, const std::string& source, const fs::path& dir) {
   fs::path frag = dir / "s.frag", spv = dir / "s.spv";
   std::ofstream(frag) << source;
   ToolRun c =
       Shader_Run({"/usr/bin/glslangValidator", "-V", "--target-env", "vulkan1.3", "-o", spv.string(), frag.string()});
-  ASSERT_TRUE(c.ok) << what << ": " << c.output;
+  EXPECT_TRUE(c.ok) << what << ": " << c.output;
+  return c.ok;
+}
+
+void check_against_reflection(const std::string& what, const std::string& source, const fs::path& dir) {
+  ASSERT_TRUE(compile(what, source, dir));
+  const fs::path spv = dir / "s.spv";
   std::vector<std::pair<std::string, int>> members;
   int block = -1;
   ASSERT_TRUE(reflect(spv, &members, &block)) << what;
@@ -75,6 +83,13 @@ void check_against_reflection(const std::string& what, const std::string& source
 const char* kHead =
     "#version 450\nlayout(location = 0) in vec4 v_color;\nlayout(location = 1) in vec2 v_uv;\n"
     "layout(location = 0) out vec4 o;\nlayout(set = 2, binding = 0) uniform sampler2D u_texture;\n";
+
+// A fragment shader with a Params block of `members` (after the declarations
+// `types`), all used in `use`.
+std::string paramsShader(const char* types, const char* members, const char* use) {
+  return std::string(kHead) + types + "layout(set = 3, binding = 0) uniform Params {\n" + members +
+         "};\nvoid main() { o = vec4(" + use + ") * texture(u_texture, v_uv) * v_color; }\n";
+}
 
 TEST(ShaderOracle, ParamsOffsetsEqualSpirvCrossReflection) {
   AMBERVANE_NEED_ORACLE(have("glslangValidator") && have("spirv-cross"), "glslangValidator or spirv-cross");
@@ -93,11 +108,7 @@ TEST(ShaderOracle, ParamsOffsetsEqualSpirvCrossReflection) {
       {"three vec3", "vec3 a;\nvec3 b;\nvec3 c;\n", "a.x + b.x + c.x"},
       {"single float", "float a;\n", "a"},
   };
-  for (const auto& b : blocks) {
-    std::string src = std::string(kHead) + "layout(set = 3, binding = 0) uniform Params {\n" + b.members +
-                      "};\nvoid main() { o = vec4(" + b.use + ") * texture(u_texture, v_uv) * v_color; }\n";
-    check_against_reflection(b.what, src, t.dir);
-  }
+  for (const auto& b : blocks) check_against_reflection(b.what, paramsShader("", b.members, b.use), t.dir);
 }
 
 // The bytes a uniform block spans, as the SPIR-V checks measure them
@@ -124,12 +135,8 @@ TEST(ShaderOracle, UniformBlockSpanEqualsSpirvCrossBlockSize) {
        "w[N - 1]"},
   };
   for (const auto& b : blocks) {
-    std::string src = std::string(kHead) + b.types + "layout(set = 3, binding = 0) uniform Params {\n" + b.members +
-                      "};\nvoid main() { o = vec4(" + b.use + ") * texture(u_texture, v_uv) * v_color; }\n";
-    fs::path frag = t.dir / "s.frag", spv = t.dir / "s.spv";
-    std::ofstream(frag) << src;
-    ToolRun c = Shader_Run({"/usr/bin/glslangValidator", "-V", "-o", spv.string(), frag.string()});
-    ASSERT_TRUE(c.ok) << b.what << ": " << c.output;
+    ASSERT_TRUE(compile(b.what, paramsShader(b.types, b.members, b.use), t.dir));
+    const fs::path spv = t.dir / "s.spv";
     std::vector<std::pair<std::string, int>> members;
     int block = -1;
     ASSERT_TRUE(reflect(spv, &members, &block)) << b.what;
