@@ -231,10 +231,29 @@ std::string where(const Decorations* d) {
          std::to_string(d ? d->get(DecBinding) : 0);
 }
 
+// A capability's name as the disassembler writes it ("Float64"), its number
+// when it has none.
+std::string capabilityName(uint32_t c) {
+  const uint32_t words[] = {kMagic, 0x00010000, 0, 1, 0, 2 << 16 | OpCapability, c};
+  spv_context ctx = spvContextCreate(SPV_ENV_VULKAN_1_3);
+  spv_text text = nullptr;
+  std::string name;
+  if (spvBinaryToText(ctx, words, std::size(words), SPV_BINARY_TO_TEXT_OPTION_NO_HEADER, &text, nullptr) ==
+          SPV_SUCCESS &&
+      text) {
+    std::string_view line(text->str, text->length);
+    size_t at = line.find("OpCapability ");
+    if (at != std::string_view::npos) name = line.substr(at + 13, line.find_first_of(" \n", at + 13) - at - 13);
+  }
+  spvTextDestroy(text);
+  spvContextDestroy(ctx);
+  return name.empty() ? std::to_string(c) : name;
+}
+
 std::string checkCapabilities(const Module& m) {
   for (uint32_t c : m.capabilities)
     if (std::find(std::begin(kCapabilities), std::end(kCapabilities), c) == std::end(kCapabilities))
-      return "it needs the capability " + std::to_string(c) + ", which the engine's GPU devices don't enable";
+      return "it needs the capability " + capabilityName(c) + ", which the engine's GPU devices don't enable";
   for (std::string_view e : m.extensions)
     if (std::find(std::begin(kExtensions), std::end(kExtensions), e) == std::end(kExtensions))
       return "it needs the extension " + std::string(e) + ", which the engine's GPU devices don't enable";
@@ -268,6 +287,14 @@ std::string checkInput(const Module& m, const Module::Variable& v) {
   return {};
 }
 
+// The format's names of the storage classes below 13, others by number.
+std::string storageName(uint32_t storage) {
+  static const char* const names[] = {"UniformConstant", "Input",   "Uniform",      "Output",  "Workgroup",
+                                      "CrossWorkgroup",  "Private", "Function",     "Generic", "PushConstant",
+                                      "AtomicCounter",   "Image",   "StorageBuffer"};
+  return storage < std::size(names) ? names[storage] : std::to_string(storage);
+}
+
 std::string checkResource(const Module& m, const Module::Variable& v, const SpirvPipeline& pipeline) {
   auto dec = m.decorations.find(v.id);
   const Decorations* d = dec == m.decorations.end() ? nullptr : &dec->second;
@@ -292,7 +319,7 @@ std::string checkResource(const Module& m, const Module::Variable& v, const Spir
                                       std::to_string(pipeline.uniformBytes) + " a draw carries";
     return {};
   }
-  return "it declares a variable of storage class " + std::to_string(v.storage) +
+  return "it declares a variable of storage class " + storageName(v.storage) +
          ", which the engine's pipelines don't bind";
 }
 
