@@ -539,6 +539,24 @@ bool Preview_TakeTranslations(const State& state) {
 
 int64_t Preview_NextChangeNs() { return preview.nextChange; }
 
+namespace {
+
+// True when `why` is news for `key` (it differs from what was last told);
+// remembers it. An empty `why` forgets the key, so a problem that comes back
+// is told again.
+bool newsFor(std::unordered_map<std::string, std::string>& told, const std::string& key, const std::string& why) {
+  auto it = told.find(key);
+  if (why.empty()) {
+    if (it != told.end()) told.erase(it);
+    return false;
+  }
+  if (it != told.end() && it->second == why) return false;
+  told[key] = why;
+  return true;
+}
+
+}  // namespace
+
 std::vector<std::string> Preview_TakeFontProblems(const State& state) {
   std::vector<std::string> fresh;
   const av::ResourceManager* rm = preview.game ? preview.game->resourceManager : nullptr;
@@ -547,17 +565,25 @@ std::vector<std::string> Preview_TakeFontProblems(const State& state) {
     auto kept = preview.themes.find(t.path);
     if (rm && kept != preview.themes.end() && !kept->second.fontPath.empty())
       if (auto f = rm->failedFonts.find(kept->second.fontPath); f != rm->failedFonts.end()) why = f->second.why;
-    auto told = preview.fontProblems.find(t.path);
-    if (why.empty()) {
-      if (told != preview.fontProblems.end()) preview.fontProblems.erase(told);
-      continue;
-    }
-    if (told != preview.fontProblems.end() && told->second == why) continue;
-    preview.fontProblems[t.path] = why;
+    if (!newsFor(preview.fontProblems, t.path, why)) continue;
     fresh.push_back(
         fmt::format("Theme {}: its font {} can't be loaded ({}); the controls that use the theme draw no text", t.path,
                     t.font, why));
   }
+  return fresh;
+}
+
+std::vector<std::string> Preview_TakeShaderProblems() {
+  std::vector<std::string> fresh;
+  std::vector<std::pair<std::string, std::string>> now;
+  if (preview.game) now = av::Game_ShaderProblems(preview.game);
+  // Problems gone since the last render are forgotten.
+  for (auto it = preview.shaderProblems.begin(); it != preview.shaderProblems.end();)
+    it = std::any_of(now.begin(), now.end(), [&](const auto& p) { return p.first == it->first; })
+             ? std::next(it)
+             : preview.shaderProblems.erase(it);
+  for (auto& [path, text] : now)
+    if (newsFor(preview.shaderProblems, path, text)) fresh.push_back(std::move(text));
   return fresh;
 }
 

@@ -102,6 +102,9 @@ struct Preview {
   // Why a project theme's font couldn't be loaded, by theme path, as last
   // told to the Console.
   std::unordered_map<std::string, std::string> fontProblems;
+  // Why a shader of the game draws without its code, by shader path, as
+  // last told to the Console.
+  std::unordered_map<std::string, std::string> shaderProblems;
   // Counters for tests and the benchmark.
   int64_t renders = 0;
   int64_t rebuilds = 0;
@@ -135,6 +138,10 @@ struct PreviewResult {
 // couldn't load and that weren't told before (each once, until it loads or
 // fails for another reason).
 std::vector<std::string> Preview_TakeFontProblems(const State& state);
+// The same for the shaders the last render drew without their code (a
+// bundle refused or unreadable, a device that couldn't take it), in the
+// words the engine logged.
+std::vector<std::string> Preview_TakeShaderProblems();
 // Why the theme's font couldn't be loaded when the viewport last drew it;
 // empty when it loaded or wasn't asked for.
 std::string_view Preview_ThemeFontProblem(std::string_view themePath);

@@ -292,6 +292,8 @@ ViewportPreviewFrame Viewport_RefreshPreview(orvel::Ctx<Msg>* ctx, const State& 
     out.renderMs = (double)(Preview_Now() - t0) / 1e6;
     for (std::string& line : Preview_TakeFontProblems(state))
       orvel::send(ctx, Msg_Make(Viewport_File_Problem{std::move(line)}));
+    for (std::string& line : Preview_TakeShaderProblems())
+      orvel::send(ctx, Msg_Make(Viewport_File_Problem{std::move(line)}));
   }
   out.renderSize[0] = uploaded.size[0];
   out.renderSize[1] = uploaded.size[1];

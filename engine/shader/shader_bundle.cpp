@@ -159,9 +159,11 @@ float get_float(const nlohmann::json& o, const char* key, float fallback) {
 
 }  // namespace
 
-bool Shader_ParseBundle(std::string_view text, ShaderBundle* out, std::vector<std::string>* leftOut) {
+bool Shader_ParseBundle(std::string_view text, ShaderBundle* out, std::vector<std::string>* leftOut,
+                        std::string* refused) {
   *out = ShaderBundle{};
   if (leftOut) leftOut->clear();
+  if (refused) refused->clear();
   ShaderBundle b;
   std::vector<std::string> skipped;
   try {
@@ -216,9 +218,20 @@ bool Shader_ParseBundle(std::string_view text, ShaderBundle* out, std::vector<st
   } catch (const std::exception&) {
     return false;  // text that doesn't decode into the record
   }
+  // Checked once here, so every device path after this trusts the code.
+  if (!b.spirv.empty()) {
+    if (std::string why = Spirv_Check(b.spirv, b.stage, ShaderBundle_Pipeline(b)); !why.empty()) {
+      if (refused) *refused = std::move(why);
+      return false;
+    }
+  }
   *out = std::move(b);
   if (leftOut) *leftOut = std::move(skipped);
   return true;
+}
+
+SpirvPipeline ShaderBundle_Pipeline(const ShaderBundle& b) {
+  return SpirvPipeline{.uniformBlock = b.uniformBuffers >= 1, .uniformBytes = (uint32_t)kMaxUniformBlock};
 }
 
 std::string Shader_WriteBundle(const ShaderBundle& b) {
@@ -260,6 +273,37 @@ std::vector<ProgramOf>& allPrograms() {
   return list;
 }
 
+// Why a shader of a game draws without its code: path and the text logged.
+struct ShaderProblem {
+  const Game* game;
+  std::string path, text;
+};
+std::vector<ShaderProblem>& allProblems() {
+  static std::vector<ShaderProblem> list;
+  return list;
+}
+
+void noteProblem(const Game* game, const std::string& path, std::string text) {
+  for (ShaderProblem& p : allProblems())
+    if (p.game == game && p.path == path) return void(p.text = std::move(text));
+  allProblems().push_back({game, path, std::move(text)});
+}
+
+// The program's game, for a failure found where only the program is known.
+const Game* gameOf(const ShaderProgram* prog) {
+  for (const ProgramOf& entry : allPrograms())
+    if (entry.program.get() == prog) return entry.game;
+  return nullptr;
+}
+
+// Logs why the program can't draw on a device (the device refused it, or
+// it asks for more than a draw carries) and marks it failed.
+void programFailed(ShaderProgram* p, std::string text) {
+  Log_Error("{}", text);
+  if (const Game* g = gameOf(p)) noteProblem(g, p->path, std::move(text));
+  p->failed = true;
+}
+
 void dropStates(ShaderMaterial* m) {
   for (ShaderState& s : m->states) DestroyGPURenderState(s.state);
   m->states.clear();
@@ -290,8 +334,22 @@ ShaderProgram* Game_LoadShader(Game* game, std::string_view path) {
   }
   auto prog = std::make_unique<ShaderProgram>();
   std::vector<std::string> leftOut;
-  if (!Shader_ParseBundle(text, &prog->bundle, &leftOut)) {
-    Log_Warn("Shader {} can't be read (compile it again)", key);
+  std::string refused;
+  if (!Shader_ParseBundle(text, &prog->bundle, &leftOut, &refused))
+    refused = refused.empty() ? fmt::format("Shader {} can't be read (compile it again)", key)
+                              : fmt::format(
+                                    "Shader {}: the SPIR-V of {}.shader is refused: {}; it draws without its "
+                                    "shader",
+                                    key, key, refused);
+  // A node's material runs as the fragment stage of the sprite pipeline.
+  else if (prog->bundle.stage != ShaderStage::Fragment)
+    refused = fmt::format(
+        "Shader {}: {}.shader holds a vertex shader, and a node draws only with a fragment shader; it draws without "
+        "its shader",
+        key, key);
+  if (!refused.empty()) {
+    Log_Warn("{}", refused);
+    noteProblem(game, key, std::move(refused));
     game->shaders[key] = nullptr;
     return nullptr;
   }
@@ -366,8 +424,7 @@ GPUShader* shaderOn(ShaderProgram* p, Renderer* r) {
   }
   GPUShader* s = CreateGPUShader(r, d);
   if (!s) {
-    Log_Error("Shader {}: {}", p->path, GetRenderError(r));
-    p->failed = true;
+    programFailed(p, fmt::format("Shader {}: {}", p->path, GetRenderError(r)));
     return nullptr;
   }
   p->gpu.push_back({r, s});
@@ -385,9 +442,8 @@ GPURenderState* shaderMaterialState(ShaderMaterial* m, Renderer* r, float width,
   if (!state) {
     if (!p || p->failed) return nullptr;
     if (p->bundle.uniformSize > (int)kMaxUniformBlock) {
-      Log_Error("Shader {}: its Params block takes {} bytes, more than the {} a draw can carry", p->path,
-                p->bundle.uniformSize, kMaxUniformBlock);
-      p->failed = true;
+      programFailed(p, fmt::format("Shader {}: its Params block takes {} bytes, more than the {} a draw can carry",
+                                   p->path, p->bundle.uniformSize, kMaxUniformBlock));
       return nullptr;
     }
     if (GetRendererShaderFormats(r) == 0) {
@@ -403,8 +459,7 @@ GPURenderState* shaderMaterialState(ShaderMaterial* m, Renderer* r, float width,
     if (!sh) return nullptr;
     state = CreateGPURenderState(r, sh);
     if (!state) {
-      Log_Error("Shader {}: {}", p->path, GetRenderError(r));
-      p->failed = true;
+      programFailed(p, fmt::format("Shader {}: {}", p->path, GetRenderError(r)));
       return nullptr;
     }
     m->states.push_back({r, state});
@@ -457,6 +512,14 @@ void Game_ReleaseShaders(Game* game) {
     prog->gpu.clear();
   }
   game->shaders.clear();
+  std::erase_if(allProblems(), [&](const ShaderProblem& p) { return p.game == game; });
+}
+
+std::vector<std::pair<std::string, std::string>> Game_ShaderProblems(const Game* game) {
+  std::vector<std::pair<std::string, std::string>> out;
+  for (const ShaderProblem& p : allProblems())
+    if (p.game == game) out.push_back({p.path, p.text});
+  return out;
 }
 
 namespace {

@@ -10,13 +10,12 @@
 #include <vector>
 
 #include "engine/shader/shader_params.h"
+#include "engine/shader/spirv_check.h"
 
 namespace ambervane {
 
 struct Game;
 struct GPUShader;
-
-enum class ShaderStage : uint8_t { Fragment, Vertex };
 
 struct ShaderBundle {
   int version = 0;
@@ -63,15 +62,28 @@ std::span<const uint8_t> BuiltinShader_SPIRV(BuiltinShader b);
 const std::string& MsdfShader_BundleText();
 
 // False (and a zero bundle) for JSON that doesn't decode into the record, a
-// version other than 1, a negative block size, or code that is not Base64.
+// version other than 1, a negative block size, code that is not Base64, or
+// SPIR-V that no device may be given (Spirv_Check, for the bundle's stage
+// and uniform block; why goes to `refused` when given, empty for the other
+// failures). A bundle read is safe to hand to a device as it is.
 // A parameter that doesn't fit inside the uniform block is left out of the
 // bundle, and why goes to `leftOut` (one text per parameter) when given.
-bool Shader_ParseBundle(std::string_view json, ShaderBundle* out, std::vector<std::string>* leftOut = nullptr);
+bool Shader_ParseBundle(std::string_view json, ShaderBundle* out, std::vector<std::string>* leftOut = nullptr,
+                        std::string* refused = nullptr);
 std::string Shader_WriteBundle(const ShaderBundle& b);
+// What the engine's pipeline binds for the bundle's code, as the reader
+// checks it: the uniform block when the bundle declares one, as much of it
+// as a draw carries.
+SpirvPipeline ShaderBundle_Pipeline(const ShaderBundle& b);
 // True only for "builtin:" followed by a value's exact name.
 bool Shader_BuiltinOf(std::string_view path, BuiltinShader* out);
 
 ShaderProgram* Game_LoadShader(Game* game, std::string_view path);
+// Why each of the game's shaders draws without its code, as logged: a bundle
+// that can't be read or is refused, or a GPU shader or render state the
+// device couldn't make; one text per shader path, kept until
+// Game_ReleaseShaders.
+std::vector<std::pair<std::string, std::string>> Game_ShaderProblems(const Game* game);
 // Gives the node a fresh material from the shader at `path` and its stored
 // value texts (parameter name, text).
 void Node_SetShader(Node* node, std::string_view path, const std::vector<std::pair<std::string, std::string>>& values);

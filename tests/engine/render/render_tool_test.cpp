@@ -10,8 +10,10 @@
 #include <fstream>
 #include <functional>
 
+#include "engine/shader/shader_bundle.h"
 #include "support/engine/picture_bytes.h"
 #include "support/engine/render_fixture.h"
+#include "support/engine/spirv_bytes.h"
 #include "support/files.h"
 #include "support/run.h"
 #include "support/vulkan.h"
@@ -274,4 +276,68 @@ TEST(RenderTool, LabelsShowTheTranslationTablesTexts) {
   SDL_FreeSurface(keyed);
   SDL_FreeSurface(written);
   SDL_FreeSurface(bare);
+}
+
+// A project shader whose SPIR-V no device may be given (a bad opcode: the
+// Vulkan driver crashed creating the pipeline; valid code the engine's
+// pipeline doesn't bind) is refused naming its bundle, and the sprite is
+// drawn plainly: the render ends without a signal and the picture holds the
+// sprite's own colour.
+TEST(RenderTool, ARefusedShaderDrawsItsSpritePlainly) {
+  if (access(Tool().c_str(), X_OK) != 0) GTEST_SKIP() << "ambervane-render is not built";
+  AMBERVANE_NEED_VULKAN();
+  namespace sb = ambervane_test::spirv_bytes;
+  std::span<const uint8_t> flash = ambervane::BuiltinShader_SPIRV(ambervane::BuiltinShader::hit_flash);
+  const std::string glslang(reinterpret_cast<const char*>(flash.data()), flash.size());
+  struct Row {
+    const char* what;
+    std::string code;
+    const char* says;
+  } rows[] = {
+      {"a glslang fragment shader with a bad opcode", sb::WithUnknownOpcode(glslang),
+       "Shader shaders/x: the SPIR-V of shaders/x.shader is refused: Invalid opcode: 24438 (instruction 1); it draws "
+       "without its shader"},
+      {"a valid module reading a uniform block at set 0", sb::Bytes(sb::BlockAt(2, 0, 1)),
+       "Shader shaders/x: the SPIR-V of shaders/x.shader is refused: it reads a resource at set 0, binding 1 that the "
+       "engine doesn't bind"},
+  };
+  test_support::Temp_Dir tmp("render_spirv");
+  int n = 0;
+  for (const Row& r : rows) {
+    fs::path dir = tmp.path / std::to_string(n++);
+    std::string project = SpriteProject(dir, {"img/a.png"});
+    std::string rows8;
+    for (int y = 0; y < 8; ++y) {
+      rows8.push_back('\0');
+      for (int x = 0; x < 8; ++x) rows8 += std::string("\xff\x80\x40\xff", 4);
+    }
+    std::string idat(compressBound(rows8.size()), '\0');
+    uLongf size = idat.size();
+    compress(reinterpret_cast<Bytef*>(idat.data()), &size, reinterpret_cast<const Bytef*>(rows8.data()), rows8.size());
+    idat.resize(size);
+    test_support::write_file((dir / "img/a.png").string(), ambervane_test::picture_bytes::Png(8, 8, idat));
+    ambervane::ShaderBundle b;
+    b.version = 1;
+    b.uniformSize = 16;
+    b.samplers = 1;
+    b.uniformBuffers = 1;
+    b.spirv.assign(r.code.begin(), r.code.end());
+    fs::create_directories(dir / "shaders");
+    test_support::write_file((dir / "shaders/x.shader").string(), ambervane::Shader_WriteBundle(b));
+    std::string scene = test_support::read_file((dir / "scenes/Main.scene.xml").string());
+    scene.replace(scene.find("/>"), 2, " shader=\"shaders/x\"/>");
+    test_support::write_file((dir / "scenes/Main.scene.xml").string(), scene);
+    const std::string png = (dir / "out.png").string();
+    std::string out;
+    EXPECT_EQ(test_support::run_tool({"timeout", "-s", "KILL", "60", Tool(), project, "Main", png}, out, true), 0)
+        << r.what << "\n"
+        << out;
+    EXPECT_NE(out.find(r.says), std::string::npos) << r.what << "\n" << out;
+    SDL_Surface* s = ambervane_test::load_argb(png);
+    ASSERT_NE(s, nullptr) << r.what;
+    ambervane_test::Px p = ambervane_test::px_at(s, 32, 32);
+    EXPECT_TRUE(p.r == 0xff && p.g == 0x80 && p.b == 0x40)
+        << r.what << ": the sprite's own colour, got " << int(p.r) << " " << int(p.g) << " " << int(p.b);
+    SDL_FreeSurface(s);
+  }
 }

@@ -188,6 +188,35 @@ TEST_F(ShaderMaterialTest, AnOversizedParamsBlockFailsInsteadOfDrawingWithItsTai
   EXPECT_TRUE(n->shader->program->failed);
   EXPECT_EQ(log.count("more than the 4096 a draw can carry"), 1);
   EXPECT_EQ(draw_with(vk, n).r, 255) << "drawn without its shader";
+  auto problems = Game_ShaderProblems(&game);
+  ASSERT_EQ(problems.size(), 1u) << "listed for the Console";
+  EXPECT_EQ(problems[0].second,
+            "Shader shaders/tint.frag: its Params block takes 8192 bytes, more than the 4096 a draw can carry");
+}
+
+// A bundle the device won't make a shader of (it names two samplers, and a
+// draw binds one) is listed for the Console with the device's reason, and
+// its node draws plainly.
+TEST_F(ShaderMaterialTest, AShaderTheDeviceRefusesIsListedForTheConsole) {
+  AMBERVANE_NEED_ORACLE(build_tint(), "glslangValidator");
+  ShaderBundle b;
+  std::ifstream in(dir / "shaders/tint.frag.shader");
+  ASSERT_TRUE(Shader_ParseBundle(std::string(std::istreambuf_iterator<char>(in), {}), &b));
+  b.samplers = 2;
+  std::ofstream(dir / "shaders/tint.frag.shader") << Shader_WriteBundle(b);
+  ambervane_test::LogCapture log;
+  Node* n = ambervane_test::MakeNode(scene_ptr, "hero");
+  Node_SetShader(n, "shaders/tint.frag", {{"tint", "#00ff00"}});
+  ASSERT_NE(n->shader, nullptr);
+  EXPECT_EQ(draw_with(vk, n).g, 255) << "drawn without its shader";
+  EXPECT_EQ(draw_with(vk, n).r, 255) << "drawn without its shader";
+  const std::string says =
+      "Shader shaders/tint.frag: unsupported shader: code missing, or more than one sampler or "
+      "uniform buffer";
+  EXPECT_EQ(log.count(says), 1) << "once: the program is failed";
+  auto problems = Game_ShaderProblems(&game);
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(problems[0].second, says);
 }
 
 // A bundle naming an offset near the int limit once wrapped the packing's

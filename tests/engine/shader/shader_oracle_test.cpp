@@ -1,6 +1,7 @@
 // Shader bundles against outside tools: Params offsets and sizes equal what
-// spirv-cross --reflect reads from glslangValidator's SPIR-V, and the
-// built-in SPIR-V passes spirv-val. Tools missing skip, except under CI.
+// spirv-cross --reflect reads from glslangValidator's SPIR-V, so does the
+// span the SPIR-V checks find for a uniform block, and the built-in SPIR-V
+// passes spirv-val. Tools missing skip, except under CI.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 
 #include "engine/shader/shader_bundle.h"
 #include "engine/shader/shader_tools.h"
+#include "engine/shader/spirv_check.h"
 #include "support/oracle.h"
 #include "support/files.h"
 
@@ -51,12 +53,20 @@ bool reflect(const fs::path& spv, std::vector<std::pair<std::string, int>>* memb
   return true;
 }
 
-void check_against_reflection(const std::string& what, const std::string& source, const fs::path& dir) {
+// glslangValidator's SPIR-V of `source`, at dir/s.spv; false when it fails
+// (its words go to the test's failure).
+bool compile(const std::string& what, const std::string& source, const fs::path& dir) {
   fs::path frag = dir / "s.frag", spv = dir / "s.spv";
   std::ofstream(frag) << source;
   ToolRun c =
       Shader_Run({"/usr/bin/glslangValidator", "-V", "--target-env", "vulkan1.3", "-o", spv.string(), frag.string()});
-  ASSERT_TRUE(c.ok) << what << ": " << c.output;
+  EXPECT_TRUE(c.ok) << what << ": " << c.output;
+  return c.ok;
+}
+
+void check_against_reflection(const std::string& what, const std::string& source, const fs::path& dir) {
+  ASSERT_TRUE(compile(what, source, dir));
+  const fs::path spv = dir / "s.spv";
   std::vector<std::pair<std::string, int>> members;
   int block = -1;
   ASSERT_TRUE(reflect(spv, &members, &block)) << what;
@@ -73,6 +83,13 @@ void check_against_reflection(const std::string& what, const std::string& source
 const char* kHead =
     "#version 450\nlayout(location = 0) in vec4 v_color;\nlayout(location = 1) in vec2 v_uv;\n"
     "layout(location = 0) out vec4 o;\nlayout(set = 2, binding = 0) uniform sampler2D u_texture;\n";
+
+// A fragment shader with a Params block of `members` (after the declarations
+// `types`), all used in `use`.
+std::string paramsShader(const char* types, const char* members, const char* use) {
+  return std::string(kHead) + types + "layout(set = 3, binding = 0) uniform Params {\n" + members +
+         "};\nvoid main() { o = vec4(" + use + ") * texture(u_texture, v_uv) * v_color; }\n";
+}
 
 TEST(ShaderOracle, ParamsOffsetsEqualSpirvCrossReflection) {
   AMBERVANE_NEED_ORACLE(have("glslangValidator") && have("spirv-cross"), "glslangValidator or spirv-cross");
@@ -91,10 +108,46 @@ TEST(ShaderOracle, ParamsOffsetsEqualSpirvCrossReflection) {
       {"three vec3", "vec3 a;\nvec3 b;\nvec3 c;\n", "a.x + b.x + c.x"},
       {"single float", "float a;\n", "a"},
   };
+  for (const auto& b : blocks) check_against_reflection(b.what, paramsShader("", b.members, b.use), t.dir);
+}
+
+// The bytes a uniform block spans, as the SPIR-V checks measure them
+// against what a draw carries, are spirv-cross's block size: matrices
+// (column and row major), arrays, nested structs and integers among them.
+TEST(ShaderOracle, UniformBlockSpanEqualsSpirvCrossBlockSize) {
+  AMBERVANE_NEED_ORACLE(have("glslangValidator") && have("spirv-cross"), "glslangValidator or spirv-cross");
+  Tmp t;
+  struct {
+    const char* what;
+    const char* types;  // before the block
+    const char* members;
+    const char* use;
+  } blocks[] = {
+      {"a vec4 and a float", "", "vec4 tint;\nfloat w;\n", "tint.x + w"},
+      {"matrices", "", "mat4 m;\nmat3 n;\nmat2x3 k;\n", "m[0].x + n[1].y + k[1].z"},
+      {"a row-major matrix last", "", "vec2 a;\nlayout(row_major) mat3x2 r;\n", "a.x + r[2].y"},
+      {"arrays of floats and vec2", "", "float w[5];\nvec2 p[3];\n", "w[4] + p[2].y"},
+      {"an array of structs", "struct L { vec3 pos; float r; };\n", "L lights[3];\nint mode;\n",
+       "lights[2].r + float(mode)"},
+      {"integers and a bool", "", "ivec2 iv;\nuint flags;\nbool on;\n", "float(iv.y) + float(flags) + float(on)"},
+      {"an array of matrices", "", "mat3 ms[2];\nfloat f;\n", "ms[1][2].z + f"},
+      {"an array sized by a specialization constant", "layout(constant_id = 0) const int N = 6;\n", "float w[N];\n",
+       "w[N - 1]"},
+  };
   for (const auto& b : blocks) {
-    std::string src = std::string(kHead) + "layout(set = 3, binding = 0) uniform Params {\n" + b.members +
-                      "};\nvoid main() { o = vec4(" + b.use + ") * texture(u_texture, v_uv) * v_color; }\n";
-    check_against_reflection(b.what, src, t.dir);
+    ASSERT_TRUE(compile(b.what, paramsShader(b.types, b.members, b.use), t.dir));
+    const fs::path spv = t.dir / "s.spv";
+    std::vector<std::pair<std::string, int>> members;
+    int block = -1;
+    ASSERT_TRUE(reflect(spv, &members, &block)) << b.what;
+    std::ifstream in(spv, std::ios::binary);
+    std::vector<uint8_t> code((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(Spirv_Check(code, ShaderStage::Fragment, {.uniformBlock = true, .uniformBytes = (uint32_t)block}), "")
+        << b.what << ": a block of " << block << " bytes fits in as many";
+    EXPECT_EQ(Spirv_Check(code, ShaderStage::Fragment, {.uniformBlock = true, .uniformBytes = (uint32_t)block - 1}),
+              "its uniform block spans " + std::to_string(block) + " bytes, more than the " +
+                  std::to_string(block - 1) + " a draw carries")
+        << b.what;
   }
 }
 
