@@ -66,8 +66,9 @@ int Export_Headless(const std::string& projectPath, const std::string& targetNam
                           targetName, targetName));
     return 1;
   }
+  // The settings give the compiler as they do to Play (its problems are
+  // not reported here).
   SettingsLoad settings = Settings_Load(settingsPath);
-  (void)settings;  // its problems are not reported here
   ProjectLoadResult loaded = Project_Load(projectPath);
   if (!loaded.error.empty()) {
     line(err, fmt::format("Couldn't open {}: {}", projectPath, loaded.error));
@@ -89,9 +90,8 @@ int Export_Headless(const std::string& projectPath, const std::string& targetNam
       return 1;
     }
   }
-  // The editor settings hold no compiler path yet: PATH and the installed
-  // compiler are looked at.
-  ExportInput in = Export_Input(loaded.project, target, "");
+  // The settings' compiler, else PATH, else the one the editor installed.
+  ExportInput in = Export_Input(loaded.project, target, settings.settings.odin_path.view());
   std::string error;
   ExportPlan plan = Export_Plan(in, &error);
   if (error.empty() && in.odin.empty() && (in.hasScripts || in.prebuiltPlayer.empty()))
