@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include <cctype>
+
 #include "editor/build_run/export_destination.h"
 #include "editor/build_run/export_plan.h"
 #include "editor/build_run/export_steps.h"
@@ -57,6 +59,18 @@ int Export_Headless(const std::string& projectPath, const std::string& targetNam
     for (int i = 0; i < kExportTargetCount; ++i)
       names += (i ? ", " : "") + std::string(ExportTarget_Name(ExportTarget(i)));
     line(err, fmt::format("Unknown export target '{}': {}", targetName, names));
+    // The export folder (linux_x64) and the display name (Linux x86_64)
+    // spell the target otherwise: say which name the command line wants.
+    for (int i = 0; i < kExportTargetCount; ++i) {
+      const std::string_view name = ExportTarget_Name(ExportTarget(i));
+      std::string folder(name);
+      for (char& c : folder) c = char(std::tolower(static_cast<unsigned char>(c)));
+      if (folder == targetName || EXPORT_TARGETS[i].name == targetName) {
+        line(err, fmt::format("'{}' is {}'s {}; --export takes the target's name: {}", targetName, name,
+                              folder == targetName ? "export folder" : "name in the Export dialog", name));
+        break;
+      }
+    }
     return 1;
   }
   // Start-up gives no path when the command line named none: exporting

@@ -255,8 +255,16 @@ TEST_F(HeadlessExport, TargetsThisMachineCantMakeFailWithTheirSentence) {
     const char* target;
     const char* err;
   } cases[] = {
-      {"a target name in other letter case", "linux_x64",
+      {"a target name in other letter case: the export folder's", "linux_x64",
        "Unknown export target 'linux_x64': Linux_x64, Linux_ARM64, Windows_x64, Windows_ARM64, macOS_x64, "
+       "macOS_ARM64, Web, Steam, PlayStation_5, Xbox_Series, Nintendo_Switch\n"
+       "'linux_x64' is Linux_x64's export folder; --export takes the target's name: Linux_x64\n"},
+      {"the name the export dialog shows", "Linux x86_64",
+       "Unknown export target 'Linux x86_64': Linux_x64, Linux_ARM64, Windows_x64, Windows_ARM64, macOS_x64, "
+       "macOS_ARM64, Web, Steam, PlayStation_5, Xbox_Series, Nintendo_Switch\n"
+       "'Linux x86_64' is Linux_x64's name in the Export dialog; --export takes the target's name: Linux_x64\n"},
+      {"a name that is none of them", "Amiga",
+       "Unknown export target 'Amiga': Linux_x64, Linux_ARM64, Windows_x64, Windows_ARM64, macOS_x64, "
        "macOS_ARM64, Web, Steam, PlayStation_5, Xbox_Series, Nintendo_Switch\n"},
       {"an empty target name (an unset variable), never the window", "",
        "Unknown export target '': Linux_x64, Linux_ARM64, Windows_x64, Windows_ARM64, macOS_x64, macOS_ARM64, Web, "
