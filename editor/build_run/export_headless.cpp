@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include <cctype>
+
 #include "editor/build_run/export_destination.h"
 #include "editor/build_run/export_plan.h"
 #include "editor/build_run/export_steps.h"
@@ -57,6 +59,18 @@ int Export_Headless(const std::string& projectPath, const std::string& targetNam
     for (int i = 0; i < kExportTargetCount; ++i)
       names += (i ? ", " : "") + std::string(ExportTarget_Name(ExportTarget(i)));
     line(err, fmt::format("Unknown export target '{}': {}", targetName, names));
+    // The export folder (linux_x64) and the display name (Linux x86_64)
+    // spell the target otherwise: say which name the command line wants.
+    for (int i = 0; i < kExportTargetCount; ++i) {
+      const std::string_view name = ExportTarget_Name(ExportTarget(i));
+      std::string folder(name);
+      for (char& c : folder) c = char(std::tolower(static_cast<unsigned char>(c)));
+      if (folder == targetName || EXPORT_TARGETS[i].name == targetName) {
+        line(err, fmt::format("'{}' is {}'s {}; --export takes the target's name: {}", targetName, name,
+                              folder == targetName ? "export folder" : "name in the Export dialog", name));
+        break;
+      }
+    }
     return 1;
   }
   // Start-up gives no path when the command line named none: exporting
@@ -66,8 +80,9 @@ int Export_Headless(const std::string& projectPath, const std::string& targetNam
                           targetName, targetName));
     return 1;
   }
+  // The settings give the compiler as they do to Play (its problems are
+  // not reported here).
   SettingsLoad settings = Settings_Load(settingsPath);
-  (void)settings;  // its problems are not reported here
   ProjectLoadResult loaded = Project_Load(projectPath);
   if (!loaded.error.empty()) {
     line(err, fmt::format("Couldn't open {}: {}", projectPath, loaded.error));
@@ -89,9 +104,8 @@ int Export_Headless(const std::string& projectPath, const std::string& targetNam
       return 1;
     }
   }
-  // The editor settings hold no compiler path yet: PATH and the installed
-  // compiler are looked at.
-  ExportInput in = Export_Input(loaded.project, target, "");
+  // The settings' compiler, else PATH, else the one the editor installed.
+  ExportInput in = Export_Input(loaded.project, target, settings.settings.odin_path.view());
   std::string error;
   ExportPlan plan = Export_Plan(in, &error);
   if (error.empty() && in.odin.empty() && (in.hasScripts || in.prebuiltPlayer.empty()))

@@ -6,6 +6,7 @@
 
 #include <sys/types.h>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -30,11 +31,19 @@ struct ExportAsk {
   ExportDestination where;
 };
 
+// How a target's last export ended, as the Export tab shows it beside its
+// Export button: empty while none ended since the project opened.
+struct ExportOutcome {
+  bool failed = false;
+  std::string text;  // where the game is, or why it failed (with the step)
+};
+
 struct ExportRunState {
   std::vector<std::shared_ptr<ExportJob>> jobs;  // the first one runs
-  bool waiting = false;                          // queued behind a build of the player
-  bool waitingForFiles = false;                  // queued behind a cancelled export's file step
-  bool running = false;                          // a Run step's command runs
+  std::array<ExportOutcome, kExportTargetCount> outcomes;
+  bool waiting = false;          // queued behind a build of the player
+  bool waitingForFiles = false;  // queued behind a cancelled export's file step
+  bool running = false;          // a Run step's command runs
   // A file step (copy, pack, archive) runs on a worker thread, and the
   // serial its result must carry to count: unique in the process, so a
   // result of a cancelled export, or of another project's, is dropped.

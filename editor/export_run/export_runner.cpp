@@ -27,7 +27,11 @@ Command tickLater() { return orvel::cmd_delay(Msg_Make(Export_Tick{}), kTickSeco
 void failJob(State& s, const std::string& message) {
   ExportRunState& r = s.exporting;
   if (r.jobs.empty()) return;
-  logLine(s, LogLevel::Error, fmt::format("Export {}: {}", displayName(r.jobs.front()->plan.target), message));
+  const ExportJob& job = *r.jobs.front();
+  logLine(s, LogLevel::Error, fmt::format("Export {}: {}", displayName(job.plan.target), message));
+  const std::string_view step =
+      job.step < job.plan.steps.size() ? std::string_view(job.plan.steps[job.step].label) : "";
+  r.outcomes[size_t(job.plan.target)] = {true, step.empty() ? message : fmt::format("{}: {}", step, message)};
   ++r.failed;
   r.jobs.erase(r.jobs.begin());
 }
@@ -62,6 +66,7 @@ Command advance(State& s) {
       std::string where = job.plan.archive.empty() ? job.plan.outputDir
                                                    : fmt::format("{} (and {})", job.plan.outputDir, job.plan.archive);
       logLine(s, LogLevel::Info, fmt::format("Exported {} to {}", name, where));
+      r.outcomes[size_t(job.plan.target)] = {false, where};
       ++r.succeeded;
       r.jobs.erase(r.jobs.begin());
       continue;
@@ -163,9 +168,11 @@ Command ExportRun_Queue(State& s, ExportTargetSet targets) {
     }
     if (!error.empty()) {
       logLine(s, LogLevel::Error, fmt::format("Export {}: {}", displayName(target), error));
+      r.outcomes[size_t(target)] = {true, error};
       ++r.failed;
       continue;
     }
+    r.outcomes[size_t(target)] = {};
     r.jobs.push_back(std::move(job));
   }
   // The Output tab is the export's from here on, unless a build of the

@@ -13,6 +13,7 @@
 #include "editor/inspector_view/number_field.h"
 #include "editor/main_view/dialog_layer.h"
 #include "editor/main_view/keymap_shortcuts.h"
+#include "editor/main_view/panel_chrome.h"
 #include "editor/main_view/project_settings_export.h"
 #include "editor/main_view/project_settings_general.h"
 #include "editor/main_view/project_settings_input.h"
@@ -446,7 +447,20 @@ View exportRunRow(const State& s, Ctx<Msg>* ctx) {
     cancel.font_size = th.font_sm;
     items.push_back(button(ctx, "Cancel Export", Msg_Make(Export_Cancel_Requested{}), cancel));
   }
-  return row(std::span<const View>(items), th.spacing_md, 0, 0, 0, Main_Align::Start, Cross_Align::Center);
+  View buttons = row(std::span<const View>(items), th.spacing_md, 0, 0, 0, Main_Align::Start, Cross_Align::Center);
+  // How it goes, or went, for this target: the step running, where the
+  // game is, or the step that failed and why; the Output tab has the rest.
+  std::string note;
+  Color color = th.fg_muted;
+  const ExportJob* job = running ? s.exporting.jobs.front().get() : nullptr;
+  if (job && job->plan.target == w.exportTarget) {
+    note = job->step < job->plan.steps.size() ? "Exporting: " + job->plan.steps[job->step].label : "Exporting...";
+  } else if (const ExportOutcome& o = s.exporting.outcomes[size_t(w.exportTarget)]; !o.text.empty()) {
+    note = o.failed ? "Export failed: " + o.text : "Exported to " + o.text;
+    color = o.failed ? th.danger : th.success;
+  }
+  if (note.empty()) return buttons;
+  return col({buttons, Panel_Text(note, color, th.font_xs, 460)}, th.spacing_xs);
 }
 
 View exportTab(const State& s, Ctx<Msg>* ctx, Vec2 area) {

@@ -174,7 +174,17 @@ bool Editor_CheckProcesses(std::vector<LogLine>& log) {
   for (size_t i = watched.size(); i-- > 0;) {
     WatchedProcess& w = watched[i];
     int status = 0;
-    pid_t r = ::waitpid(w.process, &status, WNOHANG);
+    pid_t r = -1;
+    while ((r = ::waitpid(w.process, &status, WNOHANG)) < 0 && errno == EINTR) {}
+    if (r < 0) {
+      // The program can't be followed (it is no child of the editor's any
+      // more): say so rather than report nothing as a success.
+      log.push_back(
+          {LogLevel::Error, fmt::format("Couldn't follow {} after starting it: {}", w.name, std::strerror(errno))});
+      w = std::move(watched.back());
+      watched.pop_back();
+      continue;
+    }
     bool exited = r == w.process;
     if (exited && WIFEXITED(status) && WEXITSTATUS(status) != 0)
       log.push_back({LogLevel::Error, fmt::format("{} exited with code {} without opening the script. Check Settings > "

@@ -209,7 +209,14 @@ class Zenity_Backend final : public Dialog_Backend {
     }
     ::close(fds[0]);
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+    pid_t waited = -1;
+    while ((waited = ::waitpid(pid, &status, 0)) < 0 && errno == EINTR) {}
+    // Without zenity's exit status nothing says its output was a choice.
+    if (waited != pid) {
+      ans.error =
+          std::string("No file dialog could be shown: zenity's end couldn't be read (") + std::strerror(errno) + ").";
+      return ans;
+    }
     // zenity answers 0 for a choice and 1 for Cancel; anything else means
     // it could not show the dialog (no display, say).
     if (eof && WIFEXITED(status) && WEXITSTATUS(status) > 1)

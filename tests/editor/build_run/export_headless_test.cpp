@@ -227,14 +227,44 @@ TEST_F(HeadlessExport, AnOutsideDestinationNeedsTheSwitchOrAConfirmation) {
     ::unsetenv("XDG_DATA_HOME");
 }
 
+// The compiler the settings name builds a project with scripts, as Play
+// uses it: the command line's --settings file gives it, with no odin on
+// PATH.
+TEST_F(HeadlessExport, TheSettingsCompilerBuildsAProjectWithScripts) {
+  fs::create_directories(project + "/scripts");
+  test_support::write_file(project + "/scripts/mover.odin", "package scripts\n");
+  std::string odin = test_support::built_program("fake_odin/odin");
+  std::string ini = (tmp.path / "editor.ini").string();
+  test_support::write_file(ini, "[editor]\nodin_path = " + odin + "\n");
+  std::string log = (tmp.path / "odin.log").string();
+  const char* oldPath = std::getenv("PATH");
+  std::string keptPath = oldPath ? oldPath : "";
+  ::setenv("PATH", "/usr/bin:/bin", 1);
+  ::setenv("FAKE_ODIN_LOG", log.c_str(), 1);
+  CommandResult r = Export_RunCommand({editor, "--settings", ini, "--export", "Linux_x64", project}, tmp.str());
+  ::unsetenv("FAKE_ODIN_LOG");
+  ::setenv("PATH", keptPath.c_str(), 1);
+  EXPECT_EQ(r.err.find("no Odin compiler"), std::string::npos) << r.err;
+  ASSERT_TRUE(fs::exists(log)) << "the settings' compiler ran: " << r.out << r.err;
+  EXPECT_NE(test_support::read_file(log).find("build"), std::string::npos) << test_support::read_file(log);
+}
+
 TEST_F(HeadlessExport, TargetsThisMachineCantMakeFailWithTheirSentence) {
   const struct {
     const char* what;
     const char* target;
     const char* err;
   } cases[] = {
-      {"a target name in other letter case", "linux_x64",
+      {"a target name in other letter case: the export folder's", "linux_x64",
        "Unknown export target 'linux_x64': Linux_x64, Linux_ARM64, Windows_x64, Windows_ARM64, macOS_x64, "
+       "macOS_ARM64, Web, Steam, PlayStation_5, Xbox_Series, Nintendo_Switch\n"
+       "'linux_x64' is Linux_x64's export folder; --export takes the target's name: Linux_x64\n"},
+      {"the name the export dialog shows", "Linux x86_64",
+       "Unknown export target 'Linux x86_64': Linux_x64, Linux_ARM64, Windows_x64, Windows_ARM64, macOS_x64, "
+       "macOS_ARM64, Web, Steam, PlayStation_5, Xbox_Series, Nintendo_Switch\n"
+       "'Linux x86_64' is Linux_x64's name in the Export dialog; --export takes the target's name: Linux_x64\n"},
+      {"a name that is none of them", "Amiga",
+       "Unknown export target 'Amiga': Linux_x64, Linux_ARM64, Windows_x64, Windows_ARM64, macOS_x64, "
        "macOS_ARM64, Web, Steam, PlayStation_5, Xbox_Series, Nintendo_Switch\n"},
       {"an empty target name (an unset variable), never the window", "",
        "Unknown export target '': Linux_x64, Linux_ARM64, Windows_x64, Windows_ARM64, macOS_x64, macOS_ARM64, Web, "

@@ -145,6 +145,19 @@ TEST(OutsideEditor, StartsThroughPathWatchesAndReaps) {
             "terminal the editor runs from)");
 }
 
+// A watched program the editor can't wait for (no child of its own: here
+// the first process of the machine) is a failure said on the Console, once,
+// not a quiet end of the watch.
+TEST(OutsideEditor, AProgramThatCantBeWaitedForIsReported) {
+  std::vector<LogLine> log;
+  Editor_WatchProcess(1, "/usr/bin/lost-editor");
+  EXPECT_FALSE(Editor_CheckProcesses(log)) << "nothing is left to watch";
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].level, LogLevel::Error);
+  EXPECT_EQ(log[0].text, "Couldn't follow lost-editor after starting it: No child processes");
+  EXPECT_EQ(Editor_WatchedCount(), 0u);
+}
+
 TEST(OlsConfig, WrittenIntoScriptsOnlyAndNeverOverTheUsersFile) {
   test_support::Temp_Dir d("ambervane_ols");
   const OlsPaths paths{.engineDir = "/opt/engine", .odinCommand = ""};

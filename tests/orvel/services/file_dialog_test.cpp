@@ -2,6 +2,7 @@
 // zenity child (driven through a stand-in script on PATH), and shutdown
 // while a dialog is still open.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -319,6 +320,21 @@ TEST_F(Zenity_Child, ChosenFilesAndCancel) {
   std::ifstream f(dir / "args");
   std::string all((std::istreambuf_iterator<char>(f)), {});
   EXPECT_NE(all.find("--directory"), std::string::npos) << all;
+}
+
+// With SIGCHLD ignored the system reaps zenity itself, so its exit status
+// can't be read: the answer is an error, never the printed path taken as a
+// choice.
+TEST_F(Zenity_Child, AnExitThatCantBeReadIsAnError) {
+  std::string ok = script("printf '/p/one.txt\\n'; exit 0");
+  struct sigaction ignore {
+  }, old{};
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGCHLD, &ignore, &old);
+  Dialog_Answer a = ask(ok, File_Dialog_Kind::Open, false);
+  ::sigaction(SIGCHLD, &old, nullptr);
+  EXPECT_TRUE(a.paths.empty());
+  EXPECT_EQ(a.error, "No file dialog could be shown: zenity's end couldn't be read (No child processes).");
 }
 
 TEST_F(Zenity_Child, CancelledWhileOpenKillsTheChild) {
