@@ -330,7 +330,8 @@ struct Reread {
   std::string why;                 // and why not
 };
 
-Reread reread(const std::string& key, const TextureKey& k, int w, int h) {
+// `left`: what is left of the scene's picture budget.
+Reread reread(const std::string& key, const TextureKey& k, int w, int h, uint64_t left) {
   Reread r;
   if (isAseprite(k.file)) {
     int64_t dw = 0, dh = 0;
@@ -338,8 +339,9 @@ Reread reread(const std::string& key, const TextureKey& k, int w, int h) {
       r.w = (int)dw, r.h = (int)dh;
       return r;
     }
-    // No more pixels than the texture it replaces, as for picture files.
-    r.surface = Aseprite_KeySurface(key, uint64_t(w) * uint64_t(h) * 4, &r.why);
+    // A part whose size only a read tells (a tileset strip) may take what
+    // its texture takes and what is left of the scene's budget.
+    r.surface = Aseprite_KeySurface(key, uint64_t(w) * uint64_t(h) * 4 + left, &r.why);
   } else {
     std::vector<uint8_t> bytes;
     if (!picture_bytes(Pack_Has(key) ? key : k.file, &bytes, &r.why)) return r;
@@ -383,7 +385,7 @@ int ResourceManager_ReloadChangedTextures(ResourceManager* m, std::vector<Textur
     m->textureTimes[key] = t;  // first, so a failed reload waits for the next change
     float w = 0, h = 0;
     GetTextureSize(tex, &w, &h);
-    Reread r = reread(key, k, (int)w, (int)h);
+    Reread r = reread(key, k, (int)w, (int)h, budget_left(m));
     if (!r.surface && r.w == 0) {
       tell(key, {k.file, r.why.empty() ? std::string("it can't be read") : r.why});
     } else if (r.w == (int)w && r.h == (int)h) {

@@ -371,6 +371,14 @@ if(text MATCHES "# large-picture: ([0-9]+) ([0-9]+) ([^\n]+)")
                     ${CMAKE_MATCH_1} ${CMAKE_MATCH_2} FILE)
 endif()
 
+# "# zero-aseprite: SIDE TARGET" writes TARGET in the project, an Aseprite
+# file of one SIDE-square cel of zeros (small on disk, large decoded;
+# zero_aseprite.py).
+if(text MATCHES "# zero-aseprite: ([0-9]+) ([^\n]+)")
+  make_project_file(${CMAKE_MATCH_2} "the Aseprite file" python3 ${CMAKE_CURRENT_LIST_DIR}/zero_aseprite.py
+                    ${CMAKE_MATCH_1} FILE)
+endif()
+
 # "# chain-skeleton: N TARGET" writes TARGET (a NAME_ske.json) in the project,
 # a DragonBones export whose bones nest N deep, with its texture file and
 # picture beside it (chain_skeleton.py).
