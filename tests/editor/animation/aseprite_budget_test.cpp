@@ -4,7 +4,6 @@
 // loader weighs a picture from its header like a scene's pictures.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
-#include <zlib.h>
 
 #include <filesystem>
 #include <string>
@@ -31,28 +30,7 @@ constexpr uint64_t kCelBytes = uint64_t{kCelW} * kCelH * 4;
 
 // A compressed cel of zeros of kCelW x kCelH (made once: about 64 KB).
 const ab::Bytes& zeroCel() {
-  static const ab::Bytes cel = [] {
-    z_stream z{};
-    deflateInit(&z, 1);
-    std::vector<unsigned char> in(size_t{1} << 20, 0), out(size_t{1} << 16);
-    ab::Bytes packed;
-    for (uint64_t left = kCelBytes; left > 0;) {
-      size_t take = size_t(std::min<uint64_t>(left, in.size()));
-      left -= take;
-      z.next_in = in.data();
-      z.avail_in = uInt(take);
-      do {
-        z.next_out = out.data();
-        z.avail_out = uInt(out.size());
-        deflate(&z, left == 0 ? Z_FINISH : Z_NO_FLUSH);
-        packed.insert(packed.end(), out.begin(), out.end() - z.avail_out);
-      } while (z.avail_out == 0);
-    }
-    deflateEnd(&z);
-    ab::W c = ab::celHeader(0, 0, 0, 255, 2, 0);
-    c.u16(kCelW).u16(kCelH).bytes(packed);
-    return ab::chunk(0x2005, c.b);
-  }();
+  static const ab::Bytes cel = ab::zeroCel(kCelW, kCelH);
   return cel;
 }
 

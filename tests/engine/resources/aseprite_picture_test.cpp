@@ -1,12 +1,9 @@
-// Aseprite pictures count against the scene's picture budget like picture
-// files: the part a texture key names is weighed from the file's header
-// before a cel is decoded, the decoding itself is bounded, and a refusal
-// says what the picture would take, naming the file.
+// Aseprite pictures in the scene's picture budget: several files add up,
+// the header alone gives a part's size, and reading for what a file says
+// decodes no image (the rows loaded against the budget are with the other
+// pictures' in picture_test.cpp).
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <zlib.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,43 +14,15 @@
 #include "engine/resources/resource_manager.h"
 #include "support/engine/core_test_util.h"
 #include "support/files.h"
-#include "support/run.h"
 
 using namespace ambervane;
 using namespace ase_bytes;
 
 namespace {
 
-// A zlib stream of `n` zero bytes, compressed (a 1 GiB cel is about 1 MB).
-Bytes zlibZeros(size_t n) {
-  z_stream z{};
-  deflateInit(&z, 1);
-  std::vector<unsigned char> in(size_t{1} << 20, 0), out(size_t{1} << 16);
-  Bytes result;
-  size_t left = n;
-  do {
-    size_t take = std::min(left, in.size());
-    left -= take;
-    z.next_in = in.data();
-    z.avail_in = uInt(take);
-    do {
-      z.next_out = out.data();
-      z.avail_out = uInt(out.size());
-      deflate(&z, left == 0 ? Z_FINISH : Z_NO_FLUSH);
-      result.insert(result.end(), out.begin(), out.end() - z.avail_out);
-    } while (z.avail_out == 0);
-  } while (left > 0);
-  deflateEnd(&z);
-  return result;
-}
-
-// A compressed cel of transparent zeros, 16384 square (made once).
+// The 16384-square cel of zeros (made once).
 const Bytes& hugeZeroCel() {
-  static const Bytes cel = [] {
-    W c = celHeader(0, 0, 0, 255, 2, 0);
-    c.u16(16384).u16(16384).bytes(zlibZeros(size_t{16384} * 16384 * 4));
-    return chunk(0x2005, c.b);
-  }();
+  static const Bytes cel = zeroCel(16384, 16384);
   return cel;
 }
 
@@ -67,96 +36,7 @@ Bytes sprite(uint16_t w, uint16_t h, size_t frames, const Bytes& cel = {}) {
   return f.bytes();
 }
 
-struct Row {
-  const char* what;
-  std::string key;    // the file name, with a part suffix when wanted
-  Bytes file;         // written as the file
-  uint64_t used = 0;  // already taken of the scene's budget
-  bool loads = false;
-  std::string says;  // in the error line when refused
-};
-
-// Loads each row through a software renderer's resource manager; the count
-// of failed rows, each described on stderr.
-int loadRows(const std::vector<Row>& rows, const std::string& dir) {
-  RendererOptions o;
-  o.width = o.height = 16;
-  Renderer* r = CreateSoftwareRenderer(o);
-  if (!r) return 100;
-  ResourceManager m;
-  ResourceManager_Init(&m, r);
-  int failed = 0;
-  for (const Row& row : rows) {
-    ambervane_test::LogCapture log;
-    std::string key = dir + "/" + row.key;
-    std::string file = key.substr(0, std::min(key.find('#'), key.size()));
-    test_support::write_file(file, std::string(row.file.begin(), row.file.end()));
-    ResourceManager_StartScene(&m);
-    m.scenePictureBytes = row.used;
-    Texture* t = m.loadTexture(&m, key);
-    std::string why;
-    if ((t != nullptr) != row.loads)
-      why = row.loads ? "was refused: " + (log.lines.empty() ? std::string() : log.lines.back()) : "loaded";
-    else if (!row.loads && (log.count("Error loading texture: " + key + ", ") != 1 || log.count(row.says) != 1))
-      why = "the error doesn't say \"" + row.says + "\": " + (log.lines.empty() ? "" : log.lines.back());
-    if (!why.empty()) {
-      std::fprintf(stderr, "row \"%s\": %s\n", row.what, why.c_str());
-      failed++;
-    }
-    if (t) m.unloadTexture(&m, key);
-  }
-  ResourceManager_destroy(&m);
-  DestroyRenderer(r);
-  return failed;
-}
-
 }  // namespace
-
-TEST(AsepritePictures, AreWeighedAgainstTheScenesBudgetBeforeDecoding) {
-  test_support::Temp_Dir tmp("aseprite_budget");
-  const uint64_t full = kScenePictureBytes;
-  const uint64_t one = 64 * 64 * 4;  // a 64 x 64 picture
-  Bytes tileset = [] {
-    File f;
-    f.frames[0] = {layerChunk({}), tilesetChunk(1, 64, 16, 16, solid(16, 16 * 64, {1, 2, 3, 255}))};
-    return f.bytes();
-  }();
-  std::vector<Row> rows = {
-      {"the reproducer: one 16384-square cel of zeros (1 MB)", "big.aseprite", sprite(16384, 16384, 1, hugeZeroCel()),
-       0, false, "its 16384 x 16384 pixels (1024 MiB) would take the scene's pictures past 512 MiB"},
-      {"a canvas exactly what is left", "fits.aseprite", sprite(64, 64, 1), full - one, true, ""},
-      {"one row past what is left", "over.aseprite", sprite(64, 65, 1), full - one, false,
-       "its 64 x 65 pixels (17 KiB) would take the scene's pictures past 512 MiB (only 16 KiB of it is left)"},
-      {"a sheet: canvas x frames, weighed before decoding", "frames.aseprite#sheet", sprite(4096, 4096, 16), 0, false,
-       "its 16384 x 16384 pixels (1024 MiB) would take the scene's pictures past 512 MiB"},
-      {"a sheet of 4 frames within the budget", "four.aseprite#sheet", sprite(64, 64, 4), full - 4 * one, true, ""},
-      {"a sheet of 5 frames where 4 fit", "five.aseprite#sheet", sprite(64, 64, 5), full - 5 * one, false,
-       "its 192 x 128 pixels (96 KiB) would take the scene's pictures past 512 MiB (only 80 KiB of it is left)"},
-      {"the largest header: 16384 square x 65535 frames (no overflow)", "most.aseprite#sheet",
-       [] {
-         Bytes b = sprite(16384, 16384, 1);
-         b[6] = 0xFF, b[7] = 0xFF;  // the header's frame count; the frames themselves are cut short
-         return b;
-       }(),
-       0, false, "the sheet would be wider or taller than 16384 pixels"},
-      {"a canvas side past the largest", "wide.aseprite", sprite(16385, 1, 1), 0, false, "Too_Large"},
-      {"a small picture whose cels decode past the allowance", "cels.aseprite", sprite(64, 64, 1, hugeZeroCel()), 0,
-       false, "Too_Large (its images take more than 512 MiB once decoded)"},
-      {"a tileset strip past what is left, known once read", "tiles.aseprite#tileset0", tileset,
-       full - 16 * 16 * 32 * 4, false, "its 16 x 1024 pixels (64 KiB) would take the scene's pictures past 512 MiB"},
-      {"the same strip where it fits", "tiles2.aseprite#tileset0", tileset, full - 16 * 16 * 64 * 4, true, ""},
-  };
-  const std::string dir = tmp.path.string();
-  // Each row ends in a message within 1 GiB of address space: nothing is
-  // decoded at the size the header declares.
-  int status = test_support::run_in_child([&] {
-    rlimit limit{};
-    limit.rlim_cur = limit.rlim_max = rlim_t{1} << 30;
-    if (setrlimit(RLIMIT_AS, &limit) != 0) return 3;
-    return loadRows(rows, dir) == 0 ? 0 : 1;
-  });
-  EXPECT_EQ(status, 0) << "rows failed (see above) or the loader ran out of memory";
-}
 
 // Several files add up: each loaded picture takes its share, and the one
 // that would pass the budget is refused with what was left.
