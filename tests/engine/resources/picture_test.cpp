@@ -180,6 +180,18 @@ int LoadRows(const std::vector<LoadRow>& rows, const fs::path& dir) {
   return failed;
 }
 
+// LoadRows in a child limited to 1 GiB of address space: 0 when every row
+// held, 1 when one failed, else the child ran out of memory or couldn't set
+// the limit.
+int LoadRowsWithin1GiB(const std::vector<LoadRow>& rows, const fs::path& dir) {
+  return test_support::run_in_child([&] {
+    rlimit limit{};
+    limit.rlim_cur = limit.rlim_max = rlim_t{1} << 30;
+    if (setrlimit(RLIMIT_AS, &limit) != 0) return 3;
+    return LoadRows(rows, dir) == 0 ? 0 : 1;
+  });
+}
+
 std::function<std::string(const fs::path&)> File(const char* name, std::function<Bytes()> bytes) {
   return [name, bytes](const fs::path& dir) {
     std::string p = (dir / name).string();
@@ -255,14 +267,7 @@ TEST(HostilePictures, EndInAMessageWithinOneGiB) {
        File("narrow.gif", [] { return Gif(0, 4, 0, 4) + Bytes("\x02\x00;", 3); }), false,
        "a texture of 0 x 4 pixels is out of range (each side from 1 to 16384)"},
   };
-  const fs::path dir = tmp.path;
-  int status = test_support::run_in_child([&] {
-    rlimit limit{};
-    limit.rlim_cur = limit.rlim_max = rlim_t{1} << 30;
-    if (setrlimit(RLIMIT_AS, &limit) != 0) return 3;
-    return LoadRows(rows, dir) == 0 ? 0 : 1;
-  });
-  EXPECT_EQ(status, 0) << "rows failed (see above) or the loader ran out of memory";
+  EXPECT_EQ(LoadRowsWithin1GiB(rows, tmp.path), 0) << "rows failed (see above) or the loader ran out of memory";
 }
 
 // The budget is per scene: pictures decoded since the build began count;
@@ -354,12 +359,5 @@ TEST(HostilePictures, AsepritePicturesAreWeighedBeforeDecoding) {
       {"the same strip where it fits", Ase("tiles2.aseprite", strip.bytes(), "#tileset0"), true, "",
        full - 16 * 16 * 64 * 4},
   };
-  const fs::path dir = tmp.path;
-  int status = test_support::run_in_child([&] {
-    rlimit limit{};
-    limit.rlim_cur = limit.rlim_max = rlim_t{1} << 30;
-    if (setrlimit(RLIMIT_AS, &limit) != 0) return 3;
-    return LoadRows(rows, dir) == 0 ? 0 : 1;
-  });
-  EXPECT_EQ(status, 0) << "rows failed (see above) or the loader ran out of memory";
+  EXPECT_EQ(LoadRowsWithin1GiB(rows, tmp.path), 0) << "rows failed (see above) or the loader ran out of memory";
 }
