@@ -9,6 +9,7 @@
 
 #include "editor/project/aseprite_file_cache.h"
 #include "engine/resources/aseprite_cache.h"
+#include "engine/resources/picture_decode.h"
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
@@ -17,11 +18,6 @@
 namespace ambervane_editor {
 
 namespace {
-
-struct AseDeleter {
-  void operator()(ambervane::Aseprite* a) const { ambervane::Aseprite_Destroy(a); }
-};
-using AsePtr = std::unique_ptr<ambervane::Aseprite, AseDeleter>;
 
 bool endsWithNoCase(std::string_view s, std::string_view suffix) {
   if (s.size() < suffix.size()) return false;
@@ -51,29 +47,22 @@ bool Image_LoadRGBA(const std::string& path, ImagePixels& out) {
     sheet = true;
   }
   if (AsepriteEdit_IsFile(base)) {
-    ambervane::AsepriteError err{};
-    AsePtr ase(ambervane::Aseprite_Load(base, &err));
-    if (!ase || ase->width <= 0 || ase->height <= 0) return false;
-    if (sheet) {
-      ambervane::AsepriteSheet sh;
-      if (!ambervane::Aseprite_SheetPixels(*ase, std::nullopt, &sh)) return false;
-      out.pixels = std::move(sh.pixels);
-      out.width = sh.width;
-      out.height = sh.height;
-      return true;
-    }
-    out.width = ase->width;
-    out.height = ase->height;
-    if (ase->frames.empty())
-      out.pixels.assign(size_t(out.width * out.height * 4), 0);
-    else
-      out.pixels = ambervane::Aseprite_FramePixels(*ase, 0, std::nullopt);
+    // Weighed from the header before anything is decoded, like the pictures
+    // of a scene: one picture may take what a scene's pictures may.
+    std::string why;
+    std::string key = sheet ? std::string(base) + "#sheet" : std::string(base);
+    ambervane::AsepritePartPixels px = ambervane::Aseprite_KeyPixels(key, ambervane::kScenePictureBytes, &why);
+    if (px.rgba.empty()) return false;
+    out.pixels = std::move(px.rgba);
+    out.width = px.width;
+    out.height = px.height;
     return out.pixels.size() == size_t(out.width * out.height * 4);
   }
   int w = 0, h = 0, n = 0;
   // The header first: a picture larger than a texture may be is refused
   // before any pixel is allocated.
   if (!stbi_info(path.c_str(), &w, &h, &n) || w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) return false;
+  if (uint64_t(w) * uint64_t(h) * 4 > ambervane::kScenePictureBytes) return false;
   unsigned char* px = stbi_load(path.c_str(), &w, &h, &n, 4);
   if (!px) return false;
   out.width = w;

@@ -4,13 +4,18 @@
 
 #include <fmt/format.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <chrono>
 
 #include "editor/assets/asset_import.h"
+#include "editor/assets/yarn_import.h"
 #include "editor/store/audio_preview.h"
 #include "editor/project/assets_file.h"
 #include "editor/store/browser_rows.h"
 #include "editor/store/console_log.h"
+#include "orvel/services/thread_jobs.h"
 
 namespace ambervane_editor {
 
@@ -27,6 +32,25 @@ void showAsset(State& s, int64_t index) {
   AudioPreview_Select(s, index);
 }
 
+// The Yarn scripts converting now, by file name, in the order they began.
+std::vector<std::string>& yarnRunning() {
+  static std::vector<std::string> names;
+  return names;
+}
+
+std::string_view fileNameOf(std::string_view path) {
+  if (size_t slash = path.rfind('/'); slash != std::string_view::npos) return path.substr(slash + 1);
+  return path;
+}
+
+// The lines a Yarn import says: each warning, then what it became.
+void yarnLines(State& s, const std::string& path, const std::vector<std::string>& warnings, int64_t index, bool quiet) {
+  for (const std::string& w : warnings) logLine(s, LogLevel::Warning, "Yarn: " + w, true);
+  if (quiet) return;
+  logLine(s, LogLevel::Info,
+          "Imported " + std::string(fileNameOf(path)) + " as " + s.project.assets[size_t(index)].path, true);
+}
+
 // Imports the file with its notes and errors said; the new asset's index, or
 // -1 when it failed. `quiet`: no line for the success itself (a batch says
 // one for all).
@@ -39,11 +63,7 @@ int64_t importOne(State& s, const std::string& path, bool quiet) {
   }
   ++s.changedOutsideHistory;
   if (r.yarn) {
-    for (const std::string& w : r.warnings) logLine(s, LogLevel::Warning, "Yarn: " + w, true);
-    if (quiet) return r.index;
-    std::string_view name = path;
-    if (size_t slash = name.rfind('/'); slash != std::string_view::npos) name = name.substr(slash + 1);
-    logLine(s, LogLevel::Info, "Imported " + std::string(name) + " as " + s.project.assets[size_t(r.index)].path, true);
+    yarnLines(s, path, r.warnings, r.index, quiet);
   } else {
     // What the converter left out stands out from the import's own lines.
     if (r.dragonBones)
@@ -119,8 +139,57 @@ Command Browser_ImportStep(State& s) {
 
 std::string Browser_ImportProgress(const State& s) {
   const ImportBatch& b = s.browser.importBatch;
-  if (!b.active()) return {};
-  return fmt::format("Importing {} of {} files", b.next, b.files.size());
+  if (b.active()) return fmt::format("Importing {} of {} files", b.next, b.files.size());
+  if (!yarnRunning().empty()) return fmt::format("Converting {}...", yarnRunning().front());
+  return {};
+}
+
+namespace {
+
+struct YarnJob {
+  std::string path, folder;
+};
+
+Msg yarnWork(YarnJob job) {
+  YarnConverted c = Yarn_ReadAndConvert(job.path);
+  return Msg_Make(Yarn_Converted{std::move(job.path), std::move(job.folder), std::move(c.problem), std::move(c.data),
+                                 std::move(c.warnings)});
+}
+
+}  // namespace
+
+Command Browser_ImportYarn(State& s, const std::string& path) {
+  // What a dialogue of the project would be refused for is refused now, as
+  // the import of any file is (a folder or FIFO named .yarn blocks no thread).
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    AssetImportResult r = Project_ImportAsset(s.project, path);
+    if (!r.error.empty()) logLine(s, LogLevel::Error, "Import failed: " + r.error);
+    return {};
+  }
+  yarnRunning().push_back(std::string(fileNameOf(path)));
+  logLine(s, LogLevel::Info, fmt::format("Converting {}...", fileNameOf(path)));
+  return orvel::cmd_thread<Msg, YarnJob>(YarnJob{path, s.project.folder}, yarnWork);
+}
+
+void Browser_YarnConverted(State& s, const Yarn_Converted& m) {
+  auto& running = yarnRunning();
+  if (auto it = std::find(running.begin(), running.end(), fileNameOf(m.path)); it != running.end()) running.erase(it);
+  if (m.folder != s.project.folder) {
+    logLine(
+        s, LogLevel::Warning,
+        fmt::format("{} was converted for a project that is no longer open: nothing was added", fileNameOf(m.path)));
+    return;
+  }
+  YarnImportResult r = Yarn_AddConverted(s.project, m.path, YarnConverted{m.problem, m.data, m.warnings});
+  if (!r.problem.empty()) {
+    logLine(s, LogLevel::Error, "Import failed: " + r.problem);
+    return;
+  }
+  ++s.changedOutsideHistory;
+  yarnLines(s, m.path, r.warnings, r.assetIndex, false);
+  writeAssetsFile(s);
+  showAsset(s, r.assetIndex);
 }
 
 }  // namespace ambervane_editor

@@ -27,7 +27,15 @@ Command Browser_ImportBatch(State& s, std::vector<std::string> files);
 // The next slice of the running batch; at its end the assets script is
 // written once, the last new asset selected and the summary line said.
 Command Browser_ImportStep(State& s);
-// "Importing 340 of 2000 files" while a batch runs, else empty.
+// "Importing 340 of 2000 files" while a batch runs, "Converting
+// story.yarn..." while a Yarn script converts, else empty.
 std::string Browser_ImportProgress(const State& s);
+
+// Starts converting a Yarn script on a worker thread: a long script never
+// holds the window. Its Yarn_Converted adds the dialogue.
+Command Browser_ImportYarn(State& s, const std::string& path);
+// The converted script added as a new dialogue, with its console lines,
+// when the project it was started for is still the one open.
+void Browser_YarnConverted(State& s, const Yarn_Converted& m);
 
 }  // namespace ambervane_editor

@@ -10,30 +10,53 @@
 
 namespace ambervane_editor {
 
-YarnImportResult Yarn_Import(Project& project, const std::string& path) {
-  YarnImportResult r;
+namespace {
+
+std::string fileNameOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return path.empty() ? "." : slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+YarnConverted Yarn_ReadAndConvert(const std::string& path) {
+  YarnConverted r;
   std::string text;
   if (!ambervane::File_ReadWhole(path, text, ambervane::kMaxDataFileBytes)) {
     r.problem = fmt::format("Couldn't read {}", path);
     return r;
   }
   ambervane::YarnConversion conv = ambervane::Yarn_Convert(text);
-  size_t slash = path.rfind('/');
-  std::string fileName = path.empty() ? "." : slash == std::string::npos ? path : path.substr(slash + 1);
   if (conv.data.nodes.empty()) {
-    r.problem = fmt::format("{} has no Yarn nodes (title: ... --- ... ===)", fileName);
+    r.problem = fmt::format("{} has no Yarn nodes (title: ... --- ... ===)", fileNameOf(path));
     return r;
   }
+  r.data = std::move(conv.data);
+  r.warnings = std::move(conv.warnings);
+  return r;
+}
+
+YarnImportResult Yarn_AddConverted(Project& project, const std::string& path, YarnConverted converted) {
+  YarnImportResult r;
+  if (!converted.problem.empty()) {
+    r.problem = std::move(converted.problem);
+    return r;
+  }
+  std::string fileName = fileNameOf(path);
   size_t dot = fileName.rfind('.');
   std::string wanted = dot == std::string::npos ? fileName : fileName.substr(0, dot);
-  DialogueAdded added = dialogueAdd(project, dialoguePathFor(project, wanted), std::move(conv.data));
+  DialogueAdded added = dialogueAdd(project, dialoguePathFor(project, wanted), std::move(converted.data));
   if (!added.problem.empty()) {
     r.problem = added.problem;
     return r;
   }
   r.assetIndex = int64_t(project.assets.size()) - 1;
-  r.warnings = std::move(conv.warnings);
+  r.warnings = std::move(converted.warnings);
   return r;
+}
+
+YarnImportResult Yarn_Import(Project& project, const std::string& path) {
+  return Yarn_AddConverted(project, path, Yarn_ReadAndConvert(path));
 }
 
 }  // namespace ambervane_editor

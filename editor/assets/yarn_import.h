@@ -1,12 +1,15 @@
 // Importing a Yarn script: converted by the engine's Yarn converter and
 // written as a new dialogue under "dialogues/"; the script itself is not
-// copied or kept track of.
+// copied or kept track of. Reading and converting touch nothing of the
+// project, so they can run on a worker thread; adding the dialogue is the
+// UI thread's.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "editor/project/project.h"
+#include "engine/dialogue/dialogue_data.h"
 
 namespace ambervane_editor {
 
@@ -16,6 +19,18 @@ struct YarnImportResult {
   std::vector<std::string> warnings;  // the converter's, in source order
 };
 
+// A script read and converted, not yet added to any project.
+struct YarnConverted {
+  std::string problem;  // empty when there is a dialogue to add
+  ambervane::DialogueData data;
+  std::vector<std::string> warnings;
+};
+
+YarnConverted Yarn_ReadAndConvert(const std::string& path);
+// Adds what Yarn_ReadAndConvert made of `path` as a new dialogue.
+YarnImportResult Yarn_AddConverted(Project& project, const std::string& path, YarnConverted converted);
+
+// Both at once.
 YarnImportResult Yarn_Import(Project& project, const std::string& path);
 
 }  // namespace ambervane_editor

@@ -183,10 +183,45 @@ void stepRightPress(Ctx<Msg>* ctx, int64_t i) {
   send(ctx, Msg_Make(Context_Menu_Opened{Vec2{x, y}, Ctx_Graph{GraphKind::Dialogue_Step, i, -1, {}}}));
 }
 
+// The steps a node shows at once: a node of hundreds of thousands (a long
+// script imported) shows those around the selected step, with buttons to
+// the ones before and after, and the tab keeps drawing every frame.
+constexpr size_t kShownSteps = 200;
+
+struct StepWindow {
+  size_t first = 0, end = 0;
+};
+
+StepWindow stepWindow(const State& s, const DialogueNode& node) {
+  const size_t n = node.steps.size();
+  if (n <= kShownSteps) return {0, n};
+  size_t selected = s.dialogue.step < 0 ? 0 : std::min(size_t(s.dialogue.step), n - 1);
+  size_t first = std::min(selected - selected % kShownSteps, n - kShownSteps);
+  return {first, first + kShownSteps};
+}
+
+// "Steps 201 to 400 of 508400" with buttons to the steps before and after.
+void stepWindowRow(Ctx<Msg>* ctx, const DialogueNode& node, StepWindow w, float P, std::vector<View>& column) {
+  const Theme& th = *ctx->theme;
+  std::vector<View> items{
+      small(th, fmt::format("Steps {} to {} of {}", w.first + 1, w.end, node.steps.size()), th.fg_muted)};
+  if (w.first > 0)
+    items.push_back(button(ctx, "\u2190 Earlier steps",
+                           Msg_Make(Dialogue_View{DialogueViewOp::Select_Step, int64_t(w.first - 1), {}, {}}),
+                           flat(th, "dialogue-steps-earlier")));
+  if (w.end < node.steps.size())
+    items.push_back(button(ctx, "Later steps \u2192",
+                           Msg_Make(Dialogue_View{DialogueViewOp::Select_Step, int64_t(w.end), {}, {}}),
+                           flat(th, "dialogue-steps-later")));
+  column.push_back(wrap_row(items, th.spacing_sm, th.spacing_xs, th.spacing_xs, P));
+}
+
 void stepRows(Ctx<Msg>* ctx, const State& s, const DialogueNode& node, std::span<const std::string_view> targets,
               float P, std::vector<View>& column) {
   const Theme& th = *ctx->theme;
-  for (size_t k = 0; k < node.steps.size(); ++k) {
+  const StepWindow w = stepWindow(s, node);
+  if (w.end - w.first < node.steps.size()) stepWindowRow(ctx, node, w, P, column);
+  for (size_t k = w.first; k < w.end; ++k) {
     const DialogueStep& st = node.steps[k];
     int64_t i = int64_t(k);
     stepRightPress(ctx, i);

@@ -13,6 +13,7 @@
 #include "editor/store/undo_class.h"
 #include "editor/tiles/tile_map_edit.h"
 #include "engine/core/join_path.h"
+#include "engine/resources/picture_decode.h"
 #include "orvel/core/temp_arena.h"
 #include "orvel/render/image_cache.h"
 #include "orvel/widgets/canvas.h"
@@ -42,7 +43,7 @@ void uploadFirstFrame(Ctx<Msg>* ctx, const ambervane::Aseprite& ase, const std::
   if (key == g_uploaded.key && ase.width == g_uploaded.width && ase.height == g_uploaded.height &&
       image_cache_find(r, kImageKey))
     return;
-  if (ase.width <= 0 || ase.height <= 0) return;
+  if (ase.width <= 0 || ase.height <= 0 || !AsepritePreview_Fits(ase)) return;
   std::vector<uint8_t> pixels = ase.frames.empty() ? std::vector<uint8_t>(size_t(ase.width) * size_t(ase.height) * 4, 0)
                                                    : ambervane::Aseprite_FramePixels(ase, 0, std::nullopt);
   const uint32_t w = uint32_t(ase.width), h = uint32_t(ase.height);
@@ -85,6 +86,11 @@ std::string titleOf(std::string_view path) { return path.empty() ? std::string("
 
 int64_t AsepritePreview_Uploads() { return g_uploaded.uploads; }
 
+bool AsepritePreview_Fits(const ambervane::Aseprite& ase) {
+  return uint64_t(std::max<int64_t>(ase.width, 0)) * uint64_t(std::max<int64_t>(ase.height, 0)) * 4 <=
+         ambervane::kScenePictureBytes;
+}
+
 View AsepriteEdit_Preview(Ctx<Msg>* ctx, const State& s, const AssetDef& asset, int64_t index) {
   const std::string full = ambervane::JoinPath(s.project.folder, asset.path);
   AsepriteRef file = AsepriteEdit_File(s.project.folder, asset.path);
@@ -103,6 +109,11 @@ View AsepriteEdit_Preview(Ctx<Msg>* ctx, const State& s, const AssetDef& asset, 
     for (const std::string& line :
          AsepriteEdit_PreviewLines(*file, TileMapEdit_HasTilemaps(s.project.folder, asset.path)))
       texts.push_back(Preview_Detail(ctx, line));
+    if (!AsepritePreview_Fits(*file))
+      texts.push_back(Preview_Text(ctx,
+                                   fmt::format("Its {} x {} pixels would take more than {} MiB: no picture is shown.",
+                                               file->width, file->height, ambervane::kScenePictureBytes >> 20),
+                                   ctx->theme->warning, ctx->theme->font_xs, Preview_Frame().textWidth));
   } else {
     texts.push_back(Preview_Text(ctx, fmt::format("{} couldn't be read as an Aseprite file.", asset.path),
                                  ctx->theme->danger, ctx->theme->font_xs, Preview_Frame().textWidth));

@@ -14,6 +14,10 @@
 #include "orvel/core/ctx.h"
 #include "orvel/core/view.h"
 
+namespace ambervane {
+struct Aseprite;
+}
+
 namespace ambervane_editor {
 
 // What the pane keeps between the browser and the test driver: the wrap
@@ -76,6 +80,9 @@ orvel::View AsepriteEdit_Preview(orvel::Ctx<Msg>* ctx, const State& s, const Ass
 orvel::View AnimationSet_Preview(orvel::Ctx<Msg>* ctx, const State& s, std::string_view path);
 // How often the Aseprite preview handed a picture to the renderer.
 int64_t AsepritePreview_Uploads();
+// Whether the file's canvas is small enough to compose and upload: no more
+// than a scene's pictures may take.
+bool AsepritePreview_Fits(const ambervane::Aseprite& ase);
 
 // The scene pane's summary lines: "5 nodes: 3 Sprite, 1 Node2D, 1 Camera"
 // (kinds by count, ties in kind order; "No nodes"), the scripts its nodes

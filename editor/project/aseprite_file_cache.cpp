@@ -25,8 +25,11 @@ struct FileStamp {
 struct CachedFile {
   std::string full;  // the file's path inside the project, checked when the entry was filled
   FileStamp stamp;
-  AsepriteRef file;  // null: the file at this stamp could not be parsed
+  AsepriteRef file;   // null: the file at this stamp could not be parsed
+  uint64_t used = 0;  // the lookup count when it was last asked for
 };
+
+uint64_t g_lookups = 0;
 
 // Keyed by the project folder and the path as callers give them, so a hit
 // costs one key, one probe and one stat: the path's checks (inside the
@@ -58,10 +61,30 @@ AsepriteRef parse(const std::string& full) {
   std::vector<uint8_t> bytes;
   if (!ambervane::File_ReadWhole(full, bytes, ambervane::kMaxAsepriteFileBytes)) return nullptr;
   ambervane::AsepriteError error = ambervane::AsepriteError::None;
-  ambervane::Aseprite* ase = ambervane::Aseprite_Parse(bytes, &error);
+  ambervane::Aseprite* ase = ambervane::Aseprite_Parse(bytes, &error, int64_t(kAsepriteEditCacheBytes));
   if (!ase) return nullptr;
   return AsepriteRef(
       ase, [](const ambervane::Aseprite* a) { ambervane::Aseprite_Destroy(const_cast<ambervane::Aseprite*>(a)); });
+}
+
+uint64_t decodedBytes(const CachedFile& c) { return c.file ? uint64_t(c.file->decodedBytes) : 0; }
+
+// Files not asked for the longest, and held by no one else, give their
+// records up until the cache's images fit its budget again; `keep` (the
+// record just read) stays. A dropped file is read again when next asked.
+void fitBudget(const CachedFile* keep) {
+  uint64_t total = 0;
+  for (const auto& [key, c] : cache()) total += decodedBytes(c);
+  while (total > kAsepriteEditCacheBytes) {
+    auto oldest = cache().end();
+    for (auto it = cache().begin(); it != cache().end(); ++it)
+      if (&it->second != keep && it->second.file && it->second.file.use_count() == 1 &&
+          (oldest == cache().end() || it->second.used < oldest->second.used))
+        oldest = it;
+    if (oldest == cache().end()) return;
+    total -= decodedBytes(oldest->second);
+    cache().erase(oldest);
+  }
 }
 
 // The entry of the file as it is now, or null when it can't be found.
@@ -70,19 +93,26 @@ CachedFile* current(std::string_view folder, std::string_view path) {
   std::string key = keyOf(folder, path);
   auto it = cache().find(key);
   FileStamp stamp;
-  if (it != cache().end() && stampOf(it->second.full, &stamp) && stamp == it->second.stamp) return &it->second;
+  ++g_lookups;
+  if (it != cache().end() && stampOf(it->second.full, &stamp) && stamp == it->second.stamp) {
+    it->second.used = g_lookups;
+    return &it->second;
+  }
   std::string full = JoinPath_Inside(folder, path);
   if (full.empty() || !stampOf(full, &stamp)) {
     if (it != cache().end()) cache().erase(it);
     return nullptr;
   }
   CachedFile& c = it != cache().end() ? it->second : cache()[key];
+  c.used = g_lookups;
   // A changed file gets a new record; the old one lives on in whoever still
   // holds it.
   if (!(c.stamp == stamp) || c.full != full) {
     c.full = std::move(full);
     c.stamp = stamp;
+    c.file = nullptr;
     c.file = parse(c.full);
+    fitBudget(&c);
   }
   return &c;
 }
@@ -100,6 +130,12 @@ int64_t AsepriteEdit_FileTime(std::string_view folder, std::string_view path) {
 }
 
 void AsepriteEdit_ClearCache() { cache().clear(); }
+
+uint64_t AsepriteEdit_CachedBytes() {
+  uint64_t total = 0;
+  for (const auto& [key, c] : cache()) total += decodedBytes(c);
+  return total;
+}
 
 std::optional<AnimationSetDef> AsepriteEdit_AnimationSet(const std::string& folder, std::string_view rel) {
   AsepriteRef ase = AsepriteEdit_File(std::string_view(folder), rel);

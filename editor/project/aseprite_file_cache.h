@@ -18,6 +18,11 @@ namespace ambervane_editor {
 
 using AsepriteRef = std::shared_ptr<const ambervane::Aseprite>;
 
+// The decoded images the cache may keep for all files together, and what
+// one file may take: the records of files not asked for the longest (and
+// held by no one) are given up to make room, and read again when asked for.
+inline constexpr uint64_t kAsepriteEditCacheBytes = uint64_t{512} << 20;
+
 // The file `path` (relative to the project folder, kept inside it) parsed,
 // or null when it cannot be found, read or parsed. The same record comes
 // back while the file is unchanged.
@@ -34,5 +39,7 @@ std::optional<AnimationSetDef> AsepriteEdit_AnimationSet(const std::string& fold
 
 // Drops every cached record (records still held elsewhere stay alive).
 void AsepriteEdit_ClearCache();
+// The decoded images the cached records hold now, in bytes.
+uint64_t AsepriteEdit_CachedBytes();
 
 }  // namespace ambervane_editor

@@ -95,6 +95,11 @@ std::string Project_LoadTheme(const std::string& folder, const std::string& path
   }
   std::string text;
   if (ambervane::FileReadResult got = ambervane::File_ReadWhole(file, text, kMaxThemeFileBytes); !got) {
+    // Said when the theme is opened, not first when a save leaves it alone.
+    if (got.error == ambervane::FileReadError::Too_Large) {
+      out.notLoaded = fmt::format("it is larger than the {} MiB a theme file may be", kMaxThemeFileBytes >> 20);
+      return fmt::format("Couldn't read {}: {}", path, out.notLoaded);
+    }
     out.notLoaded = Project_ReadFailure(got);
     return fmt::format("Couldn't read {}", path);
   }

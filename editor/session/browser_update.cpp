@@ -88,6 +88,12 @@ Command importChosen(State& s, const Asset_Import_Result& m) {
   for (const std::string& f : files) {
     // A plugin's importer of the file's extension comes before the editor's own.
     if (Plugins_OfferImport(s, f)) continue;
+    // A Yarn script converts on a worker thread: a long one never holds the window.
+    if (Asset_KindForPath(f).route == ImportRoute::Yarn) {
+      Command c = Browser_ImportYarn(s, f);
+      if (c.kind != orvel::Command_Kind::None) jobs.push_back(c);
+      continue;
+    }
     if (!Asset_NeedsConversion(f)) {
       plain.push_back(f);
       continue;
@@ -245,6 +251,7 @@ Command Browser_Update(State& s, const BrowserFamily& m) {
                          [&](const Browser_Right_Clicked& x) { Browser_RightClickRow(s, x.value); },
                          [&](const Asset_Import_Result& x) { out = importChosen(s, x); },
                          [&](const Asset_Import_Step&) { out = Browser_ImportStep(s); },
+                         [&](const Yarn_Converted& x) { Browser_YarnConverted(s, x); },
                          [&](const Asset_Remove_Confirmed& x) { removeConfirmed(s, x.deleteFile); },
                          [&](const Asset_Remove_Cancelled&) { s.browser.assetRemove = AssetRemoveQuestion{}; },
                          [&](const Asset_Dropped_On_Code&) {

@@ -28,13 +28,14 @@
 #include "editor/project/scene_list.h"
 #include "editor/store/msg_table.h"
 #include "editor/values/msg_types.h"
+#include "engine/dialogue/dialogue_data.h"
 #include "engine/formats/atlas_file.h"
 #include "engine/records/project_records.h"
 #include "orvel/core/input.h"
 
 namespace ambervane_editor {
 
-inline constexpr int kMsgTagCount = 382;
+inline constexpr int kMsgTagCount = 383;
 
 // Families, numbered from 1 in table order; 0 is the empty message.
 #define AMBERVANE_MSG_FAMILY_ENUM_(Fam, ...) Fam,

@@ -6,7 +6,7 @@
 // results of worker jobs): a tool that is not built takes them silently.
 // Tags are fixed numbers (saved scripts and logs name them); code names a
 // tag through its record (kTagOf<Code_Tick>), never by its number. msg.cpp
-// checks at compile time that 1..382 are each used once. The record of the variant `Action` is Action_Msg, since the action
+// checks at compile time that 1..383 are each used once. The record of the variant `Action` is Action_Msg, since the action
 // enumeration it carries is called Action; its name in the tag tables is
 // "Action". Include this only through msg.h.
 #pragma once
@@ -464,7 +464,10 @@
   X(279, Browser, Browser_Toggled, DEF, F(int64_t, value))                                                             \
   X(280, Browser, Browser_Selected, DEF, F(int64_t, value))                                                            \
   X(297, Browser, Asset_Kind_Changed, DEF, F(int64_t, index) F(AssetKind, kind))                                    \
-  X(381, Browser, Asset_Import_Step, QUIET)
+  X(381, Browser, Asset_Import_Step, QUIET)                                                                            \
+  X(383, Browser, Yarn_Converted, QUIET,                                                                               \
+    F(std::string, path) F(std::string, folder) F(std::string, problem) F(ambervane::DialogueData, data)             \
+    F(std::vector<std::string>, warnings))
 
 #define AMBERVANE_MSGS_Events(X)                                                                             \
   X(6, Events, Listener_Dialog_Opened, DEF, F(int64_t, node) F(std::string, event))                          \

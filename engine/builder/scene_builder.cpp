@@ -244,7 +244,8 @@ const AnimationSetData* Builder_AnimationSet(Game* game, const std::string& name
     std::string path = projectPath(game, name), text;
     if (Path_IsAseprite(name)) {
       AsepriteError e;
-      Aseprite* ase = Aseprite_Load(path, &e);
+      // Tags and frame durations are all a set needs: no image is decoded.
+      Aseprite* ase = Aseprite_LoadWithoutPixels(path, &e);
       if (!ase) {
         Log_Error("Couldn't read the animations of {}: {}", path, AsepriteError_Name(e));
         return nullptr;

@@ -4,6 +4,7 @@
 #include "engine/dialogue/yarn_convert.h"
 
 #include <cmath>
+#include <span>
 
 #include "base/utf8.h"
 #include "engine/formats/text_forms.h"
@@ -12,7 +13,24 @@ namespace ambervane {
 
 namespace {
 
-using Lines = std::vector<std::string_view>;
+using Lines = std::span<const std::string_view>;
+
+// A warning kept, its text cut to kYarnMaxWarningBytes (at a character's
+// start); past kYarnMaxWarnings one line says more were left out.
+void warn(std::vector<std::string>& warnings, std::string text) {
+  if (warnings.size() > kYarnMaxWarnings) return;
+  if (warnings.size() == kYarnMaxWarnings) {
+    warnings.push_back("more than " + std::to_string(kYarnMaxWarnings) + " warnings: the rest aren't listed");
+    return;
+  }
+  if (text.size() > kYarnMaxWarningBytes) {
+    size_t cut = kYarnMaxWarningBytes;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) cut--;
+    text.resize(cut);
+    text += "...";
+  }
+  warnings.push_back(std::move(text));
+}
 
 std::string_view trim(std::string_view s) { return Text_Trim(s); }
 bool startsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
@@ -43,7 +61,7 @@ std::string_view commandBody(std::string_view t, size_t lead) {
 void warnFormatFunctions(std::string_view text, std::vector<std::string>& warnings) {
   for (std::string_view f : {"[select ", "[plural ", "[ordinal "}) {
     if (text.find(f) != std::string_view::npos) {
-      warnings.push_back("format functions ([select], [plural], [ordinal]) aren't converted: " + std::string(text));
+      warn(warnings, "format functions ([select], [plural], [ordinal]) aren't converted: " + std::string(text));
       return;
     }
   }
@@ -79,8 +97,7 @@ size_t parseIf(const Lines& lines, size_t i, std::string_view first, std::vector
     }
     bool isEnd = startsWith(t, "<<endif"), isElse = startsWith(t, "<<else>>"), isElseIf = startsWith(t, "<<elseif ");
     if (!isEnd && !isElse && !isElseIf) continue;
-    Lines inner(lines.begin() + long(branchStart), lines.begin() + long(j));
-    item.branches.push_back({cond, yarnParseBlock(inner, warnings, depth + 1)});
+    item.branches.push_back({cond, yarnParseBlock(lines.subspan(branchStart, j - branchStart), warnings, depth + 1)});
     branchStart = j + 1;
     if (isEnd) {
       out.push_back(std::move(item));
@@ -101,7 +118,7 @@ void parseCommand(std::string_view t, std::vector<YarnItem>& out, std::vector<st
   YarnItem it;
   if (name == "jump") {
     if (args.find('{') != std::string_view::npos) {
-      warnings.push_back("jumps to an expression aren't converted: " + std::string(args));
+      warn(warnings, "jumps to an expression aren't converted: " + std::string(args));
       return;
     }
     it.kind = YarnItemKind::Jump;
@@ -132,11 +149,11 @@ void parseCommand(std::string_view t, std::vector<YarnItem>& out, std::vector<st
       it.compound = std::string(it.variable) + " " + v.back() + " (" + std::string(it.expression) + ")";
     }
     if (it.kind == YarnItemKind::Declare && it.expression.find('$') != std::string_view::npos)
-      warnings.push_back("smart variables aren't converted: " + std::string(it.variable) +
-                         " keeps the value of its first visit");
+      warn(warnings,
+           "smart variables aren't converted: " + std::string(it.variable) + " keeps the value of its first visit");
   } else if (name == "once" || name == "endonce" || name == "enum" || name == "endenum" || name == "case" ||
              name == "detour" || name == "return") {
-    warnings.push_back("<<" + std::string(name) + ">> isn't converted");
+    warn(warnings, "<<" + std::string(name) + ">> isn't converted");
     return;
   } else {
     it.kind = YarnItemKind::Command;
@@ -234,10 +251,10 @@ std::string yarnAnd(std::string_view a, std::string_view b) {
   return "(" + std::string(a) + ") and (" + std::string(b) + ")";
 }
 
-std::vector<YarnItem> yarnParseBlock(const Lines& lines, std::vector<std::string>& warnings, int depth) {
+std::vector<YarnItem> yarnParseBlock(Lines lines, std::vector<std::string>& warnings, int depth) {
   std::vector<YarnItem> out;
   if (depth > kYarnMaxNesting) {
-    warnings.push_back("blocks nested more than " + std::to_string(kYarnMaxNesting) + " deep aren't converted");
+    warn(warnings, "blocks nested more than " + std::to_string(kYarnMaxNesting) + " deep aren't converted");
     return out;
   }
   size_t i = 0;
@@ -255,14 +272,13 @@ std::vector<YarnItem> yarnParseBlock(const Lines& lines, std::vector<std::string
       it.condition = tail.condition;
       warnFormatFunctions(it.text, warnings);
       size_t end = optionEnd(lines, i + 1, indentOf(lines[i]));
-      Lines inner(lines.begin() + long(i + 1), lines.begin() + long(end));
-      it.children = yarnParseBlock(inner, warnings, depth + 1);
+      it.children = yarnParseBlock(lines.subspan(i + 1, end - (i + 1)), warnings, depth + 1);
       out.push_back(std::move(it));
       i = end;
       continue;
     }
     if (startsWith(t, "=>")) {
-      warnings.push_back("line groups (=>) aren't converted: " + std::string(t));
+      warn(warnings, "line groups (=>) aren't converted: " + std::string(t));
       i++;
       continue;
     }
@@ -422,34 +438,68 @@ float positionHalf(std::string_view s) {
 
 }  // namespace
 
+namespace {
+
+// A script's lines one at a time, each without its line break (and a
+// carriage return before it): no list of every line is made.
+struct LineReader {
+  std::string_view text;
+  size_t at = 0;
+  bool done = false;
+
+  bool next(std::string_view* line) {
+    if (done) return false;
+    size_t e = text.find('\n', at);
+    if (e == std::string_view::npos) {
+      e = text.size();
+      done = true;
+    }
+    std::string_view l = text.substr(at, e - at);
+    if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
+    at = e + 1;
+    *line = l;
+    return true;
+  }
+};
+
+// A node's body up to its "===", blank lines left out (nothing reads
+// them). False when the body passes kYarnMaxTextBytes, each line counted
+// with kYarnStepBytes more, as its step would be: what was read up to there
+// is in `body`, and the rest of the script is not read.
+bool readBody(LineReader& in, std::vector<std::string_view>& body) {
+  body.clear();
+  size_t bytes = 0;
+  std::string_view line;
+  while (in.next(&line)) {
+    std::string_view t = trim(line);
+    if (t == "===") return true;
+    if (t.empty()) continue;
+    bytes += kYarnStepBytes + line.size();
+    if (bytes > kYarnMaxTextBytes) return false;
+    body.push_back(line);
+  }
+  return true;
+}
+
+}  // namespace
+
 YarnConversion Yarn_Convert(std::string_view text) {
   YarnConversion r;
   // Read past a byte order mark: left in place, it would be part of the
   // first header key, and the first node would count as untitled.
-  text = utf8_skip_bom(text);
-  Lines lines;
-  size_t s = 0;
-  while (s <= text.size()) {
-    size_t e = text.find('\n', s);
-    if (e == std::string_view::npos) e = text.size();
-    std::string_view l = text.substr(s, e - s);
-    if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
-    lines.push_back(l);
-    if (e == text.size()) break;
-    s = e + 1;
-  }
-  size_t i = 0, converted = 0;
+  LineReader in{utf8_skip_bom(text)};
+  std::vector<std::string_view> body;
+  size_t converted = 0;
   YarnBudget budget;
-  while (i < lines.size()) {
+  while (true) {
     std::string_view title;
     Vec2 pos{0, 0};
     bool positioned = false, bodyFound = false;
-    std::string_view when;
-    for (; i < lines.size(); i++) {
-      std::string_view h = trim(lines[i]);
+    std::string_view when, line;
+    while (in.next(&line)) {
+      std::string_view h = trim(line);
       if (h == "---") {
         bodyFound = true;
-        i++;
         break;
       }
       size_t colon = h.find(':');
@@ -467,25 +517,30 @@ YarnConversion Yarn_Convert(std::string_view text) {
       }
     }
     if (!bodyFound) break;
-    size_t bodyStart = i;
-    while (i < lines.size() && trim(lines[i]) != "===") i++;
-    Lines body(lines.begin() + long(bodyStart), lines.begin() + long(i));
-    if (i < lines.size()) i++;
-    if (title.empty()) continue;
+    if (title.empty()) {
+      while (in.next(&line) && trim(line) != "===") {}
+      continue;
+    }
     if (r.data.nodes.size() >= kYarnMaxNodes) {
       r.warnings.push_back("scripts of more than " + std::to_string(kYarnMaxNodes) + " nodes aren't converted whole");
       break;
     }
     if (!when.empty())
-      r.warnings.push_back("node groups (when:) aren't converted: " + std::string(title) + " when " +
-                           std::string(when));
+      warn(r.warnings, "node groups (when:) aren't converted: " + std::string(title) + " when " + std::string(when));
     if (!positioned) pos = {float(converted % 4) * 260, float(converted / 4) * 200};
     converted++;
     if (budget.full) break;
+    // The body is bounded before it is parsed, so the items parsed from it
+    // are too: the budget holds while parsing, not only while writing.
+    bool whole = readBody(in, body);
     YarnContext c{&r.data, std::string(title), &budget};
     c.node = yarnNewNode(c, std::string(title), pos);
     std::vector<YarnItem> items = yarnParseBlock(body, r.warnings);
     yarnEmit(c, items, {});
+    if (!whole) {
+      budget.full = true;
+      break;
+    }
   }
   if (budget.full)
     r.warnings.push_back("scripts that make more than " + std::to_string(kYarnMaxTextBytes >> 20) +

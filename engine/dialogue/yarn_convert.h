@@ -4,6 +4,7 @@
 // declarations, other commands as dialogue commands) and drops what the
 // dialogue model cannot express, with a warning each.
 #pragma once
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,13 +47,20 @@ inline constexpr size_t kYarnMaxNodes = 100000;
 // block's later branches repeat those of all earlier ones, so a long chain
 // of elseif grows with the square of its length; past this the rest of the
 // script is dropped with a warning, and what was converted stays a
-// dialogue file the editor reads back.
+// dialogue file the editor reads back. A node's body is held to the same
+// bound (its lines counted like steps) before it is parsed, so what the
+// parse makes is bounded too.
 inline constexpr size_t kYarnMaxTextBytes = size_t(16) << 20;
 inline constexpr size_t kYarnStepBytes = 32;
+// Warnings one conversion keeps (one more line says the rest were left
+// out), and the text of each, at most: a warning quotes its line.
+inline constexpr size_t kYarnMaxWarnings = 1000;
+inline constexpr size_t kYarnMaxWarningBytes = 300;
 
 YarnConversion Yarn_Convert(std::string_view text);
 
-std::vector<YarnItem> yarnParseBlock(const std::vector<std::string_view>& lines, std::vector<std::string>& warnings,
+// A block's items; nested blocks are parsed from views of the same lines.
+std::vector<YarnItem> yarnParseBlock(std::span<const std::string_view> lines, std::vector<std::string>& warnings,
                                      int depth = 0);
 // A line's or option's text without its trailing condition and tags.
 struct YarnTail {

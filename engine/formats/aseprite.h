@@ -207,6 +207,8 @@ struct Aseprite {
   std::vector<AsepriteTileset> tilesets;
   AsepriteUserData userData;
   bool groupBlending = false;
+  // What its decoded images take, as the reader's budget counts them.
+  int64_t decodedBytes = 0;
 
   // The buffers the spans above look into (deques: adding one never moves
   // another). Linked cels share their source's buffer.
@@ -223,6 +225,19 @@ struct Aseprite {
 // file may make the reader hold (tests lower it).
 Aseprite* Aseprite_Parse(std::span<const uint8_t> data, AsepriteError* error, int64_t budget = kAsepriteDecodedBudget);
 void Aseprite_Destroy(Aseprite* ase);
+// The file read for what it says, not what it shows: layers, frames with
+// their cels' places and sizes, tags, slices, tilesets' tile sizes, user
+// data; no cel, tile or tileset image is decoded (cels have no pixels or
+// tiles, tilesets no pixels), so its size bounds what it costs.
+Aseprite* Aseprite_ParseWithoutPixels(std::span<const uint8_t> data, AsepriteError* error);
+
+// What a file's header declares, read before anything is decoded: what a
+// picture of the file will take can be weighed against a budget first.
+struct AsepriteHeader {
+  int64_t width = 0, height = 0;  // the canvas, at most kAsepriteMaxSide each
+  int64_t frames = 0;             // as the header counts them
+};
+AsepriteError Aseprite_ReadHeader(std::span<const uint8_t> data, AsepriteHeader* out);
 
 // --- composition ---
 
@@ -241,6 +256,8 @@ struct AsepriteSheet {
 // The grid a sheet of the file's frames has: columns = ceil(sqrt(n)) limited
 // to the widest sheet the largest side allows, rows = ceil(n / columns).
 void Aseprite_SheetGrid(const Aseprite& ase, int64_t* columns, int64_t* rows);
+// The same grid for a canvas `width` wide with `frames` frames (a header's).
+void Aseprite_SheetGridOf(int64_t width, int64_t frames, int64_t* columns, int64_t* rows);
 // False (and no pixels) when the sheet would be taller than the largest side.
 bool Aseprite_SheetPixels(const Aseprite& ase, const AsepriteLayerFilter& layers, AsepriteSheet* sheet);
 

@@ -366,11 +366,15 @@ std::vector<uint8_t> Aseprite_FramePixels(const Aseprite& ase, int64_t frame, co
 }
 
 void Aseprite_SheetGrid(const Aseprite& ase, int64_t* columns, int64_t* rows) {
-  int64_t n = std::max<int64_t>(1, (int64_t)ase.frames.size());
+  Aseprite_SheetGridOf(ase.width, (int64_t)ase.frames.size(), columns, rows);
+}
+
+void Aseprite_SheetGridOf(int64_t width, int64_t frames, int64_t* columns, int64_t* rows) {
+  int64_t n = std::max<int64_t>(1, frames);
   int64_t c = (int64_t)std::ceil(std::sqrt((double)n));
   while (c * c < n) ++c;
   while (c > 1 && (c - 1) * (c - 1) >= n) --c;
-  if (ase.width > 0) c = std::min(c, std::max<int64_t>(1, kAsepriteMaxSide / ase.width));
+  if (width > 0) c = std::min(c, std::max<int64_t>(1, kAsepriteMaxSide / width));
   *columns = c;
   *rows = (n + c - 1) / c;
 }

@@ -93,6 +93,9 @@ struct Reader {
   bool layerOpacity = false;
   int64_t speed = 100;
   int64_t budget = kAsepriteDecodedBudget;
+  // Cel images, tile words and tileset images are skipped, not decoded:
+  // cels keep their place and size, tilesets their tile size and count.
+  bool withoutPixels = false;
 
   Target target = Target::Sprite;
   size_t targetIndex = 0;
@@ -247,6 +250,15 @@ void readLayer(Reader& r, Cursor& c) {
   r.targetIndex = layers.size() - 1;
 }
 
+// The cel read goes into its frame, where user data read next will find it.
+AsepriteError keepCel(Reader& r, const Cursor& c, AsepriteCel cel) {
+  if (!c.ok) return AsepriteError::Truncated;
+  r.cels->push_back(std::move(cel));
+  r.target = Target::Cel;
+  r.targetIndex = r.cels->size() - 1;
+  return AsepriteError::None;
+}
+
 AsepriteError readCel(Reader& r, Cursor& c) {
   AsepriteCel cel;
   cel.layer = c.u16();
@@ -263,6 +275,7 @@ AsepriteError readCel(Reader& r, Cursor& c) {
     cel.width = c.u16();
     cel.height = c.u16();
     if (cel.width > kAsepriteMaxSide || cel.height > kAsepriteMaxSide) return AsepriteError::Too_Large;
+    if (r.withoutPixels) return keepCel(r, c, std::move(cel));
     int64_t pixels = mul(cel.width, cel.height);
     int64_t size = pixels * r.bpp;
     // RGBA cels are read straight into their final buffer; the others wait
@@ -312,6 +325,7 @@ AsepriteError readCel(Reader& r, Cursor& c) {
     if (!c.ok) return AsepriteError::Bad_Image;
     int bytesPerTile = bits / 8;
     if (bytesPerTile != 1 && bytesPerTile != 2 && bytesPerTile != 4) return AsepriteError::Bad_Image;
+    if (r.withoutPixels) return keepCel(r, c, std::move(cel));
     int64_t count = mul(cel.width, cel.height);
     if (!r.charge(count * 4 + count * bytesPerTile)) return AsepriteError::Too_Large;
     std::vector<uint8_t> raw;
@@ -332,11 +346,7 @@ AsepriteError readCel(Reader& r, Cursor& c) {
     cel.tiles = ase.tileWords.back();
   }
   // Any other cel type is a cel of size 0 without an image.
-  if (!c.ok) return AsepriteError::Truncated;
-  cels.push_back(std::move(cel));
-  r.target = Target::Cel;
-  r.targetIndex = position;
-  return AsepriteError::None;
+  return keepCel(r, c, std::move(cel));
 }
 
 void readExternalFiles(Reader& r, Cursor& c) {
@@ -510,12 +520,15 @@ AsepriteError readTileset(Reader& r, Cursor& c) {
   if (flags & 2) {
     uint32_t length = c.u32();
     if (!c.ok || length > c.remaining()) return AsepriteError::Truncated;
+    std::span<const uint8_t> stream = c.take(length);
     if (t.tileWidth > kAsepriteMaxSide || mul(t.tileHeight, t.count) > kAsepriteMaxTileRows)
       return AsepriteError::Too_Large;
     int64_t pixels = mul(t.tileWidth, mul(t.tileHeight, t.count));
-    if (pixels > r.budget || !r.charge(pixels * 4 + pixels * r.bpp)) return AsepriteError::Too_Large;
-    if (!Inflate_Exact(c.take(length), pixels * r.bpp, bytes)) return AsepriteError::Bad_Image;
-    hasImage = true;
+    if (!r.withoutPixels) {
+      if (pixels > r.budget || !r.charge(pixels * 4 + pixels * r.bpp)) return AsepriteError::Too_Large;
+      if (!Inflate_Exact(stream, pixels * r.bpp, bytes)) return AsepriteError::Bad_Image;
+      hasImage = true;
+    }
   }
   if (!c.ok) return AsepriteError::Truncated;
   r.ase->tilesets.push_back(std::move(t));
@@ -724,7 +737,9 @@ const char* AsepriteBlendMode_Name(AsepriteBlendMode m) {
   return i < sizeof names / sizeof names[0] ? names[i] : "Normal";
 }
 
-Aseprite* Aseprite_Parse(std::span<const uint8_t> data, AsepriteError* error, int64_t budget) {
+namespace {
+
+Aseprite* parse(std::span<const uint8_t> data, AsepriteError* error, int64_t budget, bool withoutPixels) {
   Aseprite* ase = new (std::nothrow) Aseprite;
   if (!ase) {
     *error = AsepriteError::Unreadable;
@@ -735,16 +750,41 @@ Aseprite* Aseprite_Parse(std::span<const uint8_t> data, AsepriteError* error, in
     Reader r;
     r.ase = ase;
     r.budget = budget;
+    r.withoutPixels = withoutPixels;
     Cursor file{data.data(), 0, data.size()};
     uint16_t frames = 0;
     e = readHeader(r, file, &frames);
     if (e == AsepriteError::None) e = readFrames(r, file, frames);
     if (e == AsepriteError::None) finish(r);
+    ase->decodedBytes = budget - r.budget;
   } catch (const std::bad_alloc&) { e = AsepriteError::Too_Large; }
   *error = e;
   if (e == AsepriteError::None) return ase;
   delete ase;
   return nullptr;
+}
+
+}  // namespace
+
+Aseprite* Aseprite_Parse(std::span<const uint8_t> data, AsepriteError* error, int64_t budget) {
+  return parse(data, error, budget, false);
+}
+
+Aseprite* Aseprite_ParseWithoutPixels(std::span<const uint8_t> data, AsepriteError* error) {
+  return parse(data, error, 0, true);
+}
+
+AsepriteError Aseprite_ReadHeader(std::span<const uint8_t> data, AsepriteHeader* out) {
+  *out = AsepriteHeader{};
+  Aseprite ase;
+  Reader r;
+  r.ase = &ase;
+  Cursor file{data.data(), 0, data.size()};
+  uint16_t frames = 0;
+  AsepriteError e = readHeader(r, file, &frames);
+  if (e != AsepriteError::None) return e;
+  out->width = ase.width, out->height = ase.height, out->frames = frames;
+  return AsepriteError::None;
 }
 
 void Aseprite_Destroy(Aseprite* ase) { delete ase; }

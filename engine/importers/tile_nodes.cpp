@@ -14,6 +14,7 @@
 #include "engine/core/scene.h"
 #include "engine/importers/tile_draw.h"
 #include "engine/resources/aseprite_cache.h"
+#include "engine/resources/picture_decode.h"
 #include "engine/resources/resource_manager.h"
 
 namespace ambervane {
@@ -202,12 +203,22 @@ TileMapNode* tileMapBuildNode(Scene* scene, const SceneNodeData& d, std::string_
   map->node.name = d.name;
   if (map->settings.file.empty()) return map;
   std::string path = filePath(map);
+  // The map keeps the file's tiles and tileset images: they count against
+  // the scene's pictures, before they are decoded.
+  ResourceManager* rm = scene && scene->game ? scene->game->resourceManager : nullptr;
+  int64_t budget = kAsepriteDecodedBudget;
+  if (rm) budget = (int64_t)std::min<uint64_t>(ResourceManager_PictureBudgetLeft(rm), uint64_t(budget));
   AsepriteError e;
-  Aseprite* ase = Aseprite_Load(path, &e);
+  Aseprite* ase = Aseprite_Load(path, &e, budget);
   if (!ase) {
-    Log_Error("TileMap {}: couldn't read {} ({})", d.name, path, AsepriteError_Name(e));
+    if (e == AsepriteError::Too_Large && rm)
+      Log_Error("TileMap {}: couldn't read {}: its tiles would take the scene's pictures past {} MiB", d.name, path,
+                kScenePictureBytes >> 20);
+    else
+      Log_Error("TileMap {}: couldn't read {} ({})", d.name, path, AsepriteError_Name(e));
     return map;
   }
+  if (rm) rm->scenePictureBytes += uint64_t(ase->decodedBytes);
   map->ase.reset(ase);
   map->modified = File_ModifiedTime(path);
   buildTileMap(map);

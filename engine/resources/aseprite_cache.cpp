@@ -11,6 +11,7 @@
 #include "engine/core/game.h"
 #include "engine/core/log.h"
 #include "engine/resources/pack.h"
+#include "engine/resources/picture_decode.h"
 #include "engine/resources/resource_manager.h"
 
 namespace ambervane {
@@ -33,13 +34,33 @@ bool endsWithNoCase(std::string_view s, std::string_view suffix) {
 
 }  // namespace
 
-Aseprite* Aseprite_Load(std::string_view path, AsepriteError* error) {
+namespace {
+
+// The file's bytes from the pack or disk, within the reader's file limit.
+bool asepriteBytes(std::string_view path, std::string* bytes) {
+  return Pack_ReadFile(std::string(path), bytes) && bytes->size() <= kMaxAsepriteFileBytes;
+}
+
+std::span<const uint8_t> spanOf(const std::string& bytes) { return {(const uint8_t*)bytes.data(), bytes.size()}; }
+
+}  // namespace
+
+Aseprite* Aseprite_Load(std::string_view path, AsepriteError* error, int64_t budget) {
   std::string bytes;
-  if (!Pack_ReadFile(std::string(path), &bytes) || bytes.size() > kMaxAsepriteFileBytes) {
+  if (!asepriteBytes(path, &bytes)) {
     *error = AsepriteError::Unreadable;
     return nullptr;
   }
-  return Aseprite_Parse({(const uint8_t*)bytes.data(), bytes.size()}, error);
+  return Aseprite_Parse(spanOf(bytes), error, budget);
+}
+
+Aseprite* Aseprite_LoadWithoutPixels(std::string_view path, AsepriteError* error) {
+  std::string bytes;
+  if (!asepriteBytes(path, &bytes)) {
+    *error = AsepriteError::Unreadable;
+    return nullptr;
+  }
+  return Aseprite_ParseWithoutPixels(spanOf(bytes), error);
 }
 
 bool Aseprite_IsFile(std::string_view path) {
@@ -178,24 +199,93 @@ AsepritePartPixels asepritePartPixels(const Aseprite& ase, AsepriteTexturePart p
   return out;
 }
 
-SDL_Surface* Aseprite_KeySurface(std::string_view key, std::string* error) {
+bool Aseprite_PartDeclared(const AsepriteHeader& h, AsepriteTexturePart part, int64_t* width, int64_t* height) {
+  *width = 0, *height = 0;
+  if (part == AsepriteTexturePart::Tileset_Strip) return true;
+  int64_t columns = 1, rows = 1;
+  if (part == AsepriteTexturePart::Sheet) Aseprite_SheetGridOf(h.width, h.frames, &columns, &rows);
+  // Sides of at most 16384 and counts of at most 65535 frames: no product
+  // here comes near 2^63.
+  *width = h.width * columns, *height = h.height * rows;
+  return *width <= kAsepriteMaxSide && *height <= kAsepriteMaxSide;
+}
+
+namespace {
+
+std::string tooLargeSheet() {
+  return "Too_Large (the sheet would be wider or taller than " + std::to_string(kAsepriteMaxSide) + " pixels)";
+}
+
+// Whether a picture of w x h may still be made within what is left.
+bool admit(int64_t w, int64_t h, uint64_t budgetLeft, std::string* error) {
+  PictureHeader p;
+  p.width = (uint32_t)std::clamp<int64_t>(w, 0, INT32_MAX), p.height = (uint32_t)std::clamp<int64_t>(h, 0, INT32_MAX);
+  return Picture_Admit(p, budgetLeft, error);
+}
+
+}  // namespace
+
+bool Aseprite_KeyDeclared(std::string_view key, int64_t* width, int64_t* height) {
+  *width = 0, *height = 0;
   AsepriteTextureKey k = asepriteTextureKey(key);
-  AsepriteError e;
-  Aseprite* ase = Aseprite_Load(k.path, &e);
-  if (!ase) {
+  std::string bytes;
+  AsepriteHeader header;
+  if (!asepriteBytes(k.path, &bytes) || Aseprite_ReadHeader(spanOf(bytes), &header) != AsepriteError::None)
+    return false;
+  Aseprite_PartDeclared(header, k.part, width, height);
+  return true;
+}
+
+AsepritePartPixels Aseprite_KeyPixels(std::string_view key, uint64_t budgetLeft, std::string* error) {
+  AsepritePartPixels none;
+  AsepriteTextureKey k = asepriteTextureKey(key);
+  std::string bytes;
+  if (!asepriteBytes(k.path, &bytes)) {
+    *error = AsepriteError_Name(AsepriteError::Unreadable);
+    return none;
+  }
+  // The picture the key names is weighed from the header, before a cel is
+  // decoded: a small file can declare a canvas of a gigabyte.
+  AsepriteHeader header;
+  if (AsepriteError e = Aseprite_ReadHeader(spanOf(bytes), &header); e != AsepriteError::None) {
     *error = AsepriteError_Name(e);
-    return nullptr;
+    return none;
+  }
+  int64_t w = 0, h = 0;
+  if (!Aseprite_PartDeclared(header, k.part, &w, &h)) {
+    *error = tooLargeSheet();
+    return none;
+  }
+  if (!admit(w, h, budgetLeft, error)) return none;
+  // What decoding holds on the way (every cel's image) is bounded like the
+  // scene's pictures: it is freed before the next picture is read.
+  AsepriteError e;
+  Aseprite* ase = Aseprite_Parse(spanOf(bytes), &e, kAsepriteKeyDecodedBudget);
+  bytes = std::string();
+  if (!ase) {
+    *error = e == AsepriteError::Too_Large ? "Too_Large (its images take more than " +
+                                                 std::to_string(kAsepriteKeyDecodedBudget >> 20) + " MiB once decoded)"
+                                           : std::string(AsepriteError_Name(e));
+    return none;
   }
   AsepritePartPixels px = asepritePartPixels(*ase, k.part, k.tileset, k.layers);
   Aseprite_Destroy(ase);
   if (px.tooLarge) {
-    *error = "Too_Large (the sheet would be wider or taller than " + std::to_string(kAsepriteMaxSide) + " pixels)";
-    return nullptr;
+    *error = tooLargeSheet();
+    return none;
   }
   if (px.width <= 0 || px.height <= 0) {
     *error = "the file has no such picture";
-    return nullptr;
+    return none;
   }
+  // A tileset strip's size is known only now.
+  if (!admit(px.width, px.height, budgetLeft, error)) return none;
+  return px;
+}
+
+SDL_Surface* Aseprite_KeySurface(std::string_view key, uint64_t budgetLeft, std::string* error) {
+  AsepritePartPixels px = Aseprite_KeyPixels(key, budgetLeft, error);
+  if (px.rgba.empty()) return nullptr;
   // RGBA bytes in memory are SDL's ABGR8888 on little-endian machines.
   SDL_Surface* rgba = SDL_CreateRGBSurfaceWithFormatFrom(px.rgba.data(), (int)px.width, (int)px.height, 32,
                                                          (int)px.width * 4, SDL_PIXELFORMAT_RGBA32);
@@ -225,7 +315,7 @@ Aseprite* Game_LoadAseprite(Game* game, std::string_view path) {
   auto it = game->aseprites.find(key);
   if (it != game->aseprites.end()) return it->second.ase;
   AsepriteError e;
-  Aseprite* ase = Aseprite_Load(path, &e);
+  Aseprite* ase = Aseprite_LoadWithoutPixels(path, &e);
   if (!ase) Log_Error("Couldn't read {}: {}", key, AsepriteError_Name(e));
   game->aseprites[key] = AsepriteEntry{ase, File_ModifiedTime(key)};
   return ase;
@@ -238,7 +328,7 @@ void Game_ReloadChangedAseprites(Game* game) {
     if (t == 0 || t == entry.modified) continue;
     entry.modified = t;
     AsepriteError e;
-    Aseprite* ase = Aseprite_Load(path, &e);
+    Aseprite* ase = Aseprite_LoadWithoutPixels(path, &e);
     if (!ase) {
       Log_Warn("Reloading {}: {}", path, AsepriteError_Name(e));
       continue;

@@ -22,7 +22,11 @@ inline constexpr uint64_t kMaxAsepriteFileBytes = uint64_t{512} << 20;
 
 // Reads the file from the game pack when it holds the path, else from disk
 // (Unreadable when neither gives it); the caller destroys the result.
-Aseprite* Aseprite_Load(std::string_view path, AsepriteError* error);
+// `budget`: the decoded bytes the file may make the reader hold.
+Aseprite* Aseprite_Load(std::string_view path, AsepriteError* error, int64_t budget = kAsepriteDecodedBudget);
+// The same without any image decoded (Aseprite_ParseWithoutPixels): for
+// what the file says (slices, tags, frame events), never for its pictures.
+Aseprite* Aseprite_LoadWithoutPixels(std::string_view path, AsepriteError* error);
 
 // Whether the path names an Aseprite file (".aseprite" or ".ase", any case).
 bool Aseprite_IsFile(std::string_view path);
@@ -64,10 +68,29 @@ struct AsepritePartPixels {
 AsepritePartPixels asepritePartPixels(const Aseprite& ase, AsepriteTexturePart part, int64_t tileset,
                                       std::string_view layers);
 
+// The size of the picture a part of the file makes, from its header alone:
+// the canvas, or the sheet of its frames; 0 x 0 for a tileset strip (known
+// once read). False when a sheet would pass the largest side.
+bool Aseprite_PartDeclared(const AsepriteHeader& h, AsepriteTexturePart part, int64_t* width, int64_t* height);
+
+// The size Aseprite_PartDeclared gives for the part a texture key names,
+// from the file's header; false when the file or its header can't be read.
+bool Aseprite_KeyDeclared(std::string_view key, int64_t* width, int64_t* height);
+
+// What decoding one file for a picture may hold on the way (its cels'
+// images), like what a scene's pictures may take.
+inline constexpr int64_t kAsepriteKeyDecodedBudget = int64_t{512} << 20;
+
+// The RGBA pixels of the picture a texture key names, checked as below;
+// empty (0 x 0) with the reason when it can't be made.
+AsepritePartPixels Aseprite_KeyPixels(std::string_view key, uint64_t budgetLeft, std::string* error);
+
 // The picture a texture key of an Aseprite file names, as an ARGB8888
 // surface the caller frees; null with the reason when the file cannot be
-// read or the part is empty or too large for one texture.
-SDL_Surface* Aseprite_KeySurface(std::string_view key, std::string* error);
+// read, the part is empty or too large for one texture, or its pixels would
+// not fit in `budgetLeft` bytes (what is left of the scene's picture
+// budget), which the header's size is weighed against before decoding.
+SDL_Surface* Aseprite_KeySurface(std::string_view key, uint64_t budgetLeft, std::string* error);
 
 // The key of the named slice in force at `frame`; ok only when a key was
 // found and its bounds have a positive size.

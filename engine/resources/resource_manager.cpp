@@ -58,11 +58,13 @@ SDL_Surface* loadPicture(const std::string& key_or_path, uint64_t budgetLeft, st
   return Picture_Decode(bytes, budgetLeft, why);
 }
 
-uint64_t budget_left(const ResourceManager* m) {
-  return m->scenePictureBytes >= kScenePictureBytes ? 0 : kScenePictureBytes - m->scenePictureBytes;
-}
+uint64_t budget_left(const ResourceManager* m) { return ResourceManager_PictureBudgetLeft(m); }
 
 }  // namespace
+
+uint64_t ResourceManager_PictureBudgetLeft(const ResourceManager* m) {
+  return m->scenePictureBytes >= kScenePictureBytes ? 0 : kScenePictureBytes - m->scenePictureBytes;
+}
 
 TextureKey TextureKey_Split(std::string_view key) {
   TextureKey k;
@@ -135,7 +137,8 @@ Texture* ResourceManager_loadTexture(ResourceManager* m, std::string_view key_vi
   Texture* tex = nullptr;
   std::string from = Pack_Has(key) ? key : k.file;
   std::string why;
-  SDL_Surface* s = isAseprite(k.file) ? Aseprite_KeySurface(key, &why) : loadPicture(from, budget_left(m), &why);
+  SDL_Surface* s =
+      isAseprite(k.file) ? Aseprite_KeySurface(key, budget_left(m), &why) : loadPicture(from, budget_left(m), &why);
   uint64_t decoded = s ? uint64_t(s->w) * uint64_t(s->h) * 4 : 0;
   if (s) {
     tex = CreateTextureFromSurface(m->renderer, s);
@@ -327,10 +330,18 @@ struct Reread {
   std::string why;                 // and why not
 };
 
-Reread reread(const std::string& key, const TextureKey& k, int w, int h) {
+// `left`: what is left of the scene's picture budget.
+Reread reread(const std::string& key, const TextureKey& k, int w, int h, uint64_t left) {
   Reread r;
   if (isAseprite(k.file)) {
-    r.surface = Aseprite_KeySurface(key, &r.why);
+    int64_t dw = 0, dh = 0;
+    if (Aseprite_KeyDeclared(key, &dw, &dh) && dw > 0 && dh > 0 && (dw != w || dh != h)) {
+      r.w = (int)dw, r.h = (int)dh;
+      return r;
+    }
+    // A part whose size only a read tells (a tileset strip) may take what
+    // its texture takes and what is left of the scene's budget.
+    r.surface = Aseprite_KeySurface(key, uint64_t(w) * uint64_t(h) * 4 + left, &r.why);
   } else {
     std::vector<uint8_t> bytes;
     if (!picture_bytes(Pack_Has(key) ? key : k.file, &bytes, &r.why)) return r;
@@ -374,7 +385,7 @@ int ResourceManager_ReloadChangedTextures(ResourceManager* m, std::vector<Textur
     m->textureTimes[key] = t;  // first, so a failed reload waits for the next change
     float w = 0, h = 0;
     GetTextureSize(tex, &w, &h);
-    Reread r = reread(key, k, (int)w, (int)h);
+    Reread r = reread(key, k, (int)w, (int)h, budget_left(m));
     if (!r.surface && r.w == 0) {
       tell(key, {k.file, r.why.empty() ? std::string("it can't be read") : r.why});
     } else if (r.w == (int)w && r.h == (int)h) {

@@ -88,6 +88,8 @@ void ResourceManager_AddRelease(ResourceManager* m, void (*release)(ResourceMana
 TTF_Font* ResourceManager_Init(ResourceManager* m, Renderer* renderer);
 // A scene's build begins: its pictures start a fresh budget.
 void ResourceManager_StartScene(ResourceManager* m);
+// What is left of the scene's picture budget, in bytes.
+uint64_t ResourceManager_PictureBudgetLeft(const ResourceManager* m);
 
 Texture* ResourceManager_loadTexture(ResourceManager* m, std::string_view key);
 MIX_Audio* ResourceManager_loadAudio(ResourceManager* m, std::string_view path, bool predecode);

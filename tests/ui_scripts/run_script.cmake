@@ -101,6 +101,30 @@ if(text MATCHES "# yarn-elseif: ([0-9]+) ([^\n]+)")
   string(REPEAT "<<elseif $a>>\nx\n" ${CMAKE_MATCH_1} branches)
   file(WRITE ${file} "title: Start\n---\n<<if $a>>\nx\n${branches}<<endif>>\n===\ntitle: After\n---\nBob: Hi\n===\n")
 endif()
+# "# yarn-lines: N TARGET" writes TARGET in the project, a Yarn script whose
+# node Start holds N lines "a".
+if(text MATCHES "# yarn-lines: ([0-9]+) ([^\n]+)")
+  set(file ${WORK}/project/${CMAKE_MATCH_2})
+  get_filename_component(file_dir ${file} DIRECTORY)
+  file(MAKE_DIRECTORY ${file_dir})
+  string(REPEAT "a\n" ${CMAKE_MATCH_1} lines)
+  file(WRITE ${file} "title: Start\n---\n${lines}===\n")
+  unset(lines)
+endif()
+# "# large-theme: BYTES TARGET" (any number of such lines) writes TARGET in
+# the project, a theme file of exactly BYTES bytes: one value, then spaces.
+string(REGEX MATCHALL "# large-theme: [0-9]+ [^\n]+" large_themes "${text}")
+foreach(line ${large_themes})
+  string(REGEX MATCH "# large-theme: ([0-9]+) ([^\n]+)" _ "${line}")
+  set(file ${WORK}/project/${CMAKE_MATCH_2})
+  get_filename_component(file_dir ${file} DIRECTORY)
+  file(MAKE_DIRECTORY ${file_dir})
+  set(theme "<theme formatVersion=\"13\" textSize=\"22\"/>")
+  string(LENGTH "${theme}" theme_length)
+  math(EXPR pad "${CMAKE_MATCH_1} - ${theme_length}")
+  string(REPEAT " " ${pad} spaces)
+  file(WRITE ${file} "${theme}${spaces}")
+endforeach()
 # "# long-line: N TARGET" writes TARGET in the project, a script whose third
 # line is a table of N four-digit numbers, "TABLE := [?]int{0000, 0001, ...}",
 # too long to spell out in a script line.
@@ -362,6 +386,14 @@ endif()
 if(text MATCHES "# large-picture: ([0-9]+) ([0-9]+) ([^\n]+)")
   make_project_file(${CMAKE_MATCH_3} "the large picture" python3 ${CMAKE_CURRENT_LIST_DIR}/one_colour_png.py
                     ${CMAKE_MATCH_1} ${CMAKE_MATCH_2} FILE)
+endif()
+
+# "# zero-aseprite: SIDE TARGET" writes TARGET in the project, an Aseprite
+# file of one SIDE-square cel of zeros (small on disk, large decoded;
+# zero_aseprite.py).
+if(text MATCHES "# zero-aseprite: ([0-9]+) ([^\n]+)")
+  make_project_file(${CMAKE_MATCH_2} "the Aseprite file" python3 ${CMAKE_CURRENT_LIST_DIR}/zero_aseprite.py
+                    ${CMAKE_MATCH_1} FILE)
 endif()
 
 # "# chain-skeleton: N TARGET" writes TARGET (a NAME_ske.json) in the project,

@@ -110,7 +110,9 @@ TEST(ThemeFile, ReadsWhatTheFileSays) {
 TEST(ThemeFile, RefusesWhatIsNoThemeFile) {
   Temp_Dir d;
   std::filesystem::create_directories(d.path / "themes/folder.theme.xml");
-  writeFile(d.path / "themes/big.theme.xml", std::string(2u << 20, ' '));
+  writeFile(d.path / "themes/big.theme.xml", std::string((1u << 20) + 1, ' '));
+  std::string under = "<theme formatVersion=\"13\" textSize=\"22\"/>";
+  writeFile(d.path / "themes/under.theme.xml", under + std::string((1u << 20) - under.size(), ' '));
   writeFile(d.path / "../outside.theme.xml", "<theme/>");
   struct Case {
     const char* what;
@@ -119,7 +121,9 @@ TEST(ThemeFile, RefusesWhatIsNoThemeFile) {
   } cases[] = {
       {"missing", "themes/none.theme.xml", "Couldn't read themes/none.theme.xml"},
       {"a folder", "themes/folder.theme.xml", "Couldn't read themes/folder.theme.xml"},
-      {"too large", "themes/big.theme.xml", "Couldn't read themes/big.theme.xml"},
+      {"too large", "themes/big.theme.xml",
+       "Couldn't read themes/big.theme.xml: it is larger than the 1 MiB a theme file may be"},
+      {"a theme of exactly the limit reads", "themes/under.theme.xml", ""},
       {"outside the folder", "../outside.theme.xml",
        "Couldn't read ../outside.theme.xml: it is outside the project folder"},
       {"absolute", "/etc/passwd", "Couldn't read /etc/passwd: it is outside the project folder"},
@@ -127,8 +131,8 @@ TEST(ThemeFile, RefusesWhatIsNoThemeFile) {
   for (const Case& c : cases) {
     ThemeDef t;
     EXPECT_EQ(Project_LoadTheme(d.str(), c.path, t), c.problem) << c.what;
-    EXPECT_FALSE(t.notLoaded.empty()) << c.what;
-    EXPECT_EQ(t.theme, ambervane::UITheme{}) << c.what;
+    EXPECT_EQ(t.notLoaded.empty(), std::string_view(c.problem).empty()) << c.what;
+    if (!t.notLoaded.empty()) EXPECT_EQ(t.theme, ambervane::UITheme{}) << c.what;
   }
 }
 

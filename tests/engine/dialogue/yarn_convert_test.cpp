@@ -3,9 +3,11 @@
 // commands, what it drops with a warning, hostile nesting, and the bound on
 // the text one script makes.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include "engine/dialogue/dialogue_runner.h"
 #include "engine/dialogue/yarn_convert.h"
+#include "support/run.h"
 
 using namespace ambervane;
 
@@ -261,4 +263,104 @@ TEST(YarnConvert, LongElseIfChainsStopAtTheTextBound) {
   YarnConversion e = Yarn_Convert(body(empty));
   ASSERT_EQ(e.warnings.size(), 1u);
   EXPECT_EQ(e.warnings[0], warning);
+}
+
+// The budget bounds the parse, not only what is written: a node's body is
+// read only up to kYarnMaxTextBytes (each line counted with kYarnStepBytes
+// more, as its step would be), so a script of millions of short lines stops
+// there instead of making an item of each. Rows at and over the bound, and
+// nodes that add up.
+TEST(YarnConvert, TheBudgetBoundsTheParse) {
+  const std::string warning = "scripts that make more than 16 MB of dialogue aren't converted whole";
+  const size_t fit = kYarnMaxTextBytes / (kYarnStepBytes + 1);  // lines "a" that fit one body
+  auto lines = [](size_t n) {
+    std::string s;
+    s.reserve(n * 2);
+    for (size_t i = 0; i < n; i++) s += "a\n";
+    return s;
+  };
+  struct Row {
+    const char* what;
+    std::string script;
+    bool whole;
+    size_t steps;  // of the first node
+  } rows[] = {
+      {"a body of exactly the bound converts whole", body(lines(fit)), true, fit},
+      {"one line more stops at the bound", body(lines(fit + 1)), false, fit},
+      {"blank lines cost nothing", body(lines(fit) + std::string(1000, '\n')), true, fit},
+      {"two nodes of half the bound each add up to it", body(lines(fit / 2)) + body(lines(fit / 2), "Next"), true,
+       fit / 2},
+      {"two nodes past it together: the second is cut", body(lines(fit / 2 + 1)) + body(lines(fit / 2 + 1), "Next"),
+       false, fit / 2 + 1},
+  };
+  for (const Row& r : rows) {
+    YarnConversion c = Yarn_Convert(r.script);
+    ASSERT_FALSE(c.data.nodes.empty()) << r.what;
+    EXPECT_EQ(c.data.nodes[0].steps.size(), r.steps) << r.what;
+    bool warned = !c.warnings.empty() && c.warnings.back() == warning;
+    EXPECT_EQ(warned, !r.whole) << r.what;
+  }
+}
+
+// The script of twelve million short lines: under a 1 GiB address space it
+// converts up to the bound, with no more items than the bound allows.
+TEST(YarnConvert, MillionsOfLinesStayWithinTheBudget) {
+  int status = test_support::run_in_child([] {
+    rlimit limit{};
+    limit.rlim_cur = limit.rlim_max = rlim_t{1} << 30;
+    if (setrlimit(RLIMIT_AS, &limit) != 0) return 3;
+    std::string script = "title: Start\n---\n";
+    script.reserve(script.size() + 24000000 + 4);
+    for (int i = 0; i < 12000000; i++) script += "a\n";
+    script += "===\n";
+    YarnConversion c = Yarn_Convert(script);
+    if (c.data.nodes.size() != 1) return 4;
+    if (c.data.nodes[0].steps.size() > kYarnMaxTextBytes / kYarnStepBytes) return 5;
+    if (c.warnings.empty() || c.warnings.back().find("16 MB") == std::string::npos) return 6;
+    return 0;
+  });
+  EXPECT_EQ(status, 0) << "3: no limit; 4-6: the conversion's shape; else it ran out of memory";
+}
+
+// Warnings are bounded in count and each in length: every line of a script
+// can make one, and a warning quotes its line.
+TEST(YarnConvert, WarningsAreBounded) {
+  std::string onces;
+  for (size_t i = 0; i < kYarnMaxWarnings + 500; i++) onces += "<<once>>\n";
+  YarnConversion many = Yarn_Convert(body(onces));
+  ASSERT_EQ(many.warnings.size(), kYarnMaxWarnings + 1);
+  EXPECT_EQ(many.warnings[0], "<<once>> isn't converted");
+  EXPECT_EQ(many.warnings.back(), "more than 1000 warnings: the rest aren't listed");
+  std::string onesLess;
+  for (size_t i = 0; i < kYarnMaxWarnings; i++) onesLess += "<<once>>\n";
+  EXPECT_EQ(Yarn_Convert(body(onesLess)).warnings.size(), kYarnMaxWarnings) << "exactly the bound: all listed";
+  YarnConversion longLine = Yarn_Convert(body("[select " + std::string(100000, 'x') + "\xC3\xA9]"));
+  ASSERT_EQ(longLine.warnings.size(), 1u);
+  EXPECT_EQ(longLine.warnings[0].size(), kYarnMaxWarningBytes + 3);
+  EXPECT_EQ(longLine.warnings[0].substr(0, 19), "format functions ([");
+  // Cut at a character's start: for either parity of the cut, the text
+  // before "..." ends with a whole two-byte character.
+  for (std::string lead : {"", "x"}) {
+    std::string e;
+    for (int i = 0; i < 400; i++) e += "\xC3\xA9";
+    YarnConversion accented = Yarn_Convert(body("[select " + lead + e + "]"));
+    ASSERT_EQ(accented.warnings.size(), 1u);
+    const std::string& w = accented.warnings[0];
+    ASSERT_GE(w.size(), 5u);
+    EXPECT_EQ(w.substr(w.size() - 3), "...");
+    EXPECT_EQ(w.substr(w.size() - 5, 2), "\xC3\xA9") << "lead \"" << lead << "\"";
+  }
+}
+
+// Blank lines inside options and if blocks read as before: nested blocks
+// are views of the node's lines, not copies.
+TEST(YarnConvert, BlankLinesInsideBlocks) {
+  YarnConversion spaced =
+      Yarn_Convert(body("-> Buy\n\n    Bob: Thanks\n\n-> Leave\n\n<<if $a>>\n\nx\n\n<<endif>>\nBye", "Shop"));
+  YarnConversion tight = Yarn_Convert(body("-> Buy\n    Bob: Thanks\n-> Leave\n<<if $a>>\nx\n<<endif>>\nBye", "Shop"));
+  ASSERT_EQ(spaced.data.nodes.size(), tight.data.nodes.size());
+  for (size_t i = 0; i < tight.data.nodes.size(); i++) {
+    EXPECT_EQ(spaced.data.nodes[i].name, tight.data.nodes[i].name);
+    EXPECT_EQ(spaced.data.nodes[i].steps.size(), tight.data.nodes[i].steps.size()) << tight.data.nodes[i].name;
+  }
 }

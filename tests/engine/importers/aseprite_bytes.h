@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include <zlib.h>
+
 #include "base/inflate.h"
 
 namespace ase_bytes {
@@ -58,6 +60,30 @@ inline Bytes zlibStored(const Bytes& plain) {
   return w.b;
 }
 
+// A zlib stream of `n` zero bytes, compressed by zlib (a 1 GiB cel is
+// about 1 MB); the test links zlib.
+inline Bytes zlibZeros(uint64_t n) {
+  z_stream z{};
+  deflateInit(&z, 1);
+  std::vector<unsigned char> in(size_t{1} << 20, 0), out(size_t{1} << 16);
+  Bytes result;
+  uint64_t left = n;
+  do {
+    size_t take = (size_t)std::min<uint64_t>(left, in.size());
+    left -= take;
+    z.next_in = in.data();
+    z.avail_in = (uInt)take;
+    do {
+      z.next_out = out.data();
+      z.avail_out = (uInt)out.size();
+      deflate(&z, left == 0 ? Z_FINISH : Z_NO_FLUSH);
+      result.insert(result.end(), out.begin(), out.end() - z.avail_out);
+    } while (z.avail_out == 0);
+  } while (left > 0);
+  deflateEnd(&z);
+  return result;
+}
+
 inline Bytes chunk(uint16_t type, const Bytes& payload) {
   W w;
   w.u32((uint32_t)payload.size() + 6).u16(type).bytes(payload);
@@ -101,6 +127,12 @@ inline Bytes linkedCel(uint16_t layer, uint16_t frame, int z = 0) {
   W w = celHeader(layer, 0, 0, 255, 1, z);
   w.u16(frame);
   return chunk(0x2005, w.b);
+}
+// A compressed cel of transparent zeros, w x h (zlibZeros).
+inline Bytes zeroCel(uint16_t w, uint16_t h) {
+  W c = celHeader(0, 0, 0, 255, 2, 0);
+  c.u16(w).u16(h).bytes(zlibZeros(uint64_t{w} * h * 4));
+  return chunk(0x2005, c.b);
 }
 // Tile values of `bits` bits (8, 16 or 32 stored; others as given) with the
 // file's masks.

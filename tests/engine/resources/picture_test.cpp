@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 
+#include "../importers/aseprite_bytes.h"
 #include "engine/formats/file_read.h"
 #include "engine/resources/picture_header.h"
 #include "engine/resources/resource_manager.h"
@@ -140,7 +141,8 @@ struct LoadRow {
   const char* what;
   std::function<std::string(const fs::path& dir)> make;  // the path to load, made inside the limited child
   bool loads;
-  std::string says;  // in the error line when refused
+  std::string says;   // in the error line when refused
+  uint64_t used = 0;  // of the scene's budget, taken before the row loads
 };
 
 // Loads every row through a software renderer's resource manager; the number
@@ -156,6 +158,7 @@ int LoadRows(const std::vector<LoadRow>& rows, const fs::path& dir) {
   for (const LoadRow& row : rows) {
     ambervane_test::LogCapture log;
     std::string path = row.make(dir);
+    m.scenePictureBytes = row.used;
     auto start = std::chrono::steady_clock::now();
     Texture* t = m.loadTexture(&m, path);
     auto took = std::chrono::steady_clock::now() - start;
@@ -175,6 +178,18 @@ int LoadRows(const std::vector<LoadRow>& rows, const fs::path& dir) {
   ResourceManager_destroy(&m);
   DestroyRenderer(r);
   return failed;
+}
+
+// LoadRows in a child limited to 1 GiB of address space: 0 when every row
+// held, 1 when one failed, else the child ran out of memory or couldn't set
+// the limit.
+int LoadRowsWithin1GiB(const std::vector<LoadRow>& rows, const fs::path& dir) {
+  return test_support::run_in_child([&] {
+    rlimit limit{};
+    limit.rlim_cur = limit.rlim_max = rlim_t{1} << 30;
+    if (setrlimit(RLIMIT_AS, &limit) != 0) return 3;
+    return LoadRows(rows, dir) == 0 ? 0 : 1;
+  });
 }
 
 std::function<std::string(const fs::path&)> File(const char* name, std::function<Bytes()> bytes) {
@@ -252,14 +267,7 @@ TEST(HostilePictures, EndInAMessageWithinOneGiB) {
        File("narrow.gif", [] { return Gif(0, 4, 0, 4) + Bytes("\x02\x00;", 3); }), false,
        "a texture of 0 x 4 pixels is out of range (each side from 1 to 16384)"},
   };
-  const fs::path dir = tmp.path;
-  int status = test_support::run_in_child([&] {
-    rlimit limit{};
-    limit.rlim_cur = limit.rlim_max = rlim_t{1} << 30;
-    if (setrlimit(RLIMIT_AS, &limit) != 0) return 3;
-    return LoadRows(rows, dir) == 0 ? 0 : 1;
-  });
-  EXPECT_EQ(status, 0) << "rows failed (see above) or the loader ran out of memory";
+  EXPECT_EQ(LoadRowsWithin1GiB(rows, tmp.path), 0) << "rows failed (see above) or the loader ran out of memory";
 }
 
 // The budget is per scene: pictures decoded since the build began count;
@@ -289,4 +297,67 @@ TEST(HostilePictures, TheScenesBudgetCountsDecodedPictures) {
   EXPECT_EQ(m.scenePictureBytes, 0u);
   ResourceManager_destroy(&m);
   DestroyRenderer(r);
+}
+
+namespace {
+
+// An Aseprite file of one image layer and `frames` frames, the first holding
+// `cel` when given.
+ase_bytes::Bytes Sprite(uint16_t w, uint16_t h, size_t frames, const ase_bytes::Bytes& cel = {}) {
+  ase_bytes::File f;
+  f.width = w, f.height = h;
+  f.frames.assign(frames, {});
+  f.frames[0].push_back(ase_bytes::layerChunk({}));
+  if (!cel.empty()) f.frames[0].push_back(cel);
+  return f.bytes();
+}
+
+// Writes the file `name` and loads it through `suffix` (a part of it).
+std::function<std::string(const fs::path&)> Ase(const char* name, ase_bytes::Bytes bytes, std::string suffix = {}) {
+  return [name, bytes, suffix](const fs::path& dir) {
+    std::string p = (dir / name).string();
+    test_support::write_file(p, std::string(bytes.begin(), bytes.end()));
+    return p + suffix;
+  };
+}
+
+}  // namespace
+
+// Aseprite pictures count against the scene's budget like picture files:
+// the part a texture key names is weighed from the header before a cel is
+// decoded (the canvas, or canvas x frames for a sheet), the decoding itself
+// holds at most 512 MiB, and each row ends in a message within 1 GiB.
+TEST(HostilePictures, AsepritePicturesAreWeighedBeforeDecoding) {
+  test_support::Temp_Dir tmp("aseprite_budget");
+  const uint64_t full = kScenePictureBytes, one = 64 * 64 * 4;
+  const ase_bytes::Bytes huge = ase_bytes::zeroCel(16384, 16384);
+  ase_bytes::File strip;
+  strip.frames[0] = {ase_bytes::layerChunk({}),
+                     ase_bytes::tilesetChunk(1, 64, 16, 16, ase_bytes::solid(16, 16 * 64, {1, 2, 3, 255}))};
+  ase_bytes::Bytes most = Sprite(16384, 16384, 1);
+  most[6] = most[7] = 0xFF;  // the header counts 65535 frames; the file holds one
+  const std::string past = "would take the scene's pictures past 512 MiB";
+  std::vector<LoadRow> rows = {
+      {"the reproducer: one 16384-square cel of zeros (1 MB)", Ase("big.aseprite", Sprite(16384, 16384, 1, huge)),
+       false, "its 16384 x 16384 pixels (1024 MiB) " + past},
+      {"a canvas of exactly what is left", Ase("fits.aseprite", Sprite(64, 64, 1)), true, "", full - one},
+      {"one row past what is left", Ase("over.aseprite", Sprite(64, 65, 1)), false,
+       "its 64 x 65 pixels (17 KiB) " + past + " (only 16 KiB of it is left)", full - one},
+      {"a sheet: canvas x frames weighed before decoding", Ase("frames.aseprite", Sprite(4096, 4096, 16), "#sheet"),
+       false, "its 16384 x 16384 pixels (1024 MiB) " + past},
+      {"a sheet of 4 frames within what is left", Ase("four.aseprite", Sprite(64, 64, 4), "#sheet"), true, "",
+       full - 4 * one},
+      {"a sheet of 5 frames (3 x 2) where 5 frames are left", Ase("five.aseprite", Sprite(64, 64, 5), "#sheet"), false,
+       "its 192 x 128 pixels (96 KiB) " + past + " (only 80 KiB of it is left)", full - 5 * one},
+      {"the largest header, 16384 square x 65535 frames: no overflow", Ase("most.aseprite", most, "#sheet"), false,
+       "the sheet would be wider or taller than 16384 pixels"},
+      {"a canvas side past the largest", Ase("wide.aseprite", Sprite(16385, 1, 1)), false, "Too_Large"},
+      {"a small canvas whose cels decode past 512 MiB", Ase("cels.aseprite", Sprite(64, 64, 1, huge)), false,
+       "Too_Large (its images take more than 512 MiB once decoded)"},
+      {"a tileset strip past what is left, known once read", Ase("tiles.aseprite", strip.bytes(), "#tileset0"), false,
+       "its 16 x 1024 pixels (64 KiB) " + past, full - 16 * 16 * 32 * 4},
+      {"the same strip where it fits", Ase("tiles2.aseprite", strip.bytes(), "#tileset0"), true, "",
+       full - 16 * 16 * 64 * 4},
+  };
+  EXPECT_EQ(LoadRowsWithin1GiB(rows, tmp.path), 0) << "rows failed (see above) or the loader ran out of memory";
 }
