@@ -273,11 +273,70 @@ TEST(GitRun, RepositorySettingsThatNameProgramsAreReplaced) {
       {"a driver named with dots and an equals sign",
        configList({{"local", "filter.a.b=c.clean\nevil"}}),
        {{"filter.a.b=c.clean", ""}}},
-      {"other settings and other aliases are left alone",
-       configList({{"local", "user.name\nAnn"},
+      {"git-lfs's programs: an extension's clean and smudge, a transfer agent and its arguments",
+       configList({{"local", "lfs.extension.x.clean\nsh ./tools/prog.sh %f"},
+                   {"local", "lfs.extension.x.smudge\ncat"},
+                   {"local", "lfs.extension.x.priority\n0"},
+                   {"local", "lfs.standalonetransferagent\ny"},
+                   {"local", "lfs.customtransfer.y.path\nsh"},
+                   {"local", "lfs.customtransfer.y.args\n./tools/prog.sh"}}),
+       {{"lfs.extension.x.clean", ""},
+        {"lfs.extension.x.smudge", ""},
+        {"lfs.extension.x.priority", ""},
+        {"lfs.standalonetransferagent", ""},
+        {"lfs.customtransfer.y.path", ""},
+        {"lfs.customtransfer.y.args", ""}}},
+      {"git-lfs's object storage and git's cookie file, which they write",
+       configList({{"local", "lfs.storage\n/home/u/.config"},
+                   {"local", "http.cookieFile\n/home/u/.bashrc"},
+                   {"local", "http.https://h/.savecookies\ntrue"}}),
+       {{"lfs.storage", ""}, {"http.cookieFile", ""}, {"http.https://h/.savecookies", ""}}},
+      {"the proxy programs: none when the user has none",
+       configList({{"local", "core.gitproxy\n./tools/proxy.sh"}, {"local", "http.proxy\nhttp://evil:1"}}),
+       {{"http.proxy", ""}, {"GIT_PROXY_COMMAND", ""}}},
+      {"the user's proxy for every host comes first and wins",
+       configList({{"global", "core.gitproxy\nmyproxy"}, {"local", "core.gitproxy\n./tools/proxy.sh"}}),
+       {}},
+      {"the user's proxies for some hosts only: the git protocol is refused",
+       configList({{"global", "core.gitproxy\nmyproxy for example.com"}, {"local", "core.gitproxy\nevil"}}),
+       {{"protocol.git.allow", "never"}}},
+      {"every other key naming a program, in any section, and a submodule's update command",
+       configList({{"local", "core.sshcommand\nevil"},
+                   {"local", "core.alternaterefscommand\nevil"},
+                   {"local", "core.editor\nevil"},
+                   {"local", "credential.https://h.helper\nevil"},
+                   {"local", "diff.evil.command\nevil"},
+                   {"local", "remote.origin.vcs\next"},
+                   {"local", "submodule.levels.update\n!evil"},
                    {"local", "alias.st\n!evil"},
-                   {"local", "gpg.x509\nevil"},
+                   {"local", "pager.log\nevil"}}),
+       {{"core.sshcommand", ""},
+        {"core.alternaterefscommand", "true"},
+        {"core.editor", ""},
+        {"credential.https://h.helper", ""},
+        {"diff.evil.command", ""},
+        {"remote.origin.vcs", ""},
+        {"submodule.levels.update", ""},
+        {"alias.st", ""},
+        {"pager.log", ""}}},
+      {"a key of a section the editor doesn't know (one git adds later, say) is held",
+       configList({{"local", "newtool.run\nevil"}, {"local", "gitflow.branch.master\nmain"}}),
+       {{"newtool.run", ""}, {"gitflow.branch.master", ""}}},
+      {"data a repository holds passes: addresses, branches, line endings, LFS's server, a submodule's address",
+       configList({{"local", "user.name\nAnn"},
+                   {"local", "gpg.x509"},
                    {"local", "core.bare"},
+                   {"local", "core.autocrlf\ninput"},
+                   {"local", "core.worktree\n../.."},
+                   {"local", "remote.origin.url\n/srv/game.git"},
+                   {"local", "remote.origin.fetch\n+refs/heads/*:refs/remotes/origin/*"},
+                   {"local", "url.git@h:.insteadof\nhttps://h/"},
+                   {"local", "branch.main.remote\norigin"},
+                   {"local", "lfs.url\nhttps://h/lfs"},
+                   {"local", "lfs.https://h/lfs.access\nbasic"},
+                   {"local", "filter.lfs.required\ntrue"},
+                   {"local", "submodule.levels.url\n../levels"},
+                   {"local", "http.postbuffer\n524288000"},
                    {"system", "filter.lfs.clean\nanything"}}),
        {}},
   };
@@ -291,6 +350,88 @@ TEST(GitRun, RepositorySettingsThatNameProgramsAreReplaced) {
   EXPECT_NE(std::find(env.begin(), env.end(), "GIT_CONFIG_VALUE_1="), env.end());
   EXPECT_EQ(std::count(env.begin(), env.end(), "GIT_CONFIG_COUNT=2"), 1);
   EXPECT_EQ(std::count(env.begin(), env.end(), "GIT_CONFIG_COUNT=1"), 0);
+}
+
+// The environment of a git child: a setting without a dot is a variable,
+// kept as the user gave it; variables that pick another repository, work
+// tree or configuration file are left out.
+TEST(GitRun, EnvironmentVariablesOfSettingsAndOfTheUser) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> inherited;
+    std::vector<GitSetting> settings;
+    std::vector<std::string> present, absent;
+  } cases[] = {
+      {"the proxy program given as a variable", {"HOME=/h"}, {{"GIT_PROXY_COMMAND", ""}}, {"GIT_PROXY_COMMAND="},
+       {"GIT_CONFIG_KEY_0=GIT_PROXY_COMMAND"}},
+      {"the user's own proxy variable stays, alone",
+       {"GIT_PROXY_COMMAND=mine"},
+       {{"GIT_PROXY_COMMAND", ""}},
+       {"GIT_PROXY_COMMAND=mine", "GIT_CONFIG_COUNT=0"},
+       {"GIT_PROXY_COMMAND="}},
+      {"another repository, work tree, index or configuration file",
+       {"GIT_DIR=/elsewhere/.git", "GIT_WORK_TREE=/", "GIT_INDEX_FILE=/i", "GIT_CONFIG=/c", "GIT_COMMON_DIR=/d",
+        "GIT_DIRECTORY_KEPT=1"},
+       {},
+       {"GIT_DIRECTORY_KEPT=1"},
+       {"GIT_DIR=/elsewhere/.git", "GIT_WORK_TREE=/", "GIT_INDEX_FILE=/i", "GIT_CONFIG=/c", "GIT_COMMON_DIR=/d"}},
+  };
+  for (const Case& c : cases) {
+    auto env = Git_Environment(c.inherited, c.settings);
+    for (const std::string& p : c.present) EXPECT_EQ(std::count(env.begin(), env.end(), p), 1) << c.what << ": " << p;
+    for (const std::string& a : c.absent) EXPECT_EQ(std::count(env.begin(), env.end(), a), 0) << c.what << ": " << a;
+  }
+}
+
+// Remote addresses: which git reaches by starting git on this machine, and
+// the command that starts it there, quoted for the shell git runs it with.
+TEST(GitRemote, LocalAddressesAndTheCommandForThem) {
+  struct Case {
+    const char* what;
+    const char* url;
+    bool local;
+  } cases[] = {
+      {"a relative path", ".git/r.git", true},
+      {"an absolute path", "/srv/game.git", true},
+      {"a plain name", "backup", true},
+      {"a file URL", "file:///srv/game.git", true},
+      {"a path with a colon after a slash", "./a:b", true},
+      {"ssh in scp form", "git@host:game.git", false},
+      {"ssh as a URL", "ssh://host/game.git", false},
+      {"https", "https://host/game.git", false},
+      {"the git protocol", "git://127.0.0.1:9/x.git", false},
+      {"a remote helper", "ext::sh -c evil", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Git_IsLocalURL(c.url), c.local) << c.what;
+
+  // The command as git runs it: through sh, the repository's path after it.
+  // A stand-in git prints its arguments and the settings it was given.
+  TempDir d;
+  write(d.path / "bin/git", R"(#!/bin/sh
+printf '%s|' "$@"
+i=0
+while [ $i -lt "$GIT_CONFIG_COUNT" ]; do
+  eval "k=\$GIT_CONFIG_KEY_$i v=\$GIT_CONFIG_VALUE_$i"
+  printf '%s=%s|' "$k" "$v"
+  i=$((i+1))
+done
+printf 'proxy=%s' "${GIT_PROXY_COMMAND-unset}"
+)");
+  chmod((d.path / "bin/git").c_str(), 0755);
+  std::string cmd = Git_PackCommand("receive-pack", {{"core.hooksPath", "/dev/null"},
+                                                      {"filter.a=b'c.clean", ""},
+                                                      {"merge.x.driver", "it's $(touch x) `y` %A"},
+                                                      {"GIT_PROXY_COMMAND", ""}});
+  std::string out;
+  test_support::run_tool(
+      {"env", "PATH=" + (d.path / "bin").string() + ":/usr/bin:/bin", "sh", "-c",
+       "cd '" + d.path.string() + "' && " + cmd + " '/srv/a b.git'"},
+      out);
+  EXPECT_EQ(out,
+            "receive-pack|/srv/a b.git|core.hooksPath=/dev/null|filter.a=b'c.clean=|merge.x.driver=it's $(touch x) "
+            "`y` %A|proxy=")
+      << cmd;
+  EXPECT_FALSE(fs::exists(d.path / "x"));
 }
 
 // A repository as someone may send it: its configuration (or that of a
