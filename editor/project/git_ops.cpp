@@ -358,7 +358,8 @@ std::vector<GitSetting> Git_ReadLocalRemoteSettings(const std::string& folder,
       std::string repo = localRepository(root, url);
       if (repo.empty()) continue;
       static const std::vector<GitSetting> kNone;
-      GitRunResult list = Git_Run(folder, {"git", "--git-dir=" + repo, "config", "--show-scope", "-z", "--list"}, 0, &kNone);
+      GitRunResult list =
+          Git_Run(folder, {"git", "--git-dir=" + repo, "config", "--show-scope", "-z", "--list"}, 0, &kNone);
       if (!list.ok) continue;
       for (GitSetting& g : Git_RepositoryOverrides(list.output)) side.push_back(std::move(g));
     }

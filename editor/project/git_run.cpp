@@ -106,22 +106,21 @@ namespace {
 // a hook or a file the key would make git write; or when it is one of
 // git-lfs's own filter commands.
 constexpr std::string_view kDataSections[] = {
-    "advice",  "am",        "apply",     "author",      "blame",    "branch",     "checkout",   "clone",
-    "color",   "column",    "commit",    "committer",   "core",     "diff",       "extensions", "feature",
-    "fetch",   "filter",    "format",    "gc",          "gpg",      "grep",       "gui",        "help",
-    "http",    "i18n",      "include",   "includeif",   "index",    "init",       "interactive", "lfs",
-    "log",     "maintenance", "merge",   "notes",       "pack",     "protocol",   "pull",       "push",
-    "rebase",  "receive",   "remote",    "repack",      "rerere",   "reset",      "safe",       "sparse",
-    "splitindex", "stash",  "status",    "submodule",   "tag",      "transfer",   "uploadpack", "url",
-    "user",    "versionsort", "worktree",
+    "advice",     "am",       "apply",     "author",      "blame",    "branch",     "checkout",    "clone",  "color",
+    "column",     "commit",   "committer", "core",        "diff",     "extensions", "feature",     "fetch",  "filter",
+    "format",     "gc",       "gpg",       "grep",        "gui",      "help",       "http",        "i18n",   "include",
+    "includeif",  "index",    "init",      "interactive", "lfs",      "log",        "maintenance", "merge",  "notes",
+    "pack",       "protocol", "pull",      "push",        "rebase",   "receive",    "remote",      "repack", "rerere",
+    "reset",      "safe",     "sparse",    "splitindex",  "stash",    "status",     "submodule",   "tag",    "transfer",
+    "uploadpack", "url",      "user",      "versionsort", "worktree",
 };
 
 // Variable names (their ends) that name a program to run, a hook, or a
 // proxy git would start or route through, in whichever section.
 constexpr std::string_view kProgramWords[] = {
-    "command", "cmd",    "program",  "driver", "helper",    "textconv", "clean",       "smudge",
-    "process", "editor", "pager",    "askpass", "hookspath", "hook",    "fsmonitor",   "uploadpack",
-    "receivepack", "vcs", "tool",    "external", "proxy",   "agent",    "browser",     "exec",
+    "command",     "cmd",    "program", "driver",   "helper",    "textconv", "clean",     "smudge",
+    "process",     "editor", "pager",   "askpass",  "hookspath", "hook",     "fsmonitor", "uploadpack",
+    "receivepack", "vcs",    "tool",    "external", "proxy",     "agent",    "browser",   "exec",
 };
 
 // Keys of data sections that still run a program or write a file where the
@@ -134,7 +133,8 @@ constexpr KeyPattern kHeldKeys[] = {
     {"lfs", "customtransfer*", "*"},  // git-lfs's transfer programs and their shell arguments
     {"lfs", "", "storage"},           // where git-lfs writes its objects
     {"submodule", "*", "update"},     // "!command"
-    {"http", "", "cookiefile"},       // a file git reads and, with saveCookies, writes
+    // A file git reads and, with saveCookies, writes.
+    {"http", "", "cookiefile"},
     {"http", "*", "cookiefile"},
     {"http", "", "savecookies"},
     {"http", "*", "savecookies"},
@@ -360,9 +360,19 @@ namespace {
 // the editor from inside a git command may leave them set), and GIT_CONFIG,
 // which makes "git config --list" read one file alone.
 constexpr std::string_view kRepositoryVariables[] = {
-    "GIT_DIR",          "GIT_WORK_TREE",  "GIT_INDEX_FILE",    "GIT_OBJECT_DIRECTORY",
-    "GIT_ALTERNATE_OBJECT_DIRECTORIES", "GIT_COMMON_DIR", "GIT_NAMESPACE", "GIT_IMPLICIT_WORK_TREE",
-    "GIT_GRAFT_FILE",   "GIT_SHALLOW_FILE", "GIT_REPLACE_REF_BASE", "GIT_PREFIX", "GIT_CONFIG",
+    "GIT_DIR",
+    "GIT_WORK_TREE",
+    "GIT_INDEX_FILE",
+    "GIT_OBJECT_DIRECTORY",
+    "GIT_ALTERNATE_OBJECT_DIRECTORIES",
+    "GIT_COMMON_DIR",
+    "GIT_NAMESPACE",
+    "GIT_IMPLICIT_WORK_TREE",
+    "GIT_GRAFT_FILE",
+    "GIT_SHALLOW_FILE",
+    "GIT_REPLACE_REF_BASE",
+    "GIT_PREFIX",
+    "GIT_CONFIG",
 };
 
 bool named(const std::string& entry, std::string_view name) {

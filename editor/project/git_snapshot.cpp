@@ -96,15 +96,15 @@ std::string workTreeProblem(const Runner& run, const std::string& folder, const 
   const std::string root = realPath(top);
   if (holder.empty() || root != holder)
     return fmt::format(
-        "its configuration puts the work tree at {}, not at {}, the folder that holds its .git (core.worktree): git "
-        "would change files outside the project, so the tab runs nothing there",
-        root, holder.empty() ? realPath(folder) : holder);
+        "its configuration (core.worktree) puts the work tree at {}, not where its .git is: the tab "
+        "runs nothing there",
+        root);
   const std::string dotGit = holder + "/.git";
   const std::string real = realPath(gitDir);
   struct stat st {};
   if (stat(dotGit.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
     if (realPath(dotGit) == real) return {};
-    return fmt::format("git reads the repository {} for it, not {}", real, dotGit);
+    return fmt::format("git reads the repository {} for it, not its .git: the tab runs nothing there", real);
   }
   if (ambervane::Path_IsInside(holder, real)) return {};
   // git worktree add writes the .git file's path back into the git directory.
@@ -114,9 +114,8 @@ std::string workTreeProblem(const Runner& run, const std::string& folder, const 
   if (wt.ok && !named.empty() && realPath(named[0] == '/' ? named : ambervane::JoinPath(real, named)) == holder)
     return {};
   return fmt::format(
-      "{} names the repository {}, which doesn't name {} as its work tree (the .git file of a linked worktree or a "
-      "submodule does): git would change that other repository",
-      dotGit, real, holder);
+      "its .git names the repository {}, which doesn't take this folder as its work tree: the tab runs nothing there",
+      real);
 }
 
 bool lfsTracked(const std::string& folder) {

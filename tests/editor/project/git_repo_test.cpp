@@ -362,7 +362,10 @@ TEST(GitRun, EnvironmentVariablesOfSettingsAndOfTheUser) {
     std::vector<GitSetting> settings;
     std::vector<std::string> present, absent;
   } cases[] = {
-      {"the proxy program given as a variable", {"HOME=/h"}, {{"GIT_PROXY_COMMAND", ""}}, {"GIT_PROXY_COMMAND="},
+      {"the proxy program given as a variable",
+       {"HOME=/h"},
+       {{"GIT_PROXY_COMMAND", ""}},
+       {"GIT_PROXY_COMMAND="},
        {"GIT_CONFIG_KEY_0=GIT_PROXY_COMMAND"}},
       {"the user's own proxy variable stays, alone",
        {"GIT_PROXY_COMMAND=mine"},
@@ -419,14 +422,13 @@ printf 'proxy=%s' "${GIT_PROXY_COMMAND-unset}"
 )");
   chmod((d.path / "bin/git").c_str(), 0755);
   std::string cmd = Git_PackCommand("receive-pack", {{"core.hooksPath", "/dev/null"},
-                                                      {"filter.a=b'c.clean", ""},
-                                                      {"merge.x.driver", "it's $(touch x) `y` %A"},
-                                                      {"GIT_PROXY_COMMAND", ""}});
+                                                     {"filter.a=b'c.clean", ""},
+                                                     {"merge.x.driver", "it's $(touch x) `y` %A"},
+                                                     {"GIT_PROXY_COMMAND", ""}});
   std::string out;
-  test_support::run_tool(
-      {"env", "PATH=" + (d.path / "bin").string() + ":/usr/bin:/bin", "sh", "-c",
-       "cd '" + d.path.string() + "' && " + cmd + " '/srv/a b.git'"},
-      out);
+  test_support::run_tool({"env", "PATH=" + (d.path / "bin").string() + ":/usr/bin:/bin", "sh", "-c",
+                          "cd '" + d.path.string() + "' && " + cmd + " '/srv/a b.git'"},
+                         out);
   EXPECT_EQ(out,
             "receive-pack|/srv/a b.git|core.hooksPath=/dev/null|filter.a=b'c.clean=|merge.x.driver=it's $(touch x) "
             "`y` %A|proxy=")
@@ -442,7 +444,7 @@ printf 'proxy=%s' "${GIT_PROXY_COMMAND-unset}"
 TEST(GitRun, ProgramsARepositorysSettingsNameNeverRun) {
   AMBERVANE_NEED_ORACLE(test_support::on_path("git"), "git");
   identity();
-  enum class Act { Snapshot, Commit, Merge, Push, Stage_All, LfsWithoutGitLfs };
+  enum class Act { Snapshot, Commit, Merge, Push, Pull, Stage_All, LfsWithoutGitLfs };
   struct Case {
     const char* what;
     std::string setup;  // in the repository; EVIL names the program
@@ -482,6 +484,29 @@ TEST(GitRun, ProgramsARepositorysSettingsNameNeverRun) {
        Act::Stage_All, "git status"},
       {"the alias named like git-lfs, which git runs when git-lfs is missing", "git config alias.lfs \"!$EVIL\"",
        Act::LfsWithoutGitLfs, "PATH=\"$ONLYGIT\" git lfs version"},
+      {"the proxy program of a git:// remote (the loopback's port 9 only refuses)",
+       "git config remote.origin.url git://127.0.0.1:9/x.git && git config remote.origin.fetch "
+       "'+refs/heads/*:refs/remotes/origin/*' && git config branch.main.remote origin && git config "
+       "branch.main.merge refs/heads/main && git config core.gitProxy \"$EVIL\"",
+       Act::Pull, "git fetch origin"},
+      {"the hooks of a bare remote kept inside .git",
+       "git init -q --bare .git/r.git && for h in pre-receive update post-receive post-update; do cp \"$EVIL\" "
+       ".git/r.git/hooks/$h; done && git remote add origin .git/r.git",
+       Act::Push, "git push origin main:plain"},
+      {"a program of that remote's own configuration (the refs of its alternate)",
+       "git init -q --bare ../alt.git && git init -q --bare .git/r.git && echo \"$(cd ../alt.git && pwd)/objects\" > "
+       ".git/r.git/objects/info/alternates && git -C .git/r.git config core.alternateRefsCommand \"$EVIL\" && git "
+       "remote add origin .git/r.git",
+       Act::Push, "git push origin main:plain"},
+      {"the hooks of a local repository a branch names directly as the one it pushes to",
+       "git init -q --bare ../pushed.git && cp \"$EVIL\" ../pushed.git/hooks/pre-receive && git remote add origin "
+       "git://127.0.0.1:9/x.git && git config branch.main.remote origin && git config branch.main.merge "
+       "refs/heads/main && git config branch.main.pushRemote ../pushed.git",
+       Act::Push, "git push ../pushed.git main:plain"},
+      {"the hooks of a local remote reached through a rewritten address",
+       "git init -q --bare ../hidden.git && cp \"$EVIL\" ../hidden.git/hooks/pre-receive && git config "
+       "\"url.$(cd ../hidden.git && pwd).insteadOf\" studio: && git remote add origin studio:",
+       Act::Push, "git push origin main:plain"},
   };
   for (const Case& c : cases) {
     TempDir d;
@@ -509,6 +534,9 @@ TEST(GitRun, ProgramsARepositorysSettingsNameNeverRun) {
       GitJob job{GitOp::Push, repo.string(), Git_Commands(GitOp::Push, "", snap), ""};
       GitJobResult r = Git_RunJob(job);
       EXPECT_TRUE(r.ok) << c.what << ": " << r.output;
+    } else if (c.act == Act::Pull) {
+      GitJob job{GitOp::Pull, repo.string(), Git_Commands(GitOp::Pull, "", snap), ""};
+      Git_RunJob(job);
     } else if (c.act == Act::Stage_All) {
       GitJob job{GitOp::Stage_All, repo.string(), Git_Commands(GitOp::Stage_All, "", snap), ""};
       EXPECT_TRUE(Git_RunJob(job).ok) << c.what;
@@ -1001,4 +1029,155 @@ TEST(GitMerge, TheSideOfAConflictThatHasNoFile) {
     EXPECT_EQ(GitChange_SideMissing(ch, true), c.mineMissing) << c.what;
     EXPECT_EQ(GitChange_SideMissing(ch, false), c.theirsMissing) << c.what;
   }
+}
+
+// git-lfs's own programs, named by the repository's configuration beside
+// git-lfs's filter: an extension's clean command (the snapshot's status
+// cleans a tracked file whose date changed, as every file of a received
+// copy has) and a transfer agent (a switch to a branch holding a pointer
+// whose object is nowhere downloads it). None may run.
+TEST(GitRun, GitLfsProgramsARepositorysSettingsNameNeverRun) {
+  AMBERVANE_NEED_ORACLE(test_support::on_path("git"), "git");
+  AMBERVANE_NEED_ORACLE(test_support::on_path("git-lfs"), "git-lfs");
+  identity();
+  const std::string lfsRepo =
+      "git config filter.lfs.clean 'git-lfs clean -- %f' && git config filter.lfs.smudge 'git-lfs smudge -- %f' && "
+      "git config filter.lfs.process 'git-lfs filter-process' && git config filter.lfs.required true && "
+      "echo '*.bin filter=lfs diff=lfs merge=lfs -text' > .gitattributes && echo data > a.bin && git add -A && "
+      "git commit -qm lfs && ";
+  struct Case {
+    const char* what;
+    std::string setup;
+    bool switchBranch;  // else only the snapshot
+    std::string plain;
+  } cases[] = {
+      {"an extension's clean command",
+       lfsRepo + "git config lfs.extension.x.clean \"$EVIL %f\" && git config lfs.extension.x.smudge cat && git config "
+                 "lfs.extension.x.priority 0 && touch -d 2001-01-01 a.bin",
+       false, "git status"},
+      {"a standalone transfer agent",
+       lfsRepo + "git switch -qc b && printf 'version https://git-lfs.github.com/spec/v1\\noid sha256:%s\\nsize 12\\n' "
+                 "$(printf 'hello world\\n' | sha256sum | cut -d' ' -f1) > b.bin && git -c filter.lfs.process= -c "
+                 "filter.lfs.clean= -c filter.lfs.required=false add b.bin && git commit -qm b && git -c "
+                 "filter.lfs.process= -c filter.lfs.smudge= -c filter.lfs.required=false switch -q main && git config "
+                 "lfs.standalonetransferagent y && git config lfs.customtransfer.y.path sh && git config "
+                 "lfs.customtransfer.y.args \"$EVIL agent\"",
+       true, "git switch b"},
+  };
+  for (const Case& c : cases) {
+    TempDir d;
+    fs::path marker = d.path / "marker";
+    std::string evil = markingProgram(d.path);
+    fs::path repo = d.path / "repo";
+    fs::create_directories(repo);
+    std::string vars = "EVIL='" + evil + "'; export EVIL; ";
+    ASSERT_EQ(sh(repo.string(), "git init -q -b main . && echo one > a.txt && git add a.txt && git commit -qm one"), 0);
+    ASSERT_EQ(sh(repo.string(), vars + c.setup), 0) << c.what;
+    GitSnapshot snap = Git_ReadSnapshot(repo.string());
+    EXPECT_EQ(snap.availability, GitAvailability::Repo) << c.what;
+    if (c.switchBranch) {
+      GitJob job{GitOp::Switch_Branch, repo.string(), Git_Commands(GitOp::Switch_Branch, "b", snap), ""};
+      EXPECT_FALSE(Git_RunJob(job).ok) << c.what << ": the object is nowhere to be had";
+    }
+    EXPECT_FALSE(fs::exists(marker)) << c.what << ": " << test_support::read_file(marker.string());
+    // The fixture is live: plain git (and git-lfs) run the program.
+    sh(repo.string(), vars + c.plain + " > /dev/null 2>&1");
+    EXPECT_TRUE(fs::exists(marker)) << c.what << ": git itself would have run it";
+  }
+}
+
+// The work tree is the folder holding the .git git took: a repository whose
+// configuration puts it elsewhere, or a .git file naming another
+// repository's git directory, is refused before anything runs; the
+// repositories git itself sets up that way (a linked worktree, a
+// submodule) are taken.
+TEST(GitSnapshot, TheWorkTreeIsTheFolderHoldingTheGit) {
+  AMBERVANE_NEED_ORACLE(test_support::on_path("git"), "git");
+  identity();
+  // Each set-up runs in an empty folder TOP; the project is TOP/home/game,
+  // and home/outside.txt comes from the branch "planted" of the project's
+  // own repository where its work tree is the folder above.
+  const std::string planted =
+      "g() { git --git-dir=\"$1\" --work-tree=home \"${@:2}\"; }; inner() { g home/game/.git \"$@\"; }; "
+      "mkdir -p home/game && echo p > home/game/p.txt && inner init -q -b main && inner add game && inner commit "
+      "-qm game && inner switch -qc planted && echo x > home/outside.txt && inner add outside.txt && inner commit -qm "
+      "x && inner switch -q main && ";
+  struct Case {
+    const char* what;
+    std::string setup;
+    bool taken;
+    const char* problem;  // a part of it
+    std::string plain;    // plain git writing outside the project (TOP/home/outside.txt), or empty
+  } cases[] = {
+      {"core.worktree names the folder above", planted + "git --git-dir=home/game/.git config core.worktree ../..",
+       false, "core.worktree", "git switch -q planted"},
+      {"core.worktree names a folder inside the project",
+       "mkdir -p home/game/sub && cd home/game && git init -q -b main && git config core.worktree ../sub", false,
+       "core.worktree", ""},
+      {"a .git file names a git directory inside the project whose work tree is above",
+       planted + "mv home/game/.git home/game/data && echo 'gitdir: data' > home/game/.git && git "
+                 "--git-dir=home/game/data config core.worktree ../..",
+       false, "core.worktree", "git switch -q planted"},
+      {"a .git file names another repository's git directory",
+       "git init -q -b main other && (cd other && echo o > o.txt && git add -A && git commit -qm o) && mkdir -p "
+       "home/game && echo \"gitdir: $PWD/other/.git\" > home/game/.git",
+       false, "names the repository", ""},
+      {"the project folder is itself a git directory whose work tree is above",
+       "mkdir -p home && git init -q --bare home/game && git --git-dir=home/game config core.bare false && git "
+       "--git-dir=home/game config core.worktree ..",
+       false, "", ""},
+      {"the project's own repository", "mkdir -p home/game && cd home/game && git init -q -b main", true, "", ""},
+      {"a linked worktree made by git worktree add",
+       "git init -q -b main main && (cd main && echo m > m.txt && git add -A && git commit -qm m && git worktree add "
+       "-q -b game ../home/game)",
+       true, "", ""},
+      {"a submodule's folder",
+       "git init -q -b main sub && (cd sub && echo s > s.txt && git add -A && git commit -qm s) && git init -q -b main "
+       "home && (cd home && git -c protocol.file.allow=always submodule add -q ../sub game && git commit -qm sub)",
+       true, "", ""},
+      {"a folder of a larger repository",
+       "mkdir -p home/game && cd home && git init -q -b main && echo g > game/g.txt && git add -A && git commit -qm g",
+       true, "", ""},
+  };
+  const char* oldCeiling = getenv("GIT_CEILING_DIRECTORIES");
+  std::string keep = oldCeiling ? oldCeiling : "";
+  for (const Case& c : cases) {
+    TempDir d;
+    setenv("GIT_CEILING_DIRECTORIES", d.path.c_str(), 1);
+    ASSERT_EQ(sh(d.path.string(), c.setup), 0) << c.what;
+    const std::string game = (d.path / "home/game").string();
+    GitSnapshot snap = Git_ReadSnapshot(game);
+    if (c.taken) {
+      EXPECT_EQ(snap.availability, GitAvailability::Repo) << c.what << ": " << snap.problem;
+    } else {
+      EXPECT_NE(snap.availability, GitAvailability::Repo) << c.what;
+      EXPECT_NE(snap.problem.find(c.problem), std::string::npos) << c.what << ": " << snap.problem;
+      EXPECT_TRUE(snap.changes.empty()) << c.what;
+    }
+    if (!c.plain.empty()) {
+      // The fixture is live: plain git writes outside the project.
+      sh(game, c.plain + " > /dev/null 2>&1");
+      EXPECT_TRUE(fs::exists(d.path / "home/outside.txt")) << c.what << ": git itself would have written it";
+    }
+  }
+  // The editor's environment naming another repository and work tree
+  // changes nothing: git finds the project's own.
+  TempDir d;
+  setenv("GIT_CEILING_DIRECTORIES", d.path.c_str(), 1);
+  ASSERT_EQ(sh(d.path.string(),
+               "git init -q -b main other && mkdir game && cd game && git init -q -b main && echo "
+               "p > p.txt"),
+            0);
+  setenv("GIT_DIR", (d.path / "other/.git").c_str(), 1);
+  setenv("GIT_WORK_TREE", d.path.c_str(), 1);
+  GitSnapshot own = Git_ReadSnapshot((d.path / "game").string());
+  unsetenv("GIT_DIR");
+  unsetenv("GIT_WORK_TREE");
+  EXPECT_EQ(own.availability, GitAvailability::Repo) << own.problem;
+  EXPECT_EQ(own.prefix, "");
+  EXPECT_EQ(own.changes.size(), 1u);
+  if (oldCeiling)
+    setenv("GIT_CEILING_DIRECTORIES", keep.c_str(), 1);
+  else
+    unsetenv("GIT_CEILING_DIRECTORIES");
 }
