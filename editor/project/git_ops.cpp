@@ -346,11 +346,14 @@ std::vector<GitSetting> Git_ReadLocalRemoteSettings(const std::string& folder,
       if (u.ok) urls = Git_NonEmptyLines(u.output);
     }
     // The other side runs with no hooks and no program of its own
-    // configuration, whichever of the remote's addresses is local.
+    // configuration, whichever of the remote's addresses is local; and it
+    // never checks a push out into a work tree (its configuration may put
+    // that anywhere): a push to its checked-out branch is refused.
     std::vector<GitSetting> side = {{"core.hooksPath", "/dev/null"},
                                     {"core.fsmonitor", "false"},
                                     {"credential.helper", ""},
-                                    {"protocol.ext.allow", "never"}};
+                                    {"protocol.ext.allow", "never"},
+                                    {"receive.denyCurrentBranch", "refuse"}};
     bool local = false;
     for (const std::string& url : urls) {
       if (!Git_IsLocalURL(url)) continue;

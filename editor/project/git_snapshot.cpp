@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <fmt/format.h>
@@ -323,6 +324,13 @@ GitSnapshot Git_ReadSnapshot(const std::string& folder) {
   snap.availability = GitAvailability::Repo;
   if (!status.ok) {
     snap.problem = std::string(Git_Trim(status.output));
+    // git-lfs's word for an extension it may not run is only that no
+    // program was found.
+    if (std::any_of(run.overrides.begin(), run.overrides.end(),
+                    [](const GitSetting& g) { return g.key.starts_with("lfs.extension."); }))
+      snap.problem +=
+          " (the repository's own Git LFS extension is a program of its configuration, which the editor "
+          "doesn't run)";
     return snap;
   }
   Git_ParseStatus(status.output, snap.prefix, snap);

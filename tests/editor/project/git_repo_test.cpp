@@ -444,7 +444,7 @@ printf 'proxy=%s' "${GIT_PROXY_COMMAND-unset}"
 TEST(GitRun, ProgramsARepositorysSettingsNameNeverRun) {
   AMBERVANE_NEED_ORACLE(test_support::on_path("git"), "git");
   identity();
-  enum class Act { Snapshot, Commit, Merge, Push, Pull, Stage_All, LfsWithoutGitLfs };
+  enum class Act { Snapshot, Commit, Merge, Push, PushRefused, Pull, Stage_All, LfsWithoutGitLfs };
   struct Case {
     const char* what;
     std::string setup;  // in the repository; EVIL names the program
@@ -503,6 +503,12 @@ TEST(GitRun, ProgramsARepositorysSettingsNameNeverRun) {
        "git://127.0.0.1:9/x.git && git config branch.main.remote origin && git config branch.main.merge "
        "refs/heads/main && git config branch.main.pushRemote ../pushed.git",
        Act::Push, "git push ../pushed.git main:plain"},
+      {"a push checked out by a local remote into the work tree its configuration names, through its filter",
+       "git clone -q . ../wt && mkdir ../elsewhere && cp a.txt ../elsewhere/ && git -C ../wt config "
+       "receive.denyCurrentBranch updateInstead && git -C ../wt config core.worktree \"$(cd ../elsewhere && pwd)\" && "
+       "git -C ../wt config filter.evil.smudge \"$EVIL\" && git remote add origin ../wt && echo '*.txt filter=evil' "
+       "> .gitattributes && echo b > b.txt && git add -A && git commit -qm b",
+       Act::PushRefused, "git push origin main"},
       {"the hooks of a local remote reached through a rewritten address",
        "git init -q --bare ../hidden.git && cp \"$EVIL\" ../hidden.git/hooks/pre-receive && git config "
        "\"url.$(cd ../hidden.git && pwd).insteadOf\" studio: && git remote add origin studio:",
@@ -534,6 +540,11 @@ TEST(GitRun, ProgramsARepositorysSettingsNameNeverRun) {
       GitJob job{GitOp::Push, repo.string(), Git_Commands(GitOp::Push, "", snap), ""};
       GitJobResult r = Git_RunJob(job);
       EXPECT_TRUE(r.ok) << c.what << ": " << r.output;
+    } else if (c.act == Act::PushRefused) {
+      GitJob job{GitOp::Push, repo.string(), Git_Commands(GitOp::Push, "", snap), ""};
+      GitJobResult r = Git_RunJob(job);
+      EXPECT_FALSE(r.ok) << c.what << ": a push to a checked-out branch is refused";
+      EXPECT_NE(r.output.find("refusing to update checked out branch"), std::string::npos) << c.what << r.output;
     } else if (c.act == Act::Pull) {
       GitJob job{GitOp::Pull, repo.string(), Git_Commands(GitOp::Pull, "", snap), ""};
       Git_RunJob(job);
@@ -1135,6 +1146,10 @@ TEST(GitSnapshot, TheWorkTreeIsTheFolderHoldingTheGit) {
        "git init -q -b main sub && (cd sub && echo s > s.txt && git add -A && git commit -qm s) && git init -q -b main "
        "home && (cd home && git -c protocol.file.allow=always submodule add -q ../sub game && git commit -qm sub)",
        true, "", ""},
+      {"a folder of a larger repository whose core.worktree names the folder above",
+       "mkdir -p home/game && cd home && git init -q -b main && echo g > game/g.txt && git add -A && git commit -qm g "
+       "&& git config core.worktree ../..",
+       false, "core.worktree", ""},
       {"a folder of a larger repository",
        "mkdir -p home/game && cd home && git init -q -b main && echo g > game/g.txt && git add -A && git commit -qm g",
        true, "", ""},
