@@ -242,13 +242,16 @@ std::vector<GitCommandLine> Git_Commands(GitOp op, const std::string& a, const G
     case GitOp::Create_Branch: out.push_back(line({"switch", "-q", "-c", a})); break;
     case GitOp::Pull: out.push_back(line({"pull", "--ff-only"})); break;
     case GitOp::Push:
+      // Never into submodules (push.recurseSubmodules, submodule.recurse):
+      // a submodule's remotes are its own configuration's, and a local one
+      // would run its hooks.
       if (!s.upstream.empty())
-        out.push_back(line({"push"}));
+        out.push_back(line({"push", "--recurse-submodules=no"}));
       else
         // The remote's name and the branch's come from the repository's
         // configuration: a name like an option would be taken as one.
-        out.push_back(line(
-            {"push", "-u", "--end-of-options", s.remotes.empty() ? std::string("origin") : s.remotes[0], s.branch}));
+        out.push_back(line({"push", "--recurse-submodules=no", "-u", "--end-of-options",
+                            s.remotes.empty() ? std::string("origin") : s.remotes[0], s.branch}));
       break;
     case GitOp::Add_Remote: out.push_back(line({"remote", "add", "--end-of-options", "origin", a})); break;
     case GitOp::Discard: {

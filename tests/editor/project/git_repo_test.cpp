@@ -509,6 +509,16 @@ TEST(GitRun, ProgramsARepositorysSettingsNameNeverRun) {
        "git -C ../wt config filter.evil.smudge \"$EVIL\" && git remote add origin ../wt && echo '*.txt filter=evil' "
        "> .gitattributes && echo b > b.txt && git add -A && git commit -qm b",
        Act::PushRefused, "git push origin main"},
+      {"the hooks of a submodule's local remote, pushed to on demand as the repository's configuration asks",
+       "git init -q --bare -b main ../subremote.git && git init -q -b main ../sub && (cd ../sub && echo s > s.txt && "
+       "git add "
+       "-A && git commit -qm s && git push -q ../subremote.git main) && git -c protocol.file.allow=always submodule "
+       "add -q ../subremote.git sub && git commit -qm sub && git init -q --bare ../remote.git && git remote add origin "
+       "../remote.git && git push -q -u origin main && (cd sub && echo t > t.txt && git add -A && git commit -qm t) && "
+       "git add sub && git commit -qm bump && cp \"$EVIL\" ../subremote.git/hooks/pre-receive && git config "
+       "push.recurseSubmodules on-demand",
+       Act::Push,
+       "(cd sub && git commit -q --allow-empty -m again) && git add sub && git commit -qm again && git push"},
       {"the hooks of a local remote reached through a rewritten address",
        "git init -q --bare ../hidden.git && cp \"$EVIL\" ../hidden.git/hooks/pre-receive && git config "
        "\"url.$(cd ../hidden.git && pwd).insteadOf\" studio: && git remote add origin studio:",
@@ -687,9 +697,10 @@ TEST(GitOps, CommandLines) {
   none.changes = {{"new.txt", '?', '?', {}}};
   EXPECT_EQ(Git_Commands(GitOp::Commit, "m", none),
             (L{{"git", "add", "-A", "--", "."}, {"git", "commit", "-q", "-m", "m"}}));
-  EXPECT_EQ(Git_Commands(GitOp::Push, "", s), (L{{"git", "push", "-u", "--end-of-options", "upstream", "main"}}));
+  EXPECT_EQ(Git_Commands(GitOp::Push, "", s),
+            (L{{"git", "push", "--recurse-submodules=no", "-u", "--end-of-options", "upstream", "main"}}));
   s.upstream = "origin/main";
-  EXPECT_EQ(Git_Commands(GitOp::Push, "", s), (L{{"git", "push"}}));
+  EXPECT_EQ(Git_Commands(GitOp::Push, "", s), (L{{"git", "push", "--recurse-submodules=no"}}));
   EXPECT_TRUE(Git_Commands(GitOp::Discard, "new.txt", s).empty());
   EXPECT_EQ(Git_DiscardDeletes("new.txt", s), "new.txt");
   EXPECT_EQ(Git_Commands(GitOp::Discard, "added.txt", s),
