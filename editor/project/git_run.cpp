@@ -89,8 +89,12 @@ void drain(Pipes& p, size_t cap, GitRunResult& r, std::string& err) {
 std::string_view Git_Trim(std::string_view s) { return ambervane::Text_Trim(s); }
 
 const std::vector<std::string>& Git_SafetyOptions() {
-  static const std::vector<std::string> kOptions = {"-c", "core.fsmonitor=false", "-c", "core.hooksPath=/dev/null",
-                                                    "-c", "credential.helper=",   "-c", "protocol.ext.allow=never"};
+  // Submodules are left as they are (no switch, pull or fetch goes on into
+  // them): each is a repository of its own configuration, whose work tree
+  // or git directory a received one may put outside the project.
+  static const std::vector<std::string> kOptions = {
+      "-c", "core.fsmonitor=false",     "-c", "core.hooksPath=/dev/null", "-c", "credential.helper=",
+      "-c", "protocol.ext.allow=never", "-c", "submodule.recurse=false",  "-c", "fetch.recurseSubmodules=false"};
   return kOptions;
 }
 

@@ -19,7 +19,8 @@ struct GitRunResult {
 };
 
 // Settings every command line gets ahead of its own arguments: no file
-// system monitor program, no hooks, no credential helper, no ext:: remotes.
+// system monitor program, no hooks, no credential helper, no ext:: remotes,
+// no recursion into submodules.
 // A repository's .git/config can name a program for each of these, and git
 // would run it for a plain status.
 const std::vector<std::string>& Git_SafetyOptions();
