@@ -1100,6 +1100,10 @@ TEST(GitRun, GitLfsProgramsARepositorysSettingsNameNeverRun) {
     if (c.switchBranch) {
       GitJob job{GitOp::Switch_Branch, repo.string(), Git_Commands(GitOp::Switch_Branch, "b", snap), ""};
       EXPECT_FALSE(Git_RunJob(job).ok) << c.what << ": the object is nowhere to be had";
+    } else {
+      // git-lfs can't clean the file without the extension, and says only
+      // that no program was found: the tab says which.
+      EXPECT_NE(snap.problem.find("Git LFS extension"), std::string::npos) << c.what << ": " << snap.problem;
     }
     EXPECT_FALSE(fs::exists(marker)) << c.what << ": " << test_support::read_file(marker.string());
     // The fixture is live: plain git (and git-lfs) run the program.
