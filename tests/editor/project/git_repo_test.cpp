@@ -1211,3 +1211,43 @@ TEST(GitSnapshot, TheWorkTreeIsTheFolderHoldingTheGit) {
   else
     unsetenv("GIT_CEILING_DIRECTORIES");
 }
+
+// Pushes and pulls through a repository of this machine still land, however
+// it is named: the command git runs there is shell text, so a name with a
+// blank or a quote must reach it whole.
+TEST(GitRemote, PushAndPullThroughALocalRepositoryLand) {
+  AMBERVANE_NEED_ORACLE(test_support::on_path("git"), "git");
+  identity();
+  struct Case {
+    const char* what;
+    const char* remote;  // as the repository names it, from its folder
+  } cases[] = {
+      {"a relative path", "../remote.git"},
+      {"a file URL", "file://$TOP/remote.git"},
+      {"a path with a blank and a quote", "$TOP/it's a remote.git"},
+  };
+  for (const Case& c : cases) {
+    TempDir d;
+    std::string top = d.path.string();
+    std::string setup = std::string("TOP='") + top + "'; r=\"" + c.remote +
+                        "\"; bare=\"${r#file://}\"; case $bare in /*) ;; *) bare=\"$PWD/$bare\";; esac; "
+                        "git init -q -b main . && echo one > a.txt && git add a.txt && git commit -qm one && "
+                        "git init -q --bare -b main \"$bare\" && git remote add origin \"$r\" && git push -q -u origin main && "
+                        "git clone -q \"$bare\" ../mate && (cd ../mate && echo two > b.txt && git add b.txt && "
+                        "git commit -qm two && git push -q) && git fetch -q";
+    fs::create_directories(d.path / "repo");
+    ASSERT_EQ(sh((d.path / "repo").string(), setup), 0) << c.what;
+    const std::string repo = (d.path / "repo").string();
+    GitSnapshot snap = Git_ReadSnapshot(repo);
+    GitJobResult pulled = Git_RunJob({GitOp::Pull, repo, Git_Commands(GitOp::Pull, "", snap), ""});
+    EXPECT_TRUE(pulled.ok) << c.what << ": " << pulled.output;
+    EXPECT_TRUE(fs::exists(d.path / "repo/b.txt")) << c.what;
+    ASSERT_EQ(sh(repo, "echo three > c.txt && git add c.txt && git commit -qm three"), 0);
+    snap = Git_ReadSnapshot(repo);
+    GitJobResult pushed = Git_RunJob({GitOp::Push, repo, Git_Commands(GitOp::Push, "", snap), ""});
+    EXPECT_TRUE(pushed.ok) << c.what << ": " << pushed.output;
+    std::string log;
+    test_support::run_tool({"git", "-C", (d.path / "mate").string(), "pull", "-q"}, log, true);
+    EXPECT_TRUE(fs::exists(d.path / "mate/c.txt")) << c.what << ": " << log;
+  }
+}
