@@ -1229,12 +1229,13 @@ TEST(GitRemote, PushAndPullThroughALocalRepositoryLand) {
   for (const Case& c : cases) {
     TempDir d;
     std::string top = d.path.string();
-    std::string setup = std::string("TOP='") + top + "'; r=\"" + c.remote +
-                        "\"; bare=\"${r#file://}\"; case $bare in /*) ;; *) bare=\"$PWD/$bare\";; esac; "
-                        "git init -q -b main . && echo one > a.txt && git add a.txt && git commit -qm one && "
-                        "git init -q --bare -b main \"$bare\" && git remote add origin \"$r\" && git push -q -u origin main && "
-                        "git clone -q \"$bare\" ../mate && (cd ../mate && echo two > b.txt && git add b.txt && "
-                        "git commit -qm two && git push -q) && git fetch -q";
+    std::string setup =
+        std::string("TOP='") + top + "'; r=\"" + c.remote +
+        "\"; bare=\"${r#file://}\"; case $bare in /*) ;; *) bare=\"$PWD/$bare\";; esac; "
+        "git init -q -b main . && echo one > a.txt && git add a.txt && git commit -qm one && "
+        "git init -q --bare -b main \"$bare\" && git remote add origin \"$r\" && git push -q -u origin main && "
+        "git clone -q \"$bare\" ../mate && (cd ../mate && echo two > b.txt && git add b.txt && "
+        "git commit -qm two && git push -q) && git fetch -q";
     fs::create_directories(d.path / "repo");
     ASSERT_EQ(sh((d.path / "repo").string(), setup), 0) << c.what;
     const std::string repo = (d.path / "repo").string();
