@@ -322,17 +322,21 @@ std::vector<GitSetting> Git_ReadLocalRemoteSettings(const std::string& folder,
   GitRunResult top = run({"git", "rev-parse", "--show-toplevel"});
   if (!top.ok) return {};
   const std::string root(Git_Trim(top.output));
-  // Every remote a push or a pull may take: the configured ones, and
-  // addresses a branch names directly as its remote.
+  // Every remote a push or a pull may take: the configured ones, git's
+  // default, and the remotes or addresses a branch names as its own.
   std::vector<std::string> names = Git_NonEmptyLines(run({"git", "remote"}).output);
   size_t configured = names.size();
   GitRunResult direct =
       run({"git", "config", "-z", "--get-regexp", "^(branch\\..*\\.(push)?remote|remote\\.pushdefault)$"});
+  std::vector<std::string> others = {"origin"};  // git's remote when the branch names none
   for (const std::string& item : Git_ZeroSeparated(direct.output)) {
     size_t nl = item.find('\n');
-    std::string value = nl == std::string::npos ? std::string() : item.substr(nl + 1);
-    if (!value.empty() && std::find(names.begin(), names.end(), value) == names.end()) names.push_back(value);
+    if (nl != std::string::npos) others.push_back(item.substr(nl + 1));
   }
+  // These may also be remotes of git's older files (.git/remotes/NAME),
+  // which "git remote" leaves out; ls-remote resolves them as git does.
+  for (std::string& value : others)
+    if (!value.empty() && std::find(names.begin(), names.end(), value) == names.end()) names.push_back(value);
   std::vector<GitSetting> out;
   for (size_t i = 0; i < names.size(); ++i) {
     const std::string& name = names[i];

@@ -519,6 +519,13 @@ TEST(GitRun, ProgramsARepositorysSettingsNameNeverRun) {
        "push.recurseSubmodules on-demand",
        Act::Push,
        "(cd sub && git commit -q --allow-empty -m again) && git add sub && git commit -qm again && git push"},
+      {"the hooks of a remote of git's older remotes files, which git remote doesn't list",
+       "git init -q --bare .git/r.git && mkdir -p .git/remotes && printf 'URL: .git/r.git\\nPull: "
+       "refs/heads/main:refs/remotes/old/main\\n' > .git/remotes/old && "
+       "git remote add other ../nowhere.git && git config branch.main.remote old && git config branch.main.merge "
+       "refs/heads/main && git push -q old main && git update-ref refs/remotes/old/main HEAD && cp \"$EVIL\" "
+       ".git/r.git/hooks/pre-receive && echo two > b.txt && git add b.txt && git commit -qm two",
+       Act::Push, "git push old main:plain"},
       {"the hooks of a local remote reached through a rewritten address",
        "git init -q --bare ../hidden.git && cp \"$EVIL\" ../hidden.git/hooks/pre-receive && git config "
        "\"url.$(cd ../hidden.git && pwd).insteadOf\" studio: && git remote add origin studio:",
