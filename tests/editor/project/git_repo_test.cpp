@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "editor/project/git_ops.h"
@@ -52,6 +53,22 @@ std::string markingProgram(const fs::path& dir) {
   chmod((dir / "evil.sh").c_str(), 0755);
   return (dir / "evil.sh").string();
 }
+
+// GIT_CEILING_DIRECTORIES set (git looks no higher than a test's folder)
+// for as long as it lives, then as it was.
+struct Ceiling {
+  std::optional<std::string> old;
+  Ceiling() {
+    if (const char* v = getenv("GIT_CEILING_DIRECTORIES")) old = v;
+  }
+  void at(const std::string& dir) { setenv("GIT_CEILING_DIRECTORIES", dir.c_str(), 1); }
+  ~Ceiling() {
+    if (old)
+      setenv("GIT_CEILING_DIRECTORIES", old->c_str(), 1);
+    else
+      unsetenv("GIT_CEILING_DIRECTORIES");
+  }
+};
 
 const char* kGitEnv[] = {"GIT_AUTHOR_NAME=Test", "GIT_AUTHOR_EMAIL=t@example.com", "GIT_COMMITTER_NAME=Test",
                          "GIT_COMMITTER_EMAIL=t@example.com"};
@@ -936,9 +953,8 @@ TEST(GitSnapshot, ADamagedRepositoryOfTheProjectIsReportedNotPassedOver) {
       {"inside another repository", "outer/project"},
       {"in no other repository", "alone"},
   };
-  const char* oldCeiling = getenv("GIT_CEILING_DIRECTORIES");
-  std::string keep = oldCeiling ? oldCeiling : "";
-  setenv("GIT_CEILING_DIRECTORIES", root.c_str(), 1);
+  Ceiling ceiling;
+  ceiling.at(root);
   for (const Case& c : cases) {
     const std::string f = (d.path / c.folder).string();
     GitSnapshot snap = Git_ReadSnapshot(f);
@@ -964,10 +980,6 @@ TEST(GitSnapshot, ADamagedRepositoryOfTheProjectIsReportedNotPassedOver) {
   GitSnapshot plain = Git_ReadSnapshot((d.path / "outer/plain").string());
   EXPECT_EQ(plain.availability, GitAvailability::Repo);
   EXPECT_EQ(plain.prefix, "plain/") << "a folder of the outer repository without a .git of its own";
-  if (oldCeiling)
-    setenv("GIT_CEILING_DIRECTORIES", keep.c_str(), 1);
-  else
-    unsetenv("GIT_CEILING_DIRECTORIES");
 }
 
 // Conflicts resolved to this branch's side: nothing is left to stage, and the
@@ -1176,11 +1188,10 @@ TEST(GitSnapshot, TheWorkTreeIsTheFolderHoldingTheGit) {
        "mkdir -p home/game && cd home && git init -q -b main && echo g > game/g.txt && git add -A && git commit -qm g",
        true, "", ""},
   };
-  const char* oldCeiling = getenv("GIT_CEILING_DIRECTORIES");
-  std::string keep = oldCeiling ? oldCeiling : "";
+  Ceiling ceiling;
   for (const Case& c : cases) {
     TempDir d;
-    setenv("GIT_CEILING_DIRECTORIES", d.path.c_str(), 1);
+    ceiling.at(d.path.string());
     ASSERT_EQ(sh(d.path.string(), c.setup), 0) << c.what;
     const std::string game = (d.path / "home/game").string();
     GitSnapshot snap = Git_ReadSnapshot(game);
@@ -1200,7 +1211,7 @@ TEST(GitSnapshot, TheWorkTreeIsTheFolderHoldingTheGit) {
   // The editor's environment naming another repository and work tree
   // changes nothing: git finds the project's own.
   TempDir d;
-  setenv("GIT_CEILING_DIRECTORIES", d.path.c_str(), 1);
+  ceiling.at(d.path.string());
   ASSERT_EQ(sh(d.path.string(),
                "git init -q -b main other && mkdir game && cd game && git init -q -b main && echo "
                "p > p.txt"),
@@ -1213,10 +1224,6 @@ TEST(GitSnapshot, TheWorkTreeIsTheFolderHoldingTheGit) {
   EXPECT_EQ(own.availability, GitAvailability::Repo) << own.problem;
   EXPECT_EQ(own.prefix, "");
   EXPECT_EQ(own.changes.size(), 1u);
-  if (oldCeiling)
-    setenv("GIT_CEILING_DIRECTORIES", keep.c_str(), 1);
-  else
-    unsetenv("GIT_CEILING_DIRECTORIES");
 }
 
 // Pushes and pulls through a repository of this machine still land, however
