@@ -328,9 +328,10 @@ GitSnapshot Git_ReadSnapshot(const std::string& folder) {
     // program was found.
     if (std::any_of(run.overrides.begin(), run.overrides.end(),
                     [](const GitSetting& g) { return g.key.starts_with("lfs.extension."); }))
-      snap.problem +=
-          " (the repository's own Git LFS extension is a program of its configuration, which the editor "
-          "doesn't run)";
+      snap.problem =
+          "the repository's own Git LFS extension is a program of its configuration, which the editor "
+          "doesn't run: " +
+          snap.problem;
     return snap;
   }
   Git_ParseStatus(status.output, snap.prefix, snap);
