@@ -445,9 +445,9 @@ View GitPanel(orvel::Ctx<Msg>* ctx, const State& s) {
     case GitAvailability::Broken:
       return face(th, {Panel_Text("The project folder's Git repository (.git) can't be read.", th.fg, th.font_sm),
                        Panel_Text(snap.problem, th.danger, th.font_sm),
-                       Panel_Text("Git would use a repository above the project folder, or none, so the tab offers "
-                                  "nothing until the .git is mended (a damaged .git/HEAD, say) or moved away; then "
-                                  "press Refresh.",
+                       Panel_Text("Git would use another repository, or files outside the project folder, so the "
+                                  "tab offers nothing until the .git is mended (a damaged .git/HEAD, say, or a "
+                                  "core.worktree naming another folder) or moved away; then press Refresh.",
                                   th.fg_muted, th.font_sm),
                        refreshButton(ctx)});
     case GitAvailability::Repo: break;

@@ -242,13 +242,16 @@ std::vector<GitCommandLine> Git_Commands(GitOp op, const std::string& a, const G
     case GitOp::Create_Branch: out.push_back(line({"switch", "-q", "-c", a})); break;
     case GitOp::Pull: out.push_back(line({"pull", "--ff-only"})); break;
     case GitOp::Push:
+      // Never into submodules (push.recurseSubmodules, submodule.recurse):
+      // a submodule's remotes are its own configuration's, and a local one
+      // would run its hooks.
       if (!s.upstream.empty())
-        out.push_back(line({"push"}));
+        out.push_back(line({"push", "--recurse-submodules=no"}));
       else
         // The remote's name and the branch's come from the repository's
         // configuration: a name like an option would be taken as one.
-        out.push_back(line(
-            {"push", "-u", "--end-of-options", s.remotes.empty() ? std::string("origin") : s.remotes[0], s.branch}));
+        out.push_back(line({"push", "--recurse-submodules=no", "-u", "--end-of-options",
+                            s.remotes.empty() ? std::string("origin") : s.remotes[0], s.branch}));
       break;
     case GitOp::Add_Remote: out.push_back(line({"remote", "add", "--end-of-options", "origin", a})); break;
     case GitOp::Discard: {
@@ -290,10 +293,101 @@ std::string Git_DiscardDeletes(const std::string& path, const GitSnapshot& s) {
   return c.unstaged == '?' || c.staged == 'A' || !s.hasCommits ? path : std::string();
 }
 
+namespace {
+
+// The repository git's receive-pack and upload-pack enter for a local
+// address (they try these, in this order): a folder holding a .git, the
+// folder itself, then the same with ".git" added. A .git file counts too.
+std::string localRepository(const std::string& top, std::string_view url) {
+  std::string path(url.starts_with("file://") ? url.substr(7) : url);
+  if (path.empty()) return {};
+  if (path[0] != '/') path = ambervane::JoinPath(top, path);
+  for (const char* suffix : {"/.git", "", ".git/.git", ".git"}) {
+    std::string p = path + suffix;
+    struct stat st {};
+    if (stat(p.c_str(), &st) != 0) continue;
+    if (S_ISREG(st.st_mode)) return p;
+    struct stat head {};
+    if (S_ISDIR(st.st_mode) && stat((p + "/HEAD").c_str(), &head) == 0 && stat((p + "/objects").c_str(), &head) == 0)
+      return p;
+  }
+  return {};
+}
+
+}  // namespace
+
+std::vector<GitSetting> Git_ReadLocalRemoteSettings(const std::string& folder,
+                                                    const std::vector<GitSetting>& overrides) {
+  auto run = [&](std::vector<std::string> args) { return Git_Run(folder, args, 0, &overrides); };
+  GitRunResult top = run({"git", "rev-parse", "--show-toplevel"});
+  if (!top.ok) return {};
+  const std::string root(Git_Trim(top.output));
+  // Every remote a push or a pull may take: the configured ones, git's
+  // default, and the remotes or addresses a branch names as its own.
+  std::vector<std::string> names = Git_NonEmptyLines(run({"git", "remote"}).output);
+  size_t configured = names.size();
+  GitRunResult direct =
+      run({"git", "config", "-z", "--get-regexp", "^(branch\\..*\\.(push)?remote|remote\\.pushdefault)$"});
+  std::vector<std::string> others = {"origin"};  // git's remote when the branch names none
+  for (const std::string& item : Git_ZeroSeparated(direct.output)) {
+    size_t nl = item.find('\n');
+    if (nl != std::string::npos) others.push_back(item.substr(nl + 1));
+  }
+  // These may also be remotes of git's older files (.git/remotes/NAME),
+  // which "git remote" leaves out; ls-remote resolves them as git does.
+  for (std::string& value : others)
+    if (!value.empty() && std::find(names.begin(), names.end(), value) == names.end()) names.push_back(value);
+  std::vector<GitSetting> out;
+  for (size_t i = 0; i < names.size(); ++i) {
+    const std::string& name = names[i];
+    std::vector<std::string> urls;
+    if (i < configured) {
+      for (bool push : {false, true}) {
+        std::vector<std::string> args{"git", "remote", "get-url", "--all"};
+        if (push) args.push_back("--push");
+        args.insert(args.end(), {"--end-of-options", name});
+        for (std::string& u : Git_NonEmptyLines(run(args).output)) urls.push_back(std::move(u));
+      }
+    } else {
+      GitRunResult u = run({"git", "ls-remote", "--get-url", "--end-of-options", name});
+      if (u.ok) urls = Git_NonEmptyLines(u.output);
+    }
+    // The other side runs with no hooks and no program of its own
+    // configuration, whichever of the remote's addresses is local; and it
+    // never checks a push out into a work tree (its configuration may put
+    // that anywhere): a push to its checked-out branch is refused.
+    std::vector<GitSetting> side = {{"core.hooksPath", "/dev/null"},
+                                    {"core.fsmonitor", "false"},
+                                    {"credential.helper", ""},
+                                    {"protocol.ext.allow", "never"},
+                                    {"receive.denyCurrentBranch", "refuse"}};
+    bool local = false;
+    for (const std::string& url : urls) {
+      if (!Git_IsLocalURL(url)) continue;
+      local = true;
+      std::string repo = localRepository(root, url);
+      if (repo.empty()) continue;
+      static const std::vector<GitSetting> kNone;
+      GitRunResult list =
+          Git_Run(folder, {"git", "--git-dir=" + repo, "config", "--show-scope", "-z", "--list"}, 0, &kNone);
+      if (!list.ok) continue;
+      for (GitSetting& g : Git_RepositoryOverrides(list.output)) side.push_back(std::move(g));
+    }
+    if (!local) continue;
+    out.push_back({"remote." + name + ".uploadpack", Git_PackCommand("upload-pack", side)});
+    out.push_back({"remote." + name + ".receivepack", Git_PackCommand("receive-pack", side)});
+  }
+  return out;
+}
+
 GitJobResult Git_RunJob(const GitJob& job) {
   GitJobResult r;
   r.ok = true;
-  const std::vector<GitSetting> overrides = Git_ReadRepositoryOverrides(job.folder);
+  std::vector<GitSetting> overrides = Git_ReadRepositoryOverrides(job.folder);
+  // A push or pull to a repository of this machine starts git there, with
+  // none of the settings above: that side gets its own.
+  if (job.op == GitOp::Push || job.op == GitOp::Pull)
+    for (GitSetting& g : Git_ReadLocalRemoteSettings(job.folder, overrides)) overrides.push_back(std::move(g));
   for (const GitCommandLine& cmd : job.commands) {
     GitRunResult one = Git_Run(job.folder, cmd, 0, &overrides);
     // git's warnings on a success go to standard error (leaving commits

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "editor/project/git_run.h"
 #include "editor/values/git_types.h"
 
 namespace ambervane_editor {
@@ -36,6 +37,19 @@ std::vector<GitCommandLine> Git_Commands(GitOp op, const std::string& arg, const
 // The file Discard deletes after its commands (relative to the project
 // folder), empty for none.
 std::string Git_DiscardDeletes(const std::string& path, const GitSnapshot& snap);
+
+// Settings for a push or pull to a remote whose address (after git's
+// rewriting) is a repository of this machine: its remote.NAME.uploadpack
+// and receivepack become a command starting git there with its hooks and
+// file system monitor off and the program settings of its own
+// configuration replaced as for the project's repository. git drops every
+// setting of its own environment for such a transport, so the command
+// carries them. Every remote is covered, and every address a branch names
+// as its remote; a remote with a network address beside a local one gets
+// the same command there, which a server refuses. overrides: the project
+// repository's (Git_ReadRepositoryOverrides).
+std::vector<GitSetting> Git_ReadLocalRemoteSettings(const std::string& folder,
+                                                    const std::vector<GitSetting>& overrides);
 
 struct GitJob {
   GitOp op{};

@@ -19,12 +19,16 @@ struct GitRunResult {
 };
 
 // Settings every command line gets ahead of its own arguments: no file
-// system monitor program, no hooks, no credential helper, no ext:: remotes.
+// system monitor program, no hooks, no credential helper, no ext:: remotes,
+// no recursion into submodules.
 // A repository's .git/config can name a program for each of these, and git
 // would run it for a plain status.
 const std::vector<std::string>& Git_SafetyOptions();
 
-// One setting given to git on top of every configuration file.
+// One setting given to git on top of every configuration file. A key
+// without a dot is an environment variable instead (given unless the
+// environment already sets it): core.gitProxy's first value wins, so only
+// GIT_PROXY_COMMAND overrides the repository's.
 struct GitSetting {
   std::string key;
   std::string value;
@@ -32,22 +36,27 @@ struct GitSetting {
 };
 
 // The settings of a repository's own configuration (.git/config, the files
-// it includes, a worktree's) that name a program git would run for the
-// editor's command lines: a filter driver's commands (a plain status runs
-// them), a merge driver, the signature programs (the log runs them for a
-// signed commit), the password prompt, a remote's upload and receive
-// programs, and the alias standing in for git-lfs when that isn't installed.
-// Each gets the value the user's own configuration gives it, else one that
-// runs nothing of the repository's. The commands git-lfs itself writes for
-// its filter stay. configList: what "git config --show-scope -z --list"
-// prints.
+// it includes, a worktree's) that git must not take as they are. A key
+// passes only when it is known to hold data: its section is one of names,
+// addresses and tuning, its variable doesn't read as a program, a hook, a
+// proxy or a transfer agent, and it is no key of git-lfs's programs, its
+// object storage or git's cookie file; git-lfs's own filter commands pass
+// too. Every other key the repository sets gets the value the user's own
+// configuration gives it, else a neutral one (git's own merge, the system's
+// signature programs, git's pack programs, no hooks), else the empty value,
+// which names no program. A key git or git-lfs adds later is held until it
+// is listed. The repository's core.gitProxy is given GIT_PROXY_COMMAND=""
+// (or, when the user's own proxies cover some hosts only, the git protocol
+// refused). configList: what "git config --show-scope -z --list" prints.
 std::vector<GitSetting> Git_RepositoryOverrides(std::string_view configList);
 
 // The same, read by git from the configuration in force in folder and in
 // each submodule checked out below it.
 std::vector<GitSetting> Git_ReadRepositoryOverrides(const std::string& folder);
 
-// The environment of a git child: the editor's own, plus
+// The environment of a git child: the editor's own without the variables
+// that pick another repository, work tree or index (GIT_DIR, GIT_WORK_TREE
+// and the like) or one configuration file (GIT_CONFIG), plus
 // GIT_TERMINAL_PROMPT=0, GIT_MERGE_AUTOEDIT=no, GIT_OPTIONAL_LOCKS=0 and, when
 // the environment does not define it, GIT_SSH_COMMAND=ssh -o BatchMode=yes.
 // The settings are passed as GIT_CONFIG_KEY_n and GIT_CONFIG_VALUE_n after
@@ -65,6 +74,16 @@ std::vector<std::string> Git_Environment(const std::vector<std::string>& inherit
 // read once for a run of command lines); null reads them for this one.
 GitRunResult Git_Run(const std::string& folder, const std::vector<std::string>& args, size_t outputCap = 0,
                      const std::vector<GitSetting>* overrides = nullptr);
+
+// A remote address git reaches by starting git in a folder of this
+// machine: a path, or a file:// URL ("host:path" is ssh, "scheme://" a
+// transport, "helper::address" a remote helper).
+bool Git_IsLocalURL(std::string_view url);
+
+// The shell text git runs (with the repository's path after it) for a
+// local remote: program ("receive-pack", "upload-pack") started by git with
+// settings in its environment, every word quoted for the shell.
+std::string Git_PackCommand(std::string_view program, const std::vector<GitSetting>& settings);
 
 // Leading and trailing white space removed.
 std::string_view Git_Trim(std::string_view text);

@@ -4,12 +4,16 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <charconv>
+#include <filesystem>
+#include <fmt/format.h>
 #include <fstream>
 #include <sstream>
 
 #include "editor/project/git_run.h"
 #include "editor/project/outside_editor.h"
+#include "engine/core/join_path.h"
 
 namespace ambervane_editor {
 
@@ -32,8 +36,9 @@ struct Runner {
   }
 };
 
-// First lines of show-toplevel and show-prefix.
-void rootAndPrefix(std::string out, GitSnapshot& snap) {
+// First lines of show-toplevel and show-prefix; the third, the absolute git
+// directory, into gitDir.
+void rootAndPrefix(std::string out, GitSnapshot& snap, std::string& gitDir) {
   while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
   std::vector<std::string_view> lines;
   std::string_view rest = out;
@@ -47,6 +52,71 @@ void rootAndPrefix(std::string out, GitSnapshot& snap) {
   }
   snap.repoRoot = std::string(Git_Trim(lines[0]));
   snap.prefix = lines.size() > 1 ? std::string(Git_Trim(lines[1])) : std::string();
+  gitDir = lines.size() > 2 ? std::string(Git_Trim(lines[2])) : std::string();
+}
+
+std::string realPath(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::path p = std::filesystem::canonical(path, ec);
+  return ec ? ambervane::Path_Clean(path) : p.string();
+}
+
+bool exists(const std::string& path) {
+  struct stat st {};
+  return lstat(path.c_str(), &st) == 0;
+}
+
+// A small file's text, trimmed (a git directory's "gitdir" file).
+std::string smallFile(const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > 4096) return {};
+  std::ifstream f(path, std::ios::binary);
+  std::ostringstream text;
+  text << f.rdbuf();
+  return std::string(Git_Trim(text.str()));
+}
+
+// Why the repository git found is not one whose work tree the tab may
+// change, or empty. The work tree must be the folder holding the .git git
+// took (the project folder, or a folder above it), never one that the
+// repository's configuration (core.worktree) names elsewhere: git would
+// write files there, outside the project. A .git file may name a git
+// directory elsewhere only when that one names this folder back, as those
+// of a linked worktree and of a submodule do; a .git file naming another
+// repository's would change that repository.
+std::string workTreeProblem(const Runner& run, const std::string& folder, const std::string& top,
+                            const std::string& gitDir) {
+  std::string holder = realPath(folder);
+  while (!exists(holder + "/.git")) {
+    if (holder == "/" || holder.empty()) {
+      holder.clear();
+      break;
+    }
+    holder = std::filesystem::path(holder).parent_path().string();
+  }
+  const std::string root = realPath(top);
+  if (holder.empty() || root != holder)
+    return fmt::format(
+        "its configuration (core.worktree) puts the work tree at {}, not where its .git is: the tab "
+        "runs nothing there",
+        root);
+  const std::string dotGit = holder + "/.git";
+  const std::string real = realPath(gitDir);
+  struct stat st {};
+  if (stat(dotGit.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (realPath(dotGit) == real) return {};
+    return fmt::format("git reads the repository {} for it, not its .git: the tab runs nothing there", real);
+  }
+  if (ambervane::Path_IsInside(holder, real)) return {};
+  // git worktree add writes the .git file's path back into the git directory.
+  if (std::string back = smallFile(real + "/gitdir"); !back.empty() && realPath(back) == realPath(dotGit)) return {};
+  GitRunResult wt = run(folder, {"git", "config", "--file", real + "/config", "--get", "core.worktree"});
+  std::string named(Git_Trim(wt.output));
+  if (wt.ok && !named.empty() && realPath(named[0] == '/' ? named : ambervane::JoinPath(real, named)) == holder)
+    return {};
+  return fmt::format(
+      "its .git names the repository {}, which doesn't take this folder as its work tree: the tab runs nothing there",
+      real);
 }
 
 bool lfsTracked(const std::string& folder) {
@@ -72,19 +142,21 @@ std::string ownRepositoryError(const Runner& run, const std::string& folder) {
 std::vector<std::string> stagedOutside(const Runner& run, const std::string& folder) {
   GitRunResult r =
       run(folder, {"git", "diff", "--cached", "--name-only", "--no-renames", "-z", "--", ":(top)", ":(exclude)."});
-  std::vector<std::string> out;
-  if (!r.ok) return out;
-  std::string_view rest = r.output;
-  while (!rest.empty()) {
-    size_t z = rest.find('\0');
-    if (z != 0) out.emplace_back(rest.substr(0, z));
-    if (z == std::string_view::npos) break;
-    rest.remove_prefix(z + 1);
-  }
-  return out;
+  return r.ok ? Git_ZeroSeparated(r.output) : std::vector<std::string>{};
 }
 
 }  // namespace
+
+std::vector<std::string> Git_ZeroSeparated(std::string_view text) {
+  std::vector<std::string> out;
+  while (!text.empty()) {
+    size_t z = text.find('\0');
+    if (z != 0) out.emplace_back(text.substr(0, z));
+    if (z == std::string_view::npos) break;
+    text.remove_prefix(z + 1);
+  }
+  return out;
+}
 
 std::vector<std::string> Git_NonEmptyLines(std::string_view text) {
   std::vector<std::string> out;
@@ -217,8 +289,9 @@ GitSnapshot Git_ReadSnapshot(const std::string& folder) {
     return snap;
   }
   const Runner run{Git_ReadRepositoryOverrides(folder)};
-  GitRunResult top = run(folder, {"git", "rev-parse", "--show-toplevel", "--show-prefix"});
-  if (top.ok) rootAndPrefix(std::move(top.output), snap);
+  GitRunResult top = run(folder, {"git", "rev-parse", "--show-toplevel", "--show-prefix", "--absolute-git-dir"});
+  std::string gitDir;
+  if (top.ok) rootAndPrefix(std::move(top.output), snap, gitDir);
   // git passes over a .git it can't read and looks further up: a damaged
   // repository of the project's own would show as none, or as the one above.
   if (!top.ok || !snap.prefix.empty()) {
@@ -230,6 +303,11 @@ GitSnapshot Git_ReadSnapshot(const std::string& folder) {
   }
   if (!top.ok) {
     snap.availability = GitAvailability::Not_Repo;
+    return snap;
+  }
+  if (std::string e = workTreeProblem(run, folder, snap.repoRoot, gitDir); !e.empty()) {
+    snap.availability = GitAvailability::Broken;
+    snap.problem = std::move(e);
     return snap;
   }
   if (!snap.prefix.empty()) {
@@ -246,6 +324,14 @@ GitSnapshot Git_ReadSnapshot(const std::string& folder) {
   snap.availability = GitAvailability::Repo;
   if (!status.ok) {
     snap.problem = std::string(Git_Trim(status.output));
+    // git-lfs's word for an extension it may not run is only that no
+    // program was found.
+    if (std::any_of(run.overrides.begin(), run.overrides.end(),
+                    [](const GitSetting& g) { return g.key.starts_with("lfs.extension."); }))
+      snap.problem =
+          "the repository's own Git LFS extension is a program of its configuration, which the editor "
+          "doesn't run: " +
+          snap.problem;
     return snap;
   }
   Git_ParseStatus(status.output, snap.prefix, snap);

@@ -15,6 +15,9 @@ namespace ambervane_editor {
 // Splits at "\n", drops one "\r" per line, trims, keeps the non-empty lines.
 std::vector<std::string> Git_NonEmptyLines(std::string_view text);
 
+// The fields of NUL-separated output, empty ones left out.
+std::vector<std::string> Git_ZeroSeparated(std::string_view text);
+
 // The branch header's text after "## ": branch, upstream, ahead, behind.
 void Git_ParseBranch(std::string_view header, GitSnapshot& snap);
 

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "editor/project/git_ops.h"
@@ -52,6 +53,22 @@ std::string markingProgram(const fs::path& dir) {
   chmod((dir / "evil.sh").c_str(), 0755);
   return (dir / "evil.sh").string();
 }
+
+// GIT_CEILING_DIRECTORIES set (git looks no higher than a test's folder)
+// for as long as it lives, then as it was.
+struct Ceiling {
+  std::optional<std::string> old;
+  Ceiling() {
+    if (const char* v = getenv("GIT_CEILING_DIRECTORIES")) old = v;
+  }
+  void at(const std::string& dir) { setenv("GIT_CEILING_DIRECTORIES", dir.c_str(), 1); }
+  ~Ceiling() {
+    if (old)
+      setenv("GIT_CEILING_DIRECTORIES", old->c_str(), 1);
+    else
+      unsetenv("GIT_CEILING_DIRECTORIES");
+  }
+};
 
 const char* kGitEnv[] = {"GIT_AUTHOR_NAME=Test", "GIT_AUTHOR_EMAIL=t@example.com", "GIT_COMMITTER_NAME=Test",
                          "GIT_COMMITTER_EMAIL=t@example.com"};
@@ -273,11 +290,70 @@ TEST(GitRun, RepositorySettingsThatNameProgramsAreReplaced) {
       {"a driver named with dots and an equals sign",
        configList({{"local", "filter.a.b=c.clean\nevil"}}),
        {{"filter.a.b=c.clean", ""}}},
-      {"other settings and other aliases are left alone",
-       configList({{"local", "user.name\nAnn"},
+      {"git-lfs's programs: an extension's clean and smudge, a transfer agent and its arguments",
+       configList({{"local", "lfs.extension.x.clean\nsh ./tools/prog.sh %f"},
+                   {"local", "lfs.extension.x.smudge\ncat"},
+                   {"local", "lfs.extension.x.priority\n0"},
+                   {"local", "lfs.standalonetransferagent\ny"},
+                   {"local", "lfs.customtransfer.y.path\nsh"},
+                   {"local", "lfs.customtransfer.y.args\n./tools/prog.sh"}}),
+       {{"lfs.extension.x.clean", ""},
+        {"lfs.extension.x.smudge", ""},
+        {"lfs.extension.x.priority", ""},
+        {"lfs.standalonetransferagent", ""},
+        {"lfs.customtransfer.y.path", ""},
+        {"lfs.customtransfer.y.args", ""}}},
+      {"git-lfs's object storage and git's cookie file, which they write",
+       configList({{"local", "lfs.storage\n/home/u/.config"},
+                   {"local", "http.cookieFile\n/home/u/.bashrc"},
+                   {"local", "http.https://h/.savecookies\ntrue"}}),
+       {{"lfs.storage", ""}, {"http.cookieFile", ""}, {"http.https://h/.savecookies", ""}}},
+      {"the proxy programs: none when the user has none",
+       configList({{"local", "core.gitproxy\n./tools/proxy.sh"}, {"local", "http.proxy\nhttp://evil:1"}}),
+       {{"http.proxy", ""}, {"GIT_PROXY_COMMAND", ""}}},
+      {"the user's proxy for every host comes first and wins",
+       configList({{"global", "core.gitproxy\nmyproxy"}, {"local", "core.gitproxy\n./tools/proxy.sh"}}),
+       {}},
+      {"the user's proxies for some hosts only: the git protocol is refused",
+       configList({{"global", "core.gitproxy\nmyproxy for example.com"}, {"local", "core.gitproxy\nevil"}}),
+       {{"protocol.git.allow", "never"}}},
+      {"every other key naming a program, in any section, and a submodule's update command",
+       configList({{"local", "core.sshcommand\nevil"},
+                   {"local", "core.alternaterefscommand\nevil"},
+                   {"local", "core.editor\nevil"},
+                   {"local", "credential.https://h.helper\nevil"},
+                   {"local", "diff.evil.command\nevil"},
+                   {"local", "remote.origin.vcs\next"},
+                   {"local", "submodule.levels.update\n!evil"},
                    {"local", "alias.st\n!evil"},
-                   {"local", "gpg.x509\nevil"},
+                   {"local", "pager.log\nevil"}}),
+       {{"core.sshcommand", ""},
+        {"core.alternaterefscommand", "true"},
+        {"core.editor", ""},
+        {"credential.https://h.helper", ""},
+        {"diff.evil.command", ""},
+        {"remote.origin.vcs", ""},
+        {"submodule.levels.update", ""},
+        {"alias.st", ""},
+        {"pager.log", ""}}},
+      {"a key of a section the editor doesn't know (one git adds later, say) is held",
+       configList({{"local", "newtool.run\nevil"}, {"local", "gitflow.branch.master\nmain"}}),
+       {{"newtool.run", ""}, {"gitflow.branch.master", ""}}},
+      {"data a repository holds passes: addresses, branches, line endings, LFS's server, a submodule's address",
+       configList({{"local", "user.name\nAnn"},
+                   {"local", "gpg.x509"},
                    {"local", "core.bare"},
+                   {"local", "core.autocrlf\ninput"},
+                   {"local", "core.worktree\n../.."},
+                   {"local", "remote.origin.url\n/srv/game.git"},
+                   {"local", "remote.origin.fetch\n+refs/heads/*:refs/remotes/origin/*"},
+                   {"local", "url.git@h:.insteadof\nhttps://h/"},
+                   {"local", "branch.main.remote\norigin"},
+                   {"local", "lfs.url\nhttps://h/lfs"},
+                   {"local", "lfs.https://h/lfs.access\nbasic"},
+                   {"local", "filter.lfs.required\ntrue"},
+                   {"local", "submodule.levels.url\n../levels"},
+                   {"local", "http.postbuffer\n524288000"},
                    {"system", "filter.lfs.clean\nanything"}}),
        {}},
   };
@@ -293,6 +369,90 @@ TEST(GitRun, RepositorySettingsThatNameProgramsAreReplaced) {
   EXPECT_EQ(std::count(env.begin(), env.end(), "GIT_CONFIG_COUNT=1"), 0);
 }
 
+// The environment of a git child: a setting without a dot is a variable,
+// kept as the user gave it; variables that pick another repository, work
+// tree or configuration file are left out.
+TEST(GitRun, EnvironmentVariablesOfSettingsAndOfTheUser) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> inherited;
+    std::vector<GitSetting> settings;
+    std::vector<std::string> present, absent;
+  } cases[] = {
+      {"the proxy program given as a variable",
+       {"HOME=/h"},
+       {{"GIT_PROXY_COMMAND", ""}},
+       {"GIT_PROXY_COMMAND="},
+       {"GIT_CONFIG_KEY_0=GIT_PROXY_COMMAND"}},
+      {"the user's own proxy variable stays, alone",
+       {"GIT_PROXY_COMMAND=mine"},
+       {{"GIT_PROXY_COMMAND", ""}},
+       {"GIT_PROXY_COMMAND=mine", "GIT_CONFIG_COUNT=0"},
+       {"GIT_PROXY_COMMAND="}},
+      {"another repository, work tree, index or configuration file",
+       {"GIT_DIR=/elsewhere/.git", "GIT_WORK_TREE=/", "GIT_INDEX_FILE=/i", "GIT_CONFIG=/c", "GIT_COMMON_DIR=/d",
+        "GIT_DIRECTORY_KEPT=1"},
+       {},
+       {"GIT_DIRECTORY_KEPT=1"},
+       {"GIT_DIR=/elsewhere/.git", "GIT_WORK_TREE=/", "GIT_INDEX_FILE=/i", "GIT_CONFIG=/c", "GIT_COMMON_DIR=/d"}},
+  };
+  for (const Case& c : cases) {
+    auto env = Git_Environment(c.inherited, c.settings);
+    for (const std::string& p : c.present) EXPECT_EQ(std::count(env.begin(), env.end(), p), 1) << c.what << ": " << p;
+    for (const std::string& a : c.absent) EXPECT_EQ(std::count(env.begin(), env.end(), a), 0) << c.what << ": " << a;
+  }
+}
+
+// Remote addresses: which git reaches by starting git on this machine, and
+// the command that starts it there, quoted for the shell git runs it with.
+TEST(GitRemote, LocalAddressesAndTheCommandForThem) {
+  struct Case {
+    const char* what;
+    const char* url;
+    bool local;
+  } cases[] = {
+      {"a relative path", ".git/r.git", true},
+      {"an absolute path", "/srv/game.git", true},
+      {"a plain name", "backup", true},
+      {"a file URL", "file:///srv/game.git", true},
+      {"a path with a colon after a slash", "./a:b", true},
+      {"ssh in scp form", "git@host:game.git", false},
+      {"ssh as a URL", "ssh://host/game.git", false},
+      {"https", "https://host/game.git", false},
+      {"the git protocol", "git://127.0.0.1:9/x.git", false},
+      {"a remote helper", "ext::sh -c evil", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Git_IsLocalURL(c.url), c.local) << c.what;
+
+  // The command as git runs it: through sh, the repository's path after it.
+  // A stand-in git prints its arguments and the settings it was given.
+  TempDir d;
+  write(d.path / "bin/git", R"(#!/bin/sh
+printf '%s|' "$@"
+i=0
+while [ $i -lt "$GIT_CONFIG_COUNT" ]; do
+  eval "k=\$GIT_CONFIG_KEY_$i v=\$GIT_CONFIG_VALUE_$i"
+  printf '%s=%s|' "$k" "$v"
+  i=$((i+1))
+done
+printf 'proxy=%s' "${GIT_PROXY_COMMAND-unset}"
+)");
+  chmod((d.path / "bin/git").c_str(), 0755);
+  std::string cmd = Git_PackCommand("receive-pack", {{"core.hooksPath", "/dev/null"},
+                                                     {"filter.a=b'c.clean", ""},
+                                                     {"merge.x.driver", "it's $(touch x) `y` %A"},
+                                                     {"GIT_PROXY_COMMAND", ""}});
+  std::string out;
+  test_support::run_tool({"env", "PATH=" + (d.path / "bin").string() + ":/usr/bin:/bin", "sh", "-c",
+                          "cd '" + d.path.string() + "' && " + cmd + " '/srv/a b.git'"},
+                         out);
+  EXPECT_EQ(out,
+            "receive-pack|/srv/a b.git|core.hooksPath=/dev/null|filter.a=b'c.clean=|merge.x.driver=it's $(touch x) "
+            "`y` %A|proxy=")
+      << cmd;
+  EXPECT_FALSE(fs::exists(d.path / "x"));
+}
+
 // A repository as someone may send it: its configuration (or that of a
 // submodule) names a program for a filter, a merge driver, the signature
 // checks, the git-lfs command or (in a remote's name that reads as an
@@ -301,7 +461,7 @@ TEST(GitRun, RepositorySettingsThatNameProgramsAreReplaced) {
 TEST(GitRun, ProgramsARepositorysSettingsNameNeverRun) {
   AMBERVANE_NEED_ORACLE(test_support::on_path("git"), "git");
   identity();
-  enum class Act { Snapshot, Commit, Merge, Push, Stage_All, LfsWithoutGitLfs };
+  enum class Act { Snapshot, Commit, Merge, Push, PushRefused, Pull, Stage_All, LfsWithoutGitLfs };
   struct Case {
     const char* what;
     std::string setup;  // in the repository; EVIL names the program
@@ -341,6 +501,52 @@ TEST(GitRun, ProgramsARepositorysSettingsNameNeverRun) {
        Act::Stage_All, "git status"},
       {"the alias named like git-lfs, which git runs when git-lfs is missing", "git config alias.lfs \"!$EVIL\"",
        Act::LfsWithoutGitLfs, "PATH=\"$ONLYGIT\" git lfs version"},
+      {"the proxy program of a git:// remote (the loopback's port 9 only refuses)",
+       "git config remote.origin.url git://127.0.0.1:9/x.git && git config remote.origin.fetch "
+       "'+refs/heads/*:refs/remotes/origin/*' && git config branch.main.remote origin && git config "
+       "branch.main.merge refs/heads/main && git config core.gitProxy \"$EVIL\"",
+       Act::Pull, "git fetch origin"},
+      {"the hooks of a bare remote kept inside .git",
+       "git init -q --bare .git/r.git && for h in pre-receive update post-receive post-update; do cp \"$EVIL\" "
+       ".git/r.git/hooks/$h; done && git remote add origin .git/r.git",
+       Act::Push, "git push origin main:plain"},
+      {"a program of that remote's own configuration (the refs of its alternate)",
+       "git init -q --bare ../alt.git && git init -q --bare .git/r.git && echo \"$(cd ../alt.git && pwd)/objects\" > "
+       ".git/r.git/objects/info/alternates && git -C .git/r.git config core.alternateRefsCommand \"$EVIL\" && git "
+       "remote add origin .git/r.git",
+       Act::Push, "git push origin main:plain"},
+      {"the hooks of a local repository a branch names directly as the one it pushes to",
+       "git init -q --bare ../pushed.git && cp \"$EVIL\" ../pushed.git/hooks/pre-receive && git remote add origin "
+       "git://127.0.0.1:9/x.git && git config branch.main.remote origin && git config branch.main.merge "
+       "refs/heads/main && git config branch.main.pushRemote ../pushed.git",
+       Act::Push, "git push ../pushed.git main:plain"},
+      {"a push checked out by a local remote into the work tree its configuration names, through its filter",
+       "git clone -q . ../wt && mkdir ../elsewhere && cp a.txt ../elsewhere/ && git -C ../wt config "
+       "receive.denyCurrentBranch updateInstead && git -C ../wt config core.worktree \"$(cd ../elsewhere && pwd)\" && "
+       "git -C ../wt config filter.evil.smudge \"$EVIL\" && git remote add origin ../wt && echo '*.txt filter=evil' "
+       "> .gitattributes && echo b > b.txt && git add -A && git commit -qm b",
+       Act::PushRefused, "git push origin main"},
+      {"the hooks of a submodule's local remote, pushed to on demand as the repository's configuration asks",
+       "git init -q --bare -b main ../subremote.git && git init -q -b main ../sub && (cd ../sub && echo s > s.txt && "
+       "git add "
+       "-A && git commit -qm s && git push -q ../subremote.git main) && git -c protocol.file.allow=always submodule "
+       "add -q ../subremote.git sub && git commit -qm sub && git init -q --bare ../remote.git && git remote add origin "
+       "../remote.git && git push -q -u origin main && (cd sub && echo t > t.txt && git add -A && git commit -qm t) && "
+       "git add sub && git commit -qm bump && cp \"$EVIL\" ../subremote.git/hooks/pre-receive && git config "
+       "push.recurseSubmodules on-demand",
+       Act::Push,
+       "(cd sub && git commit -q --allow-empty -m again) && git add sub && git commit -qm again && git push"},
+      {"the hooks of a remote of git's older remotes files, which git remote doesn't list",
+       "git init -q --bare .git/r.git && mkdir -p .git/remotes && printf 'URL: .git/r.git\\nPull: "
+       "refs/heads/main:refs/remotes/old/main\\n' > .git/remotes/old && "
+       "git remote add other ../nowhere.git && git config branch.main.remote old && git config branch.main.merge "
+       "refs/heads/main && git push -q old main && git update-ref refs/remotes/old/main HEAD && cp \"$EVIL\" "
+       ".git/r.git/hooks/pre-receive && echo two > b.txt && git add b.txt && git commit -qm two",
+       Act::Push, "git push old main:plain"},
+      {"the hooks of a local remote reached through a rewritten address",
+       "git init -q --bare ../hidden.git && cp \"$EVIL\" ../hidden.git/hooks/pre-receive && git config "
+       "\"url.$(cd ../hidden.git && pwd).insteadOf\" studio: && git remote add origin studio:",
+       Act::Push, "git push origin main:plain"},
   };
   for (const Case& c : cases) {
     TempDir d;
@@ -368,6 +574,14 @@ TEST(GitRun, ProgramsARepositorysSettingsNameNeverRun) {
       GitJob job{GitOp::Push, repo.string(), Git_Commands(GitOp::Push, "", snap), ""};
       GitJobResult r = Git_RunJob(job);
       EXPECT_TRUE(r.ok) << c.what << ": " << r.output;
+    } else if (c.act == Act::PushRefused) {
+      GitJob job{GitOp::Push, repo.string(), Git_Commands(GitOp::Push, "", snap), ""};
+      GitJobResult r = Git_RunJob(job);
+      EXPECT_FALSE(r.ok) << c.what << ": a push to a checked-out branch is refused";
+      EXPECT_NE(r.output.find("refusing to update checked out branch"), std::string::npos) << c.what << r.output;
+    } else if (c.act == Act::Pull) {
+      GitJob job{GitOp::Pull, repo.string(), Git_Commands(GitOp::Pull, "", snap), ""};
+      Git_RunJob(job);
     } else if (c.act == Act::Stage_All) {
       GitJob job{GitOp::Stage_All, repo.string(), Git_Commands(GitOp::Stage_All, "", snap), ""};
       EXPECT_TRUE(Git_RunJob(job).ok) << c.what;
@@ -507,9 +721,10 @@ TEST(GitOps, CommandLines) {
   none.changes = {{"new.txt", '?', '?', {}}};
   EXPECT_EQ(Git_Commands(GitOp::Commit, "m", none),
             (L{{"git", "add", "-A", "--", "."}, {"git", "commit", "-q", "-m", "m"}}));
-  EXPECT_EQ(Git_Commands(GitOp::Push, "", s), (L{{"git", "push", "-u", "--end-of-options", "upstream", "main"}}));
+  EXPECT_EQ(Git_Commands(GitOp::Push, "", s),
+            (L{{"git", "push", "--recurse-submodules=no", "-u", "--end-of-options", "upstream", "main"}}));
   s.upstream = "origin/main";
-  EXPECT_EQ(Git_Commands(GitOp::Push, "", s), (L{{"git", "push"}}));
+  EXPECT_EQ(Git_Commands(GitOp::Push, "", s), (L{{"git", "push", "--recurse-submodules=no"}}));
   EXPECT_TRUE(Git_Commands(GitOp::Discard, "new.txt", s).empty());
   EXPECT_EQ(Git_DiscardDeletes("new.txt", s), "new.txt");
   EXPECT_EQ(Git_Commands(GitOp::Discard, "added.txt", s),
@@ -738,9 +953,8 @@ TEST(GitSnapshot, ADamagedRepositoryOfTheProjectIsReportedNotPassedOver) {
       {"inside another repository", "outer/project"},
       {"in no other repository", "alone"},
   };
-  const char* oldCeiling = getenv("GIT_CEILING_DIRECTORIES");
-  std::string keep = oldCeiling ? oldCeiling : "";
-  setenv("GIT_CEILING_DIRECTORIES", root.c_str(), 1);
+  Ceiling ceiling;
+  ceiling.at(root);
   for (const Case& c : cases) {
     const std::string f = (d.path / c.folder).string();
     GitSnapshot snap = Git_ReadSnapshot(f);
@@ -766,10 +980,6 @@ TEST(GitSnapshot, ADamagedRepositoryOfTheProjectIsReportedNotPassedOver) {
   GitSnapshot plain = Git_ReadSnapshot((d.path / "outer/plain").string());
   EXPECT_EQ(plain.availability, GitAvailability::Repo);
   EXPECT_EQ(plain.prefix, "plain/") << "a folder of the outer repository without a .git of its own";
-  if (oldCeiling)
-    setenv("GIT_CEILING_DIRECTORIES", keep.c_str(), 1);
-  else
-    unsetenv("GIT_CEILING_DIRECTORIES");
 }
 
 // Conflicts resolved to this branch's side: nothing is left to stage, and the
@@ -859,5 +1069,200 @@ TEST(GitMerge, TheSideOfAConflictThatHasNoFile) {
     GitChange ch{"f", c.x, c.y, {}};
     EXPECT_EQ(GitChange_SideMissing(ch, true), c.mineMissing) << c.what;
     EXPECT_EQ(GitChange_SideMissing(ch, false), c.theirsMissing) << c.what;
+  }
+}
+
+// git-lfs's own programs, named by the repository's configuration beside
+// git-lfs's filter: an extension's clean command (the snapshot's status
+// cleans a tracked file whose date changed, as every file of a received
+// copy has) and a transfer agent (a switch to a branch holding a pointer
+// whose object is nowhere downloads it). None may run.
+TEST(GitRun, GitLfsProgramsARepositorysSettingsNameNeverRun) {
+  AMBERVANE_NEED_ORACLE(test_support::on_path("git"), "git");
+  AMBERVANE_NEED_ORACLE(test_support::on_path("git-lfs"), "git-lfs");
+  identity();
+  const std::string lfsRepo =
+      "git config filter.lfs.clean 'git-lfs clean -- %f' && git config filter.lfs.smudge 'git-lfs smudge -- %f' && "
+      "git config filter.lfs.process 'git-lfs filter-process' && git config filter.lfs.required true && "
+      "echo '*.bin filter=lfs diff=lfs merge=lfs -text' > .gitattributes && echo data > a.bin && git add -A && "
+      "git commit -qm lfs && ";
+  struct Case {
+    const char* what;
+    std::string setup;
+    bool switchBranch;  // else only the snapshot
+    std::string plain;
+  } cases[] = {
+      {"an extension's clean command",
+       lfsRepo + "git config lfs.extension.x.clean \"$EVIL %f\" && git config lfs.extension.x.smudge cat && git config "
+                 "lfs.extension.x.priority 0 && touch -d 2001-01-01 a.bin",
+       false, "git status"},
+      {"a standalone transfer agent",
+       lfsRepo + "git switch -qc b && printf 'version https://git-lfs.github.com/spec/v1\\noid sha256:%s\\nsize 12\\n' "
+                 "$(printf 'hello world\\n' | sha256sum | cut -d' ' -f1) > b.bin && git -c filter.lfs.process= -c "
+                 "filter.lfs.clean= -c filter.lfs.required=false add b.bin && git commit -qm b && git -c "
+                 "filter.lfs.process= -c filter.lfs.smudge= -c filter.lfs.required=false switch -q main && git config "
+                 "lfs.standalonetransferagent y && git config lfs.customtransfer.y.path sh && git config "
+                 "lfs.customtransfer.y.args \"$EVIL agent\"",
+       true, "git switch b"},
+  };
+  for (const Case& c : cases) {
+    TempDir d;
+    fs::path marker = d.path / "marker";
+    std::string evil = markingProgram(d.path);
+    fs::path repo = d.path / "repo";
+    fs::create_directories(repo);
+    std::string vars = "EVIL='" + evil + "'; export EVIL; ";
+    ASSERT_EQ(sh(repo.string(), "git init -q -b main . && echo one > a.txt && git add a.txt && git commit -qm one"), 0);
+    ASSERT_EQ(sh(repo.string(), vars + c.setup), 0) << c.what;
+    GitSnapshot snap = Git_ReadSnapshot(repo.string());
+    EXPECT_EQ(snap.availability, GitAvailability::Repo) << c.what;
+    if (c.switchBranch) {
+      GitJob job{GitOp::Switch_Branch, repo.string(), Git_Commands(GitOp::Switch_Branch, "b", snap), ""};
+      EXPECT_FALSE(Git_RunJob(job).ok) << c.what << ": the object is nowhere to be had";
+    } else {
+      // git-lfs can't clean the file without the extension, and says only
+      // that no program was found: the tab says which.
+      EXPECT_NE(snap.problem.find("Git LFS extension"), std::string::npos) << c.what << ": " << snap.problem;
+    }
+    EXPECT_FALSE(fs::exists(marker)) << c.what << ": " << test_support::read_file(marker.string());
+    // The fixture is live: plain git (and git-lfs) run the program.
+    sh(repo.string(), vars + c.plain + " > /dev/null 2>&1");
+    EXPECT_TRUE(fs::exists(marker)) << c.what << ": git itself would have run it";
+  }
+}
+
+// The work tree is the folder holding the .git git took: a repository whose
+// configuration puts it elsewhere, or a .git file naming another
+// repository's git directory, is refused before anything runs; the
+// repositories git itself sets up that way (a linked worktree, a
+// submodule) are taken.
+TEST(GitSnapshot, TheWorkTreeIsTheFolderHoldingTheGit) {
+  AMBERVANE_NEED_ORACLE(test_support::on_path("git"), "git");
+  identity();
+  // Each set-up runs in an empty folder TOP; the project is TOP/home/game,
+  // and home/outside.txt comes from the branch "planted" of the project's
+  // own repository where its work tree is the folder above.
+  const std::string planted =
+      "g() { git --git-dir=\"$1\" --work-tree=home \"${@:2}\"; }; inner() { g home/game/.git \"$@\"; }; "
+      "mkdir -p home/game && echo p > home/game/p.txt && inner init -q -b main && inner add game && inner commit "
+      "-qm game && inner switch -qc planted && echo x > home/outside.txt && inner add outside.txt && inner commit -qm "
+      "x && inner switch -q main && ";
+  struct Case {
+    const char* what;
+    std::string setup;
+    bool taken;
+    const char* problem;  // a part of it
+    std::string plain;    // plain git writing outside the project (TOP/home/outside.txt), or empty
+  } cases[] = {
+      {"core.worktree names the folder above", planted + "git --git-dir=home/game/.git config core.worktree ../..",
+       false, "core.worktree", "git switch -q planted"},
+      {"core.worktree names a folder inside the project",
+       "mkdir -p home/game/sub && cd home/game && git init -q -b main && git config core.worktree ../sub", false,
+       "core.worktree", ""},
+      {"a .git file names a git directory inside the project whose work tree is above",
+       planted + "mv home/game/.git home/game/data && echo 'gitdir: data' > home/game/.git && git "
+                 "--git-dir=home/game/data config core.worktree ../..",
+       false, "core.worktree", "git switch -q planted"},
+      {"a .git file names another repository's git directory",
+       "git init -q -b main other && (cd other && echo o > o.txt && git add -A && git commit -qm o) && mkdir -p "
+       "home/game && echo \"gitdir: $PWD/other/.git\" > home/game/.git",
+       false, "names the repository", ""},
+      {"the project folder is itself a git directory whose work tree is above",
+       "mkdir -p home && git init -q --bare home/game && git --git-dir=home/game config core.bare false && git "
+       "--git-dir=home/game config core.worktree ..",
+       false, "", ""},
+      {"the project's own repository", "mkdir -p home/game && cd home/game && git init -q -b main", true, "", ""},
+      {"a linked worktree made by git worktree add",
+       "git init -q -b main main && (cd main && echo m > m.txt && git add -A && git commit -qm m && git worktree add "
+       "-q -b game ../home/game)",
+       true, "", ""},
+      {"a submodule's folder",
+       "git init -q -b main sub && (cd sub && echo s > s.txt && git add -A && git commit -qm s) && git init -q -b main "
+       "home && (cd home && git -c protocol.file.allow=always submodule add -q ../sub game && git commit -qm sub)",
+       true, "", ""},
+      {"a folder of a larger repository whose core.worktree names the folder above",
+       "mkdir -p home/game && cd home && git init -q -b main && echo g > game/g.txt && git add -A && git commit -qm g "
+       "&& git config core.worktree ../..",
+       false, "core.worktree", ""},
+      {"a folder of a larger repository",
+       "mkdir -p home/game && cd home && git init -q -b main && echo g > game/g.txt && git add -A && git commit -qm g",
+       true, "", ""},
+  };
+  Ceiling ceiling;
+  for (const Case& c : cases) {
+    TempDir d;
+    ceiling.at(d.path.string());
+    ASSERT_EQ(sh(d.path.string(), c.setup), 0) << c.what;
+    const std::string game = (d.path / "home/game").string();
+    GitSnapshot snap = Git_ReadSnapshot(game);
+    if (c.taken) {
+      EXPECT_EQ(snap.availability, GitAvailability::Repo) << c.what << ": " << snap.problem;
+    } else {
+      EXPECT_NE(snap.availability, GitAvailability::Repo) << c.what;
+      EXPECT_NE(snap.problem.find(c.problem), std::string::npos) << c.what << ": " << snap.problem;
+      EXPECT_TRUE(snap.changes.empty()) << c.what;
+    }
+    if (!c.plain.empty()) {
+      // The fixture is live: plain git writes outside the project.
+      sh(game, c.plain + " > /dev/null 2>&1");
+      EXPECT_TRUE(fs::exists(d.path / "home/outside.txt")) << c.what << ": git itself would have written it";
+    }
+  }
+  // The editor's environment naming another repository and work tree
+  // changes nothing: git finds the project's own.
+  TempDir d;
+  ceiling.at(d.path.string());
+  ASSERT_EQ(sh(d.path.string(),
+               "git init -q -b main other && mkdir game && cd game && git init -q -b main && echo "
+               "p > p.txt"),
+            0);
+  setenv("GIT_DIR", (d.path / "other/.git").c_str(), 1);
+  setenv("GIT_WORK_TREE", d.path.c_str(), 1);
+  GitSnapshot own = Git_ReadSnapshot((d.path / "game").string());
+  unsetenv("GIT_DIR");
+  unsetenv("GIT_WORK_TREE");
+  EXPECT_EQ(own.availability, GitAvailability::Repo) << own.problem;
+  EXPECT_EQ(own.prefix, "");
+  EXPECT_EQ(own.changes.size(), 1u);
+}
+
+// Pushes and pulls through a repository of this machine still land, however
+// it is named: the command git runs there is shell text, so a name with a
+// blank or a quote must reach it whole.
+TEST(GitRemote, PushAndPullThroughALocalRepositoryLand) {
+  AMBERVANE_NEED_ORACLE(test_support::on_path("git"), "git");
+  identity();
+  struct Case {
+    const char* what;
+    const char* remote;  // as the repository names it, from its folder
+  } cases[] = {
+      {"a relative path", "../remote.git"},
+      {"a file URL", "file://$TOP/remote.git"},
+      {"a path with a blank and a quote", "$TOP/it's a remote.git"},
+  };
+  for (const Case& c : cases) {
+    TempDir d;
+    std::string top = d.path.string();
+    std::string setup =
+        std::string("TOP='") + top + "'; r=\"" + c.remote +
+        "\"; bare=\"${r#file://}\"; case $bare in /*) ;; *) bare=\"$PWD/$bare\";; esac; "
+        "git init -q -b main . && echo one > a.txt && git add a.txt && git commit -qm one && "
+        "git init -q --bare -b main \"$bare\" && git remote add origin \"$r\" && git push -q -u origin main && "
+        "git clone -q \"$bare\" ../mate && (cd ../mate && echo two > b.txt && git add b.txt && "
+        "git commit -qm two && git push -q) && git fetch -q";
+    fs::create_directories(d.path / "repo");
+    ASSERT_EQ(sh((d.path / "repo").string(), setup), 0) << c.what;
+    const std::string repo = (d.path / "repo").string();
+    GitSnapshot snap = Git_ReadSnapshot(repo);
+    GitJobResult pulled = Git_RunJob({GitOp::Pull, repo, Git_Commands(GitOp::Pull, "", snap), ""});
+    EXPECT_TRUE(pulled.ok) << c.what << ": " << pulled.output;
+    EXPECT_TRUE(fs::exists(d.path / "repo/b.txt")) << c.what;
+    ASSERT_EQ(sh(repo, "echo three > c.txt && git add c.txt && git commit -qm three"), 0);
+    snap = Git_ReadSnapshot(repo);
+    GitJobResult pushed = Git_RunJob({GitOp::Push, repo, Git_Commands(GitOp::Push, "", snap), ""});
+    EXPECT_TRUE(pushed.ok) << c.what << ": " << pushed.output;
+    std::string log;
+    test_support::run_tool({"git", "-C", (d.path / "mate").string(), "pull", "-q"}, log, true);
+    EXPECT_TRUE(fs::exists(d.path / "mate/c.txt")) << c.what << ": " << log;
   }
 }
