@@ -1,6 +1,7 @@
 // The Odin tokenizer: a first pass over the bytes, then a pass over the
 // tokens that refines identifiers by what follows them.
 #include <array>
+#include <cstring>
 #include <string_view>
 
 #include "code_editor/syntax.h"
@@ -77,17 +78,20 @@ bool isNumberChar(uint8_t c) {
          (c >= 'A' && c <= 'F');
 }
 
+// The end of the string opened by the quote at p (after its closing quote,
+// or the line's end). The closing quote and the escapes are found with
+// memchr, so that a string of megabytes is crossed at memory speed.
 size_t quoted(std::string_view s, size_t p, char q) {
-  size_t i = p + 1;
-  while (i < s.size()) {
-    if (s[i] == '\\' && i + 1 < s.size()) {
-      i += 2;
-      continue;
-    }
-    if (s[i] == q) return i + 1;
-    ++i;
+  size_t i = p + 1, n = s.size();
+  while (i < n) {
+    const void* close = std::memchr(s.data() + i, q, n - i);
+    size_t c = close ? size_t(static_cast<const char*>(close) - s.data()) : n;
+    const void* esc = std::memchr(s.data() + i, '\\', c - i);
+    if (!esc) return close ? c + 1 : n;
+    // A backslash escapes the byte after it (a last one escapes nothing).
+    i = size_t(static_cast<const char*>(esc) - s.data()) + 2;
   }
-  return s.size();
+  return n;
 }
 
 void refine(std::string_view s, std::vector<Token>& toks) {
