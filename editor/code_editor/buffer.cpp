@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "base/atomic_file.h"
 #include "base/whole_file.h"
@@ -311,6 +312,13 @@ int64_t utf16Units(std::string_view line, size_t from, size_t to) {
   int64_t units = 0;
   size_t i = from;
   while (i < to) {
+    // Eight ASCII bytes at a time: one unit each.
+    uint64_t word = 0;
+    if (i + 8 <= to && (std::memcpy(&word, line.data() + i, 8), (word & 0x8080808080808080ull) == 0)) {
+      units += 8;
+      i += 8;
+      continue;
+    }
     uint32_t cp = 0;
     int n = decodeLength(line, i, &cp);
     if (n == 0 || i + size_t(n) > to) {
