@@ -238,9 +238,9 @@ int64_t editor_visual_col(const Editor& e, int64_t line, int64_t col);
 struct Visual_Col_Walk {
   const Editor* editor = nullptr;
   std::string_view text;
-  size_t at = 0, last = 0;        // the byte after the last character walked, and its start
-  int64_t col = 0, last_col = 0;  // the visual columns at `at` and at `last`
-  int64_t walked = 0;             // bytes walked over, walks started again included
+  size_t at = 0, last = 0;              // the byte after the last character walked, and its start
+  int64_t col = 0, last_col = 0;        // the visual columns at `at` and at `last`
+  int64_t walked = 0;                   // bytes walked over, walks started again included
   const Line_Columns* index = nullptr;  // of a long line: walks start near their target
 };
 Visual_Col_Walk editor_visual_col_walk(const Editor& e, int64_t line);

@@ -63,7 +63,9 @@ void measure(std::string_view s, Column_Piece& p, int64_t end, int64_t tw, int64
   (p.tab ? p.rest : p.lead) = v;
 }
 
-int64_t pieceEndCol(const Column_Piece& p, int64_t tw) { return p.tab ? stopAfter(p.col + p.lead, tw) + p.rest : p.col + p.lead; }
+int64_t pieceEndCol(const Column_Piece& p, int64_t tw) {
+  return p.tab ? stopAfter(p.col + p.lead, tw) + p.rest : p.col + p.lead;
+}
 
 // Cuts bytes [from, to) of s into measured pieces appended to out.
 void cut(std::string_view s, int64_t from, int64_t to, int64_t tw, std::vector<Column_Piece>& out, int64_t& walked) {
@@ -81,8 +83,10 @@ void cut(std::string_view s, int64_t from, int64_t to, int64_t tw, std::vector<C
 // The visual columns of the pieces from index `first` on, and the width.
 void placeFrom(Line_Columns& lc, size_t first, int64_t tw) {
   for (size_t k = first; k < lc.pieces.size(); ++k) {
-    if (k > 0) lc.pieces[k].col = pieceEndCol(lc.pieces[k - 1], tw);
-    else lc.pieces[k].col = 0;
+    if (k > 0)
+      lc.pieces[k].col = pieceEndCol(lc.pieces[k - 1], tw);
+    else
+      lc.pieces[k].col = 0;
   }
   lc.width = lc.pieces.empty() ? 0 : pieceEndCol(lc.pieces.back(), tw);
 }
@@ -146,6 +150,10 @@ int64_t column_step(std::string_view s, size_t i, int64_t v, int64_t tab_width, 
     *len = 1;
     int64_t tw = std::max<int64_t>(tab_width, 1);
     return v + (tw - v % tw);
+  }
+  if (uint8_t(s[i]) < 0x80) {
+    *len = 1;
+    return v + 1;
   }
   int64_t n = utf8_step_forward(s, int64_t(i));
   *len = size_t(std::max<int64_t>(n, 1));

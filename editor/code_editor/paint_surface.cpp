@@ -195,6 +195,7 @@ const Glyph& code_font_glyph(Code_Font& f, uint32_t cp) {
 
 void draw_glyph(Paint_Surface& s, Code_Font& f, uint32_t cp, float x, float y_top, Color c) {
   if (!f.face) return;
+  s.glyphs_asked += 1;
   const Glyph& g = code_font_glyph(f, cp);
   int baseline = int(std::lround(y_top + f.ascent));
   if (g.missing) {

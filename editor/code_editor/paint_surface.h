@@ -40,6 +40,9 @@ struct Paint_Surface {
   Paint_Backend* backend = nullptr;
   // Clip rectangle: drawing outside it is dropped.
   int clip_x0 = 0, clip_y0 = 0, clip_x1 = 0, clip_y1 = 0;
+  // Glyphs painting asked for, clipped ones included, counted so that tests
+  // can bound what a frame draws.
+  int64_t glyphs_asked = 0;
 };
 
 // Gives the surface its own pixels at this size (and no backend).
