@@ -25,6 +25,11 @@ namespace code_editor {
 struct Language {
   std::string name = "odin";
   int (*tokenize)(std::string_view line, int state, std::vector<Token>& out) = tokenize_odin_line;
+  // The same tokens kept for colouring again after an edit inside the line
+  // (long lines); without them a long line an edit touched is tokenized whole.
+  void (*lex_line)(std::string_view line, int state, Line_Lex& out) = odin_lex_line;
+  void (*relex_line)(std::string_view line, Line_Lex& lx, int64_t col, int64_t removed,
+                     int64_t added) = odin_relex_line;
   std::string line_comment = "//";
 };
 

@@ -2,6 +2,8 @@
 // edit touched is tokenized again when next shown) and its bound.
 #include "code_editor/line_tokens.h"
 
+#include <algorithm>
+
 #include "code_editor/editor.h"
 #include "code_editor/line_columns.h"
 
@@ -11,6 +13,25 @@ namespace {
 
 // Lines kept at once, well above the rows of any view; the oldest goes first.
 constexpr size_t kMaxKeptLines = 256;
+
+// One more change inside a kept line, in the coordinates after the edits
+// already covered: the covered span grows to hold both.
+void cover(Kept_Tokens& k, const Line_Splice& sp) {
+  if (!k.edited) {
+    k.edited = true;
+    k.col = sp.col;
+    k.removed = sp.bytes_removed;
+    k.added = sp.bytes_added;
+    return;
+  }
+  int64_t start = std::min(k.col, sp.col);
+  int64_t end = std::max(k.col + k.added, sp.col + sp.bytes_removed);  // in between the two
+  int64_t oldEnd = end - k.added + k.removed;
+  int64_t newEnd = end + sp.bytes_added - sp.bytes_removed;
+  k.col = start;
+  k.removed = oldEnd - start;
+  k.added = newEnd - start;
+}
 
 void followSplices(Token_Cache& c, const Buffer& b) {
   std::span<const Line_Splice> unread;
@@ -23,6 +44,8 @@ void followSplices(Token_Cache& c, const Buffer& b) {
       if (!k || k->line < sp.line) continue;
       if (k->line > sp.line + sp.removed)
         k->line += sp.added - sp.removed;
+      else if (k->line == sp.line && sp.removed == 0 && sp.added == 0)
+        cover(*k, sp);
       else
         k.reset();
     }
@@ -44,21 +67,30 @@ const std::vector<Token>& line_tokens(Token_Cache& c, const Buffer& b, const Lan
     c.tokenizer = tokenizer;
   }
   followSplices(c, b);
-  for (const auto& k : c.lines)
-    if (k->line == line && k->in_state == state) {
-      *next = k->out_state;
-      return k->tokens;
+  for (const auto& k : c.lines) {
+    if (k->line != line || k->lex.in_state != state) continue;
+    if (k->edited) {
+      if (!lang.relex_line) break;
+      lang.relex_line(text, k->lex, k->col, k->removed, k->added);
+      k->edited = false;
     }
+    *next = k->lex.out_state;
+    return k->lex.tokens;
+  }
   std::erase_if(c.lines, [&](const auto& k) { return k->line == line; });
   if (c.lines.size() >= kMaxKeptLines) c.lines.erase(c.lines.begin());
   auto k = std::make_unique<Kept_Tokens>();
   k->line = line;
-  k->in_state = state;
-  k->out_state = lang.tokenize(text, state, k->tokens);
+  if (lang.lex_line) {
+    lang.lex_line(text, state, k->lex);
+  } else {
+    k->lex.in_state = state;
+    k->lex.out_state = lang.tokenize(text, state, k->lex.tokens);
+  }
   c.tokenized_bytes += int64_t(text.size());
-  *next = k->out_state;
+  *next = k->lex.out_state;
   c.lines.push_back(std::move(k));
-  return c.lines.back()->tokens;
+  return c.lines.back()->lex.tokens;
 }
 
 }  // namespace code_editor

@@ -17,15 +17,18 @@ struct Language;
 
 struct Kept_Tokens {
   int64_t line = -1;
-  int in_state = 0, out_state = 0;
-  std::vector<Token> tokens;
+  Line_Lex lex;
+  // The bytes edits changed since the tokens were made: old bytes col ..
+  // col + removed are now col .. col + added (covering every edit since).
+  bool edited = false;
+  int64_t col = 0, removed = 0, added = 0;
 };
 
 struct Token_Cache {
   std::vector<std::unique_ptr<Kept_Tokens>> lines;
   int64_t splices_read = 0;
   const void* tokenizer = nullptr;  // the language's procedure the tokens came from
-  // Bytes tokenized for long lines, counted so that tests can bound it.
+  // Bytes of long lines tokenized whole, counted so that tests can bound it.
   int64_t tokenized_bytes = 0;
 };
 

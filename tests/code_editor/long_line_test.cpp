@@ -152,6 +152,94 @@ TEST(LongLine, ColumnsThroughTheIndexMatchAWalkFromTheStartThroughEdits) {
   }
 }
 
+std::string tokensText(const std::vector<Token>& toks) {
+  std::string out;
+  for (const Token& t : toks)
+    out += std::to_string(t.start) + "-" + std::to_string(t.end) + ":" + TokenKind_Name(t.kind) + " ";
+  return out;
+}
+
+TEST(LongLine, AnEditInALongLineColoursItAsTokenizingItWholeDoes) {
+  // Pieces of Odin whose colours depend on what is around them: attribute
+  // lists, calls, declarations, fields, strings, comments.
+  const char* pieces[] = {"@(",
+                          ")",
+                          "(",
+                          "\"",
+                          "*/",
+                          "`",
+                          "'",
+                          "\\",
+                          " ",
+                          "\t",
+                          ".",
+                          "::",
+                          ":=",
+                          "proc",
+                          "struct",
+                          "x",
+                          "Foo",
+                          "MAX",
+                          "len",
+                          "p.x",
+                          "42",
+                          "0x1F",
+                          "#force_inline",
+                          "@attr",
+                          "é",
+                          "\xE4\xB8\xAD"};
+  // Comments run to the line's end (or a "*/"): one is opened now and then
+  // and closed again on the next step.
+  const char* openers[] = {"//", "/*"};
+  struct Case {
+    const char* what;
+    int state;       // the line starts in code (0) or inside a block comment (1)
+    int edits_each;  // edits made before the tokens are asked for again
+  } cases[] = {
+      {"one edit at a time", 0, 1}, {"three edits between two frames", 0, 3}, {"inside a block comment", 1, 2}};
+  std::mt19937 rng(5);
+  for (const Case& c : cases) {
+    std::string line;
+    while (line.size() < 20000) {
+      line += pieces[rng() % std::size(pieces)];
+      line += rng() % 3 ? " " : "";
+    }
+    Buffer b = buffer_init();
+    buffer_set_text(b, line);
+    Language lang;
+    Token_Cache cache;
+    std::vector<Token> scratch;
+    int next = 0;
+    line_tokens(cache, b, lang, 0, c.state, &next, scratch);
+    int64_t opened = -1;
+    for (int step = 0; step < 400; ++step) {
+      if (opened >= 0) {
+        buffer_delete_range(b, {0, opened}, {0, opened + 2}, -1);
+        opened = -1;
+      } else if (step % 10 == 9) {
+        opened = int64_t(rng() % uint32_t(buffer_line(b, 0).size() + 1));
+        buffer_insert_text(b, 0, opened, openers[rng() % 2], -1);
+      }
+      for (int k = 0; k < c.edits_each; ++k) {
+        if (opened >= 0) break;
+        int64_t n = int64_t(buffer_line(b, 0).size());
+        int64_t at = int64_t(rng() % uint32_t(n + 1));
+        if (rng() % 2)
+          buffer_insert_text(b, 0, at, pieces[rng() % std::size(pieces)], -1);
+        else
+          buffer_delete_range(b, {0, at}, {0, std::min<int64_t>(at + int64_t(rng() % 5), n)}, -1);
+      }
+      int64_t whole = cache.tokenized_bytes;
+      const std::vector<Token>& kept = line_tokens(cache, b, lang, 0, c.state, &next, scratch);
+      std::vector<Token> want;
+      int wantNext = tokenize_odin_line(buffer_line(b, 0), c.state, want);
+      ASSERT_EQ(tokensText(kept), tokensText(want)) << c.what << ", step " << step;
+      ASSERT_EQ(next, wantNext) << c.what << ", step " << step << ": the state for the next line";
+      EXPECT_EQ(cache.tokenized_bytes, whole) << c.what << ", step " << step << ": the line is not tokenized whole";
+    }
+  }
+}
+
 // An editor showing `text` in a surface of 800 x 240 pixels, without a title bar.
 struct Shown {
   Editor e;
