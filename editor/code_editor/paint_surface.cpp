@@ -238,4 +238,15 @@ float draw_text(Paint_Surface& s, Code_Font& f, float x, float y_top, std::strin
   return x;
 }
 
+std::string_view text_prefix_cells(std::string_view text, int64_t cells) {
+  size_t i = 0;
+  int64_t n = 0;
+  while (i < text.size() && n < cells) {
+    ambervane::Utf8_Decoded d = ambervane::utf8_decode(text, i);
+    n += codepoint_width(uint32_t(d.cp));
+    i += d.width ? size_t(d.width) : 1;
+  }
+  return text.substr(0, i);
+}
+
 }  // namespace code_editor
