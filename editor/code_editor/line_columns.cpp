@@ -200,10 +200,11 @@ const Line_Columns* column_cache_line(Column_Cache& c, const Buffer& b, int64_t 
     c.lines = std::move(kept);
   }
   if (line < 0 || line >= buffer_line_count(b)) return nullptr;
-  for (const auto& lc : c.lines)
-    if (lc->line == line) return lc.get();
+  // A short line is walked: the cache is not even searched for it.
   std::string_view s = buffer_line(b, line);
   if (int64_t(s.size()) < kIndexedLineBytes) return nullptr;
+  for (const auto& lc : c.lines)
+    if (lc->line == line) return lc.get();
   if (c.lines.size() >= kMaxIndexedLines) c.lines.erase(c.lines.begin());
   auto lc = std::make_unique<Line_Columns>();
   lc->line = line;
