@@ -11,8 +11,11 @@ namespace code_editor {
 
 namespace {
 
-// Lines kept at once, well above the rows of any view; the oldest goes first.
+// Lines kept at once, well above the rows of any view, and the tokens they
+// may hold together (about 13 bytes each: 16 M is some 200 MB, a view of
+// fifty lines of a megabyte of dense code); the oldest goes first.
 constexpr size_t kMaxKeptLines = 256;
+constexpr size_t kMaxKeptTokens = size_t(16) << 20;
 
 // One more change inside a kept line, in the coordinates after the edits
 // already covered: the covered span grows to hold both.
@@ -78,7 +81,12 @@ const std::vector<Token>& line_tokens(Token_Cache& c, const Buffer& b, const Lan
     return k->lex.tokens;
   }
   std::erase_if(c.lines, [&](const auto& k) { return k->line == line; });
-  if (c.lines.size() >= kMaxKeptLines) c.lines.erase(c.lines.begin());
+  size_t held = 0;
+  for (const auto& k : c.lines) held += k->lex.tokens.size();
+  while (!c.lines.empty() && (c.lines.size() >= kMaxKeptLines || held > kMaxKeptTokens)) {
+    held -= c.lines.front()->lex.tokens.size();
+    c.lines.erase(c.lines.begin());
+  }
   auto k = std::make_unique<Kept_Tokens>();
   k->line = line;
   if (lang.lex_line) {
