@@ -6,7 +6,8 @@
 //   a frame of a 1440 x 900 tab at the line's start and in its middle
 //   (goal <= 16 ms)
 //   on a 20 MB line: End, a typed key and Backspace, and Home, each with the
-//   frame after it (goal <= 16 ms each; the operation alone a few ms)
+//   frame after it (goal <= 16 ms each; the operation alone a few ms), and a
+//   key typed at the end of a 20 MB line of code, not one string
 #include <unistd.h>
 
 #include <algorithm>
