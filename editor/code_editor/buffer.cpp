@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "base/atomic_file.h"
 #include "base/whole_file.h"
@@ -48,14 +49,14 @@ int decodeLength(std::string_view s, size_t i, uint32_t* cp) {
   return n;
 }
 
-void noteSplice(Buffer& b, int64_t line, int64_t removed, int64_t added) {
-  if (b.splices_overflowed) return;
+void noteSplice(Buffer& b, Line_Splice sp) {
   if (b.splices.size() >= kMaxSplices) {
-    b.splices.clear();
-    b.splices_overflowed = true;
-    return;
+    // Half goes at once, so that the log costs O(1) per splice.
+    size_t drop = b.splices.size() / 2;
+    b.splices.erase(b.splices.begin(), b.splices.begin() + int64_t(drop));
+    b.splices_base += int64_t(drop);
   }
-  b.splices.push_back({line, removed, added});
+  b.splices.push_back(sp);
 }
 
 void pushUndo(Buffer& b, Edit e) {
@@ -204,6 +205,15 @@ void placeCarets(Buffer& b, Caret_Entries& carets, bool reverse) {
 
 }  // namespace
 
+bool buffer_splices_since(const Buffer& b, int64_t& read, std::span<const Line_Splice>* unread) {
+  int64_t end = b.splices_base + int64_t(b.splices.size());
+  bool held = read >= b.splices_base && read <= end;
+  *unread = held ? std::span<const Line_Splice>(b.splices).subspan(size_t(read - b.splices_base))
+                 : std::span<const Line_Splice>();
+  read = end;
+  return held;
+}
+
 std::string_view buffer_line(const Buffer& b, int64_t line) {
   if (line < 0 || line >= int64_t(b.lines.size())) return {};
   return b.lines[size_t(line)];
@@ -243,8 +253,9 @@ void buffer_set_text(Buffer& b, std::string_view text) {
   b.cursors.assign(1, Cursor{});
   b.utf16_mark = {};
   b.changed_from = 0;
+  // One past the end, so that every reader has missed something.
+  b.splices_base += int64_t(b.splices.size()) + 1;
   b.splices.clear();
-  b.splices_overflowed = true;
   buffer_clear_undo_history(b);
   b.modified = false;
   b.version += 1;
@@ -301,6 +312,13 @@ int64_t utf16Units(std::string_view line, size_t from, size_t to) {
   int64_t units = 0;
   size_t i = from;
   while (i < to) {
+    // Eight ASCII bytes at a time: one unit each.
+    uint64_t word = 0;
+    if (i + 8 <= to && (std::memcpy(&word, line.data() + i, 8), (word & 0x8080808080808080ull) == 0)) {
+      units += 8;
+      i += 8;
+      continue;
+    }
     uint32_t cp = 0;
     int n = decodeLength(line, i, &cp);
     if (n == 0 || i + size_t(n) > to) {
@@ -536,7 +554,7 @@ Pos buffer_raw_insert(Buffer& b, int64_t line, int64_t col, std::string_view tex
     end = {at.line + int64_t(pieces.size()) - 1, int64_t(pieces.back().size())};
   }
   b.modified = true;
-  noteSplice(b, at.line, 0, int64_t(pieces.size()) - 1);
+  noteSplice(b, {at.line, 0, int64_t(pieces.size()) - 1, at.col, 0, int64_t(pieces[0].size())});
   if (b.track_changes) {
     Buffer_Change c{at, at, end, u, u, {}};
     if (pieces.size() == 1) {
@@ -593,7 +611,7 @@ std::string buffer_raw_delete(Buffer& b, int64_t l0, int64_t c0, int64_t l1, int
     b.lines.erase(b.lines.begin() + a.line + 1, b.lines.begin() + z.line + 1);
   }
   b.modified = true;
-  noteSplice(b, a.line, z.line - a.line, 0);
+  noteSplice(b, {a.line, z.line - a.line, 0, a.col, z.line == a.line ? z.col - a.col : 0, 0});
   if (b.track_changes) buffer_record_change(b, Buffer_Change{a, z, a, ua, uz, {}});
   return removed;
 }

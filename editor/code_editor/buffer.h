@@ -86,9 +86,13 @@ struct Group_Cursors {
 
 // Lines `line` .. `line + removed` were replaced by `line` .. `line + added`
 // (the first line always counts as changed). Readers that cache per-line
-// values (widths) follow these instead of measuring every line again.
+// values (widths, column indexes, tokens) follow these instead of measuring
+// every line again. A change inside one line (removed and added 0) also
+// says which bytes changed: `col` .. `col + bytes_removed` became `col` ..
+// `col + bytes_added`, so a reader of a long line redoes only that part.
 struct Line_Splice {
   int64_t line = 0, removed = 0, added = 0;
+  int64_t col = 0, bytes_removed = 0, bytes_added = 0;
 };
 inline constexpr size_t kMaxSplices = 1024;
 
@@ -133,11 +137,19 @@ struct Buffer {
   // The first line any change touched since a painter last caught up: its
   // cached tokenizer states from there on are stale.
   int64_t changed_from = 0;
-  // Line splices since a reader last took them; overflowed means "measure
-  // everything again" (also after the whole text was set).
+  // The newest line splices, oldest first; splices[0] is splice number
+  // `splices_base`. Each reader remembers how many it has read (see
+  // buffer_splices_since); the oldest are dropped once kMaxSplices are held,
+  // and setting the whole text drops them all.
   std::vector<Line_Splice> splices;
-  bool splices_overflowed = true;
+  int64_t splices_base = 1;
 };
+
+// The splices a reader has not read yet: `read` is how many it has read
+// (0 at first), and becomes the number of splices made. Returns false when
+// some of them are no longer held, or the whole text was set since: the
+// reader measures every line again.
+bool buffer_splices_since(const Buffer& b, int64_t& read, std::span<const Line_Splice>* unread);
 
 // The text of line i, or empty for any line outside the buffer.
 std::string_view buffer_line(const Buffer& b, int64_t line);

@@ -70,25 +70,13 @@ int64_t editor_text_rows(const Editor& e) {
 
 namespace {
 
-// Decodes one character at i (an invalid byte is one character of width 1).
-uint32_t decodeAt(std::string_view s, size_t i, size_t* len) {
-  int64_t n = utf8_step_forward(s, int64_t(i));
-  *len = size_t(std::max<int64_t>(n, 1));
-  uint8_t c = uint8_t(s[i]);
-  if (*len == 1) return c < 0x80 ? c : 0xFFFD;
-  uint32_t v = *len == 2 ? c & 0x1F : *len == 3 ? c & 0x0F : c & 0x07;
-  for (size_t k = 1; k < *len; ++k) v = (v << 6) | (uint8_t(s[i + k]) & 0x3F);
-  return v;
+int64_t advance(const Editor& e, std::string_view s, size_t i, int64_t v, size_t* len) {
+  return column_step(s, i, v, e.tab_width, len);
 }
 
-int64_t advance(const Editor& e, std::string_view s, size_t i, int64_t v, size_t* len) {
-  if (s[i] == '\t') {
-    *len = 1;
-    int64_t tw = std::max<int64_t>(e.tab_width, 1);
-    return v + (tw - v % tw);
-  }
-  uint32_t cp = decodeAt(s, i, len);
-  return v + codepoint_width(cp);
+// The index of a long line (nullptr for a short one).
+const Line_Columns* indexOf(const Editor& e, int64_t line) {
+  return column_cache_line(e.columns, e.buffer, line, e.tab_width);
 }
 
 }  // namespace
@@ -96,8 +84,14 @@ int64_t advance(const Editor& e, std::string_view s, size_t i, int64_t v, size_t
 int64_t editor_visual_col(const Editor& e, int64_t line, int64_t col) {
   std::string_view s = buffer_line(e.buffer, line);
   size_t end = size_t(std::clamp<int64_t>(col, 0, int64_t(s.size())));
+  size_t i = 0;
   int64_t v = 0;
-  for (size_t i = 0; i < end;) {
+  if (const Line_Columns* lc = indexOf(e, line)) {
+    Column_Start st = line_columns_before_byte(*lc, int64_t(end));
+    i = st.at;
+    v = st.col;
+  }
+  while (i < end) {
     size_t len = 1;
     v = advance(e, s, i, v, &len);
     i += len;
@@ -109,6 +103,7 @@ Visual_Col_Walk editor_visual_col_walk(const Editor& e, int64_t line) {
   Visual_Col_Walk w;
   w.editor = &e;
   w.text = buffer_line(e.buffer, line);
+  w.index = indexOf(e, line);
   return w;
 }
 
@@ -118,6 +113,11 @@ int64_t editor_visual_col_next(Visual_Col_Walk& w, int64_t col) {
   if (end > w.last && end <= w.at) return w.col;
   if (end == w.last) return w.last_col;
   if (end < w.last) w.at = w.last = 0, w.col = w.last_col = 0;
+  // On a long line the walk goes on from the piece holding the column.
+  if (w.index) {
+    Column_Start st = line_columns_before_byte(*w.index, int64_t(end));
+    if (st.at > w.at) w.at = w.last = st.at, w.col = w.last_col = st.col;
+  }
   while (w.at < end) {
     size_t len = 1;
     w.last = w.at;
@@ -133,6 +133,11 @@ int64_t byte_col_at_visual(const Editor& e, int64_t line, int64_t visual) {
   std::string_view s = buffer_line(e.buffer, line);
   int64_t v = 0;
   size_t i = 0;
+  if (const Line_Columns* lc = indexOf(e, line)) {
+    Column_Start st = line_columns_before_visual(*lc, visual);
+    i = st.at;
+    v = st.col;
+  }
   while (i < s.size()) {
     size_t len = 1;
     int64_t next = advance(e, s, i, v, &len);
@@ -148,6 +153,10 @@ int64_t editor_byte_col_next(Visual_Col_Walk& w, int64_t visual) {
   // Every character before `at` ends at or before `col`, so none of them
   // holds a visual column from `col` on.
   if (visual < w.col) w.at = w.last = 0, w.col = w.last_col = 0;
+  if (w.index) {
+    Column_Start st = line_columns_before_visual(*w.index, visual);
+    if (st.at > w.at) w.at = w.last = st.at, w.col = w.last_col = st.col;
+  }
   while (w.at < w.text.size()) {
     size_t len = 1;
     int64_t next = advance(*w.editor, w.text, w.at, w.col, &len);
@@ -169,21 +178,21 @@ int64_t editor_max_visual_width(Editor& e) {
   auto width = [&](int64_t l) {
     return int32_t(std::min<int64_t>(editor_visual_col(e, l, int64_t(buffer_line(b, l).size())), INT32_MAX));
   };
-  if (b.splices_overflowed || e.widest_tab != e.tab_width || int64_t(w.size()) != buffer_line_count(b)) {
+  std::span<const Line_Splice> unread;
+  bool held = buffer_splices_since(b, e.widths_read, &unread);
+  if (!held || e.widest_tab != e.tab_width || int64_t(w.size()) != buffer_line_count(b)) {
     w.resize(size_t(buffer_line_count(b)));
     for (int64_t l = 0; l < buffer_line_count(b); ++l) w[size_t(l)] = width(l);
-    b.splices.clear();
-    b.splices_overflowed = false;
     e.widest_tab = e.tab_width;
     e.widest = w.empty() ? 0 : *std::max_element(w.begin(), w.end());
     return e.widest;
   }
-  if (b.splices.empty()) return e.widest;
+  if (unread.empty()) return e.widest;
   // Replay the splices on the cached widths, marking every changed line
   // (-1); only when a line as wide as the widest one changed or went is
   // the whole list scanned for the new widest.
   bool rescan = false;
-  for (const Line_Splice& sp : b.splices) {
+  for (const Line_Splice& sp : unread) {
     if (w.empty()) break;
     size_t at = size_t(std::clamp<int64_t>(sp.line, 0, int64_t(w.size()) - 1));
     size_t removed = std::min(size_t(std::max<int64_t>(sp.removed, 0)), w.size() - at - 1);
@@ -198,8 +207,7 @@ int64_t editor_max_visual_width(Editor& e) {
       w[l] = width(int64_t(l));
       if (w[l] > e.widest) e.widest = w[l];
     }
-  b.splices.clear();
-  if (int64_t(w.size()) != buffer_line_count(b)) return (b.splices_overflowed = true), editor_max_visual_width(e);
+  if (int64_t(w.size()) != buffer_line_count(b)) return (e.widest_tab = -1), editor_max_visual_width(e);
   if (rescan) e.widest = w.empty() ? 0 : *std::max_element(w.begin(), w.end());
   return e.widest;
 }

@@ -12,6 +12,8 @@
 #include "base/cell_width.h"
 #include "code_editor/buffer.h"
 #include "code_editor/keymap.h"
+#include "code_editor/line_columns.h"
+#include "code_editor/line_tokens.h"
 #include "code_editor/lsp/editor_lsp.h"
 #include "code_editor/syntax.h"
 #include "code_editor/theme.h"
@@ -23,6 +25,11 @@ namespace code_editor {
 struct Language {
   std::string name = "odin";
   int (*tokenize)(std::string_view line, int state, std::vector<Token>& out) = tokenize_odin_line;
+  // The same tokens kept for colouring again after an edit inside the line
+  // (long lines); without them a long line an edit touched is tokenized whole.
+  void (*lex_line)(std::string_view line, int state, Line_Lex& out) = odin_lex_line;
+  void (*relex_line)(std::string_view line, Line_Lex& lx, int64_t col, int64_t removed,
+                     int64_t added) = odin_relex_line;
   std::string line_comment = "//";
 };
 
@@ -161,6 +168,12 @@ struct Editor {
   // Widest line in visual columns, cached for a buffer version.
   int64_t widest = 0, widest_tab = -1;
   std::vector<int32_t> line_widths;  // visual width of every line, kept by the buffer's splices
+  int64_t widths_read = 0;           // splices line_widths has followed
+  // Column indexes of the long lines asked about (filled by the column
+  // functions below, which take the editor as it is).
+  mutable Column_Cache columns;
+  // The tokens of the long lines shown, until an edit touches them.
+  Token_Cache tokens_kept;
   // Tokenizer state at the start of each line, valid up to `states_valid`.
   std::vector<uint8_t> line_states;
   int64_t states_version = -1;
@@ -230,9 +243,10 @@ int64_t editor_visual_col(const Editor& e, int64_t line, int64_t col);
 struct Visual_Col_Walk {
   const Editor* editor = nullptr;
   std::string_view text;
-  size_t at = 0, last = 0;        // the byte after the last character walked, and its start
-  int64_t col = 0, last_col = 0;  // the visual columns at `at` and at `last`
-  int64_t walked = 0;             // bytes walked over, walks started again included
+  size_t at = 0, last = 0;              // the byte after the last character walked, and its start
+  int64_t col = 0, last_col = 0;        // the visual columns at `at` and at `last`
+  int64_t walked = 0;                   // bytes walked over, walks started again included
+  const Line_Columns* index = nullptr;  // of a long line: walks start near their target
 };
 Visual_Col_Walk editor_visual_col_walk(const Editor& e, int64_t line);
 int64_t editor_visual_col_next(Visual_Col_Walk& w, int64_t col);

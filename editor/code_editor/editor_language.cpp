@@ -198,8 +198,9 @@ void paintSquiggles(Editor& e, Paint_Surface& s) {
   lsp::Popup_Metrics m = metrics(e);
   int64_t rows = editor_text_rows(e);
   for (const lsp::Diag& d : e.lsp.overlay.entries) {
-    for (int64_t L = d.start.line; L <= d.end.line; ++L) {
-      if (L < e.scroll_line || L >= e.scroll_line + rows) continue;
+    // Only the rows shown, however many lines the range covers.
+    int64_t last = std::min<int64_t>(d.end.line, e.scroll_line + rows - 1);
+    for (int64_t L = std::max<int64_t>(d.start.line, e.scroll_line); L <= last; ++L) {
       int64_t c0 = L == d.start.line ? d.start.col : 0;
       int64_t c1 = L == d.end.line ? d.end.col : int64_t(buffer_line(e.buffer, L).size());
       float x0 = screenX(e, {L, c0}), x1 = screenX(e, {L, c1});
@@ -224,7 +225,11 @@ void paintBottomPanel(Editor& e, Paint_Surface& s, Code_Font& font) {
   int scroll = 0, current = -1;
   if (e.lsp.nav.refs_open) {
     header = lsp::References_Header(e.lsp.nav.refs.size(), e.lsp.nav.refs_name);
-    for (const lsp::Ref_Item& r : e.lsp.nav.refs) rows.push_back(lsp::References_RowLabel(r) + "  " + r.preview);
+    // A preview is cut to one code point more than a row shows, which
+    // truncates the row as the whole preview would.
+    int columns = int(float(s.width) / e.char_width) - 2;
+    for (const lsp::Ref_Item& r : e.lsp.nav.refs)
+      rows.push_back(lsp::References_RowLabel(r) + "  " + std::string(lsp::first_code_points(r.preview, columns + 1)));
     scroll = e.lsp.nav.refs_scroll;
     current = e.lsp.nav.refs_current;
   } else if (e.lsp.problems_open) {
@@ -633,6 +638,12 @@ bool editor_language_cell_point(Editor& e, int64_t line, int64_t col, float* x, 
 }
 
 void draw_code_line(Editor& e, Paint_Surface& s, Code_Font& font, std::string_view text, float x, float y) {
+  // A line longer than the text area is cut past it, with room left for the
+  // tokens whose colour depends on what follows them.
+  if (int64_t(text.size()) > kIndexedLineBytes) {
+    size_t shown = text_prefix_cells(text, e.visible_cols + 2).size();
+    text = text.substr(0, std::min(text.size(), shown + size_t(kIndexedLineBytes)));
+  }
   thread_local std::vector<Token> toks;
   e.language.tokenize(text, 0, toks);
   size_t drawn = 0;

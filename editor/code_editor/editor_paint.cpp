@@ -8,6 +8,7 @@
 #include "base/utf8.h"
 #include "code_editor/editor_language.h"
 #include "code_editor/find.h"
+#include "code_editor/line_tokens.h"
 #include "code_editor/tool_windows.h"
 
 namespace code_editor {
@@ -15,6 +16,9 @@ namespace code_editor {
 namespace {
 
 constexpr float kBar = 12;  // scrollbar thickness, reserved right of and below the text
+// Cells painted beyond each edge of the text area, for glyphs that reach out
+// of their cell; the clip cuts what shows of them.
+constexpr int64_t kEdgeCells = 2;
 
 void drawRow(Editor& e, Paint_Surface& s, Code_Font* font, int64_t L, float y, const std::vector<Token>& toks,
              float textLeft) {
@@ -40,10 +44,19 @@ void drawRow(Editor& e, Paint_Surface& s, Code_Font* font, int64_t L, float y, c
   // it would be painted.
   auto beyondClip = [&](int64_t v) { return cellX(v) >= float(s.clip_x1); };
   int64_t size = int64_t(line.size());
+  Visual_Col_Walk cols = editor_visual_col_walk(e, L);
+  // Where the row's painting starts: a character at or left of the first
+  // column shown (the start of the line, or on a long line the piece
+  // holding that column), so that what each pass walks is bounded by the
+  // columns shown, not by the line's length.
+  Column_Start from;
+  if (cols.index) from = line_columns_before_visual(*cols.index, std::max<int64_t>(e.scroll_col - kEdgeCells, 0));
   if (e.find.find_open) {
     const auto& m = e.find.find_results;
-    auto it = std::lower_bound(m.begin(), m.end(), L, [](const Find_Range& r, int64_t l) { return r.start.line < l; });
-    Visual_Col_Walk cols = editor_visual_col_walk(e, L);
+    auto it = std::lower_bound(m.begin(), m.end(), Pos{L, int64_t(from.at)},
+                               [](const Find_Range& r, Pos p) { return r.start < p; });
+    // A match starting left of the columns shown may reach into them.
+    if (it != m.begin() && std::prev(it)->start.line == L && std::prev(it)->end > Pos{L, int64_t(from.at)}) --it;
     for (; it != m.end() && it->start.line == L; ++it) {
       int64_t sv = editor_visual_col_next(cols, std::min<int64_t>(it->start.col, size));
       if (beyondClip(sv)) break;
@@ -75,7 +88,6 @@ void drawRow(Editor& e, Paint_Surface& s, Code_Font* font, int64_t L, float y, c
     pieces.push_back({from, to, L != z.line});
   }
   std::sort(pieces.begin(), pieces.end());
-  Visual_Col_Walk cols = editor_visual_col_walk(e, L);
   for (const Piece& p : pieces) {
     int64_t sv = editor_visual_col_next(cols, p.from);
     if (beyondClip(sv)) break;
@@ -87,12 +99,16 @@ void drawRow(Editor& e, Paint_Surface& s, Code_Font* font, int64_t L, float y, c
     float ty = y + (lh - font->height) / 2;
     int64_t right = e.scroll_col + e.visible_cols;
     bool stop = false;
-    cols = editor_visual_col_walk(e, L);
-    for (const Token& tk : toks) {
+    // The tokens that end after the row's start; the first may begin left of it.
+    auto first = std::lower_bound(toks.begin(), toks.end(), int64_t(from.at),
+                                  [](const Token& tk, int64_t at) { return int64_t(tk.end) <= at; });
+    for (auto tit = first; tit != toks.end(); ++tit) {
+      const Token& tk = *tit;
       if (stop) break;
       if (tk.start > tk.end) continue;
       Color col = token_color(t, tk.kind);
-      size_t i = size_t(tk.start), end = std::min(size_t(tk.end), line.size());
+      size_t i = std::max(size_t(tk.start), from.at), end = std::min(size_t(tk.end), line.size());
+      if (i >= end) continue;
       int64_t v = editor_visual_col_next(cols, int64_t(i));
       while (i < end) {
         uint8_t ch = uint8_t(line[i]);
@@ -107,9 +123,14 @@ void drawRow(Editor& e, Paint_Surface& s, Code_Font* font, int64_t L, float y, c
           break;
         }
         if (ch < 0x80) {
+          // A run of one-cell characters, cut to the columns shown (and a
+          // few more at each edge for glyphs that lean out of their cell).
+          size_t limit = i + size_t(std::max<int64_t>(right + kEdgeCells - v, 1));
           size_t j = i;
-          while (j < end && uint8_t(line[j]) < 0x80 && line[j] != '\t') ++j;
-          if (v + int64_t(j - i) >= e.scroll_col) draw_text(s, *font, cellX(v), ty, line.substr(i, j - i), col);
+          while (j < end && j < limit && uint8_t(line[j]) < 0x80 && line[j] != '\t') ++j;
+          size_t skip = size_t(std::clamp<int64_t>(e.scroll_col - kEdgeCells - v, 0, int64_t(j - i)));
+          if (v + int64_t(j - i) >= e.scroll_col)
+            draw_text(s, *font, cellX(v + int64_t(skip)), ty, line.substr(i + skip, j - i - skip), col);
           v += int64_t(j - i);
           i = j;
           continue;
@@ -126,7 +147,6 @@ void drawRow(Editor& e, Paint_Surface& s, Code_Font* font, int64_t L, float y, c
   float gh = e.glyph_height > 0 ? e.glyph_height : lh;
   float h = std::min(lh, gh + 4);
   std::sort(carets.begin(), carets.end());
-  cols = editor_visual_col_walk(e, L);
   for (int64_t col : carets) {
     int64_t v = editor_visual_col_next(cols, col);
     if (beyondClip(v)) break;
@@ -435,7 +455,9 @@ int editor_line_state(Editor& e, int64_t line) {
   std::vector<Token> toks;
   while (int64_t(st.size()) <= line) {
     int64_t l = int64_t(st.size()) - 1;
-    st.push_back(uint8_t(e.language.tokenize(buffer_line(b, l), st.back(), toks)));
+    int next = 0;
+    line_tokens(e.tokens_kept, b, e.language, l, st.back(), &next, toks);
+    st.push_back(uint8_t(next));
   }
   return st[size_t(line)];
 }
@@ -474,8 +496,9 @@ void editor_render(Editor& e, Paint_Surface& s, Code_Font* font) {
   float textLeft = float(gutter);
   for (int64_t r = 0; r < rows && e.scroll_line + r < buffer_line_count(e.buffer); ++r) {
     int64_t L = e.scroll_line + r;
-    int next = e.language.tokenize(buffer_line(e.buffer, L), state, toks);
-    drawRow(e, s, font, L, top + float(r) * e.line_height, toks, textLeft);
+    int next = 0;
+    const std::vector<Token>& kept = line_tokens(e.tokens_kept, e.buffer, e.language, L, state, &next, toks);
+    drawRow(e, s, font, L, top + float(r) * e.line_height, kept, textLeft);
     state = next;
   }
   // Where a dragged selection would land.

@@ -195,6 +195,7 @@ const Glyph& code_font_glyph(Code_Font& f, uint32_t cp) {
 
 void draw_glyph(Paint_Surface& s, Code_Font& f, uint32_t cp, float x, float y_top, Color c) {
   if (!f.face) return;
+  s.glyphs_asked += 1;
   const Glyph& g = code_font_glyph(f, cp);
   int baseline = int(std::lround(y_top + f.ascent));
   if (g.missing) {
@@ -235,6 +236,17 @@ float draw_text(Paint_Surface& s, Code_Font& f, float x, float y_top, std::strin
     i += len;
   }
   return x;
+}
+
+std::string_view text_prefix_cells(std::string_view text, int64_t cells) {
+  size_t i = 0;
+  int64_t n = 0;
+  while (i < text.size() && n < cells) {
+    ambervane::Utf8_Decoded d = ambervane::utf8_decode(text, i);
+    n += codepoint_width(uint32_t(d.cp));
+    i += d.width ? size_t(d.width) : 1;
+  }
+  return text.substr(0, i);
 }
 
 }  // namespace code_editor

@@ -40,6 +40,9 @@ struct Paint_Surface {
   Paint_Backend* backend = nullptr;
   // Clip rectangle: drawing outside it is dropped.
   int clip_x0 = 0, clip_y0 = 0, clip_x1 = 0, clip_y1 = 0;
+  // Glyphs painting asked for, clipped ones included, counted so that tests
+  // can bound what a frame draws.
+  int64_t glyphs_asked = 0;
 };
 
 // Gives the surface its own pixels at this size (and no backend).
@@ -76,5 +79,9 @@ const Glyph& code_font_glyph(Code_Font& f, uint32_t cp);
 // which is what the popups are sized by.
 float draw_text(Paint_Surface& s, Code_Font& f, float x, float y_top, std::string_view text, Color c);
 void draw_glyph(Paint_Surface& s, Code_Font& f, uint32_t cp, float x, float y_top, Color c);
+// The start of a text that covers `cells` cells as draw_text lays it out
+// (all of it when it is shorter), ending between two characters: what of a
+// line of megabytes a box of that width can show.
+std::string_view text_prefix_cells(std::string_view text, int64_t cells);
 
 }  // namespace code_editor

@@ -419,6 +419,14 @@ if(text MATCHES "# long-shader: ([0-9]+) ([^\n]+)")
                     ${CMAKE_MATCH_1} FILE)
 endif()
 
+# "# long-string-line: MB TARGET" writes TARGET in the project, a script of
+# one line, x := "aaa...a", whose string holds MB million bytes
+# (long_string_line.py), too long to commit.
+if(text MATCHES "# long-string-line: ([0-9]+) ([^\n]+)")
+  make_project_file(${CMAKE_MATCH_2} "the long line" python3 ${CMAKE_CURRENT_LIST_DIR}/long_string_line.py
+                    ${CMAKE_MATCH_1} FILE)
+endif()
+
 # "# audio: disk" plays through SDL's disk driver, which writes what the
 # device plays to ${WORK}/device.raw at the pace of a real device.
 if(text MATCHES "# audio: disk")

@@ -134,6 +134,10 @@ std::string truncate_cols(std::string_view text, int columns) {
   return std::string(text.substr(0, byteOfCodePoint(text, columns - 1))) + "\xE2\x80\xA6";
 }
 
+std::string_view first_code_points(std::string_view text, int count) {
+  return text.substr(0, byteOfCodePoint(text, std::max(count, 0)));
+}
+
 std::vector<std::string> wrap_code(std::string_view line, int columns) {
   while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) line.remove_suffix(1);
   if (codePoints(line) <= columns) return {std::string(line)};

@@ -57,6 +57,9 @@ struct Row_Parts {
 };
 Row_Parts completion_row_parts(const Completion_Item& item);
 std::string truncate_cols(std::string_view text, int columns);
+// The first `count` code points of a text (all of it when it has fewer):
+// as much of a long text as truncate_cols to fewer columns reads.
+std::string_view first_code_points(std::string_view text, int count);
 std::vector<std::string> wrap_code(std::string_view line, int columns);
 std::vector<Doc_Line> completion_doc_lines(std::string_view detail, std::string_view documentation, bool markdown,
                                            int columns);
