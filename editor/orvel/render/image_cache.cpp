@@ -16,6 +16,14 @@
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_FAILURE_USERMSG
+// The picture formats a project holds; the decoder's others (PNM, PSD,
+// HDR, PIC) are never a project's, and its 16-bit PNM path writes past
+// the picture it makes.
+#define STBI_ONLY_PNG
+#define STBI_ONLY_JPEG
+#define STBI_ONLY_BMP
+#define STBI_ONLY_GIF
+#define STBI_ONLY_TGA
 // Image headers are outside data: refuse sizes no device can hold before the
 // decoder allocates for them.
 #define STBI_MAX_DIMENSIONS 16384
@@ -362,18 +370,56 @@ Image_Entry* image_cache_get(Renderer* r, std::string_view key) {
                  ambervane::FileRead_Describe(read).c_str());
     return nullptr;
   }
-  int w = 0, h = 0, comp = 0;
-  stbi_uc* px = file.size() > (size_t)INT32_MAX
-                    ? nullptr
-                    : stbi_load_from_memory(file.data(), (int)file.size(), &w, &h, &comp, 4);
-  if (!px) {
-    std::fprintf(stderr, "orvel: image decode failed: %s (%s)\n", k.c_str(), stbi_failure_reason());
+  std::string why;
+  Decoded_Image img = image_decode(file, r->max_image_dim ? r->max_image_dim : STBI_MAX_DIMENSIONS, &why);
+  if (!img.pixels) {
+    std::fprintf(stderr, "orvel: image decode failed: %s (%s)\n", k.c_str(), why.c_str());
     return nullptr;
   }
-  Image_Entry* e = image_cache_insert(r, key, (uint32_t)w, (uint32_t)h, true,
-                                      std::span<const uint8_t>(px, (size_t)w * (size_t)h * 4));
-  stbi_image_free(px);
-  return e;
+  return image_cache_insert(r, key, img.width, img.height, true,
+                            std::span<const uint8_t>(img.pixels.get(), size_t(img.width) * img.height * 4));
+}
+
+namespace {
+
+// The decoder's reason; a GIF without a frame fails without one.
+std::string failure_reason() {
+  const char* r = stbi_failure_reason();
+  return r && *r ? r : "it holds no picture";
+}
+
+}  // namespace
+
+Decoded_Image image_decode(std::span<const uint8_t> file, uint32_t max_side, std::string* why) {
+  Decoded_Image out;
+  int w = 0, h = 0, comp = 0;
+  // The header's size decides before the decoder allocates for it: a file
+  // of a few bytes may claim a picture of gigabytes.
+  if (file.size() > (size_t)INT32_MAX || !stbi_info_from_memory(file.data(), (int)file.size(), &w, &h, &comp)) {
+    *why = file.size() > (size_t)INT32_MAX ? "the file is too large" : failure_reason();
+    return out;
+  }
+  if (w <= 0 || h <= 0 || (uint32_t)w > max_side || (uint32_t)h > max_side) {
+    *why = "its size " + std::to_string(w) + "x" + std::to_string(h) + " is over " + std::to_string(max_side) +
+           " pixels a side";
+    return out;
+  }
+  stbi_uc* px = stbi_load_from_memory(file.data(), (int)file.size(), &w, &h, &comp, 4);
+  if (!px) {
+    *why = failure_reason();
+    return out;
+  }
+  // The decoder's size is the one it allocated for; a header read
+  // differently the second time must not let a larger picture through.
+  if (w <= 0 || h <= 0 || (uint32_t)w > max_side || (uint32_t)h > max_side) {
+    stbi_image_free(px);
+    *why = "its size changed while it was read";
+    return out;
+  }
+  out.width = (uint32_t)w;
+  out.height = (uint32_t)h;
+  out.pixels = std::unique_ptr<uint8_t, void (*)(void*)>(px, [](void* p) { stbi_image_free(p); });
+  return out;
 }
 
 bool image_load_pixels(Renderer* r, std::string_view key, uint32_t w, uint32_t h, std::span<const uint8_t> px,
