@@ -132,12 +132,20 @@ TEST(StreamedSound, MixesLikeTheDecodedSound) {
   MIX_DestroyMixer(m);
 }
 
+// An Ogg Vorbis file of the tones, made by sox at that quality: its path, or
+// empty when sox failed.
+std::string oggTones(const test_support::Temp_Dir& tmp, const Format& f, uint32_t frames, const char* quality) {
+  const std::string wav = tmp / "tone.wav", ogg = tmp / "tone.ogg";
+  if (!test_support::write_file(wav, wavBytes(f, frames)) || !test::runProgram({"sox", wav, "-C", quality, ogg}))
+    return {};
+  return ogg;
+}
+
 TEST(StreamedSound, AnOggVorbisFileMixesLikeTheDecodedOne) {
   AMBERVANE_REQUIRE_PROGRAM("sox");
   test_support::Temp_Dir tmp("ambervane-stream");
-  const std::string wav = tmp / "tone.wav", ogg = tmp / "tone.ogg";
-  ASSERT_TRUE(test_support::write_file(wav, wavBytes(Format{1, 2, 16}, 40000)));
-  ASSERT_TRUE(test::runProgram({"sox", wav, "-C", "6", ogg}));
+  const std::string ogg = oggTones(tmp, Format{1, 2, 16}, 40000, "6");
+  ASSERT_FALSE(ogg.empty());
   MIX_Mixer* m = MIX_CreateMixer(MIX_AudioSpec{kRate, 2});
   MIX_Audio* decoded = MIX_LoadAudio(m, ogg.c_str(), true);
   ASSERT_NE(decoded, nullptr) << MIX_GetError();
@@ -220,9 +228,8 @@ TEST(StreamedSound, RefusesWhatItCantReadInPlace) {
 TEST(StreamedSound, AnOggWhoseCommentsRunPastTheirHeaderIsRefused) {
   AMBERVANE_REQUIRE_PROGRAM("sox");
   test_support::Temp_Dir tmp("ambervane-stream");
-  const std::string wav = tmp / "tone.wav", ogg = tmp / "tone.ogg";
-  ASSERT_TRUE(test_support::write_file(wav, wavBytes(Format{1, 1, 16}, 4000)));
-  ASSERT_TRUE(test::runProgram({"sox", wav, "-C", "0", ogg}));
+  const std::string ogg = oggTones(tmp, Format{1, 1, 16}, 4000, "0");
+  ASSERT_FALSE(ogg.empty());
   std::ifstream in(ogg, std::ios::binary);
   const std::string good((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   const size_t header = good.find("\x03vorbis");
