@@ -390,8 +390,52 @@ std::string failure_reason() {
 
 }  // namespace
 
+// Whether a JPEG's Huffman tables each hold at most 256 codes. The decoder
+// builds each table into room for 256 without counting, so a table that
+// claims more writes past it; every marker segment of the file is looked at,
+// as tables may stand between the scans of a progressive picture.
+bool jpeg_tables_fit(std::span<const uint8_t> f) {
+  size_t at = 2;  // past the start of image
+  while (at + 4 <= f.size()) {
+    if (f[at] != 0xFF) return true;  // not a marker: the decoder says what is wrong
+    const uint8_t marker = f[at + 1];
+    if (marker == 0xFF) {  // fill byte
+      ++at;
+      continue;
+    }
+    if (marker == 0xD9) return true;                             // end of image
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {  // no length
+      at += 2;
+      continue;
+    }
+    const size_t len = size_t(f[at + 2]) << 8 | f[at + 3];
+    if (len < 2 || at + 2 + len > f.size()) return true;
+    if (marker == 0xC4) {
+      size_t t = at + 4;
+      const size_t end = at + 2 + len;
+      while (t + 17 <= end) {
+        size_t n = 0;
+        for (size_t i = 1; i <= 16; ++i) n += f[t + i];
+        if (n > 256) return false;
+        t += 17 + n;
+      }
+    }
+    at += 2 + len;
+    if (marker == 0xDA) {
+      // The entropy-coded data runs to the next marker that isn't a
+      // stuffed zero or a restart.
+      while (at + 1 < f.size() && !(f[at] == 0xFF && f[at + 1] != 0 && (f[at + 1] < 0xD0 || f[at + 1] > 0xD7))) ++at;
+    }
+  }
+  return true;
+}
+
 Decoded_Image image_decode(std::span<const uint8_t> file, uint32_t max_side, std::string* why) {
   Decoded_Image out;
+  if (file.size() >= 2 && file[0] == 0xFF && file[1] == 0xD8 && !jpeg_tables_fit(file)) {
+    *why = "a Huffman table of the JPEG holds more than 256 codes";
+    return out;
+  }
   int w = 0, h = 0, comp = 0;
   // The header's size decides before the decoder allocates for it: a file
   // of a few bytes may claim a picture of gigabytes.

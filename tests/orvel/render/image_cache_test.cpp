@@ -111,6 +111,40 @@ TEST(ImageDecode, SizesOverTheLimitAreRefusedBeforeDecoding) {
   EXPECT_FALSE(why.empty());
 }
 
+// The decoder builds a JPEG's Huffman table into room for 256 codes without
+// counting: a table that claims more is refused before it is built, in
+// whichever marker segment it stands.
+TEST(ImageDecode, AJpegTableOfMoreThan256CodesIsRefused) {
+  auto jpeg = [](std::string_view before, int perLength) {
+    std::string f = "\xFF\xD8";
+    f += before;
+    f += "\xFF\xC4";
+    f += char(0);
+    f += char(2 + 17);
+    f += char(0);  // a DC table, number 0
+    for (int i = 0; i < 16; ++i) f += char(perLength);
+    return f + "\xFF\xD9";
+  };
+  const std::string comment = std::string("\xFF\xFE\x00\x04hi", 6);
+  struct Row {
+    const char* what;
+    std::string file;
+    bool refused;
+  } rows[] = {
+      {"16 lengths of 17 codes", jpeg("", 17), true},
+      {"after another segment", jpeg(comment, 255), true},
+      {"16 lengths of 16 codes: the decoder's own reason", jpeg("", 16), false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    std::string why;
+    Decoded_Image img =
+        image_decode(std::span<const uint8_t>((const uint8_t*)row.file.data(), row.file.size()), 16384, &why);
+    EXPECT_EQ(img.pixels, nullptr);
+    EXPECT_EQ(why == "a Huffman table of the JPEG holds more than 256 codes", row.refused) << why;
+  }
+}
+
 TEST_F(Headless, PngDrawnOneToOne) {
   Image_Entry* e = image_cache_get(&r, FIX + "four_by_two.png");
   ASSERT_NE(e, nullptr);
