@@ -258,6 +258,21 @@ TEST(LspDispatch, LatestAnswerOnly) {
   EXPECT_EQ(p.c.hover_seq, 1) << "an error answer empties the store and raises its number";
 }
 
+// An answer's id that no whole number holds answers nothing: the request
+// stays pending and its store untouched.
+TEST(LspDispatch, IdsOutsideTheNumbersAnswerNothing) {
+  Piped p;
+  const int64_t h = client_request_hover(p.c, "file:///a", 0, 0);
+  for (const char* id : {"NaN", "Infinity", "-Infinity", "1e300", "-1e19"}) {
+    SCOPED_TRACE(id);
+    p.feed(std::string(R"({"jsonrpc":"2.0","id":)") + id + R"(,"error":{"code":-1,"message":"x"}})");
+    EXPECT_EQ(p.c.hover_seq, 0);
+    EXPECT_EQ(p.c.pending.count(h), 1u);
+  }
+  p.feed(R"({"jsonrpc":"2.0","id":)" + std::to_string(h) + R"(,"error":{"code":-1,"message":"x"}})");
+  EXPECT_EQ(p.c.hover_seq, 1) << "its own id still answers it";
+}
+
 TEST(LspDispatch, Diagnostics) {
   Client c;
   auto feed = [&](const std::string& diags) {

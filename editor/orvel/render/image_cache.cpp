@@ -392,47 +392,58 @@ std::string failure_reason() {
 
 // Whether a JPEG's Huffman tables each hold at most 256 codes. The decoder
 // builds each table into room for 256 without counting, so a table that
-// claims more writes past it; every marker segment of the file is looked at,
-// as tables may stand between the scans of a progressive picture.
+// claims more writes past it. The file is walked as the decoder walks it:
+// bytes between segments skipped, every table of a table segment read while
+// its length lasts (past the segment's end too), and the tables that stand
+// between the scans of a progressive picture looked at.
 bool jpeg_tables_fit(std::span<const uint8_t> f) {
-  size_t at = 2;  // past the start of image
-  while (at + 4 <= f.size()) {
-    if (f[at] != 0xFF) return true;  // not a marker: the decoder says what is wrong
-    const uint8_t marker = f[at + 1];
-    if (marker == 0xFF) {  // fill byte
+  auto at_or_0 = [&](size_t i) -> size_t { return i < f.size() ? f[i] : 0; };
+  auto restart = [](size_t m) { return m >= 0xD0 && m <= 0xD7; };
+  // The start of image, after any fill bytes the decoder skips too.
+  size_t at = 1;
+  while (at < f.size() && f[at] == 0xFF) ++at;
+  if (f.empty() || f[0] != 0xFF || at_or_0(at) != 0xD8) return true;  // not a JPEG
+  ++at;
+  while (at < f.size()) {
+    if (f[at] != 0xFF) {
       ++at;
       continue;
     }
-    if (marker == 0xD9) return true;                             // end of image
-    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {  // no length
+    const size_t marker = at_or_0(at + 1);
+    if (marker == 0xFF) {
+      ++at;
+      continue;
+    }
+    if (marker == 0xD9) return true;  // end of image
+    if (marker == 0x00 || marker == 0x01 || restart(marker)) {
       at += 2;
       continue;
     }
-    const size_t len = size_t(f[at + 2]) << 8 | f[at + 3];
-    if (len < 2 || at + 2 + len > f.size()) return true;
+    const size_t len = at_or_0(at + 2) << 8 | at_or_0(at + 3);
     if (marker == 0xC4) {
+      int64_t left = int64_t(len) - 2;
       size_t t = at + 4;
-      const size_t end = at + 2 + len;
-      while (t + 17 <= end) {
+      while (left > 0) {
         size_t n = 0;
-        for (size_t i = 1; i <= 16; ++i) n += f[t + i];
+        for (size_t i = 1; i <= 16; ++i) n += at_or_0(t + i);
         if (n > 256) return false;
         t += 17 + n;
+        left -= int64_t(17 + n);
       }
+      if (left != 0) return true;  // the decoder stops here
+      at = t;
+      continue;
     }
     at += 2 + len;
-    if (marker == 0xDA) {
-      // The entropy-coded data runs to the next marker that isn't a
-      // stuffed zero or a restart.
-      while (at + 1 < f.size() && !(f[at] == 0xFF && f[at + 1] != 0 && (f[at + 1] < 0xD0 || f[at + 1] > 0xD7))) ++at;
-    }
+    if (marker == 0xDA)  // the scan's data runs to its next marker
+      while (at + 1 < f.size() && !(f[at] == 0xFF && f[at + 1] != 0 && !restart(f[at + 1]))) ++at;
   }
   return true;
 }
 
 Decoded_Image image_decode(std::span<const uint8_t> file, uint32_t max_side, std::string* why) {
   Decoded_Image out;
-  if (file.size() >= 2 && file[0] == 0xFF && file[1] == 0xD8 && !jpeg_tables_fit(file)) {
+  if (!jpeg_tables_fit(file)) {
     *why = "a Huffman table of the JPEG holds more than 256 codes";
     return out;
   }

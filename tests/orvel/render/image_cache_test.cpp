@@ -133,6 +133,8 @@ TEST(ImageDecode, AJpegTableOfMoreThan256CodesIsRefused) {
   } rows[] = {
       {"16 lengths of 17 codes", jpeg("", 17), true},
       {"after another segment", jpeg(comment, 255), true},
+      {"after fill bytes before the start of image", "\xFF\xFF\xFF" + jpeg("", 17), true},
+      {"bytes between segments", jpeg("\x00\x01", 17), true},
       {"16 lengths of 16 codes: the decoder's own reason", jpeg("", 16), false},
   };
   for (const Row& row : rows) {
