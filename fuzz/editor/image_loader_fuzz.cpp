@@ -2,12 +2,24 @@
 // Nothing may crash, and no picture over the side limit is decoded: the
 // limit is small here, so a header the fuzzer grows can't make the decoder
 // allocate much.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <span>
 #include <string>
 
 #include "orvel/render/image_cache.h"
+
+namespace {
+
+// SDL keeps each thread's error text in a buffer made on the first error,
+// and the picture library its JPEG decoder's state once loaded, never freed;
+// made here, before any input, they are not taken for a leak of one.
+const bool decodersReady = (SDL_SetError("none yet"), IMG_Init(IMG_INIT_JPG), true);
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   constexpr uint32_t kMaxSide = 2048;

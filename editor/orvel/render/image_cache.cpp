@@ -2,9 +2,13 @@
 // images under string keys, with CPU-built mip chains, a persistent staging
 // buffer for images that are updated often, and least-recently-used
 // eviction bounded at 256 entries.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -390,6 +394,48 @@ std::string failure_reason() {
 
 }  // namespace
 
+// Where a JPEG's data starts, past its start of image and any fill bytes
+// before it (which the header reader skips too); 0 for a file that isn't one.
+size_t jpeg_start(std::span<const uint8_t> f) {
+  size_t at = 1;
+  while (at < f.size() && f[at] == 0xFF) ++at;
+  return !f.empty() && f[0] == 0xFF && at < f.size() && f[at] == 0xD8 ? at + 1 : 0;
+}
+
+// A JPEG decoded by the system's JPEG library: the built-in decoder's
+// Huffman decoding reads outside its tables on a damaged scan.
+Decoded_Image decode_jpeg(std::span<const uint8_t> file, uint32_t max_side, std::string* why) {
+  Decoded_Image out;
+  SDL_RWops* rw = SDL_RWFromConstMem(file.data(), (int)file.size());
+  SDL_Surface* decoded = rw ? IMG_LoadJPG_RW(rw) : nullptr;
+  if (rw) SDL_RWclose(rw);
+  SDL_Surface* rgba = decoded ? SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+  if (decoded) SDL_FreeSurface(decoded);
+  if (!rgba) {
+    const char* e = IMG_GetError();
+    *why = e && *e ? e : "it holds no picture";
+    return out;
+  }
+  if (rgba->w > 0 && rgba->h > 0 && (uint32_t)rgba->w <= max_side && (uint32_t)rgba->h <= max_side) {
+    const size_t row = size_t(rgba->w) * 4;
+    auto* px = static_cast<uint8_t*>(std::malloc(row * size_t(rgba->h)));
+    if (px) {
+      for (int y = 0; y < rgba->h; ++y)
+        std::memcpy(px + row * size_t(y), static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * size_t(rgba->pitch),
+                    row);
+      out.width = (uint32_t)rgba->w;
+      out.height = (uint32_t)rgba->h;
+      out.pixels = std::unique_ptr<uint8_t, void (*)(void*)>(px, std::free);
+    } else {
+      *why = "out of memory";
+    }
+  } else {
+    *why = "its size changed while it was read";
+  }
+  SDL_FreeSurface(rgba);
+  return out;
+}
+
 // Whether a JPEG's Huffman tables each hold at most 256 codes. The decoder
 // builds each table into room for 256 without counting, so a table that
 // claims more writes past it. The file is walked as the decoder walks it:
@@ -399,11 +445,8 @@ std::string failure_reason() {
 bool jpeg_tables_fit(std::span<const uint8_t> f) {
   auto at_or_0 = [&](size_t i) -> size_t { return i < f.size() ? f[i] : 0; };
   auto restart = [](size_t m) { return m >= 0xD0 && m <= 0xD7; };
-  // The start of image, after any fill bytes the decoder skips too.
-  size_t at = 1;
-  while (at < f.size() && f[at] == 0xFF) ++at;
-  if (f.empty() || f[0] != 0xFF || at_or_0(at) != 0xD8) return true;  // not a JPEG
-  ++at;
+  size_t at = jpeg_start(f);
+  if (at == 0) return true;  // not a JPEG
   while (at < f.size()) {
     if (f[at] != 0xFF) {
       ++at;
@@ -459,6 +502,7 @@ Decoded_Image image_decode(std::span<const uint8_t> file, uint32_t max_side, std
            " pixels a side";
     return out;
   }
+  if (jpeg_start(file)) return decode_jpeg(file, max_side, why);
   stbi_uc* px = stbi_load_from_memory(file.data(), (int)file.size(), &w, &h, &comp, 4);
   if (!px) {
     *why = failure_reason();

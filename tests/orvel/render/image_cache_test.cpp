@@ -84,6 +84,8 @@ TEST(ImageDecode, SizesOverTheLimitAreRefusedBeforeDecoding) {
   } rows[] = {
       {"a small picture decodes", "four_by_two.png", 16384, 4, 2, ""},
       {"exactly at the limit", "four_by_two.png", 4, 4, 2, ""},
+      {"a JPEG decodes", "three_by_two.jpg", 16384, 3, 2, ""},
+      {"a JPEG over the limit", "three_by_two.jpg", 2, 0, 0, "its size 3x2 is over 2 pixels a side"},
       {"one side over the limit", "four_by_two.png", 3, 0, 0, "its size 4x2 is over 3 pixels a side"},
       {"a header claiming a huge picture", "huge_header.png", 16384, 0, 0, ""},
       {"not a picture", "not_an_image.png", 16384, 0, 0, ""},
