@@ -2,12 +2,14 @@
 // output: the framing (headers, lengths, bodies cut across reads, at places
 // the input's first byte chooses) and the messages' JSON, handled as the
 // client handles them with no server running. Nothing may crash, and a body
-// that reads as JSON is written back as JSON that reads the same.
+// that reads as JSON is written back as JSON that reads the same (when
+// it is UTF-8).
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "base/utf8.h"
 #include "code_editor/lsp/client.h"
 #include "code_editor/lsp/json.h"
 
@@ -33,7 +35,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       ambervane::Json5Doc doc2;
       Json again = Json_Parse(once, doc2);
       std::string twice;
-      if (!again.valid()) std::abort();
+      // Bytes that aren't UTF-8 are written as U+FFFD, which may make two
+      // keys of an object one: only a body that is UTF-8 must read again.
+      if (!again.valid() && ambervane::utf8_valid(body)) std::abort();
+      if (!again.valid()) return 0;
       Json_Write(twice, again);
       if (twice != once) std::abort();
       Json_ReadRange(root.get("range"));

@@ -15,9 +15,9 @@
 namespace {
 
 // SDL keeps each thread's error text in a buffer made on the first error,
-// and the picture library its JPEG decoder's state once loaded, never freed;
+// and the picture library its decoders' state once loaded, never freed;
 // made here, before any input, they are not taken for a leak of one.
-const bool decodersReady = (SDL_SetError("none yet"), IMG_Init(IMG_INIT_JPG), true);
+const bool decodersReady = (SDL_SetError("none yet"), IMG_Init(IMG_INIT_JPG | IMG_INIT_PNG), true);
 
 }  // namespace
 

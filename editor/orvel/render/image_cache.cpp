@@ -402,12 +402,15 @@ size_t jpeg_start(std::span<const uint8_t> f) {
   return !f.empty() && f[0] == 0xFF && at < f.size() && f[at] == 0xD8 ? at + 1 : 0;
 }
 
-// A JPEG decoded by the system's JPEG library: the built-in decoder's
-// Huffman decoding reads outside its tables on a damaged scan.
-Decoded_Image decode_jpeg(std::span<const uint8_t> file, uint32_t max_side, std::string* why) {
+// A picture decoded by the system's picture library with the decoder of
+// its format (as the game decodes it): the built-in decoder's JPEG Huffman
+// decoding reads outside its tables on a damaged scan, and its PNG reader
+// copies through a null pointer.
+Decoded_Image decode_with_library(std::span<const uint8_t> file, SDL_Surface* (*load)(SDL_RWops*), uint32_t max_side,
+                                  std::string* why) {
   Decoded_Image out;
   SDL_RWops* rw = SDL_RWFromConstMem(file.data(), (int)file.size());
-  SDL_Surface* decoded = rw ? IMG_LoadJPG_RW(rw) : nullptr;
+  SDL_Surface* decoded = rw ? load(rw) : nullptr;
   if (rw) SDL_RWclose(rw);
   SDL_Surface* rgba = decoded ? SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
   if (decoded) SDL_FreeSurface(decoded);
@@ -502,7 +505,18 @@ Decoded_Image image_decode(std::span<const uint8_t> file, uint32_t max_side, std
            " pixels a side";
     return out;
   }
-  if (jpeg_start(file)) return decode_jpeg(file, max_side, why);
+  // The built-in decoder reads only a GIF's first frame; the library the
+  // rest, by the format's signature (a TGA has none).
+  auto starts = [&](std::string_view magic) {
+    return file.size() >= magic.size() && std::memcmp(file.data(), magic.data(), magic.size()) == 0;
+  };
+  if (!starts("GIF8")) {
+    SDL_Surface* (*load)(SDL_RWops*) = jpeg_start(file)    ? IMG_LoadJPG_RW
+                                       : starts("\x89PNG") ? IMG_LoadPNG_RW
+                                       : starts("BM")      ? IMG_LoadBMP_RW
+                                                           : IMG_LoadTGA_RW;
+    return decode_with_library(file, load, max_side, why);
+  }
   stbi_uc* px = stbi_load_from_memory(file.data(), (int)file.size(), &w, &h, &comp, 4);
   if (!px) {
     *why = failure_reason();
