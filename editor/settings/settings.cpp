@@ -87,6 +87,10 @@ struct Parser {
   Settings& s;
   std::vector<std::string>& problems;
   std::string_view section, key, value;
+  // The file has code_editor_path / code_editor_args lines: the older
+  // code_editor line gives only what they don't, wherever it stands (a save
+  // writes the newer keys, and the older line must not undo them).
+  bool hasPath = false, hasArgs = false;
 
   void problem(std::string_view message) {
     problems.push_back("[" + std::string(section) + "] " + std::string(key) + " = " + std::string(value) + ": " +
@@ -186,10 +190,11 @@ struct Parser {
     if (key == "code_editor") {
       // The older form: the program up to the first space, then its arguments.
       size_t sp = value.find(' ');
-      s.code_editor_path.set(Settings_CleanText(ambervane::Text_Trim(value.substr(0, sp))));
-      s.code_editor_args.set(sp == std::string_view::npos
-                                 ? std::string()
-                                 : Settings_CleanText(ambervane::Text_Trim(value.substr(sp + 1))));
+      if (!hasPath) s.code_editor_path.set(Settings_CleanText(ambervane::Text_Trim(value.substr(0, sp))));
+      if (!hasArgs)
+        s.code_editor_args.set(sp == std::string_view::npos
+                                   ? std::string()
+                                   : Settings_CleanText(ambervane::Text_Trim(value.substr(sp + 1))));
       return;
     }
     problem("unknown setting");
@@ -251,8 +256,14 @@ std::string Settings_SetIniValues(std::string_view text, std::vector<IniLine> va
 
 std::vector<std::string> Settings_Parse(Settings& s, std::string_view text) {
   std::vector<std::string> problems;
-  for (const IniLine& l : Settings_IniLines(text)) {
-    Parser p{s, problems, l.section, l.key, l.value};
+  const std::vector<IniLine> lines = Settings_IniLines(text);
+  bool hasPath = false, hasArgs = false;
+  for (const IniLine& l : lines) {
+    hasPath = hasPath || (l.section == "editor" && l.key == "code_editor_path");
+    hasArgs = hasArgs || (l.section == "editor" && l.key == "code_editor_args");
+  }
+  for (const IniLine& l : lines) {
+    Parser p{s, problems, l.section, l.key, l.value, hasPath, hasArgs};
     if (l.section == "appearance") {
       p.appearance();
     } else if (l.section == "theme") {

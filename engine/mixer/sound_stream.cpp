@@ -92,18 +92,89 @@ SoundStream::~SoundStream() {
 
 namespace {
 
-// The open file as an Ogg Vorbis stream; the decoder reads through its own
-// handle on the same file.
-bool openVorbis(SoundStream& s, std::string& why) {
-  const int copy = ::dup(s.fd);
-  FILE* f = copy >= 0 ? ::fdopen(copy, "rb") : nullptr;
-  if (!f) {
-    if (copy >= 0) ::close(copy);
-    return why = "couldn't open it again", false;
+// The decoder's arena starts at what ordinary streams need (their setup
+// takes a few hundred KB at most) and doubles while a stream's setup asks
+// for more, up to a size no real stream's tables come near.
+constexpr int kVorbisArenaFirst = 1 << 20;
+constexpr int kVorbisArenaMax = 64 << 20;
+
+// The stream's comment header (its second packet) gathered from its pages,
+// page by page as the decoder reads them: the first page holds the
+// identification header alone. False when the pages end first, or the
+// packet is longer than the decoder's memory could hold anyway.
+bool vorbisCommentPacket(int fd, std::string& packet) {
+  unsigned char h[27], lacing[255];
+  if (!readAt(fd, h, 27, 0) || h[26] != 1 || !readAt(fd, lacing, 1, 27)) return false;
+  int64_t at = 27 + 1 + lacing[0];
+  constexpr int kMaxPages = 4096;  // a packet of the largest size spans about 1100
+  for (int page = 0; page < kMaxPages; ++page) {
+    if (!readAt(fd, h, 27, at) || std::memcmp(h, "OggS", 4) != 0) return false;
+    const int segments = h[26];
+    if (!readAt(fd, lacing, size_t(segments), at + 27)) return false;
+    int64_t data = at + 27 + segments;
+    for (int i = 0; i < segments; ++i) {
+      if (packet.size() + lacing[i] > size_t(kVorbisArenaMax)) return false;
+      const size_t had = packet.size();
+      packet.resize(had + lacing[i]);
+      if (!readAt(fd, packet.data() + had, lacing[i], data)) return false;
+      data += lacing[i];
+      if (lacing[i] < 255) return true;
+    }
+    at = data;
   }
+  return false;
+}
+
+// Whether the comment header's vendor text and comments lie inside it: the
+// decoder sizes them by the lengths the header gives, and writes past what
+// it allocated when a length runs past the header's end.
+bool vorbisCommentsFit(std::string_view p) {
+  size_t at = 7;  // the packet type and "vorbis"
+  auto length = [&](uint32_t* out) {
+    if (p.size() < at || p.size() - at < 4) return false;
+    *out = u32(reinterpret_cast<const unsigned char*>(p.data()) + at);
+    at += 4;
+    return true;
+  };
+  uint32_t vendor = 0, count = 0;
+  if (!length(&vendor) || vendor > p.size() - at) return false;
+  at += vendor;
+  if (!length(&count) || count > (p.size() - at) / 4) return false;
+  for (uint32_t i = 0; i < count; ++i) {
+    uint32_t n = 0;
+    if (!length(&n) || n > p.size() - at) return false;
+    at += n;
+  }
+  return true;
+}
+
+// The open file as an Ogg Vorbis stream; the decoder reads through its own
+// handle on the same file, and allocates in the stream's arena.
+bool openVorbis(SoundStream& s, std::string& why) {
+  std::string comments;
+  if (!vorbisCommentPacket(s.fd, comments) || !vorbisCommentsFit(comments))
+    return why = "its Ogg Vorbis stream can't be read (its comment header is cut off or runs past its end)", false;
   int error = 0;
-  s.vorbis = stb_vorbis_open_file(f, 1, &error, nullptr);
-  if (!s.vorbis) return why = "its Ogg Vorbis stream can't be read (error " + std::to_string(error) + ")", false;
+  for (int size = kVorbisArenaFirst; size <= kVorbisArenaMax; size *= 2) {
+    const int copy = ::dup(s.fd);
+    FILE* f = copy >= 0 ? ::fdopen(copy, "rb") : nullptr;
+    if (!f) {
+      if (copy >= 0) ::close(copy);
+      return why = "couldn't open it again", false;
+    }
+    s.vorbisArena = std::make_unique_for_overwrite<char[]>(size_t(size));
+    const stb_vorbis_alloc arena{s.vorbisArena.get(), size};
+    // The decoder closes the handle when it fails, as when it is closed.
+    s.vorbis = stb_vorbis_open_file(f, 1, &error, &arena);
+    if (s.vorbis || error != VORBIS_outofmem) break;
+  }
+  if (!s.vorbis) {
+    s.vorbisArena.reset();
+    if (error == VORBIS_outofmem)
+      return why = "its Ogg Vorbis stream's setup needs more than " + std::to_string(kVorbisArenaMax >> 20) + " MB",
+             false;
+    return why = "its Ogg Vorbis stream can't be read (error " + std::to_string(error) + ")", false;
+  }
   const stb_vorbis_info info = stb_vorbis_get_info(s.vorbis);
   s.channels = info.channels;
   s.freq = static_cast<int>(info.sample_rate);

@@ -28,6 +28,10 @@ struct SoundStream {
   // An Ogg Vorbis file's decoder, the frame it reads next, and the lock
   // that keeps one reader in it at a time.
   stb_vorbis* vorbis = nullptr;
+  // All of the decoder's memory (its tables and its scratch space): the
+  // decoder allocates nothing of its own, so what a stream's setup asks for
+  // is bounded, and nothing it made is left behind by a stream it refused.
+  std::unique_ptr<char[]> vorbisArena;
   mutable int64_t vorbisNext = 0;
   mutable std::mutex vorbisLock;
   SoundStream() = default;

@@ -193,63 +193,19 @@ ShaderProgram* msdfProgram(ResourceManager* m) {
 
 GlyphFont* loadMsdf(ResourceManager* m, const std::string& path) {
   std::string text;
-  nlohmann::json j;
-  bool ok = readBytes(path + ".msdf.json", &text);
-  if (ok) {
-    j = nlohmann::json::parse(text, nullptr, false);
-    ok = j.is_object() && j.contains("atlas") && j["atlas"].is_object();
-  }
-  // A number beyond the float range counts as unreadable (0), like any
-  // other bad value: narrowing it would be undefined, and an infinite size
-  // would pass the size check and spread through the layout.
-  auto number = [](const nlohmann::json& o, const char* k) -> float {
-    if (!o.is_object() || !o.contains(k) || !o[k].is_number()) return 0.0f;
-    const double v = o[k].get<double>();
-    return std::fabs(v) <= double(std::numeric_limits<float>::max()) ? float(v) : 0.0f;
-  };
-  float s = ok ? number(j["atlas"], "size") : 0;
-  if (!ok || !(s > 0)) {
+  auto* f = new GlyphFont();
+  if (!readBytes(path + ".msdf.json", &text) || !MsdfAtlas_Read(text, f)) {
+    delete f;
     Log_Warn("{} has no MSDF atlas (the editor makes it): drawn as TrueType", path);
     return nullptr;
   }
   Texture* page = m->loadTexture(m, path + ".msdf.bmp");
-  if (!page) return nullptr;
+  if (!page) {
+    delete f;
+    return nullptr;
+  }
   SetTextureScaleMode(page, TextureScaleMode::Linear);
-  const nlohmann::json& atlas = j["atlas"];
-  const nlohmann::json metrics = j.value("metrics", nlohmann::json::object());
-  bool top = atlas.value("yOrigin", std::string()) == "top";
-  float atlas_h = number(atlas, "height"), ascender = number(metrics, "ascender");
-  auto* f = new GlyphFont();
-  f->msdf = true;
-  f->size = s;
-  f->lineHeight = s * number(metrics, "lineHeight");
-  f->ascent = s * ascender;
-  f->pxRange = number(atlas, "distanceRange");
   f->pages.push_back(page);
-  for (const auto& g : j.value("glyphs", nlohmann::json::array())) {
-    if (!g.is_object()) continue;
-    FontGlyph fg;
-    fg.advance = s * number(g, "advance");
-    if (g.contains("planeBounds") && g["planeBounds"].is_object()) {
-      const auto& pb = g["planeBounds"];
-      nlohmann::json ab = g.value("atlasBounds", nlohmann::json::object());
-      float at = number(ab, "top"), abm = number(ab, "bottom");
-      fg.src.x = number(ab, "left");
-      fg.src.y = top ? std::min(at, abm) : atlas_h - at;
-      fg.src.w = number(ab, "right") - number(ab, "left");
-      fg.src.h = std::fabs(at - abm);
-      fg.offset = Vec2{s * number(pb, "left"), s * (ascender - number(pb, "top"))};
-      fg.size = Vec2{s * (number(pb, "right") - number(pb, "left")), s * (number(pb, "top") - number(pb, "bottom"))};
-    }
-    int64_t cp = (int64_t)std::clamp(number(g, "unicode"), 0.0f, 1114111.0f);
-    f->glyphs[(uint32_t)cp] = fg;
-  }
-  for (const auto& k : j.value("kerning", nlohmann::json::array())) {
-    if (!k.is_object()) continue;
-    uint32_t a = (uint32_t)std::clamp(number(k, "unicode1"), 0.0f, 1114111.0f);
-    uint32_t b = (uint32_t)std::clamp(number(k, "unicode2"), 0.0f, 1114111.0f);
-    f->kerning[{a, b}] = s * number(k, "advance");
-  }
   if (ShaderProgram* prog = msdfProgram(m)) {
     auto* mat = new ShaderMaterial(std::pmr::get_default_resource());
     mat->program = prog;
@@ -281,6 +237,67 @@ uint32_t nextCodePoint(std::string_view s, size_t* i) {
 }
 
 }  // namespace
+
+bool MsdfAtlas_Read(std::string_view text, GlyphFont* f) {
+  using nlohmann::json;
+  const json j = json::parse(text, nullptr, false);
+  // A member of an object, or null when the value is not an object or lacks it.
+  static const json kNull;
+  auto member = [](const json& o, const char* k) -> const json& {
+    if (!o.is_object()) return kNull;
+    auto it = o.find(k);
+    return it == o.end() ? kNull : *it;
+  };
+  // A number beyond the float range counts as unreadable (0), like any
+  // other bad value: narrowing it would be undefined, and an infinite size
+  // would pass the size check and spread through the layout.
+  auto number = [&](const json& o, const char* k) -> float {
+    const json& v = member(o, k);
+    if (!v.is_number()) return 0.0f;
+    const double d = v.get<double>();
+    return std::fabs(d) <= double(std::numeric_limits<float>::max()) ? float(d) : 0.0f;
+  };
+  const json& atlas = member(j, "atlas");
+  const float s = atlas.is_object() ? number(atlas, "size") : 0;
+  if (!(s > 0)) return false;
+  const json& metrics = member(j, "metrics");
+  const json& origin = member(atlas, "yOrigin");
+  const bool top = origin.is_string() && origin.get_ref<const std::string&>() == "top";
+  const float atlas_h = number(atlas, "height"), ascender = number(metrics, "ascender");
+  f->msdf = true;
+  f->size = s;
+  f->lineHeight = s * number(metrics, "lineHeight");
+  f->ascent = s * ascender;
+  f->pxRange = number(atlas, "distanceRange");
+  const json& glyphs = member(j, "glyphs");
+  if (glyphs.is_array())
+    for (const json& g : glyphs) {
+      if (!g.is_object()) continue;
+      FontGlyph fg;
+      fg.advance = s * number(g, "advance");
+      if (const json& pb = member(g, "planeBounds"); pb.is_object()) {
+        const json& ab = member(g, "atlasBounds");
+        float at = number(ab, "top"), abm = number(ab, "bottom");
+        fg.src.x = number(ab, "left");
+        fg.src.y = top ? std::min(at, abm) : atlas_h - at;
+        fg.src.w = number(ab, "right") - number(ab, "left");
+        fg.src.h = std::fabs(at - abm);
+        fg.offset = Vec2{s * number(pb, "left"), s * (ascender - number(pb, "top"))};
+        fg.size = Vec2{s * (number(pb, "right") - number(pb, "left")), s * (number(pb, "top") - number(pb, "bottom"))};
+      }
+      int64_t cp = (int64_t)std::clamp(number(g, "unicode"), 0.0f, 1114111.0f);
+      f->glyphs[(uint32_t)cp] = fg;
+    }
+  const json& kerning = member(j, "kerning");
+  if (kerning.is_array())
+    for (const json& k : kerning) {
+      if (!k.is_object()) continue;
+      uint32_t a = (uint32_t)std::clamp(number(k, "unicode1"), 0.0f, 1114111.0f);
+      uint32_t b = (uint32_t)std::clamp(number(k, "unicode2"), 0.0f, 1114111.0f);
+      f->kerning[{a, b}] = s * number(k, "advance");
+    }
+  return true;
+}
 
 bool ParseBMFont(std::string_view bytes, BMFontData* out) {
   *out = BMFontData{};

@@ -67,6 +67,11 @@ struct BMFontData {
 inline constexpr int kBMFontMaxPages = 4096;
 
 bool ParseBMFont(std::string_view bytes, BMFontData* out);
+// Reads an MSDF atlas description (".msdf.json": the atlas's size, metrics,
+// glyphs and kerning) into the font's metrics and glyphs; false when it is
+// not JSON or names no positive atlas size. Members of the wrong type read
+// as absent. Pages and the material are the caller's.
+bool MsdfAtlas_Read(std::string_view text, GlyphFont* out);
 GlyphFont* glyphFontFor(ResourceManager* m, std::string_view path);
 struct FontLayoutResult {
   std::vector<GlyphQuad> quads;

@@ -57,6 +57,10 @@ TEST(LspFraming, HeaderBlocks) {
       {"no blank line yet", "Content-Length: 5\r\n", Frame_Status::Need_More, 0},
       {"value not a number: skipped", "Content-Length: abc\r\n\r\n{}", Frame_Status::Skip, 0},
       {"negative length: skipped", "Content-Length: -4\r\n\r\n{}", Frame_Status::Skip, 0},
+      {"two signs: skipped", "Content-Length: --2\r\n\r\n{}", Frame_Status::Skip, 0},
+      {"two signs on the smallest number: skipped", "Content-Length: --9223372036854775808\r\n\r\n{}",
+       Frame_Status::Skip, 0},
+      {"a sign after the hex prefix: skipped", "Content-Length: -0x-2\r\n\r\n{}", Frame_Status::Skip, 0},
       {"no length at all: skipped", "X: 1\r\n\r\n{}", Frame_Status::Skip, 0},
       {"64 MiB exactly is allowed", "Content-Length: 67108864\r\n\r\n", Frame_Status::Need_More, 67108864},
       {"one byte over 64 MiB is too large", "Content-Length: 67108865\r\n\r\n", Frame_Status::Too_Large, 0},
@@ -252,6 +256,21 @@ TEST(LspDispatch, LatestAnswerOnly) {
   int64_t h = client_request_hover(p.c, "file:///a", 0, 0);
   p.feed(R"({"jsonrpc":"2.0","id":)" + std::to_string(h) + R"(,"error":{"code":-1,"message":"x"}})");
   EXPECT_EQ(p.c.hover_seq, 1) << "an error answer empties the store and raises its number";
+}
+
+// An answer's id that no whole number holds answers nothing: the request
+// stays pending and its store untouched.
+TEST(LspDispatch, IdsOutsideTheNumbersAnswerNothing) {
+  Piped p;
+  const int64_t h = client_request_hover(p.c, "file:///a", 0, 0);
+  for (const char* id : {"NaN", "Infinity", "-Infinity", "1e300", "-1e19"}) {
+    SCOPED_TRACE(id);
+    p.feed(std::string(R"({"jsonrpc":"2.0","id":)") + id + R"(,"error":{"code":-1,"message":"x"}})");
+    EXPECT_EQ(p.c.hover_seq, 0);
+    EXPECT_EQ(p.c.pending.count(h), 1u);
+  }
+  p.feed(R"({"jsonrpc":"2.0","id":)" + std::to_string(h) + R"(,"error":{"code":-1,"message":"x"}})");
+  EXPECT_EQ(p.c.hover_seq, 1) << "its own id still answers it";
 }
 
 TEST(LspDispatch, Diagnostics) {

@@ -273,9 +273,12 @@ Frame decode_message(std::string_view buf) {
       base = 16;
       value.remove_prefix(2);
     }
+    // One sign only: the number reader would take a second one, and
+    // "--9223372036854775808" would negate the smallest number.
+    const bool signAgain = !value.empty() && (value[0] == '+' || value[0] == '-');
     long long v = 0;
     auto r = std::from_chars(value.data(), value.data() + value.size(), v, base);
-    if (r.ec == std::errc() && r.ptr == value.data() + value.size() && !value.empty()) {
+    if (!signAgain && r.ec == std::errc() && r.ptr == value.data() + value.size() && !value.empty()) {
       length = neg ? -v : v;
       have = true;
     } else {

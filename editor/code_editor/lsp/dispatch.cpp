@@ -270,7 +270,11 @@ void client_handle_message_body(Client& c, Json m) {
   }
   Json idv = m.get("id");
   if (!idv.valid()) return;
-  int64_t id = idv.is_number() ? int64_t(idv.number()) : 0;
+  // A number outside int64_t's range (or NaN, which JSON5 reads) answers no
+  // request of ours; converting it would be undefined.
+  const double n = idv.is_number() ? idv.number() : 0;
+  if (!(n > -9.2e18 && n < 9.2e18)) return;
+  int64_t id = int64_t(n);
   auto it = c.pending.find(id);
   if (it == c.pending.end()) return;
   RequestKind kind = it->second;

@@ -2,9 +2,13 @@
 // images under string keys, with CPU-built mip chains, a persistent staging
 // buffer for images that are updated often, and least-recently-used
 // eviction bounded at 256 entries.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -16,6 +20,14 @@
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_FAILURE_USERMSG
+// The picture formats a project holds; the decoder's others (PNM, PSD,
+// HDR, PIC) are never a project's, and its 16-bit PNM path writes past
+// the picture it makes.
+#define STBI_ONLY_PNG
+#define STBI_ONLY_JPEG
+#define STBI_ONLY_BMP
+#define STBI_ONLY_GIF
+#define STBI_ONLY_TGA
 // Image headers are outside data: refuse sizes no device can hold before the
 // decoder allocates for them.
 #define STBI_MAX_DIMENSIONS 16384
@@ -362,18 +374,165 @@ Image_Entry* image_cache_get(Renderer* r, std::string_view key) {
                  ambervane::FileRead_Describe(read).c_str());
     return nullptr;
   }
-  int w = 0, h = 0, comp = 0;
-  stbi_uc* px = file.size() > (size_t)INT32_MAX
-                    ? nullptr
-                    : stbi_load_from_memory(file.data(), (int)file.size(), &w, &h, &comp, 4);
-  if (!px) {
-    std::fprintf(stderr, "orvel: image decode failed: %s (%s)\n", k.c_str(), stbi_failure_reason());
+  std::string why;
+  Decoded_Image img = image_decode(file, r->max_image_dim ? r->max_image_dim : STBI_MAX_DIMENSIONS, &why);
+  if (!img.pixels) {
+    std::fprintf(stderr, "orvel: image decode failed: %s (%s)\n", k.c_str(), why.c_str());
     return nullptr;
   }
-  Image_Entry* e = image_cache_insert(r, key, (uint32_t)w, (uint32_t)h, true,
-                                      std::span<const uint8_t>(px, (size_t)w * (size_t)h * 4));
-  stbi_image_free(px);
-  return e;
+  return image_cache_insert(r, key, img.width, img.height, true,
+                            std::span<const uint8_t>(img.pixels.get(), size_t(img.width) * img.height * 4));
+}
+
+namespace {
+
+// The decoder's reason; a GIF without a frame fails without one.
+std::string failure_reason() {
+  const char* r = stbi_failure_reason();
+  return r && *r ? r : "it holds no picture";
+}
+
+}  // namespace
+
+// Where a JPEG's data starts, past its start of image and any fill bytes
+// before it (which the header reader skips too); 0 for a file that isn't one.
+size_t jpeg_start(std::span<const uint8_t> f) {
+  size_t at = 1;
+  while (at < f.size() && f[at] == 0xFF) ++at;
+  return !f.empty() && f[0] == 0xFF && at < f.size() && f[at] == 0xD8 ? at + 1 : 0;
+}
+
+// A picture decoded by the system's picture library with the decoder of
+// its format (as the game decodes it): the built-in decoder's JPEG Huffman
+// decoding reads outside its tables on a damaged scan, and its PNG reader
+// copies through a null pointer.
+Decoded_Image decode_with_library(std::span<const uint8_t> file, SDL_Surface* (*load)(SDL_RWops*), uint32_t max_side,
+                                  std::string* why) {
+  Decoded_Image out;
+  SDL_RWops* rw = SDL_RWFromConstMem(file.data(), (int)file.size());
+  SDL_Surface* decoded = rw ? load(rw) : nullptr;
+  if (rw) SDL_RWclose(rw);
+  SDL_Surface* rgba = decoded ? SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+  if (decoded) SDL_FreeSurface(decoded);
+  if (!rgba) {
+    const char* e = IMG_GetError();
+    *why = e && *e ? e : "it holds no picture";
+    return out;
+  }
+  if (rgba->w > 0 && rgba->h > 0 && (uint32_t)rgba->w <= max_side && (uint32_t)rgba->h <= max_side) {
+    const size_t row = size_t(rgba->w) * 4;
+    auto* px = static_cast<uint8_t*>(std::malloc(row * size_t(rgba->h)));
+    if (px) {
+      for (int y = 0; y < rgba->h; ++y)
+        std::memcpy(px + row * size_t(y), static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * size_t(rgba->pitch),
+                    row);
+      out.width = (uint32_t)rgba->w;
+      out.height = (uint32_t)rgba->h;
+      out.pixels = std::unique_ptr<uint8_t, void (*)(void*)>(px, std::free);
+    } else {
+      *why = "out of memory";
+    }
+  } else {
+    *why = "its size changed while it was read";
+  }
+  SDL_FreeSurface(rgba);
+  return out;
+}
+
+// Whether a JPEG's Huffman tables each hold at most 256 codes. The decoder
+// builds each table into room for 256 without counting, so a table that
+// claims more writes past it. The file is walked as the decoder walks it:
+// bytes between segments skipped, every table of a table segment read while
+// its length lasts (past the segment's end too), and the tables that stand
+// between the scans of a progressive picture looked at.
+bool jpeg_tables_fit(std::span<const uint8_t> f) {
+  auto at_or_0 = [&](size_t i) -> size_t { return i < f.size() ? f[i] : 0; };
+  auto restart = [](size_t m) { return m >= 0xD0 && m <= 0xD7; };
+  size_t at = jpeg_start(f);
+  if (at == 0) return true;  // not a JPEG
+  while (at < f.size()) {
+    if (f[at] != 0xFF) {
+      ++at;
+      continue;
+    }
+    const size_t marker = at_or_0(at + 1);
+    if (marker == 0xFF) {
+      ++at;
+      continue;
+    }
+    if (marker == 0xD9) return true;  // end of image
+    if (marker == 0x00 || marker == 0x01 || restart(marker)) {
+      at += 2;
+      continue;
+    }
+    const size_t len = at_or_0(at + 2) << 8 | at_or_0(at + 3);
+    if (marker == 0xC4) {
+      int64_t left = int64_t(len) - 2;
+      size_t t = at + 4;
+      while (left > 0) {
+        size_t n = 0;
+        for (size_t i = 1; i <= 16; ++i) n += at_or_0(t + i);
+        if (n > 256) return false;
+        t += 17 + n;
+        left -= int64_t(17 + n);
+      }
+      if (left != 0) return true;  // the decoder stops here
+      at = t;
+      continue;
+    }
+    at += 2 + len;
+    if (marker == 0xDA)  // the scan's data runs to its next marker
+      while (at + 1 < f.size() && !(f[at] == 0xFF && f[at + 1] != 0 && !restart(f[at + 1]))) ++at;
+  }
+  return true;
+}
+
+Decoded_Image image_decode(std::span<const uint8_t> file, uint32_t max_side, std::string* why) {
+  Decoded_Image out;
+  if (!jpeg_tables_fit(file)) {
+    *why = "a Huffman table of the JPEG holds more than 256 codes";
+    return out;
+  }
+  int w = 0, h = 0, comp = 0;
+  // The header's size decides before the decoder allocates for it: a file
+  // of a few bytes may claim a picture of gigabytes.
+  if (file.size() > (size_t)INT32_MAX || !stbi_info_from_memory(file.data(), (int)file.size(), &w, &h, &comp)) {
+    *why = file.size() > (size_t)INT32_MAX ? "the file is too large" : failure_reason();
+    return out;
+  }
+  if (w <= 0 || h <= 0 || (uint32_t)w > max_side || (uint32_t)h > max_side) {
+    *why = "its size " + std::to_string(w) + "x" + std::to_string(h) + " is over " + std::to_string(max_side) +
+           " pixels a side";
+    return out;
+  }
+  // The built-in decoder reads only a GIF's first frame; the library the
+  // rest, by the format's signature (a TGA has none).
+  auto starts = [&](std::string_view magic) {
+    return file.size() >= magic.size() && std::memcmp(file.data(), magic.data(), magic.size()) == 0;
+  };
+  if (!starts("GIF8")) {
+    SDL_Surface* (*load)(SDL_RWops*) = jpeg_start(file)    ? IMG_LoadJPG_RW
+                                       : starts("\x89PNG") ? IMG_LoadPNG_RW
+                                       : starts("BM")      ? IMG_LoadBMP_RW
+                                                           : IMG_LoadTGA_RW;
+    return decode_with_library(file, load, max_side, why);
+  }
+  stbi_uc* px = stbi_load_from_memory(file.data(), (int)file.size(), &w, &h, &comp, 4);
+  if (!px) {
+    *why = failure_reason();
+    return out;
+  }
+  // The decoder's size is the one it allocated for; a header read
+  // differently the second time must not let a larger picture through.
+  if (w <= 0 || h <= 0 || (uint32_t)w > max_side || (uint32_t)h > max_side) {
+    stbi_image_free(px);
+    *why = "its size changed while it was read";
+    return out;
+  }
+  out.width = (uint32_t)w;
+  out.height = (uint32_t)h;
+  out.pixels = std::unique_ptr<uint8_t, void (*)(void*)>(px, [](void* p) { stbi_image_free(p); });
+  return out;
 }
 
 bool image_load_pixels(Renderer* r, std::string_view key, uint32_t w, uint32_t h, std::span<const uint8_t> px,

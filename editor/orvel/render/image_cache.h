@@ -5,7 +5,9 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "orvel/render/renderer.h"
@@ -34,6 +36,16 @@ Image_Entry* image_cache_add(Renderer* r, std::string_view key, VkImage image, V
                              VkDescriptorSet dset, uint32_t width, uint32_t height, uint32_t mip_count);
 bool image_make_view_dset(Renderer* r, VkImage image, VkFormat view_format, uint32_t mip_count, VkImageView* out_view,
                           VkDescriptorSet* out_dset);
+
+// A picture file decoded to RGBA8 rows (PNG, JPEG, BMP, TGA, GIF's first
+// frame and the other formats the decoder reads). A header over max_side
+// pixels a side is refused before anything is decoded; null pixels with the
+// reason in `why` when the file doesn't decode.
+struct Decoded_Image {
+  uint32_t width = 0, height = 0;
+  std::unique_ptr<uint8_t, void (*)(void*)> pixels{nullptr, nullptr};
+};
+Decoded_Image image_decode(std::span<const uint8_t> file, uint32_t max_side, std::string* why);
 
 // 2x2 box filter in linear light (exposed for tests).
 void downsample_mip(const uint8_t* src, uint32_t sw, uint32_t sh, uint8_t* dst, uint32_t dw, uint32_t dh);

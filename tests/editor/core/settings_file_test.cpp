@@ -103,6 +103,14 @@ TEST(SettingsFile, LinesAsRead) {
       {"ignored grid key", "[editor]\ngrid_size = 32\n", "", [](const Settings&) { return true; }},
       {"older code editor key", "[editor]\ncode_editor = code --wait\n", "",
        [](const Settings& s) { return s.code_editor_path.view() == "code" && s.code_editor_args.view() == "--wait"; }},
+      {"the newer keys win over an older line after them",
+       "[editor]\ncode_editor_path = zed\ncode_editor_args = {file}\ncode_editor = code --wait\n", "",
+       [](const Settings& s) { return s.code_editor_path.view() == "zed" && s.code_editor_args.view() == "{file}"; }},
+      {"an older line gives what the newer keys don't",
+       "[editor]\ncode_editor = code --wait\ncode_editor_args = -g {file}\n", "",
+       [](const Settings& s) {
+         return s.code_editor_path.view() == "code" && s.code_editor_args.view() == "-g {file}";
+       }},
       {"keymap problem", "[keymap]\nundo = Ctrl+Z\n", "[keymap] undo = Ctrl+Z: unknown action",
        [](const Settings&) { return true; }},
       {"CR before LF", "[appearance]\r\nfont_size = 15\r\n", "", [](const Settings& s) { return s.font_size == 15; }},

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -131,12 +132,20 @@ TEST(StreamedSound, MixesLikeTheDecodedSound) {
   MIX_DestroyMixer(m);
 }
 
+// An Ogg Vorbis file of the tones, made by sox at that quality: its path, or
+// empty when sox failed.
+std::string oggTones(const test_support::Temp_Dir& tmp, const Format& f, uint32_t frames, const char* quality) {
+  const std::string wav = tmp / "tone.wav", ogg = tmp / "tone.ogg";
+  if (!test_support::write_file(wav, wavBytes(f, frames)) || !test::runProgram({"sox", wav, "-C", quality, ogg}))
+    return {};
+  return ogg;
+}
+
 TEST(StreamedSound, AnOggVorbisFileMixesLikeTheDecodedOne) {
   AMBERVANE_REQUIRE_PROGRAM("sox");
   test_support::Temp_Dir tmp("ambervane-stream");
-  const std::string wav = tmp / "tone.wav", ogg = tmp / "tone.ogg";
-  ASSERT_TRUE(test_support::write_file(wav, wavBytes(Format{1, 2, 16}, 40000)));
-  ASSERT_TRUE(test::runProgram({"sox", wav, "-C", "6", ogg}));
+  const std::string ogg = oggTones(tmp, Format{1, 2, 16}, 40000, "6");
+  ASSERT_FALSE(ogg.empty());
   MIX_Mixer* m = MIX_CreateMixer(MIX_AudioSpec{kRate, 2});
   MIX_Audio* decoded = MIX_LoadAudio(m, ogg.c_str(), true);
   ASSERT_NE(decoded, nullptr) << MIX_GetError();
@@ -211,6 +220,48 @@ TEST(StreamedSound, RefusesWhatItCantReadInPlace) {
   EXPECT_EQ(MIX_LoadAudioStreamed(tmp.str().c_str()), nullptr) << "a folder";
   EXPECT_EQ(MIX_LoadAudioStreamed("/dev/zero"), nullptr) << "a device";
   EXPECT_EQ(MIX_LoadAudioStreamed((tmp / "none.wav").c_str()), nullptr) << "a missing file";
+}
+
+// The decoder sizes an Ogg Vorbis file's vendor text and comments by the
+// lengths its comment header gives: one that runs past the header's end is
+// refused before the decoder sees it.
+TEST(StreamedSound, AnOggWhoseCommentsRunPastTheirHeaderIsRefused) {
+  AMBERVANE_REQUIRE_PROGRAM("sox");
+  test_support::Temp_Dir tmp("ambervane-stream");
+  const std::string ogg = oggTones(tmp, Format{1, 1, 16}, 4000, "0");
+  ASSERT_FALSE(ogg.empty());
+  std::ifstream in(ogg, std::ios::binary);
+  const std::string good((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t header = good.find("\x03vorbis");
+  ASSERT_NE(header, std::string::npos);
+  const size_t vendorAt = header + 7;
+  uint32_t vendor = 0;
+  std::memcpy(&vendor, good.data() + vendorAt, 4);
+  const size_t countAt = vendorAt + 4 + vendor;
+  auto with = [&](size_t at, uint32_t v) {
+    std::string b = good;
+    std::memcpy(b.data() + at, &v, 4);
+    return b;
+  };
+  struct Row {
+    const char* what;
+    std::string bytes;
+    bool opens;
+  } rows[] = {
+      {"the file as written", good, true},
+      {"a vendor text of 4 GB less one", with(vendorAt, 0xFFFFFFFFu), false},
+      {"a vendor text one byte past the header", with(vendorAt, 0x10000u), false},
+      {"half a billion comments", with(countAt, 0x20000001u), false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    const std::string path = tmp / "odd.ogg";
+    ASSERT_TRUE(test_support::write_file(path, r.bytes));
+    MIX_Audio* a = MIX_LoadAudioStreamed(path.c_str());
+    EXPECT_EQ(a != nullptr, r.opens) << MIX_GetError();
+    if (!a) EXPECT_NE(std::string(MIX_GetError()).find("comment header"), std::string::npos) << MIX_GetError();
+    if (a) MIX_DestroyAudio(a);
+  }
 }
 
 TEST(StreamedSound, AFileCutShortReadsSilencePastItsEnd) {

@@ -305,6 +305,42 @@ TEST_F(MsdfFiles, AMalformedOrOversizedAtlasIsRefusedNamingTheFont) {
   EXPECT_NE(log.lines[0].find(ttf + ".msdf.bmp"), std::string::npos) << log.lines[0];
 }
 
+// Members of another type than the layout's read as absent: the atlas still
+// loads with what is left, and nothing a file holds stops the reader.
+TEST(MsdfAtlas, MembersOfTheWrongTypeReadAsAbsent) {
+  struct Row {
+    const char* what;
+    std::string json;
+    float srcY;         // glyph 65's src.y (-1: no glyph 65)
+    size_t glyphs = 0;  // glyphs read
+  } rows[] = {
+      {"yOrigin a number: bottom origin", R"({"atlas": {"size": 32, "height": 32, "yOrigin": 5},
+        "glyphs": [{"unicode": 65, "planeBounds": {}, "atlasBounds": {"top": 26, "bottom": 2}}]})",
+       6, 1},
+      {"yOrigin an object", R"({"atlas": {"size": 32, "height": 32, "yOrigin": {"top": 1}},
+        "glyphs": [{"unicode": 65, "planeBounds": {}, "atlasBounds": {"top": 26, "bottom": 2}}]})",
+       6, 1},
+      {"atlasBounds a list", R"({"atlas": {"size": 32, "height": 32, "yOrigin": "top"},
+        "glyphs": [{"unicode": 65, "planeBounds": {}, "atlasBounds": [1, 2]}]})",
+       0, 1},
+      {"metrics a text, glyphs an object", R"({"atlas": {"size": 32}, "metrics": "x", "glyphs": {"a": {}}})", -1, 0},
+      {"glyphs and kerning numbers", R"({"atlas": {"size": 32}, "glyphs": 3, "kerning": 4})", -1, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    GlyphFont f;
+    ASSERT_TRUE(MsdfAtlas_Read(row.json, &f));
+    EXPECT_EQ(f.size, 32);
+    EXPECT_EQ(f.lineHeight, 0);
+    EXPECT_EQ(f.glyphs.size(), row.glyphs);
+    EXPECT_TRUE(f.kerning.empty());
+    if (row.srcY >= 0) {
+      ASSERT_EQ(f.glyphs.count(65), 1u);
+      EXPECT_EQ(f.glyphs.at(65).src.y, row.srcY);
+    }
+  }
+}
+
 GlyphFont layout_font() {
   GlyphFont f;
   f.size = 10;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/whole_file.h"
 #include "orvel/render/image_cache.h"
 #include "orvel/render/shapes.h"
 #include "render_fixture.h"
@@ -69,6 +70,86 @@ TEST(ImageMips, OddSizesClampToTheLastRowAndColumn) {
   downsample_mip(lvl1, 2, 1, lvl2, 1, 1);
   double lin = std::pow((srgb8(0.5) / 255.0 + 0.055) / 1.055, 2.4);
   EXPECT_EQ(lvl2[0], srgb8(lin * 0.5));
+}
+
+// Decoding a file's bytes: the header's size is checked against the side
+// limit before the decoder allocates for it.
+TEST(ImageDecode, SizesOverTheLimitAreRefusedBeforeDecoding) {
+  struct Row {
+    const char* what;
+    const char* file;
+    uint32_t maxSide;
+    uint32_t w, h;    // 0: refused
+    const char* why;  // part of the reason when refused
+  } rows[] = {
+      {"a small picture decodes", "four_by_two.png", 16384, 4, 2, ""},
+      {"exactly at the limit", "four_by_two.png", 4, 4, 2, ""},
+      {"a JPEG decodes", "three_by_two.jpg", 16384, 3, 2, ""},
+      {"a BMP decodes", "three_by_two.bmp", 16384, 3, 2, ""},
+      {"a TGA decodes", "three_by_two.tga", 16384, 3, 2, ""},
+      {"a GIF decodes", "three_by_two.gif", 16384, 3, 2, ""},
+      {"a JPEG over the limit", "three_by_two.jpg", 2, 0, 0, "its size 3x2 is over 2 pixels a side"},
+      {"one side over the limit", "four_by_two.png", 3, 0, 0, "its size 4x2 is over 3 pixels a side"},
+      {"a header claiming a huge picture", "huge_header.png", 16384, 0, 0, ""},
+      {"not a picture", "not_an_image.png", 16384, 0, 0, ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    std::vector<uint8_t> file;
+    ASSERT_TRUE(ambervane::File_ReadWhole(FIX + row.file, file, 1 << 20));
+    std::string why;
+    Decoded_Image img = image_decode(file, row.maxSide, &why);
+    EXPECT_EQ(img.pixels != nullptr, row.w != 0);
+    EXPECT_EQ(img.width, row.w);
+    EXPECT_EQ(img.height, row.h);
+    if (!img.pixels) {
+      EXPECT_FALSE(why.empty());
+      EXPECT_NE(why.find(row.why), std::string::npos) << why;
+    }
+  }
+  // Formats no project holds are not decoded at all: a 16-bit PNM picture
+  // made the decoder write past the picture it allocated.
+  const std::string pnm16 = std::string("P6\n3 2\n65535\n") + std::string(3 * 2 * 6, '\xff');
+  std::string why;
+  Decoded_Image img = image_decode(std::span<const uint8_t>((const uint8_t*)pnm16.data(), pnm16.size()), 16384, &why);
+  EXPECT_EQ(img.pixels, nullptr);
+  EXPECT_FALSE(why.empty());
+}
+
+// The decoder builds a JPEG's Huffman table into room for 256 codes without
+// counting: a table that claims more is refused before it is built, in
+// whichever marker segment it stands.
+TEST(ImageDecode, AJpegTableOfMoreThan256CodesIsRefused) {
+  auto jpeg = [](std::string_view before, int perLength) {
+    std::string f = "\xFF\xD8";
+    f += before;
+    f += "\xFF\xC4";
+    f += char(0);
+    f += char(2 + 17);
+    f += char(0);  // a DC table, number 0
+    for (int i = 0; i < 16; ++i) f += char(perLength);
+    return f + "\xFF\xD9";
+  };
+  const std::string comment = std::string("\xFF\xFE\x00\x04hi", 6);
+  struct Row {
+    const char* what;
+    std::string file;
+    bool refused;
+  } rows[] = {
+      {"16 lengths of 17 codes", jpeg("", 17), true},
+      {"after another segment", jpeg(comment, 255), true},
+      {"after fill bytes before the start of image", "\xFF\xFF\xFF" + jpeg("", 17), true},
+      {"bytes between segments", jpeg("\x00\x01", 17), true},
+      {"16 lengths of 16 codes: the decoder's own reason", jpeg("", 16), false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    std::string why;
+    Decoded_Image img =
+        image_decode(std::span<const uint8_t>((const uint8_t*)row.file.data(), row.file.size()), 16384, &why);
+    EXPECT_EQ(img.pixels, nullptr);
+    EXPECT_EQ(why == "a Huffman table of the JPEG holds more than 256 codes", row.refused) << why;
+  }
 }
 
 TEST_F(Headless, PngDrawnOneToOne) {
