@@ -151,7 +151,7 @@ View appearanceTab(const State& s, Ctx<Msg>* ctx) {
   k.push_back(help(th, "Body text, in pixels. Headings and small text scale with it."));
   k.push_back(
       settingRow170(ctx, "Spacing", numberSetting(ctx, s, SettingsField::Spacing, "%", d.spacing, 5, 25, 200, 0)));
-  k.push_back(help(th, "Padding and gaps between controls, as a percentage of Orvel's default."));
+  k.push_back(help(th, "Padding and gaps between controls, as a percentage of the standard spacing."));
   k.push_back(settingRow170(ctx, "Row height",
                             numberSetting(ctx, s, SettingsField::Row_Height, "px", d.row_height, 1, 18, 48, 0)));
   k.push_back(help(th, "Rows in the project browser and scene tree (shows when you press Apply or Save)."));
@@ -248,8 +248,8 @@ View editorTab(const State& s, Ctx<Msg>* ctx) {
                           : !d.ols_path.view().empty()
                               ? fmt::format("{} wasn't found.", d.ols_path.view())
                               : std::string(
-                                    "No ols found (in PATH, code_editor/third_party/ols or Zed's Odin "
-                                    "extension): the editor works without completion and diagnostics.");
+                                    "No ols found (in PATH, beside the editor or in Zed's Odin extension): the "
+                                    "editor works without completion and diagnostics.");
   k.push_back(help(th, olsStatus));
   k.push_back(settingRow170(ctx, "LDtk program",
                             text_input_simple(ctx, d.ldtk_path.view(), ldtkChanged, key("settings-ldtk-path"),

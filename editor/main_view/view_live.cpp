@@ -25,6 +25,15 @@ namespace ambervane_editor {
 
 namespace {
 
+// A value the game reports, under the label the inspector and the Timeline
+// give it ("position_x" is the position's X); a script's field keeps its
+// name, as in the inspector.
+std::string liveLabel(std::string_view name) {
+  if (name == "position_x") return Timeline_PropertyLabel("position.x");
+  if (name == "position_y") return Timeline_PropertyLabel("position.y");
+  return Timeline_PropertyLabel(name);
+}
+
 using namespace orvel;
 
 constexpr const char* kHint =
@@ -163,8 +172,8 @@ View valuesColumn(Ctx<Msg>* ctx, const State& s, float width) {
     std::string key = "live-prop-" + p.name;
     View field =
         text_input_payload(ctx, value, temp_string(p.name), edited, widget_id_from_text(key), {.width = fieldW});
-    rows.push_back(row({col({muted(th, Timeline_PropertyLabel(p.name), th.font_xs)}, 0, 0, labelW), field},
-                       th.spacing_xs, 0, 0, 0, Main_Align::Start, Cross_Align::Center));
+    rows.push_back(row({col({muted(th, liveLabel(p.name), th.font_xs)}, 0, 0, labelW), field}, th.spacing_xs, 0, 0, 0,
+                       Main_Align::Start, Cross_Align::Center));
   }
   return col(std::span<const View>(rows), th.spacing_xs, 0, width);
 }
