@@ -12,6 +12,7 @@
 #include "editor/main_view/viewport_view.h"
 #include "editor/viewport/viewport_grid.h"
 #include "editor/viewport/viewport_math.h"
+#include "orvel/paint/paint_log.h"
 #include "orvel/render/clip.h"
 #include "orvel/render/image_cache.h"
 #include "orvel/render/renderer.h"
@@ -39,6 +40,22 @@ orvel::Color alpha(orvel::Color c, float a) { return {c.r, c.g, c.b, a}; }
 void textAt(Renderer* r, const orvel::Theme& th, std::string_view t, float x, float y, orvel::Color c, float size = 0) {
   if (size <= 0) size = th.font_xs;
   orvel::draw_text(r, t, x, y + orvel::text_ascent(r, size, 0), c, size, 0);
+}
+
+// A reading over the scene (the zoom, the cursor's position) on a plate of
+// the theme's surface in the theme's text colour, so it reads in a light
+// theme as in a dark one over whatever the scene shows; `fromRight` puts
+// the plate's right edge at x.
+void badge(Renderer* r, const orvel::Theme& th, std::string_view t, float x, float y, bool fromRight) {
+  const orvel::Text_Size sz = orvel::measure_text(r, t, th.font_xs, 0);
+  const float w = std::max(sz.w + 16, 48.0f);
+  const Rect plate{fromRight ? x - w : x, y, w, 20};
+  const orvel::Color bg = alpha(th.surface, 0.9f);
+  fill(r, plate, bg, 4);
+  orvel::paint_log_note(orvel::Paint_Op::Rect, plate, bg, 4);
+  const float tx = plate.x + (w - sz.w) / 2, ty = y + 3;
+  textAt(r, th, t, tx, ty, th.fg);
+  orvel::paint_log_note(orvel::Paint_Op::Text, {tx, ty, sz.w, th.font_xs}, th.fg, 0, t);
 }
 
 // The texts placed in the scene this frame; emptied as each frame starts.
@@ -324,13 +341,12 @@ void drawViewport(ViewportData* data, const orvel::Canvas_Painter& painter) {
   drawRulers(d, r, R, clip);
   const orvel::Theme& th = d.theme;
   char t[64];
-  fill(r, {R.x + R.w - 70, R.y + R.h - 26, 62, 20}, {0, 0, 0, 0.55f}, 4);
   std::snprintf(t, sizeof t, "%.0f%%", double(v.zoom) * 100);
-  textAt(r, th, t, R.x + R.w - 62, R.y + R.h - 23, th.fg);
+  badge(r, th, t, R.x + R.w - 8, R.y + R.h - 26, true);
   if (zoomed && mouseInClip(d, clip)) {
     Vec2 w = Viewport_LocalToWorld(v, {d.mouse.x - clip.x, d.mouse.y - clip.y});
     std::snprintf(t, sizeof t, "%.0f, %.0f", double(w.x), double(w.y));
-    textAt(r, th, t, clip.x + 8, R.y + R.h - 23, th.fg_muted);
+    badge(r, th, t, clip.x + 4, R.y + R.h - 26, false);
   }
 }
 

@@ -302,6 +302,49 @@ Outcome textShown(const CheckCtx& c) {
   return {v, v.substr(0, v.find(' ')) == e.substr(sp + 1)};
 }
 
+// The relative luminance of a colour whose channels are sRGB values.
+double luminance(orvel::Color c) {
+  auto lin = [](float v) { return v <= 0.04045f ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+  return 0.2126 * lin(c.r) + 0.7152 * lin(c.g) + 0.0722 * lin(c.b);
+}
+
+// "TEXT RATIO": the last text painted last frame that holds TEXT stands out
+// from the plate painted under it by at least RATIO (the contrast ratio of
+// the two colours, 1 to 21; 4.5 is what small text needs).
+Outcome textContrast(const CheckCtx& c) {
+  std::string_view e = ambervane::Text_Trim(c.expected);
+  size_t sp = e.find_last_of(' ');
+  double least = 0;
+  if (sp == std::string_view::npos) return Check_Fail("expected a text and a contrast ratio");
+  const std::string_view number = e.substr(sp + 1);
+  auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), least);
+  if (ec != std::errc() || end != number.data() + number.size() || !(least >= 1))
+    return Check_Fail("expected a text and a contrast ratio");
+  std::string_view part = ambervane::Text_Trim(e.substr(0, sp));
+  const orvel::Paint_Log* log = Script_LastPaint();
+  if (!log) return Check_Fail("no frame was painted since painting began to be recorded");
+  const orvel::Paint_Record* text = nullptr;
+  const orvel::Paint_Record* plate = nullptr;
+  const orvel::Paint_Record* lastPlate = nullptr;
+  for (const orvel::Paint_Record& r : log->records) {
+    if (r.op == orvel::Paint_Op::Rect) lastPlate = &r;
+    if (r.op != orvel::Paint_Op::Text || r.text.find(part) == std::string::npos) continue;
+    text = &r;
+    plate = nullptr;
+    for (const orvel::Paint_Record* p = lastPlate; p && p >= log->records.data(); --p)
+      if (p->op == orvel::Paint_Op::Rect && r.rect.x >= p->rect.x && r.rect.x < p->rect.x + p->rect.w &&
+          r.rect.y >= p->rect.y && r.rect.y < p->rect.y + p->rect.h) {
+        plate = p;
+        break;
+      }
+  }
+  if (!text) return Check_Fail("no text holding " + std::string(part) + " was painted");
+  if (!plate) return Check_Fail("no plate was painted under " + text->text);
+  double a = luminance(text->color), b = luminance(plate->color);
+  double ratio = (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+  return {fmt::format("{:.1f}:1", ratio), ratio >= least};
+}
+
 // "KEY TEXT": every text painted last frame that holds TEXT lies across
 // within the rectangle the widget KEY was laid out in (not cut by a clip:
 // a text clipped at a panel's edge still counts as running past it).
@@ -763,6 +806,7 @@ const CheckRow kChecks[] = {
     {"context_item_inside", contextItemInside},
     {"texts_inside", textsInside},
     {"text_shown", textShown},
+    {"text_contrast", textContrast},
     {"text_within", textWithin},
     {"widget_in_window", widgetInWindow},
     {"widget_fill", widgetFill},

@@ -28,6 +28,9 @@ bool can_draw(Renderer* r) { return r && r->cur; }
 }  // namespace
 
 void paint_log_install(Paint_Log* log) { t_log = log; }
+void paint_log_note(Paint_Op op, Rect rect, Color c, float radius, std::string_view text) {
+  log_op(op, rect, c, radius, text);
+}
 Paint_Log* paint_log_current() { return t_log; }
 
 void p_rect(Renderer* r, Rect rect, Color c, float radius) {

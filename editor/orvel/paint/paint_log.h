@@ -2,6 +2,7 @@
 // gallery's checks) to see layout results without reading GPU pixels.
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "orvel/core/types.h"
@@ -26,5 +27,8 @@ struct Paint_Log {
 // Installs a log for the calling thread (null removes it).
 void paint_log_install(Paint_Log* log);
 Paint_Log* paint_log_current();
+// Notes a primitive drawn outside the painter (a canvas drawing straight on
+// the renderer), so the log sees it as it sees the painter's own.
+void paint_log_note(Paint_Op op, Rect rect, Color c, float radius = 0, std::string_view text = {});
 
 }  // namespace orvel
