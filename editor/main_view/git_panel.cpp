@@ -273,6 +273,10 @@ View changesColumn(orvel::Ctx<Msg>* ctx, const State& s, const GitSnapshot& snap
   rowRightClick(ctx, snap, pitch, 2);
   k.push_back(flex(sized(ctx, temp_new(RowsData{ctx, &s, &snap, pitch}), changesList)));
   if (!snap.problem.empty()) k.push_back(Panel_Text(snap.problem, th.danger, th.font_sm));
+  // The last operation's failure stays where the user pressed its button;
+  // the Console has git's whole answer.
+  if (!s.git.opProblem.empty())
+    k.push_back(row({fittedText(ctx, s.git.opProblem, s.git.opProblem, "git-op-problem-tip", th.danger)}));
   return col(std::span<const View>(k), th.spacing_sm, th.spacing_sm, 0, 0, Main_Align::Start, Cross_Align::Stretch);
 }
 

@@ -3,6 +3,7 @@
 // message. Everything the user learns goes to the console, "Git: ...".
 #include "editor/session/git_update.h"
 
+#include <cctype>
 #include <filesystem>
 
 #include "editor/project/git_ops.h"
@@ -16,6 +17,31 @@
 namespace ambervane_editor {
 
 namespace {
+
+// The line of git's answer that says why it failed: its first "fatal:",
+// "error:" or rejection line (hints and progress stand around it), else
+// its last line.
+std::string gitReason(std::string_view out) {
+  std::string_view last;
+  for (std::string_view rest = out; !rest.empty();) {
+    size_t nl = rest.find('\n');
+    std::string_view l = Git_Trim(rest.substr(0, nl));
+    rest = nl == std::string_view::npos ? std::string_view() : rest.substr(nl + 1);
+    if (l.empty()) continue;
+    for (std::string_view lead : {"fatal: ", "error: "})
+      if (l.starts_with(lead)) return std::string(l.substr(lead.size()));
+    if (l.starts_with("! [rejected]") || l.starts_with("! [remote rejected]")) return std::string(l);
+    last = l;
+  }
+  return std::string(last);
+}
+
+// An operation's name at the start of the tab's line ("Push: ...").
+std::string capitalised(std::string_view label) {
+  std::string out(label);
+  if (!out.empty()) out[0] = char(std::toupper(static_cast<unsigned char>(out[0])));
+  return out;
+}
 
 Msg readJob(std::string folder) {
   GitSnapshot snap;
@@ -105,6 +131,7 @@ Command onOpRequested(State& s, const Git_Op_Requested& m) {
   std::string arg = GitOp_Argument(m.op, m.arg);
   if (std::string problem = Git_Validate(m.op, arg, snap); !problem.empty()) {
     logLine(s, LogLevel::Warning, "Git: " + problem);
+    g.opProblem = capitalised(GitOp_Label(m.op)) + ": " + problem;
     return {};
   }
   if (m.op == GitOp::Switch_Branch && Git_LeavesCommits(snap)) {
@@ -114,6 +141,7 @@ Command onOpRequested(State& s, const Git_Op_Requested& m) {
   if (refusedForUnsavedMerge(s, m.op, snap)) return {};
   if (m.op != GitOp::Add_Remote && !snap.merging && State_Modified(s) && !Session_Save(s)) return {};
   g.mergeCommit = m.op == GitOp::Commit && snap.merging;
+  g.opProblem.clear();
   g.busy = true;
   return start(s, m.op, arg, snap);
 }
@@ -161,11 +189,14 @@ Command onOpFinished(State& s, const Git_Op_Finished& m) {
     if (GitOp_Reloads(m.op) || g.mergeCommit) reloadAfter(s, label);
   } else if (m.op == GitOp::Merge && out.find("CONFLICT") != std::string::npos) {
     logLine(s, LogLevel::Warning, "Git: the merge stopped on conflicts: " + out);
+    g.opProblem = "The merge stopped on conflicts: resolve each conflicted file (!), then Commit";
     logLine(s, LogLevel::Info,
             "Git: for each conflicted file (!), keep this branch's version or take the merged one, then Commit; or "
             "Abort the merge");
   } else {
     logLine(s, LogLevel::Error, "Git: " + label + " failed: " + out);
+    g.opProblem = capitalised(label) + " failed";
+    if (std::string why = gitReason(out); !why.empty()) g.opProblem += ": " + why;
     if (out.find("Please tell me who you are") != std::string::npos ||
         out.find("Author identity unknown") != std::string::npos)
       logLine(s, LogLevel::Info,

@@ -441,6 +441,9 @@ struct GitState {
   std::string discardPath;
   std::string switchAsk;
   bool mergeCommit = false;  // the running operation is a Commit that ends a merge
+  // Why the last operation failed or was refused, shown in the tab until
+  // the next one starts ("Pull failed: ...", "Push: not on a branch").
+  std::string opProblem;
 };
 
 // The snapshot the Git tab shows (an empty Unknown one before the first).
