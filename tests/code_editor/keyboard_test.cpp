@@ -11,6 +11,7 @@
 
 #include "code_editor/editor.h"
 #include "support/files.h"
+#include "support/us_keys.h"
 
 namespace code_editor {
 namespace {
@@ -63,17 +64,6 @@ uint16_t sdlMods(uint8_t m) {
   return out;
 }
 
-// The character a printable key types on a US layout, with or without
-// Shift; empty for keys that type none. SDL sends it beside the key event
-// whatever other modifiers are held (Ctrl+. types "." on X11).
-std::string textOf(SDL_Keycode k, bool shift) {
-  if (k >= SDLK_a && k <= SDLK_z) return std::string(1, char(shift ? 'A' + (k - SDLK_a) : k));
-  static const std::string_view plain = "0123456789 /\\-=[];',.`", shifted = ")!@#$%^&*( ?|_+{}:\"<>~";
-  size_t at = plain.find(char(k < 128 ? k : 0));
-  if (k >= 128 || at == std::string_view::npos) return {};
-  return std::string(1, shift ? shifted[at] : plain[at]);
-}
-
 SDL_Event keyEvent(uint32_t type, SDL_Keycode k, uint16_t mods) {
   SDL_Event ev{};
   ev.type = type;
@@ -96,7 +86,7 @@ void pressChord(Editor& e, Chord c, bool withText) {
   SDL_Keycode k = keycodeOf(c.key);
   uint16_t mods = sdlMods(c.mods);
   editor_handle_event(e, keyEvent(SDL_KEYDOWN, k, mods));
-  std::string text = textOf(k, c.mods & Mod_Shift);
+  std::string text = test_support::us_key_text(k, c.mods & Mod_Shift);
   if (withText && !text.empty()) editor_handle_event(e, textEvent(text));
   editor_handle_event(e, keyEvent(SDL_KEYUP, k, mods));
 }
@@ -111,31 +101,11 @@ Editor editorWith(std::string_view text, Pos caret) {
   return e;
 }
 
-// What a chord left that typing could have reached: the text, the palette's
-// and the find bar's queries.
-std::string typedState(const Editor& e) {
-  return buffer_to_string(e.buffer) + "|" + e.palette.palette_query + "|" + e.find.find_query;
-}
-
-// Every default chord of the code editor, as the keyboard sends it: the
-// chord leaves what its command alone leaves (the same key without its text
-// event), never its character as well.
-TEST(Keyboard, EveryDefaultChordRunsItsCommandAndTypesNothing) {
-  Keymap km = keymap_default(Platform::Other);
-  int checked = 0;
-  for (const auto& [chord, action] : km.map) {
-    SCOPED_TRACE(chord_text(chord) + " " + std::string(action_name(action)));
-    const std::string text = "alpha beta\n  gamma alpha\nomega";
-    Editor typed = editorWith(text, {1, 4});
-    Editor alone = editorWith(text, {1, 4});
-    pressChord(typed, chord, true);
-    pressChord(alone, chord, false);
-    EXPECT_EQ(typedState(typed), typedState(alone));
-    ++checked;
-  }
-  EXPECT_GT(checked, 60);
-  // The chords a keyboard typed into the text before, one by one: the text
-  // is as it was.
+// Chords as the keyboard sends them run their command and type nothing:
+// the ones that typed their character before, one by one, leave the text as
+// it was. (Every default chord goes through the code tab's own path in the
+// window's tests.)
+TEST(Keyboard, ChordsRunTheirCommandAndTypeNothing) {
   struct Case {
     const char* what;
     const char* chord;

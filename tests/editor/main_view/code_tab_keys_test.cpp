@@ -14,6 +14,7 @@
 #include "editor/store/code_host.h"
 #include "main_view_fixture.h"
 #include "support/files.h"
+#include "support/us_keys.h"
 #include "orvel/widget/widget_store.h"
 
 namespace {
@@ -48,17 +49,6 @@ SDL_Keycode keycodeOf(SDL_Scancode sc) {
   }
 }
 
-// The character SDL sends beside a key on a US layout (with Ctrl too, for
-// the keys X11 maps to no control character: digits and punctuation; letters
-// are sent too here, which asks more of the editor than X11 does).
-std::string textOf(SDL_Keycode k, bool shift) {
-  if (k >= SDLK_a && k <= SDLK_z) return std::string(1, char(shift ? 'A' + (k - SDLK_a) : k));
-  static const std::string_view plain = "0123456789 /\\-=[];',.`", shifted = ")!@#$%^&*( ?|_+{}:\"<>~";
-  size_t at = k < 128 ? plain.find(char(k)) : std::string_view::npos;
-  if (at == std::string_view::npos) return {};
-  return std::string(1, shift ? shifted[at] : plain[at]);
-}
-
 struct Sent {
   SDL_Scancode scancode = SDL_SCANCODE_UNKNOWN;
   SDL_Keycode keycode = SDLK_UNKNOWN;
@@ -80,7 +70,7 @@ Sent asSent(const Chord& c) {
   if (orvel::has_mod(c.mods, orvel::Modifier::Ctrl)) s.mods |= KMOD_LCTRL;
   if (orvel::has_mod(c.mods, orvel::Modifier::Alt)) s.mods |= KMOD_LALT;
   if (orvel::has_mod(c.mods, orvel::Modifier::Super)) s.mods |= KMOD_LGUI;
-  s.text = textOf(s.keycode, s.mods & KMOD_SHIFT);
+  s.text = test_support::us_key_text(s.keycode, s.mods & KMOD_SHIFT);
   return s;
 }
 
@@ -168,7 +158,7 @@ TEST(CodeTabKeys, EveryDefaultChordOfTheCodeEditorTypesNothing) {
     if (chord.mods & code_editor::Mod_Ctrl) k.mods |= KMOD_LCTRL;
     if (chord.mods & code_editor::Mod_Alt) k.mods |= KMOD_LALT;
     if (chord.mods & code_editor::Mod_Cmd) k.mods |= KMOD_LGUI;
-    k.text = textOf(k.keycode, chord.mods & code_editor::Mod_Shift);
+    k.text = test_support::us_key_text(k.keycode, chord.mods & code_editor::Mod_Shift);
     SCOPED_TRACE(code_editor::chord_text(chord) + " " + std::string(code_editor::action_name(action)));
     code_editor::Editor withText = editorWith(text), without = editorWith(text);
     deliver(st, withText, k, true);
