@@ -207,7 +207,7 @@ CodeJump CodeTab_LanguageFrame(State& s, CodeHostTab& tab) {
     // Every open document is open on the server that runs now, not only the
     // shown one: after a restart the problems of the other tabs come back.
     for (auto& t : codeHost.tabs)
-      if (t.get() != &tab)
+      if (t.get() != &tab && lsp::Editor_Lsp_OpenOnNeeded(t->editor.lsp, tab.editor.lsp.server))
         lsp::Editor_Lsp_OpenOn(t->editor.lsp, code_editor::editor_language_view(t->editor), tab.editor.lsp.server);
     std::vector<std::string> open;
     for (auto& t : codeHost.tabs) open.push_back(t->path);

@@ -214,5 +214,8 @@ void Editor_Lsp_TakeServer(Editor_Lsp& from, Editor_Lsp& to);
 // before the server started, or any tab after a restart): the server then
 // reports problems for every open document. Changes nothing while it is.
 void Editor_Lsp_OpenOn(Editor_Lsp& e, const Lsp_Doc_View& v, Lsp_Server& server);
+// Whether Editor_Lsp_OpenOn has something to do (the view it takes is only
+// made then: making one takes the editor's change log).
+bool Editor_Lsp_OpenOnNeeded(const Editor_Lsp& e, const Lsp_Server& server);
 
 }  // namespace code_editor::lsp
