@@ -8,6 +8,7 @@
 
 #include "base/atomic_file.h"
 #include "base/whole_file.h"
+#include "vexa/itemize/grapheme.h"
 
 namespace code_editor {
 
@@ -60,6 +61,7 @@ void noteSplice(Buffer& b, Line_Splice sp) {
 }
 
 void pushUndo(Buffer& b, Edit e) {
+  e.serial = ++b.next_serial;
   b.undo.push_back(std::move(e));
   buffer_clear_redo(b);
 }
@@ -258,6 +260,7 @@ void buffer_set_text(Buffer& b, std::string_view text) {
   b.splices.clear();
   buffer_clear_undo_history(b);
   b.modified = false;
+  b.clean_serial = 0;
   b.version += 1;
   b.typing_group = 0;
   if (b.track_changes) {
@@ -270,16 +273,23 @@ bool buffer_load_file(Buffer& b, const std::string& path) {
   std::string bytes;
   if (!ambervane::File_ReadWhole(path, bytes, kMaxFileBytes)) return false;
   buffer_set_text(b, bytes);
+  // A mixed file is named by its first line ending.
+  size_t lf = bytes.find('\n');
+  b.crlf = lf != std::string::npos && lf > 0 && bytes[lf - 1] == '\r';
   b.path = path;
   b.modified = false;
   return true;
 }
+
+std::string_view buffer_line_ending(const Buffer& b) { return b.crlf ? "CRLF" : "LF"; }
 
 int buffer_save_file(Buffer& b, const std::string& path) {
   int err = ambervane::File_WriteAtomic(path, buffer_to_string(b));
   if (err != 0) return err;
   if (b.path != path) b.path = path;
   b.modified = false;
+  b.crlf = false;
+  b.clean_serial = b.undo.empty() ? 0 : b.undo.back().serial;
   return 0;
 }
 
@@ -296,6 +306,8 @@ std::string buffer_to_string(const Buffer& b) {
 }
 
 void buffer_clear_undo_history(Buffer& b) {
+  // With no history the saved text is reachable only when it is the text now.
+  b.clean_serial = b.modified ? -1 : 0;
   b.undo.clear();
   b.redo.clear();
   b.group_cursors.clear();
@@ -425,6 +437,45 @@ int64_t utf8_step_forward(std::string_view line, int64_t col) {
 
 namespace {
 
+// A place at or before col where a cluster surely starts, not far back: the
+// line's start, or a byte after an ASCII byte that is itself ASCII (no rule
+// joins two ASCII characters but CR LF, which no line holds joined). A run
+// without one over kGraphemeLookBack bytes (a line of emoji) starts at the
+// character there: such runs are not clusters of that length.
+constexpr int64_t kGraphemeLookBack = 1024;
+size_t clusterAnchor(std::string_view line, int64_t col) {
+  int64_t floor = std::max<int64_t>(0, col - kGraphemeLookBack);
+  for (int64_t i = col; i > floor; --i)
+    if (uint8_t(line[size_t(i)]) < 0x80 && uint8_t(line[size_t(i - 1)]) < 0x80 && line[size_t(i - 1)] != '\r')
+      return size_t(i);
+  int64_t s = floor;
+  while (s > 0 && s < col && (uint8_t(line[size_t(s)]) & 0xC0) == 0x80) ++s;
+  return size_t(s);
+}
+
+}  // namespace
+
+int64_t grapheme_step_back(std::string_view line, int64_t col) {
+  col = std::clamp<int64_t>(col, 0, int64_t(line.size()));
+  if (col == 0) return 0;
+  vexa::Grapheme_Iterator it{line.substr(0, size_t(col)), clusterAnchor(line, col - 1)};
+  size_t start = 0, end = 0, last = it.pos;
+  while (vexa::grapheme_iter_next(it, start, end)) last = start;
+  return std::max<int64_t>(col - int64_t(last), 1);
+}
+
+int64_t grapheme_step_forward(std::string_view line, int64_t col) {
+  col = std::clamp<int64_t>(col, 0, int64_t(line.size()));
+  if (col >= int64_t(line.size())) return 0;
+  vexa::Grapheme_Iterator it{line, clusterAnchor(line, col)};
+  size_t start = 0, end = 0;
+  while (vexa::grapheme_iter_next(it, start, end))
+    if (int64_t(end) > col) return int64_t(end) - col;
+  return utf8_step_forward(line, col);
+}
+
+namespace {
+
 void beginMove(Cursor& c, bool extend) {
   if (extend && !c.has_selection) {
     c.anchor = c.caret;
@@ -441,7 +492,7 @@ void cursor_move_left(const Buffer& b, Cursor& c, bool extend) {
   beginMove(c, extend);
   c.caret = buffer_clamp(b, c.caret);
   if (c.caret.col > 0) {
-    c.caret.col -= utf8_step_back(buffer_line(b, c.caret.line), c.caret.col);
+    c.caret.col -= grapheme_step_back(buffer_line(b, c.caret.line), c.caret.col);
   } else if (c.caret.line > 0) {
     c.caret.line -= 1;
     c.caret.col = int64_t(buffer_line(b, c.caret.line).size());
@@ -454,7 +505,7 @@ void cursor_move_right(const Buffer& b, Cursor& c, bool extend) {
   c.caret = buffer_clamp(b, c.caret);
   std::string_view l = buffer_line(b, c.caret.line);
   if (c.caret.col < int64_t(l.size())) {
-    c.caret.col += utf8_step_forward(l, c.caret.col);
+    c.caret.col += grapheme_step_forward(l, c.caret.col);
   } else if (c.caret.line + 1 < buffer_line_count(b)) {
     c.caret.line += 1;
     c.caret.col = 0;
@@ -885,6 +936,8 @@ void replayGroup(Buffer& b, std::vector<Edit>& from, std::vector<Edit>& to, Edit
     restoreCursors(b, redo ? kept->after : kept->before);
   else
     placeCarets(b, entries, redo);
+  // Back at the text as it was saved, or away from it again.
+  b.modified = (b.undo.empty() ? 0 : b.undo.back().serial) != b.clean_serial;
 }
 
 }  // namespace

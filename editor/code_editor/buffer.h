@@ -70,6 +70,9 @@ struct Edit {
   Pos start, end;
   std::string text;
   int64_t group = 0;
+  // Given when the record is pushed, unique in the buffer: the newest
+  // record on the undo stack names the state of the text (0: no record).
+  int64_t serial = 0;
 };
 
 inline constexpr size_t kMaxChanges = 4096;
@@ -107,6 +110,13 @@ struct Buffer {
   // undo or redo.
   std::vector<Group_Cursors> group_cursors;
   bool modified = false;
+  // The serial of the newest undo record when the text was last loaded or
+  // saved: undo or redo back to it makes the buffer unmodified again.
+  int64_t clean_serial = 0;
+  int64_t next_serial = 0;
+  // The file's first line ended with CR LF when it was loaded. Saving
+  // writes LF endings, and the file then has those.
+  bool crlf = false;
   std::string path;
   int64_t next_group = 0;
   int64_t version = 0;
@@ -165,6 +175,8 @@ bool buffer_load_file(Buffer& b, const std::string& path);
 // Returns 0 or an errno value; on failure the old file and `modified` stay.
 int buffer_save_file(Buffer& b, const std::string& path);
 std::string buffer_to_string(const Buffer& b);
+// The file's line ending as the status line names it: "CRLF" or "LF".
+std::string_view buffer_line_ending(const Buffer& b);
 void buffer_clear_undo_history(Buffer& b);
 // Splits text at LF, dropping one CR at the end of each non-empty piece.
 std::vector<std::string_view> buffer_split_lines(std::string_view text);
@@ -190,6 +202,11 @@ void cursor_select_word(const Buffer& b, Cursor& c);
 // Byte length of the UTF-8 character ending at / starting at a column.
 int64_t utf8_step_back(std::string_view line, int64_t col);
 int64_t utf8_step_forward(std::string_view line, int64_t col);
+// Byte length of the grapheme cluster (what reads as one character: an
+// emoji with its modifier, a letter with its accents) ending at / starting at
+// a column; the caret moves and Backspace and Delete remove by these.
+int64_t grapheme_step_back(std::string_view line, int64_t col);
+int64_t grapheme_step_forward(std::string_view line, int64_t col);
 
 // Primitives and undo.
 Pos buffer_raw_insert(Buffer& b, int64_t line, int64_t col, std::string_view text);

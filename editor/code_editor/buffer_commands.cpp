@@ -181,7 +181,7 @@ void buffer_backspace(Buffer& b, bool by_word) {
       t = probe.caret;
       c.has_selection = false;
     } else if (c.caret.col > 0) {
-      t = {c.caret.line, c.caret.col - utf8_step_back(buffer_line(b, c.caret.line), c.caret.col)};
+      t = {c.caret.line, c.caret.col - grapheme_step_back(buffer_line(b, c.caret.line), c.caret.col)};
     } else if (c.caret.line > 0) {
       t = {c.caret.line - 1, int64_t(buffer_line(b, c.caret.line - 1).size())};
     } else {
@@ -210,7 +210,7 @@ void buffer_delete_forward(Buffer& b, bool by_word) {
       t = probe.caret;
       c.has_selection = false;
     } else if (c.caret.col < int64_t(l.size())) {
-      t = {c.caret.line, c.caret.col + std::max<int64_t>(1, utf8_step_forward(l, c.caret.col))};
+      t = {c.caret.line, c.caret.col + std::max<int64_t>(1, grapheme_step_forward(l, c.caret.col))};
     } else if (c.caret.line + 1 < buffer_line_count(b)) {
       t = {c.caret.line + 1, 0};
     } else {

@@ -152,6 +152,10 @@ struct Editor {
   Drag_Mode drag_mode = Drag_Mode::None;
   Pos drag_origin;
   uint8_t held_mods = 0;
+  // The last key down ran a command (or the host took it): the text event
+  // SDL sends beside it ("." for Ctrl+.) is not typed. Cleared by the next
+  // key event.
+  bool drop_next_text = false;
   std::string config_dir;
   // What is wrong with keymap.json / theme.json when it is there but doesn't
   // read ("line 3, column 5: key expected"); empty while it reads or is
@@ -264,6 +268,9 @@ bool editor_run_action(Editor& e, Action a);
 void editor_type(Editor& e, std::string_view text);
 // One window event; true when the editor consumed it.
 bool editor_handle_event(Editor& e, const SDL_Event& ev);
+// The host ran the chord of the key down it kept from the editor: the text
+// event that comes with it is dropped as for the editor's own chords.
+void editor_key_taken_elsewhere(Editor& e);
 Chord sdl_key_to_chord(int32_t keycode, uint16_t mods);
 
 // The context menu: its fourteen items (separators have an empty label).

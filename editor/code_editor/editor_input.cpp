@@ -272,19 +272,30 @@ bool handleEvent(Editor& e, const SDL_Event& ev) {
         e.held_mods |= bit;
         return false;
       }
+      e.drop_next_text = false;
       Chord c = sdl_key_to_chord(ev.key.keysym.sym, ev.key.keysym.mod);
-      if (e.palette.palette_open && c.key != Key::Unknown) return editor_palette_handle_key(e, c.key, c.mods);
-      if (e.window != Editor_Window::Text) return tool_window_key(e, c);
+      // A chord with Ctrl or Cmd never types its character, whether or not
+      // anything ran it; with Alt alone it may be a character of the layout.
+      bool command_chord = (c.mods & (Mod_Ctrl | Mod_Cmd)) != 0;
+      auto ran = [&](bool handled) {
+        if (handled && (c.mods & (Mod_Ctrl | Mod_Alt | Mod_Cmd))) e.drop_next_text = true;
+        return handled;
+      };
+      if (command_chord) e.drop_next_text = true;
+      if (e.palette.palette_open && c.key != Key::Unknown) return ran(editor_palette_handle_key(e, c.key, c.mods));
+      if (e.window != Editor_Window::Text) return ran(tool_window_key(e, c));
       if (c.key == Key::Unknown) return false;
-      if (e.menu_open) return editor_context_menu_key(e, c.key);
-      if (e.find.find_open && e.find.find_focused && editor_find_handle_key(e, c.key, c.mods)) return true;
-      if (editor_language_key(e, c)) return true;
+      if (e.menu_open) return ran(editor_context_menu_key(e, c.key));
+      if (e.find.find_open && e.find.find_focused && editor_find_handle_key(e, c.key, c.mods)) return ran(true);
+      if (editor_language_key(e, c)) return ran(true);
       bool found = false;
       Action a = keymap_resolve(e.keymap, c, &found);
       if (!found) {
         // Plain and shifted printable keys arrive as text input instead.
         return (c.mods & (Mod_Ctrl | Mod_Alt | Mod_Cmd)) == 0;
       }
+      // A bound chord runs its command and types nothing, whatever it has.
+      e.drop_next_text = true;
       if (a == Action::Save || a == Action::SaveAs || a == Action::Open) {
         e.pending_host_action = a;
         return false;
@@ -293,11 +304,16 @@ bool handleEvent(Editor& e, const SDL_Event& ev) {
       return editor_run_action(e, a);
     }
     case SDL_KEYUP:
+      e.drop_next_text = false;
       if (uint8_t bit = modifierKeyBit(ev.key.keysym.sym)) e.held_mods &= uint8_t(~bit);
       return false;
     case SDL_TEXTINPUT: {
       std::string_view text(ev.text.text);
       if (text.empty()) return false;
+      if (e.drop_next_text) {
+        e.drop_next_text = false;
+        return true;
+      }
       e.menu_open = false;
       if (e.palette.palette_open)
         editor_palette_text_input(e, text);
@@ -395,6 +411,8 @@ bool handleEvent(Editor& e, const SDL_Event& ev) {
 }
 
 }  // namespace
+
+void editor_key_taken_elsewhere(Editor& e) { e.drop_next_text = true; }
 
 // Every command an event runs is over when it has been handled: what it left
 // is what redoing it gives back.

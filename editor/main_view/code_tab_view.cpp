@@ -115,30 +115,18 @@ void feedEvents(orvel::Ctx<Msg>* ctx, Frame& f, orvel::Rect r, float scale) {
     return !modal && float(x) >= r.x && float(y) >= r.y && float(x) < r.x + r.w && float(y) < r.y + r.h;
   };
   EventQueue& q = queue();
-  // Tab belongs to the editor (indent, snippet placeholders, completion):
-  // the framework's focus traversal, which sees the key a frame later, must
-  // not take the keyboard away with it.
-  static int tabGuard = 0;
-  if (tabGuard > 0) {
-    --tabGuard;
-    if (ctx->widgets && !layer && ctx->widgets->focused_id != editorId) ctx->widgets->focused_id = editorId;
-  }
-  for (size_t i = 0; i < q.count; ++i)
-    if (q.events[i].type == SDL_KEYDOWN && q.events[i].key.keysym.sym == SDLK_TAB && ctx->widgets &&
-        ctx->widgets->focused_id == editorId)
-      tabGuard = 2;
   for (size_t i = 0; i < q.count; ++i) {
     SDL_Event ev = q.events[i];
     bool focused = ctx->widgets && !layer && ctx->widgets->focused_id == editorId;
     switch (ev.type) {
       case SDL_KEYDOWN:
       case SDL_KEYUP:
-        if (!focused || passthrough(*f.s, ev.key)) continue;
-        break;
       case SDL_TEXTINPUT:
       case SDL_TEXTEDITING:
         if (!focused) continue;
-        break;
+        f.activity = true;
+        CodeTab_KeyEvent(*f.s, e, ev);
+        continue;
       case SDL_MOUSEBUTTONDOWN:
         if (!inside(ev.button.x, ev.button.y)) continue;
         if (ctx->widgets) ctx->widgets->focused_id = editorId;
@@ -163,17 +151,16 @@ void feedEvents(orvel::Ctx<Msg>* ctx, Frame& f, orvel::Rect r, float scale) {
       default: continue;
     }
     f.activity = true;
-    bool consumed = code_editor::editor_handle_event(e, ev);
-    if (e.pending_host_action != code_editor::Action::None) {
-      code_editor::Action a = e.pending_host_action;
-      e.pending_host_action = code_editor::Action::None;
-      if (a == code_editor::Action::SaveAs) send(ctx, Msg_Make(Code_Dialog_Requested{CodeDialog_Save_As}));
-      if (a == code_editor::Action::Open) send(ctx, Msg_Make(Code_Dialog_Requested{CodeDialog_Open}));
-      if (a == code_editor::Action::Save) send(ctx, Msg_Make(Code_Save_Requested{}));
-    }
-    (void)consumed;
+    code_editor::editor_handle_event(e, ev);
   }
   q.count = 0;
+  if (e.pending_host_action != code_editor::Action::None) {
+    code_editor::Action a = e.pending_host_action;
+    e.pending_host_action = code_editor::Action::None;
+    if (a == code_editor::Action::SaveAs) send(ctx, Msg_Make(Code_Dialog_Requested{CodeDialog_Save_As}));
+    if (a == code_editor::Action::Open) send(ctx, Msg_Make(Code_Dialog_Requested{CodeDialog_Open}));
+    if (a == code_editor::Action::Save) send(ctx, Msg_Make(Code_Save_Requested{}));
+  }
 }
 
 // Paints the editor into its surface and hands the pixels to the UI's image
@@ -291,6 +278,11 @@ orvel::View canvasBuilder(orvel::Ctx<Msg>* ctx, Frame* f, orvel::Vec2 size) {
     widget_use(*ctx->widgets, editorId, Widget_Kind::Click_Zone);
     widget_record_rect(*ctx->widgets, editorId, r, r);
     if (ctx->widgets->focused_id == editorId) ctx->widgets->wants_text_input = true;
+    // Tab belongs to the editor (indent, snippet fields, completion) while
+    // it has the keyboard: the window's focus traversal leaves it there.
+    // Under a dialog or a menu the layer's widgets take Tab.
+    if (ctx->widgets->focused_id == editorId && !Modal_Open(*f->s) && ctx->widgets->overlay_rects_prev.empty())
+      ctx->widgets->keeps_tab_id = editorId;
   }
   if (f->newlyShown && codeHost.shownTab) {
     // Another tab may have changed the shared files since this one read them.
@@ -325,6 +317,17 @@ orvel::View canvasBuilder(orvel::Ctx<Msg>* ctx, Frame* f, orvel::Vec2 size) {
 }  // namespace
 
 void CodeTab_ForgetEvents() { queue().count = 0; }
+
+bool CodeTab_KeyEvent(const State& s, code_editor::Editor& e, const SDL_Event& ev) {
+  if ((ev.type == SDL_KEYDOWN || ev.type == SDL_KEYUP) && passthrough(s, ev.key)) {
+    // The window runs the chord; the character SDL sends with it is not
+    // typed.
+    if (ev.type == SDL_KEYDOWN) code_editor::editor_key_taken_elsewhere(e);
+    return false;
+  }
+  code_editor::editor_handle_event(e, ev);
+  return true;
+}
 
 orvel::View CodeTab_View(const State& s, orvel::Ctx<Msg>* ctx) {
   using namespace orvel;
@@ -371,6 +374,7 @@ orvel::View CodeTab_View(const State& s, orvel::Ctx<Msg>* ctx) {
   const code_editor::Cursor& c = e.buffer.cursors.front();
   std::string caret = "Ln " + std::to_string(c.caret.line + 1) + ", Col " + std::to_string(c.caret.col + 1);
   parts.push_back(row({line(status, th.fg_muted, th.font_sm), flex(View_Spacer{}), line(caret, th.fg_muted, th.font_sm),
+                       line(std::string(code_editor::buffer_line_ending(e.buffer)), th.fg_muted, th.font_sm),
                        line("Language server: " + code_editor::editor_language_status(e, codeHost.serverFound),
                             th.fg_muted, th.font_sm)},
                       th.spacing_md, th.spacing_xs, 0, 0, Main_Align::Start, Cross_Align::Center));

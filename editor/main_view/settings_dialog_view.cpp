@@ -354,13 +354,15 @@ void captureStep(Ctx<Msg>* ctx) {
   Key_Set pressed = in->keys_pressed;
   in->keys_pressed.clear();
   in->text = {};
-  Modifiers mods = in->modifiers;
-  if (pressed.has(Key::Escape) && mods == 0) {
+  // Each key with the modifiers it went down with: a chord typed fast has
+  // its modifier released again by the time the frame reads the keyboard.
+  if (pressed.has(Key::Escape) && key_press_mods(*in, Key::Escape) == 0) {
     send(ctx, Msg_Make(Settings_Capture_Cancelled{}));
     return;
   }
   for (int k = 0; k < KEY_COUNT; ++k) {
     if (!pressed.has(Key(k))) continue;
+    Modifiers mods = key_press_mods(*in, Key(k));
     Chord c{Key(k), mods};
     if (c.empty()) continue;
     send(ctx, Msg_Make(Settings_Key_Captured{Key(k), mods}));

@@ -289,6 +289,8 @@ Outcome codeState(const CheckCtx& c) {
   const code_editor::lsp::Nav_State& nav = t->editor.lsp.nav;
   if (field == "refs_open") return Check_FieldValue(unescaped, Check_Bool(nav.refs_open));
   if (field == "refs") return Check_FieldValue(unescaped, count(nav.refs.size()));
+  if (field == "line_ending")
+    return Check_FieldValue(unescaped, std::string(code_editor::buffer_line_ending(t->editor.buffer)));
   if (field == "status") {
     std::string status(code_editor::editor_status_text(t->editor));
     return {status, status.find(unescaped) != std::string::npos};

@@ -247,6 +247,15 @@ Outcome Check_CodeProblems(const CheckCtx& c) {
 Outcome Check_CodeReferences(const CheckCtx& c) {
   const code_editor::Editor* e = shown(c);
   if (!e) return Check_Fail("no code tab shown");
+  // "preview TEXT": a row of the list shows a line holding TEXT.
+  if (c.expected.starts_with("preview ")) {
+    std::string_view want = std::string_view(c.expected).substr(8);
+    std::string rows;
+    for (const auto& r : e->lsp.nav.refs) rows += (rows.empty() ? "" : " | ") + r.preview;
+    bool found = false;
+    for (const auto& r : e->lsp.nav.refs) found = found || r.preview.find(want) != std::string::npos;
+    return {rows, e->lsp.nav.refs_open && found};
+  }
   std::string v = e->lsp.nav.refs_open ? std::to_string(e->lsp.nav.refs.size()) : "closed";
   return {v, v == c.expected || (c.expected == "open" && e->lsp.nav.refs_open)};
 }

@@ -808,8 +808,8 @@ bool codeDialogPick(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
   return queued(ctx, l, Msg_Make(Code_Dialog_Picked{path, false, {path}}));
 }
 
-// A file's text as a script line gives it: \n and \t stand for a line break
-// and a tab.
+// A file's text as a script line gives it: \n, \t and \r stand for a line break,
+// a tab and a carriage return.
 std::string scriptFileText(std::string_view raw) {
   std::string text;
   for (size_t i = 0; i < raw.size(); i++) {
@@ -821,6 +821,7 @@ std::string scriptFileText(std::string_view raw) {
     }
   }
   for (size_t at = text.find("\\t"); at != std::string::npos; at = text.find("\\t", at + 1)) text.replace(at, 2, "\t");
+  for (size_t at = text.find("\\r"); at != std::string::npos; at = text.find("\\r", at + 1)) text.replace(at, 2, "\r");
   return text;
 }
 

@@ -13,6 +13,7 @@
 #include "code_editor/state_json.h"
 #include "code_editor/config_files.h"
 #include "code_editor/editor_language.h"
+#include "code_editor/lsp/navigation.h"
 #include "editor/build_run/toolchain.h"
 #include "editor/project/project_paths.h"
 #include "editor/store/console_log.h"
@@ -105,9 +106,21 @@ int64_t CodeFile_Mtime(const std::string& path) {
 
 namespace {
 
+// The edited lines of the tab that has a document open, for the language
+// features' previews of places in other files (references, peek).
+bool openDocumentLines(std::string_view key, std::vector<std::string>* lines) {
+  for (const auto& t : codeHost.tabs)
+    if (code_editor::lsp::resolve_path(t->path) == key) {
+      *lines = t->editor.buffer.lines;
+      return true;
+    }
+  return false;
+}
+
 // Creates the tab record of an absolute path; the error text on failure.
 std::string codeEditorOpen(const State& s, const std::string& abs, CodeHostTab** out) {
   if (!openFont()) return "The code editor couldn't start (no font)";
+  code_editor::lsp::Nav_SetOpenDocumentLines(openDocumentLines);
   auto tab = std::make_unique<CodeHostTab>();
   tab->path = abs;
   code_editor::editor_init(tab->editor);
@@ -191,6 +204,11 @@ CodeJump CodeTab_LanguageFrame(State& s, CodeHostTab& tab) {
   tab.editor.lsp.logs.clear();
   logConfigNotices(s, tab);
   if (codeHost.serverTab == &tab && tab.editor.lsp.server.client.initialized) {
+    // Every open document is open on the server that runs now, not only the
+    // shown one: after a restart the problems of the other tabs come back.
+    for (auto& t : codeHost.tabs)
+      if (t.get() != &tab && lsp::Editor_Lsp_OpenOnNeeded(t->editor.lsp, tab.editor.lsp.server))
+        lsp::Editor_Lsp_OpenOn(t->editor.lsp, code_editor::editor_language_view(t->editor), tab.editor.lsp.server);
     std::vector<std::string> open;
     for (auto& t : codeHost.tabs) open.push_back(t->path);
     timespec ts{};
@@ -370,6 +388,8 @@ std::string CodeEditor_SaveAs(const std::string& oldPath, const std::string& new
 }
 
 bool CodeTabs_Save(State& s, const std::string& path) {
+  const CodeHostTab* before = CodeHost_Find(path);
+  bool hadCrlf = before && before->editor.buffer.crlf;
   std::string err = Project_ThroughLinkOutside(s.project.folder, path);
   if (!err.empty())
     err = CodeTab_FileName(path) + " not saved: " + err;
@@ -379,7 +399,10 @@ bool CodeTabs_Save(State& s, const std::string& path) {
     logLine(s, LogLevel::Error, err);
     return false;
   }
-  logLine(s, LogLevel::Info, "Saved " + CodeTab_FileName(path));
+  // Scripts are written with LF line endings; a file that had CR LF is
+  // told so, as every line of it changed.
+  logLine(s, LogLevel::Info,
+          "Saved " + CodeTab_FileName(path) + (hadCrlf ? " with LF line endings (it had CRLF)" : ""));
   return true;
 }
 

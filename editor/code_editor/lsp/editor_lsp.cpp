@@ -530,4 +530,18 @@ void Editor_Lsp_TakeServer(Editor_Lsp& from, Editor_Lsp& to) {
   }
 }
 
+bool Editor_Lsp_OpenOnNeeded(const Editor_Lsp& e, const Lsp_Server& server) {
+  const Client& c = server.client;
+  if (!server.lsp_enabled || !c.running || !c.initialized || e.sync.uri.empty()) return false;
+  return !(e.sync.doc_open && e.doc_server == c.process);
+}
+
+void Editor_Lsp_OpenOn(Editor_Lsp& e, const Lsp_Doc_View& v, Lsp_Server& server) {
+  if (!Editor_Lsp_OpenOnNeeded(e, server)) return;
+  Client& c = server.client;
+  e.sync.doc_open = false;
+  Doc_Sync_Update(e.sync, c, true, sourceOf(v));
+  e.doc_server = e.sync.doc_open ? c.process : 0;
+}
+
 }  // namespace code_editor::lsp

@@ -209,5 +209,13 @@ bool Editor_Lsp_Resync(Editor_Lsp& e);
 // supervisor and the enabled flag go to `to`; `to` resends its whole text
 // and reopens its document when the process is not the one it last used.
 void Editor_Lsp_TakeServer(Editor_Lsp& from, Editor_Lsp& to);
+// Opens the document of an editor that holds no server on the one another
+// editor holds, when it is not open on that process yet (a tab opened
+// before the server started, or any tab after a restart): the server then
+// reports problems for every open document. Changes nothing while it is.
+void Editor_Lsp_OpenOn(Editor_Lsp& e, const Lsp_Doc_View& v, Lsp_Server& server);
+// Whether Editor_Lsp_OpenOn has something to do (the view it takes is only
+// made then: making one takes the editor's change log).
+bool Editor_Lsp_OpenOnNeeded(const Editor_Lsp& e, const Lsp_Server& server);
 
 }  // namespace code_editor::lsp

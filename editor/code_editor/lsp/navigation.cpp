@@ -31,9 +31,17 @@ bool Nav_Forward(Nav_History& h, Nav_Entry* to) {
   return true;
 }
 
+namespace {
+Open_Document_Lines g_openLines = nullptr;
+}  // namespace
+
+void Nav_SetOpenDocumentLines(Open_Document_Lines hook) { g_openLines = hook; }
+
 std::vector<std::string> document_lines(std::string_view key, std::string_view own_key,
                                         const std::vector<std::string>& own_lines) {
   if (key == own_key) return own_lines;
+  // An open document's text may differ from its file: show what the user sees.
+  if (std::vector<std::string> open; g_openLines && g_openLines(key, &open)) return open;
   std::string bytes;
   if (!ambervane::File_ReadWhole(std::string(key), bytes, kMaxPreviewFileBytes)) return {};
   std::vector<std::string> out;

@@ -31,11 +31,17 @@ bool Nav_Back(Nav_History& h, const Nav_Entry& current, Nav_Entry* to);
 bool Nav_Forward(Nav_History& h, Nav_Entry* to);
 
 // A document's lines: the given own lines when the key is the own document's,
-// else the file read from disk (at most kMaxPreviewFileBytes; CRs at line ends
-// dropped); empty when it cannot be read.
+// else those of another editor that has it open (its edited text, through
+// the host's hook), else the file read from disk (at most
+// kMaxPreviewFileBytes; CRs at line ends dropped); empty when it cannot be
+// read.
 inline constexpr size_t kMaxPreviewFileBytes = size_t(32) << 20;
 std::vector<std::string> document_lines(std::string_view key, std::string_view own_key,
                                         const std::vector<std::string>& own_lines);
+// The host's hook: the lines of the editor that has the document of this key
+// (a resolved path) open; false when none has. Null: no other editors.
+using Open_Document_Lines = bool (*)(std::string_view key, std::vector<std::string>* lines);
+void Nav_SetOpenDocumentLines(Open_Document_Lines hook);
 
 struct Ref_Item {
   std::string path;

@@ -232,13 +232,16 @@ void widget_store_begin_frame(Widget_Store& store, Frame_Input& in) {
   // a hidden panel, a field that ended): nothing on screen shows it, and it
   // would keep the keyboard for a widget the user cannot see.
   widget_drop_unbuilt_focus(store);
-  // Tab traversal over last frame's focusables.
-  if (in.tab_pressed) widget_advance_focus(store, in.shift_held);
+  // Tab traversal over last frame's focusables, unless the focused widget
+  // takes Tab itself.
+  bool tab_kept = store.focused_id != 0 && store.focused_id == store.keeps_tab_id;
+  if (in.tab_pressed && !tab_kept) widget_advance_focus(store, in.shift_held);
 
   // Frame start.
   store.modal_rect_prev = store.modal_rect;
   store.modal_rect = {};
   store.wants_text_input = false;
+  store.keeps_tab_id = 0;
   store.wants_cursor = Cursor_Shape::Default;
   store.next_frame_deadline_ns = 0;
   store.auto_id = 0;

@@ -271,6 +271,10 @@ struct Widget_Store {
   // opened: the last one holds the keyboard.
   std::vector<Widget_ID> modal_layers;
   bool wants_text_input = false;
+  // The widget that handles Tab itself while it has the keyboard (a code
+  // editor indents with it), named by its view in each frame it is built:
+  // the next frame's Tab traversal leaves the focus with it.
+  Widget_ID keeps_tab_id = 0;
   Cursor_Shape wants_cursor = Cursor_Shape::Default;
   Widget_ID pointer_capture_id = 0;
   uint64_t pointer_capture_frame = 0;

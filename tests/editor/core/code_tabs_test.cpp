@@ -14,6 +14,7 @@
 #include "editor/assets/asset_field.h"
 #include "editor/build_run/toolchain.h"
 #include "editor/shell/startup.h"
+#include "code_editor/lsp/navigation.h"
 #include "editor/store/code_host.h"
 #include "editor/store/script_fields.h"
 #include "support/editor/core_fixture.h"
@@ -126,10 +127,10 @@ TEST(CodeTabs, TheShutdownHookEndsTheLanguageServer) {
   CodeTabs_CloseAll(s);
 }
 
-// Closing a tab tells the server its document closed only when the
-// document is open on that server: a tab last shown before the server was
-// restarted never opened it on the process that runs now.
-TEST(CodeTabs, ClosingATabClosesItsDocumentOnlyOnTheServerItIsOpenOn) {
+// Every open tab's document is open on the server that runs: after the
+// server was restarted, the tab not shown opens on the new process too (so
+// the problems list knows it again), and closing it tells that server.
+TEST(CodeTabs, AfterARestartEveryOpenTabsDocumentIsOpenOnTheNewServer) {
   Folder f;
   f.file("scripts/a.odin", "package game\n");
   f.file("scripts/b.odin", "package game\n");
@@ -150,6 +151,18 @@ TEST(CodeTabs, ClosingATabClosesItsDocumentOnlyOnTheServerItIsOpenOn) {
     const auto& lsp = t.editor.lsp;
     return lsp.sync.doc_open && lsp.server.client.running && lsp.doc_server == lsp.server.client.process;
   };
+  // What the server that runs now was sent, once it holds `want`.
+  auto sentToTheLatest = [&](std::string_view want) {
+    std::string sent;
+    for (int i = 0; i < 1000; i++) {
+      std::string all = test_support::read_file(log);
+      size_t at = all.rfind("\"initialize\"");
+      sent = at == std::string::npos ? std::string() : all.substr(at);
+      if (sent.find(want) != std::string::npos) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return sent;
+  };
   ASSERT_TRUE(CodeTabs_Open(s, "scripts/a.odin", 0));
   CodeHostTab& a = shown(s);
   ASSERT_TRUE(frames(a, [&] { return openOnServer(a); })) << lastLog(s);
@@ -159,23 +172,19 @@ TEST(CodeTabs, ClosingATabClosesItsDocumentOnlyOnTheServerItIsOpenOn) {
   codeHost.olsPath.clear();
   const pid_t first = b.editor.lsp.server.client.process;
   ASSERT_EQ(::kill(first, SIGKILL), 0);
-  ASSERT_TRUE(frames(b, [&] { return b.editor.lsp.server.client.process != first && openOnServer(b); }))
-      << "the supervisor starts the server again and b opens on it";
-  ASSERT_NE(a.editor.lsp.doc_server, b.editor.lsp.server.client.process);
+  ASSERT_TRUE(frames(b, [&] {
+    pid_t now = b.editor.lsp.server.client.process;
+    return now != first && openOnServer(b) && a.editor.lsp.doc_server == now;
+  })) << "the supervisor starts the server again and both documents open on it";
+  std::string sent = sentToTheLatest("a.odin");
+  EXPECT_NE(sent.find("b.odin"), std::string::npos) << sent;
+  EXPECT_NE(sent.find("a.odin"), std::string::npos) << "the restarted server hears of the tab not shown:\n" << sent;
   CodeTabs_Close(s, 0);
   ASSERT_EQ(s.code.tabs.size(), 1u);
-  // b's own close through the server that runs marks the end of what the
-  // restarted server was sent.
-  ASSERT_TRUE(code_editor::lsp::Editor_Lsp_Resync(b.editor.lsp));
-  std::string sent;
-  for (int i = 0; i < 1000; i++) {
-    std::string all = test_support::read_file(log);
-    sent = all.substr(all.rfind("\"initialize\""));
-    if (sent.find("didClose") != std::string::npos) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  EXPECT_NE(sent.find("b.odin"), std::string::npos) << sent;
-  EXPECT_EQ(sent.find("a.odin"), std::string::npos) << "the restarted server never heard of a.odin:\n" << sent;
+  sent = sentToTheLatest("didClose");
+  size_t closed = sent.find("didClose");
+  ASSERT_NE(closed, std::string::npos) << "closing a tells the server that runs:\n" << sent;
+  EXPECT_NE(sent.find("a.odin", closed), std::string::npos) << sent;
   CodeTabs_CloseAll(s);
 }
 
@@ -317,6 +326,56 @@ TEST(CodeTabs, ClosingSeveralTabsKeepsEveryUnsavedOneAndCountsThem) {
   }
 }
 
+// Undo back to the saved text makes the tab clean, so closing it asks
+// nothing; redo makes it unsaved again.
+TEST(CodeTabs, UndoBackToTheSavedTextMakesTheTabClean) {
+  Folder f;
+  f.file("scripts/a.odin", "package game\n");
+  State s = projectIn(f);
+  ASSERT_TRUE(CodeTabs_Open(s, "scripts/a.odin", 0));
+  const std::string path = shown(s).path;
+  code_editor::Editor& e = shown(s).editor;
+  code_editor::buffer_type_text(e.buffer, "z");
+  EXPECT_TRUE(CodeHost_PathDirty(path));
+  code_editor::editor_run_action(e, code_editor::Action::Undo);
+  EXPECT_FALSE(CodeHost_PathDirty(path)) << "back at the text on disk";
+  code_editor::editor_run_action(e, code_editor::Action::Redo);
+  EXPECT_TRUE(CodeHost_PathDirty(path));
+  code_editor::editor_run_action(e, code_editor::Action::Undo);
+  send(s, Code_Tab_Close_Requested{0});
+  EXPECT_FALSE(s.code.closeDialog) << "a clean tab closes without asking";
+  EXPECT_TRUE(s.code.tabs.empty());
+}
+
+// A place the references list shows in another open tab reads that tab's
+// edited line, not the file on disk.
+TEST(CodeTabs, PreviewsOfPlacesInAnotherOpenTabShowItsEditedText) {
+  namespace lsp = code_editor::lsp;
+  Folder f;
+  f.file("scripts/a.odin", "package game\nuse :: proc() { twice(1) }\n");
+  f.file("scripts/b.odin", "package game\ntwice :: proc(v: int) -> int { return v * 2 }\n");
+  State s = projectIn(f);
+  ASSERT_TRUE(CodeTabs_Open(s, "scripts/b.odin", 0));
+  code_editor::Editor& b = shown(s).editor;
+  b.buffer.cursors.front().caret = b.buffer.cursors.front().anchor = {1, 0};
+  code_editor::buffer_type_text(b.buffer, "// edited\n");
+  ASSERT_TRUE(CodeTabs_Open(s, "scripts/a.odin", 0));
+  code_editor::Editor& a = shown(s).editor;
+  const std::string aKey = lsp::resolve_path(shown(s).path),
+                    bKey = lsp::resolve_path((f.dir / "scripts/b.odin").string());
+  std::vector<lsp::Location_Item> at{
+      {"", bKey, {{1, 0}, {1, 5}}}, {"", bKey, {{2, 0}, {2, 5}}}, {"", aKey, {{1, 16}, {1, 21}}}};
+  std::vector<lsp::Ref_Item> refs = lsp::References_Build(at, aKey, a.buffer.lines);
+  ASSERT_EQ(refs.size(), 3u);
+  EXPECT_EQ(refs[0].preview, "use :: proc() { twice(1) }") << "the own document first";
+  EXPECT_EQ(refs[1].preview, "// edited") << "b's line 2 as edited, unsaved";
+  EXPECT_EQ(refs[2].preview, "twice :: proc(v: int) -> int { return v * 2 }");
+  CodeTabs_CloseAll(s);
+  refs = lsp::References_Build(at, aKey, {});
+  ASSERT_EQ(refs.size(), 3u);
+  EXPECT_EQ(refs[1].preview, "twice :: proc(v: int) -> int { return v * 2 }") << "closed: the file on disk";
+}
+
 TEST(CodeTabs, SavingIsAtomicKeepsTheModeAndRefusesAFileChangedOutside) {
   Folder f;
   std::string path = f.file("scripts/p.odin", "a\r\nb\r\n");
@@ -329,7 +388,8 @@ TEST(CodeTabs, SavingIsAtomicKeepsTheModeAndRefusesAFileChangedOutside) {
   struct stat st {};
   stat(path.c_str(), &st);
   EXPECT_EQ(st.st_mode & 0777, 0640u) << "the file keeps its permissions";
-  EXPECT_EQ(lastLog(s), "Saved p.odin");
+  EXPECT_EQ(lastLog(s), "Saved p.odin with LF line endings (it had CRLF)") << "the changed line endings are told";
+  EXPECT_EQ(code_editor::buffer_line_ending(shown(s).editor.buffer), "LF");
 
   touchLater(path, "from git pull\n");
   code_editor::buffer_type_text(shown(s).editor.buffer, "y");

@@ -237,6 +237,39 @@ void dialogOverButton(Stepper& s, Frame_Input in, float w, float h) {
   s.paint_frame(col({behind, View(d)}));
 }
 
+// A widget that handles Tab itself (a code editor indents with it) keeps
+// the focus through Tab and Shift+Tab in the frames its view claims Tab;
+// once it stops claiming, Tab moves on as before.
+TEST(WidgetStore, AWidgetThatTakesTabKeepsTheFocus) {
+  Stepper s;
+  Frame_Input tab;
+  tab.tab_pressed = true;
+  Frame_Input shift_tab = tab;
+  shift_tab.shift_held = true;
+  auto build = [&](bool claim) {
+    for (Widget_ID id : {Widget_ID(1), Widget_ID(2), Widget_ID(3)}) {
+      widget_set(s.store, id, widget_get(s.store, id, Widget_Kind::Button));
+      widget_make_focusable(s.store, id, 0);
+    }
+    if (claim && s.store.focused_id == 2) s.store.keeps_tab_id = 2;
+  };
+  s.begin();
+  s.store.focused_id = 2;
+  build(true);
+  s.begin(tab);
+  EXPECT_EQ(s.store.focused_id, 2u) << "Tab stays with the widget that takes it";
+  build(true);
+  s.begin(shift_tab);
+  EXPECT_EQ(s.store.focused_id, 2u) << "Shift+Tab too";
+  build(false);
+  s.begin(tab);
+  EXPECT_EQ(s.store.focused_id, 3u) << "a frame that made no claim: Tab moves on";
+  s.store.keeps_tab_id = 2;
+  build(false);
+  s.begin(tab);
+  EXPECT_EQ(s.store.focused_id, 1u) << "a claim by a widget without the focus changes nothing";
+}
+
 TEST(WidgetStore, TabStaysInsideAModalDialog) {
   Stepper s;
   Frame_Input tab;
