@@ -175,6 +175,10 @@ void edit(State& s, AnimSource& src, AnimationDef* sel, int64_t index, const Ani
   Msg_Visit<void>(m, overloaded{
                          [&](const Anim_Sheet_Texture_Changed& x) {
                            if (src.kind != AnimSourceKind::Set) return;
+                           if (AsepriteEdit_IsFile(x.value)) {
+                             logLine(s, LogLevel::Warning, AsepriteEdit_NotASheet(x.value, {}));
+                             return;
+                           }
                            src.set->texture = x.value == "(None)" ? std::string() : x.value;
                            touched(src);
                          },

@@ -9,6 +9,7 @@
 #include <limits>
 #include <utility>
 
+#include "editor/animation/aseprite_files.h"
 #include "editor/store/code_host.h"
 #include "editor/store/console_log.h"
 #include "editor/store/scene_queries.h"
@@ -201,6 +202,15 @@ void setNodeText(State& s, NodeDef& n, NodeTextField field, const std::string& v
   switch (field) {
     case F::Text: n.textMut() = value; break;
     case F::Texture:
+      // An Aseprite file is no grid of cells: as an AnimatedSprite's sheet
+      // its first frame would be cut into pieces. The sprite plays the
+      // file's tags instead (its own list stays for "(its own)").
+      if (n.kind == SceneNodeKind::AnimatedSprite && AsepriteEdit_IsFile(value)) {
+        n.animationSetMut() = value;
+        s.anim.nameText.clear();
+        logLine(s, LogLevel::Info, AsepriteEdit_NotASheet(value, n.name));
+        break;
+      }
       n.texture = choice(value, "(None)");
       // The atlas regions of a texture come with the atlas editor; until
       // then a texture has none and the region empties.
