@@ -104,13 +104,6 @@ std::string AsepriteEdit_AnimateHint(std::string_view file) {
                      Asset_FileName(file));
 }
 
-std::string AsepriteEdit_NotASheet(std::string_view file, std::string_view node) {
-  const std::string_view name = Asset_FileName(file);
-  if (node.empty())
-    return fmt::format("{} isn't a sprite sheet: a sprite plays its tags when its Animations field names it", name);
-  return fmt::format("{} isn't a sprite sheet: {} plays its tags instead (Animations: {})", name, node, file);
-}
-
 std::string AsepriteEdit_Plural(int64_t count, std::string_view word) {
   return fmt::format("{} {}{}", count, word, count == 1 ? "" : "s");
 }

@@ -37,11 +37,6 @@ std::string AsepriteEdit_AnimatableFile(std::string_view folder, const NodeDef& 
 // The one line that says how to animate that file.
 std::string AsepriteEdit_AnimateHint(std::string_view file);
 
-// What the editor says when an Aseprite file is chosen as a sprite sheet:
-// for a node (its name given) that it plays the file's tags now, for an
-// animation set (no name) why the choice was refused.
-std::string AsepriteEdit_NotASheet(std::string_view file, std::string_view node);
-
 // "W x H · N frames · N layers[ · N tags][ · N tilesets][ · N slices]".
 std::string AsepriteEdit_Summary(const ambervane::Aseprite& ase);
 // "%d %s%s": the count, the word and an "s" unless the count is 1.

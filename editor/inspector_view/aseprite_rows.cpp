@@ -99,7 +99,8 @@ std::vector<View> AsepriteRows_AnimateHint(Ctx<Msg>* ctx, const State& s, const 
   if (file.empty()) return {};
   const Theme& th = *ctx->theme;
   Button_Options o = Inspector_ButtonLook(th, key);
-  View make = button(ctx, "\uf008  Make It an AnimatedSprite", Msg_Make(Node_Command{NodeCommand::Animate_Aseprite}), o);
+  View make =
+      button(ctx, "\uf008  Make It an AnimatedSprite", Msg_Make(Node_Command{NodeCommand::Animate_Aseprite}), o);
   return {Inspector_Text(AsepriteEdit_AnimateHint(file), th.fg_muted, th.font_xs, wrap), make};
 }
 

@@ -257,8 +257,8 @@ View spriteHint(Ctx<Msg>* ctx, const State& s) {
   std::vector<View> hint = AsepriteRows_AnimateHint(ctx, s, n, "animation-animate-aseprite", 0);
   if (hint.empty()) return {};
   const Theme& th = *ctx->theme;
-  View tags = button(ctx, "Show Its Tags", Msg_Make(Anim_Asset_Shown{n.texture}),
-                     smallButton(th, "animation-aseprite-tags"));
+  View tags =
+      button(ctx, "Show Its Tags", Msg_Make(Anim_Asset_Shown{n.texture}), smallButton(th, "animation-aseprite-tags"));
   View buttons = row({hint[1], tags}, th.spacing_sm, 0, 0, 0, Main_Align::Start, Cross_Align::Center);
   return col({hint[0], buttons}, th.spacing_sm, th.spacing_md);
 }

@@ -265,8 +265,7 @@ View DialoguePanel(Ctx<Msg>* ctx, const State& s) {
   // box is cut off): at the panel's usual height it is then in view without
   // scrolling. Otherwise it follows below the graph.
   float graphW = 200;
-  for (const DialogueNode& n : d.nodes)
-    graphW = std::max(graphW, n.position.x + kDialogueBoxW + 20);
+  for (const DialogueNode& n : d.nodes) graphW = std::max(graphW, n.position.x + kDialogueBoxW + 20);
   const float editorW = P - 2 * th.spacing_sm - graphW - th.spacing_md;
   if (nodeShown && editorW >= kDialogueEditorMinW) {
     std::vector<View> editor;
@@ -275,8 +274,8 @@ View DialoguePanel(Ctx<Msg>* ctx, const State& s) {
     View side = col(editor, th.spacing_xs, 0, editorW);
     View both = row({dialogueGraph(ctx, s, *shown, graphW + 2 * th.spacing_sm), side}, th.spacing_md, 0, 0, 0,
                     Main_Align::Start, Cross_Align::Start);
-    return scroll(ctx, {0, 0}, col({head, both}, th.spacing_xs, th.spacing_sm, P), widget_id_from_text("dialogue-scroll"),
-                  40);
+    return scroll(ctx, {0, 0}, col({head, both}, th.spacing_xs, th.spacing_sm, P),
+                  widget_id_from_text("dialogue-scroll"), 40);
   }
   std::vector<View> column{head, dialogueGraph(ctx, s, *shown, P)};
   if (!nodeShown) {

@@ -165,7 +165,8 @@ TEST(AsepriteSheet, ChosenAsASheetItPlaysTheTagsOrIsRefused) {
   EXPECT_EQ(p.hero().animationSet(), "art/hero.aseprite");
   EXPECT_EQ(p.hero().texture, "art/balloons.png");
   EXPECT_EQ(p.hero().animations().size(), 1u);
-  EXPECT_EQ(lastLog(p.s), "hero.aseprite isn't a sprite sheet: Hero plays its tags instead (Animations: art/hero.aseprite)");
+  EXPECT_EQ(lastLog(p.s),
+            "hero.aseprite isn't a sprite sheet: Hero plays its tags instead (Animations: art/hero.aseprite)");
   act(p.s, Action::Undo);
   EXPECT_TRUE(p.hero().animationSet().empty());
   // An animation set's sheet: refused with the reason.

@@ -412,7 +412,7 @@ TEST(Split, GrabbedBesideItsDrawnBand) {
     float x;
     bool grabbed;
   } cases[] = {
-      {"5 left of the band", 145, false}, {"4 left of the band", 146, true}, {"on the band", 152, true},
+      {"5 left of the band", 145, false}, {"4 left of the band", 146, true},   {"on the band", 152, true},
       {"3 right of the band", 159, true}, {"4 right of the band", 160, false},
   };
   for (const Case& c : cases) {
