@@ -467,10 +467,17 @@ View AnimationPanel(Ctx<Msg>* ctx, const State& s) {
   int64_t shownFrame = AnimEdit_PreviewFrame(s, a, frames);
   auto* preview = temp_new(Preview{sheet, grid, shownFrame, th.surface, th.border});
   View previewCanvas = canvas(ctx, preview, &paintPreview, widget_id_from_text("animation-preview"), 120, 120);
-  Button_Options po = smallButton(th, "animation-play", 28);
-  View play =
-      tooltip(ctx, button(ctx, s.anim.playing ? "\uf04c" : "\uf04b", Msg_Make(Anim_Playback_Toggled{}), po),
-              s.anim.playing ? "Pause the preview" : "Play the preview", widget_id_from_text("animation-play-tip"));
+  // A range of one frame has nothing to play (an Aseprite file of one frame
+  // and no tags is such an animation): Play is off and says why, instead of
+  // turning into Pause over a picture that never changes.
+  const bool oneFrame = range.final == range.first && !s.anim.playing;
+  Button_Options po = smallButton(th, "animation-play", 28, oneFrame);
+  std::string_view playTip = s.anim.playing ? "Pause the preview"
+                             : oneFrame     ? "One frame: nothing to play. Set the frames to play above."
+                                            : "Play the preview";
+  if (oneFrame && src.readOnly) playTip = "One frame: nothing to play. Its frames come from the file's tags.";
+  View play = tooltip(ctx, button(ctx, s.anim.playing ? "\uf04c" : "\uf04b", Msg_Make(Anim_Playback_Toggled{}), po),
+                      playTip, widget_id_from_text("animation-play-tip"));
   View counter = text(
       th,
       fmt::format("frame {} \u00b7 {} of {}", shownFrame, shownFrame - range.first + 1, range.final - range.first + 1),
