@@ -175,6 +175,13 @@ void edit(State& s, AnimSource& src, AnimationDef* sel, int64_t index, const Ani
   Msg_Visit<void>(m, overloaded{
                          [&](const Anim_Sheet_Texture_Changed& x) {
                            if (src.kind != AnimSourceKind::Set) return;
+                           if (AsepriteEdit_IsFile(x.value)) {
+                             logLine(s, LogLevel::Warning,
+                                     fmt::format("{} isn't a sprite sheet: a sprite plays its tags when its "
+                                                 "Animations field names it",
+                                                 Path_LastElement(x.value)));
+                             return;
+                           }
                            src.set->texture = x.value == "(None)" ? std::string() : x.value;
                            touched(src);
                          },

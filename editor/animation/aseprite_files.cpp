@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "editor/project/asset_names.h"
 #include "editor/project/aseprite_file_cache.h"
 #include "engine/resources/aseprite_cache.h"
 #include "engine/resources/picture_decode.h"
@@ -79,6 +80,17 @@ std::string AsepriteEdit_NodeSource(const NodeDef& n) {
   if (n.kind == K::Sprite || n.kind == K::AnimatedSprite)
     return AsepriteEdit_IsFile(n.texture) ? n.texture : std::string();
   return {};
+}
+
+std::string AsepriteEdit_AnimatableFile(std::string_view folder, const NodeDef& n) {
+  if (n.kind != ambervane::SceneNodeKind::Sprite || !AsepriteEdit_IsFile(n.texture)) return {};
+  AsepriteRef file = AsepriteEdit_File(folder, n.texture);
+  return file && file->frames.size() > 1 ? n.texture : std::string();
+}
+
+std::string AsepriteEdit_AnimateHint(std::string_view file) {
+  return fmt::format("To play the tags of {}, use an AnimatedSprite whose Animations field names it.",
+                     Asset_FileName(file));
 }
 
 std::string AsepriteEdit_Plural(int64_t count, std::string_view word) {

@@ -30,6 +30,13 @@ bool Image_LoadRGBA(const std::string& path, ImagePixels& out);
 // The Aseprite file a Sprite or AnimatedSprite shows, or empty text.
 std::string AsepriteEdit_NodeSource(const NodeDef& n);
 
+// The Aseprite file of a Sprite that has frames to play (more than one):
+// what an AnimatedSprite whose Animations field names it would animate.
+// Empty for any other node, and while the file can't be read.
+std::string AsepriteEdit_AnimatableFile(std::string_view folder, const NodeDef& n);
+// The one line that says how to animate that file.
+std::string AsepriteEdit_AnimateHint(std::string_view file);
+
 // "W x H · N frames · N layers[ · N tags][ · N tilesets][ · N slices]".
 std::string AsepriteEdit_Summary(const ambervane::Aseprite& ase);
 // "%d %s%s": the count, the word and an "s" unless the count is 1.

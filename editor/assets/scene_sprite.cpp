@@ -8,7 +8,8 @@
 
 namespace ambervane_editor {
 
-int64_t Scene_AddSpriteAt(SceneDef& scene, std::string_view imagePath, int64_t parent, ambervane::Vec2 world) {
+int64_t Scene_AddSpriteAt(SceneDef& scene, std::string_view imagePath, int64_t parent, ambervane::Vec2 world,
+                          bool wholePixels) {
   const int64_t n = int64_t(scene.nodes.size());
   if (parent < 0 || parent >= n) parent = -1;
   if (parent < 0 && !scene.component.empty() && n > 0) parent = 0;
@@ -19,7 +20,8 @@ int64_t Scene_AddSpriteAt(SceneDef& scene, std::string_view imagePath, int64_t p
   int64_t at = Scene_InsertNode(scene, Scene_UniqueNodeName(scene, stem), ambervane::SceneNodeKind::Sprite, parent);
   NodeDef& node = scene.nodes[size_t(at)];
   node.texture = std::string(imagePath);
-  node.position = Scene_PointInParent(scene, node.parent, world, 100.0f);
+  node.position = wholePixels ? Scene_WholePointInParent(scene, node.parent, world)
+                              : Scene_PointInParent(scene, node.parent, world, 100.0f);
   return at;
 }
 

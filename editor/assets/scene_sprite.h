@@ -12,8 +12,11 @@ namespace ambervane_editor {
 // Inserts a Sprite showing `imagePath`, named after the file's stem (made
 // unique; "Sprite" without one), under `parent` (out of range: the top
 // level, which in a component scene with nodes is its root), at `world`
-// expressed in the parent's space. Returns the new node's index.
-int64_t Scene_AddSpriteAt(SceneDef& scene, std::string_view imagePath, int64_t parent, ambervane::Vec2 world);
+// expressed in the parent's space: to 1/100 of a pixel, or cut toward zero
+// to whole pixels when `wholePixels` (a picture drawn as pixel art, which
+// blurs between pixels). Returns the new node's index.
+int64_t Scene_AddSpriteAt(SceneDef& scene, std::string_view imagePath, int64_t parent, ambervane::Vec2 world,
+                          bool wholePixels = false);
 
 // Inserts an AnimatedSprite playing the animation set at `setPath` (no
 // animations of its own), named after the file without ".anim.xml" (and

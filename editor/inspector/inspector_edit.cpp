@@ -9,14 +9,18 @@
 #include <limits>
 #include <utility>
 
+#include <fmt/format.h>
+
 #include "editor/store/code_host.h"
 #include "editor/store/console_log.h"
 #include "editor/store/scene_queries.h"
 #include "editor/store/selection.h"
 #include "editor/store/tool_handlers.h"
 #include "editor/inspector/audio_edit.h"
+#include "editor/inspector/inspector_lookups.h"
 #include "editor/inspector/inspector_values.h"
 #include "editor/inspector/particle_edit.h"
+#include "editor/project/asset_names.h"
 #include "editor/project/node_ops.h"
 #include "editor/project/records.h"
 #include "engine/formats/text_forms.h"
@@ -201,6 +205,17 @@ void setNodeText(State& s, NodeDef& n, NodeTextField field, const std::string& v
   switch (field) {
     case F::Text: n.textMut() = value; break;
     case F::Texture:
+      // An Aseprite file is no grid of cells: as an AnimatedSprite's sheet
+      // its first frame would be cut into pieces. The sprite plays the
+      // file's tags instead (its own list stays for "(its own)").
+      if (n.kind == SceneNodeKind::AnimatedSprite && Path_IsAseprite(value)) {
+        n.animationSetMut() = value;
+        s.anim.nameText.clear();
+        logLine(s, LogLevel::Info,
+                fmt::format("{} isn't a sprite sheet: {} plays its tags instead (Animations: {})",
+                            Asset_FileName(value), n.name, value));
+        break;
+      }
       n.texture = choice(value, "(None)");
       // The atlas regions of a texture come with the atlas editor; until
       // then a texture has none and the region empties.

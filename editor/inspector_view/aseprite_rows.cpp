@@ -41,6 +41,7 @@ void asepriteSpriteRows(const KindSection& k) {
   const float wrap = k.control + 82;
   k.rows.push_back(
       Inspector_Text(fmt::format("\uF03E  Aseprite: {}", Path_LastElement(source)), th.fg, th.font_sm, wrap));
+  for (View& v : AsepriteRows_AnimateHint(k.ctx, k.s, n, k.key("", "animate-aseprite"), wrap)) k.rows.push_back(v);
   // One tick box per layer that is not a group.
   std::vector<bool> shown = AsepriteEdit_LayersShown(*file, n.asepriteLayers());
   for (size_t i = 0; i < file->layers.size(); ++i) {
@@ -90,6 +91,17 @@ void asepriteSpriteRows(const KindSection& k) {
       k.rows.push_back(Inspector_Text(fmt::format("Frame events (animation.onFrameEvent): {}", parts), th.fg_muted,
                                       th.font_xs, wrap));
   }
+}
+
+std::vector<View> AsepriteRows_AnimateHint(Ctx<Msg>* ctx, const State& s, const NodeDef& n, std::string_view key,
+                                           float wrap) {
+  const std::string file = AsepriteEdit_AnimatableFile(s.project.folder, n);
+  if (file.empty()) return {};
+  const Theme& th = *ctx->theme;
+  Button_Options o = Inspector_ButtonLook(th, key);
+  View make =
+      button(ctx, "\uf008  Make It an AnimatedSprite", Msg_Make(Node_Command{NodeCommand::Animate_Aseprite}), o);
+  return {Inspector_Text(AsepriteEdit_AnimateHint(file), th.fg_muted, th.font_xs, wrap), make};
 }
 
 int64_t AsepriteRows_SliceSprite(const SceneDef& scene, int64_t shape) {

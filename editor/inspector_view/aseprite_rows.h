@@ -17,4 +17,10 @@ void sliceShapeRows(const KindSection& k);
 // then the same one level up; -1 when none.
 int64_t AsepriteRows_SliceSprite(const SceneDef& scene, int64_t shape);
 
+// For a Sprite of an Aseprite file with frames to play: the line saying how
+// to animate it and the button that makes the node that AnimatedSprite
+// ("<key>" is the button's widget key). Nothing for any other node.
+std::vector<orvel::View> AsepriteRows_AnimateHint(orvel::Ctx<Msg>* ctx, const State& s, const NodeDef& n,
+                                                  std::string_view key, float wrap);
+
 }  // namespace ambervane_editor

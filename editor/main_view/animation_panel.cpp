@@ -17,6 +17,7 @@
 #include "editor/animation/anim_edit.h"
 #include "editor/animation/anim_sets.h"
 #include "editor/animation/aseprite_files.h"
+#include "editor/inspector_view/aseprite_rows.h"
 #include "editor/inspector_view/number_field.h"
 #include "editor/store/undo_class.h"
 #include "editor/main_view/workspace_layout.h"
@@ -247,6 +248,21 @@ View noteColumn(Ctx<Msg>* ctx, std::string_view line) {
   return col({text(th, line, th.fg_muted, th.font_sm)}, 0, th.spacing_md);
 }
 
+// The selected node is a Sprite of an Aseprite file with frames to play: the
+// way to animate it, one click away, and its tags to look at meanwhile.
+View spriteHint(Ctx<Msg>* ctx, const State& s) {
+  const SceneDef* scene = State_CurrentScene(s);
+  if (!scene || s.primaryNode < 0 || size_t(s.primaryNode) >= scene->nodes.size()) return {};
+  const NodeDef& n = scene->nodes[size_t(s.primaryNode)];
+  std::vector<View> hint = AsepriteRows_AnimateHint(ctx, s, n, "animation-animate-aseprite", 0);
+  if (hint.empty()) return {};
+  const Theme& th = *ctx->theme;
+  View tags =
+      button(ctx, "Show Its Tags", Msg_Make(Anim_Asset_Shown{n.texture}), smallButton(th, "animation-aseprite-tags"));
+  View buttons = row({hint[1], tags}, th.spacing_sm, 0, 0, 0, Main_Align::Start, Cross_Align::Center);
+  return col({hint[0], buttons}, th.spacing_sm, th.spacing_md);
+}
+
 }  // namespace
 
 bool AnimationPanel_CellRect(float picW, float picH, const SheetGrid& g, int64_t f, float out[4]) {
@@ -290,6 +306,8 @@ View AnimationPanel(Ctx<Msg>* ctx, const State& s) {
   const Theme& th = *ctx->theme;
   AnimSelection sel = AnimEdit_Selection(s);
   const AnimSource& src = sel.source;
+  if (src.kind == AnimSourceKind::None && src.path.empty())
+    if (View hint = spriteHint(ctx, s); hint.kind() != View_Kind::None) return hint;
   if (src.kind == AnimSourceKind::None)
     return noteColumn(ctx, src.path.empty() ? "Select an AnimatedSprite node (or an animation asset in the browser) to "
                                               "edit its animations."
@@ -449,10 +467,17 @@ View AnimationPanel(Ctx<Msg>* ctx, const State& s) {
   int64_t shownFrame = AnimEdit_PreviewFrame(s, a, frames);
   auto* preview = temp_new(Preview{sheet, grid, shownFrame, th.surface, th.border});
   View previewCanvas = canvas(ctx, preview, &paintPreview, widget_id_from_text("animation-preview"), 120, 120);
-  Button_Options po = smallButton(th, "animation-play", 28);
-  View play =
-      tooltip(ctx, button(ctx, s.anim.playing ? "\uf04c" : "\uf04b", Msg_Make(Anim_Playback_Toggled{}), po),
-              s.anim.playing ? "Pause the preview" : "Play the preview", widget_id_from_text("animation-play-tip"));
+  // A range of one frame has nothing to play (an Aseprite file of one frame
+  // and no tags is such an animation): Play is off and says why, instead of
+  // turning into Pause over a picture that never changes.
+  const bool oneFrame = range.final == range.first && !s.anim.playing;
+  Button_Options po = smallButton(th, "animation-play", 28, oneFrame);
+  std::string_view playTip = s.anim.playing ? "Pause the preview"
+                             : oneFrame     ? "One frame: nothing to play. Set the frames to play above."
+                                            : "Play the preview";
+  if (oneFrame && src.readOnly) playTip = "One frame: nothing to play. Its frames come from the file's tags.";
+  View play = tooltip(ctx, button(ctx, s.anim.playing ? "\uf04c" : "\uf04b", Msg_Make(Anim_Playback_Toggled{}), po),
+                      playTip, widget_id_from_text("animation-play-tip"));
   View counter = text(
       th,
       fmt::format("frame {} \u00b7 {} of {}", shownFrame, shownFrame - range.first + 1, range.final - range.first + 1),
@@ -474,9 +499,12 @@ View AnimationPanel(Ctx<Msg>* ctx, const State& s) {
   View_Rect rule;
   rule.size = {0, 1};
   rule.color = th.border;
-  View body = col({wrap_row(std::span<const View>(top), th.spacing_md, th.spacing_xs, th.spacing_sm, W, th.surface),
-                   rule, row({previewCol, stripCanvas}, th.spacing_sm, th.spacing_sm)},
-                  0, 0, W);
+  // The preview and its play row stand left of the settings and the strip,
+  // so they are in view at the panel's usual height without scrolling.
+  const float rightW = stripW;
+  View settings = wrap_row(std::span<const View>(top), th.spacing_md, th.spacing_xs, th.spacing_sm, rightW, th.surface);
+  View body = row({previewCol, col({settings, rule, stripCanvas}, th.spacing_sm, 0, rightW)}, th.spacing_sm,
+                  th.spacing_sm, W, 0, Main_Align::Start, Cross_Align::Start);
   return scroll(ctx, orvel::Vec2{}, body, widget_id_from_text("animation-scroll"), 40);
 }
 

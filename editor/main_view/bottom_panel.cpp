@@ -34,12 +34,23 @@ using orvel::View;
 
 constexpr size_t kTabs = 11;
 
-constexpr const char* kStripTip =
-    "Console: the game's log while it plays. Output: builds and exports. Animation: the selected sprite's "
-    "animations. Mixer: the mix buses. Git: version control. Tiles: paint the selected TileMap. Timeline: the "
-    "selected Animator's keyframe clips. Live: the game running from Play: pause, step, frame times, its nodes' "
-    "values. States: the selected StateMachine's graph. Dialogue: a conversation's nodes and lines. Plugins: the "
-    "project's editor plugins and their commands.";
+// Each tab's own tooltip: a short line on what it shows.
+std::string_view tabTip(BottomTab t) {
+  switch (t) {
+    case BottomTab::Console: return "The game's log while it plays, and the editor's messages";
+    case BottomTab::Output: return "Builds and exports";
+    case BottomTab::Animation: return "The selected sprite's animations";
+    case BottomTab::Mixer: return "The mix buses";
+    case BottomTab::Git: return "Version control";
+    case BottomTab::Tiles: return "Paint the selected TileMap";
+    case BottomTab::Timeline: return "The selected Animator's keyframe clips";
+    case BottomTab::Live: return "The game running from Play: pause, step, frame times, its nodes' values";
+    case BottomTab::States: return "The selected StateMachine's graph";
+    case BottomTab::Dialogue: return "A conversation's nodes and lines";
+    case BottomTab::Plugins: return "The project's editor plugins and their commands";
+  }
+  return {};
+}
 
 // What the user has seen of the console, kept between frames (one bottom
 // panel per program).
@@ -77,7 +88,8 @@ View tabView(orvel::Ctx<Msg>* ctx, const State& s, int64_t value, std::string_vi
   View_Rect under;
   under.size = {0, selected ? 2.0f : 1.0f};
   under.color = selected ? th.primary : th.border;
-  return col({button(ctx, label, tabMsg(value), o), under}, 2, 0, 0, 0, Main_Align::Start, Cross_Align::Stretch);
+  View tab = col({button(ctx, label, tabMsg(value), o), under}, 2, 0, 0, 0, Main_Align::Start, Cross_Align::Stretch);
+  return tooltip(ctx, tab, tabTip(BottomTab(value)), widget_id_from_text("bottom-tab-" + std::string(name) + "-tip"));
 }
 
 // The strip: the tabs from the first one shown, clipped to the strip's
@@ -149,7 +161,6 @@ View tabStrip(orvel::Ctx<Msg>* ctx, const State& s, float buttonsWidth) {
   for (size_t k = first; k < kTabs; ++k) shown[k - first] = tabs[k];
   View strip =
       row(std::span<const View>(shown, kTabs - first), th.spacing_xs, 0, 0, 0, Main_Align::Start, Cross_Align::End);
-  strip = tooltip(ctx, strip, kStripTip, widget_id_from_text("bottom-tabs-tip"));
   View bar = View_Spacer{2};
   if (total > stripWidth && total > 0) {
     View_Rect thumb;

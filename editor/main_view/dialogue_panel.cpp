@@ -278,6 +278,10 @@ View nodeEditor(Ctx<Msg>* ctx, const State& s, const DialogueData& d, float P, s
 
 }  // namespace
 
+// The narrowest the node editor gets beside the graph: a line step's
+// speaker and text fields side by side.
+constexpr float kDialogueEditorMinW = 440;
+
 View DialoguePanel(Ctx<Msg>* ctx, const State& s) {
   const Theme& th = *ctx->theme;
   WorkspaceColumns cols = Workspace_Columns(s.layout.workspaceSize.x, s.layout.leftWidth, s.layout.rightWidth);
@@ -291,8 +295,25 @@ View DialoguePanel(Ctx<Msg>* ctx, const State& s) {
                                      th.fg_muted, th.font_sm, 600)},
                th.spacing_xs, th.spacing_sm);
   const DialogueData& d = shown->data;
+  const bool nodeShown = s.dialogue.node >= 0 && s.dialogue.node < int64_t(d.nodes.size());
+  // The node editor sits beside the graph when both fit side by side (no
+  // box is cut off): at the panel's usual height it is then in view without
+  // scrolling. Otherwise it follows below the graph.
+  float graphW = 200;
+  for (const DialogueNode& n : d.nodes) graphW = std::max(graphW, n.position.x + kDialogueBoxW + 20);
+  const float editorW = P - 2 * th.spacing_sm - graphW - th.spacing_md;
+  if (nodeShown && editorW >= kDialogueEditorMinW) {
+    std::vector<View> editor;
+    View add = nodeEditor(ctx, s, d, editorW, editor);
+    editor.push_back(add);
+    View side = col(editor, th.spacing_xs, 0, editorW);
+    View both = row({dialogueGraph(ctx, s, *shown, graphW + 2 * th.spacing_sm), side}, th.spacing_md, 0, 0, 0,
+                    Main_Align::Start, Cross_Align::Start);
+    return scroll(ctx, {0, 0}, col({head, both}, th.spacing_xs, th.spacing_sm, P),
+                  widget_id_from_text("dialogue-scroll"), 40);
+  }
   std::vector<View> column{head, dialogueGraph(ctx, s, *shown, P)};
-  if (s.dialogue.node < 0 || s.dialogue.node >= int64_t(d.nodes.size())) {
+  if (!nodeShown) {
     column.push_back(small(th,
                            "Click a node to edit its steps; double-click empty space for a new node; drag nodes to "
                            "arrange them.",

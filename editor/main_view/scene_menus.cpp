@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "editor/animation/aseprite_files.h"
 #include "editor/main_view/keymap_shortcuts.h"
 #include "editor/store/selection.h"
 #include "editor/store/state.h"
@@ -134,6 +135,10 @@ void ContextMenu_NodeItems(const State& s, const Ctx_Node& t, std::vector<Item>&
   out.push_back(actionItem(s, "Rename", Action::Rename_Node, multi));
   out.push_back(separator());
   if (!multi) nodeCodeRows(s, *scene, n, componentRoot, out);
+  if (!multi && !AsepriteEdit_AnimatableFile(s.project.folder, n).empty()) {
+    out.push_back(msgItem("Make It an AnimatedSprite", nodeCommand(NodeCommand::Animate_Aseprite)));
+    out.push_back(separator());
+  }
 
   bool anyHidden = false;
   for (int64_t r : roots) anyHidden = anyHidden || !scene->nodes[size_t(r)].visible;

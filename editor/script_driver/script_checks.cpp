@@ -777,6 +777,7 @@ const CheckRow kChecks[] = {
     {"shapes", [](const CheckCtx& c) { return Check_Exact(c, Check_OnOff(c.s.viewport.showCollisionShapes)); }},
     {"physics_debug", [](const CheckCtx& c) { return Check_Exact(c, Check_OnOff(c.s.project.physics.debugDraw)); }},
     {"bottom", [](const CheckCtx& c) { return Check_Exact(c, Check_OpenClosed(c.s.layout.bottomPanelOpen)); }},
+    {"bottom_height", [](const CheckCtx& c) { return Check_Exact(c, Check_Rounded(c.s.layout.bottomHeight)); }},
     {"tab", [](const CheckCtx& c) { return Check_Exact(c, Check_Name(c.s.layout.bottomTab)); }},
     // Project, widgets, dialogs and the console.
     {"project", [](const CheckCtx& c) { return Check_Exact(c, c.s.project.name); }},

@@ -50,6 +50,8 @@ Outcome nodeField(const CheckCtx& c) {
     v = Check_Rounded(n.position.x);
   else if (field == "y")
     v = Check_Rounded(n.position.y);
+  else if (field == "whole_position")  // true when both coordinates are whole pixels
+    v = Check_Bool(n.position.x == std::trunc(n.position.x) && n.position.y == std::trunc(n.position.y));
   else if (field == "rotation")
     v = Check_Rounded(n.rotation);
   else if (field == "scale_x")

@@ -586,10 +586,29 @@ bool pressKey(const ScriptLine& l) {
 }
 
 // Real X input from outside the editor: xdotool with the line's words
-// (no shell), for what must come through the display as a user's would.
-bool xdotoolCommand(const ScriptLine& l) {
+// (no shell), for what must come through the display as a user's would. A
+// word "{centre:KEY}" becomes the two words X Y of the centre of the widget
+// drawn under KEY last frame, in window pixels (for "mousemove --window");
+// "{bottom:KEY}" the middle of its bottom edge (the first pixel row below).
+bool xdotoolCommand(orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
   std::vector<std::string> argv{"xdotool"};
-  ambervane::Text_ForEachField(l.argText, [&](std::string_view w) { argv.emplace_back(w); });
+  std::string missing;
+  ambervane::Text_ForEachField(l.argText, [&](std::string_view w) {
+    const bool centre = w.starts_with("{centre:"), bottom = w.starts_with("{bottom:");
+    if ((!centre && !bottom) || !w.ends_with("}")) {
+      argv.emplace_back(w);
+      return;
+    }
+    std::string_view key = w.substr(8, w.size() - 9);
+    Rect r;
+    if (!ctx || !widgetRect(*ctx, key, &r)) {
+      missing = std::string(key);
+      return;
+    }
+    argv.push_back(std::to_string(int64_t(std::floor(r.x + r.w / 2))));
+    argv.push_back(std::to_string(int64_t(std::floor(centre ? r.y + r.h / 2 : r.y + r.h))));
+  });
+  if (!missing.empty()) return failed(l.line + ": no widget with key '" + missing + "' was drawn last frame");
   ToolProcessResult r = ToolProcess_Run(argv, 10000);
   if (!r.started) return failed(l.line + ": xdotool is missing");
   if (!r.exited || r.code != 0) return failed(l.line + ": " + ToolProcess_Trim(r.err));
@@ -1072,7 +1091,7 @@ bool Script_RunCommand(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l
   if (n == "click_menu_item") return clickMenuItem(s, ctx, l);
   if (n == "type") return typeText(l);
   if (n == "key") return pressKey(l);
-  if (n == "xdotool") return xdotoolCommand(l);
+  if (n == "xdotool") return xdotoolCommand(ctx, l);
   if (n == "send") return sendMessage(s, ctx, l);
   if (n == "action") return actionCommand(ctx, l);
   if (n == "select_node") return selectNode(s, ctx, l);

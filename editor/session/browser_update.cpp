@@ -11,6 +11,7 @@
 #include "editor/project/asset_usage.h"
 #include "editor/assets/asset_remove.h"
 #include "editor/assets/browser_import.h"
+#include "editor/assets/import_options.h"
 #include "editor/assets/sound_convert.h"
 #include "editor/store/audio_preview.h"
 #include "editor/project/assets_file.h"
@@ -193,7 +194,8 @@ void dropped(State& s, Vec2 world) {
         at = Scene_AddTileMapAt(*scene, a.path, s.primaryNode, world);
         said = ", the tilemaps of " + base;
       } else {
-        at = Scene_AddSpriteAt(*scene, a.path, s.primaryNode, world);
+        at = Scene_AddSpriteAt(*scene, a.path, s.primaryNode, world,
+                               Asset_EffectiveFilter(s.project, a) == ambervane::TextureFilter::Pixel);
       }
       break;
     case AssetKind::Animation:

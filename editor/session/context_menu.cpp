@@ -105,6 +105,7 @@ ChangeClass nodeCommandClass(const UndoFrame& f, NodeCommand op) {
     case NodeCommand::Reset_Transform: return f.sceneKind(labelf("Reset the transform of %s", M));
     case NodeCommand::Bring_Forward: return f.sceneKind(labelf("Bring %s forward", M));
     case NodeCommand::Send_Backward: return f.sceneKind(labelf("Send %s backward", M));
+    case NodeCommand::Animate_Aseprite: return f.sceneKind(labelf("Make %s an AnimatedSprite", N));
     // Selecting and folding rows change no scene content.
     default: return {};
   }

@@ -1,9 +1,11 @@
 // The node commands of the scene's context menus: showing and hiding,
 // resetting transforms, the drawing order, selecting children or parents,
 // copying a node's path, expanding and collapsing the tree, and adding a
-// node where the menu was opened. Each acts on the selection's roots.
+// node where the menu was opened. Each acts on the selection's roots; making
+// a Sprite of an Aseprite file an AnimatedSprite acts on the primary node.
 #include "editor/session/node_commands.h"
 
+#include "editor/animation/aseprite_files.h"
 #include "editor/project/node_list.h"
 #include "editor/project/node_ops.h"
 #include "editor/store/console_log.h"
@@ -34,6 +36,23 @@ void moveAmongSiblings(State& s, SceneDef& scene, bool up) {
     std::vector<int64_t> one = {moved};
     Selection_Set(s, one, moved);
   }
+}
+
+// A Sprite of an Aseprite file with frames to play becomes an AnimatedSprite
+// whose Animations field names the file: it keeps its name, place, children
+// and scripts, and plays the file's tags.
+void animateAseprite(State& s, SceneDef& scene) {
+  const int64_t p = s.primaryNode;
+  if (p < 0 || size_t(p) >= scene.nodes.size()) return;
+  const std::string file = AsepriteEdit_AnimatableFile(s.project.folder, scene.nodes[size_t(p)]);
+  if (file.empty()) return;
+  NodeDef& n = scene.nodes[size_t(p)];
+  n.kind = ambervane::SceneNodeKind::AnimatedSprite;
+  n.texture.clear();
+  n.animationsMut().clear();
+  n.autoplayMut().clear();
+  n.animationSetMut() = file;
+  logLine(s, LogLevel::Info, n.name + " is an AnimatedSprite now, playing the tags of " + file);
 }
 
 }  // namespace
@@ -101,6 +120,7 @@ void Node_CommandApply(State& s, NodeCommand op, void (*toClipboard)(std::string
       break;
     case NodeCommand::Move_Up: moveAmongSiblings(s, *scene, true); break;
     case NodeCommand::Move_Down: moveAmongSiblings(s, *scene, false); break;
+    case NodeCommand::Animate_Aseprite: animateAseprite(s, *scene); break;
   }
 }
 

@@ -147,7 +147,8 @@ AMBERVANE_EDITOR_ENUM(AlignOp, int64_t, AMBERVANE_ALIGN_OP_VALUES)
   X(Select_Parent)                       \
   X(Copy_Path)                           \
   X(Expand_All)                          \
-  X(Collapse_All)
+  X(Collapse_All)                        \
+  X(Animate_Aseprite)
 AMBERVANE_EDITOR_ENUM(NodeCommand, int64_t, AMBERVANE_NODE_COMMAND_VALUES)
 #define AMBERVANE_DRAG_MODE_VALUES(X) \
   X(None)                             \

@@ -102,6 +102,9 @@ Dialog_Step dialog_impl(Ctx_Base* ctx, bool open, const View& content, Widget_ID
   return out;
 }
 
+// How far beyond each side of its drawn band a divider can be grabbed.
+constexpr float kSplitGrabMargin = 4;
+
 Split_Step split_impl(Ctx_Base* ctx, const View& first, const View& second, float first_size, bool wants_resize,
                       Widget_ID id, Stack_Direction direction, float thickness, float min_first, float min_second,
                       Color color_divider, Color color_divider_hover, Color color_divider_pressed) {
@@ -117,7 +120,20 @@ Split_Step split_impl(Ctx_Base* ctx, const View& first, const View& second, floa
   float total = row_dir ? rect.w : rect.h;
   Vec2 m = mouse_of(ctx);
   float pos = row_dir ? m.x - rect.x : m.y - rect.y;
-  bool hover = rect_contains(div, m) && widget_hovered(store, id);
+  // The divider is grabbed a few pixels beyond its drawn band on each side,
+  // inside the split: a thin divider is hard to hit. While the pointer is
+  // there the split holds the pointer, so the panes beside it don't take the
+  // press, and the cursor shows the way it resizes.
+  Rect grab = row_dir ? Rect{div.x - kSplitGrabMargin, div.y, div.w + 2 * kSplitGrabMargin, div.h}
+                      : Rect{div.x, div.y - kSplitGrabMargin, div.w, div.h + 2 * kSplitGrabMargin};
+  bool hover = rect_contains(grab, m) && rect_contains(rect, m) && widget_hovered(store, id);
+  if (hover || st.pressed) {
+    store.pointer_capture_id = id;
+    store.pointer_capture_frame = store.frame;
+    store.wants_cursor = row_dir ? Cursor_Shape::EW_Resize : Cursor_Shape::NS_Resize;
+  } else if (store.pointer_capture_id == id) {
+    store.pointer_capture_id = 0;
+  }
 
   Split_Step out;
   if (!st.pressed && left_pressed(ctx) && hover) {

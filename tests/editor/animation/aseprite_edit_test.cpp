@@ -13,7 +13,9 @@
 #include <thread>
 
 #include "layered_aseprite.h"
+#include "editor/animation/anim_edit.h"
 #include "editor/animation/aseprite_edit.h"
+#include "editor/animation/aseprite_files.h"
 #include "editor/animation/asset_previews.h"
 #include "editor/project/outside_editor.h"
 #include "editor/project/aseprite_file_cache.h"
@@ -104,6 +106,81 @@ TEST(AsepriteLayers, OneUndoStepAndNothingWithoutASource) {
   p.s.selection = {walker};
   send(p.s, Aseprite_Layer_Toggled{"A", false});
   EXPECT_EQ(sc.nodes[size_t(walker)].asepriteLayers(), "B,Right");
+}
+
+TEST(AsepriteAnimate, ASpriteWithFramesToPlayBecomesAnAnimatedSprite) {
+  SpriteProject p;
+  EXPECT_EQ(AsepriteEdit_AnimatableFile(p.s.project.folder, p.hero()), "art/hero.aseprite");
+  EXPECT_EQ(AsepriteEdit_AnimateHint("art/hero.aseprite"),
+            "To play the tags of hero.aseprite, use an AnimatedSprite whose Animations field names it.");
+  p.hero().position = {12, 34};
+  send(p.s, Node_Command{NodeCommand::Animate_Aseprite});
+  EXPECT_EQ(p.hero().kind, K::AnimatedSprite);
+  EXPECT_EQ(p.hero().name, "Hero");
+  EXPECT_EQ(p.hero().animationSet(), "art/hero.aseprite");
+  EXPECT_TRUE(p.hero().texture.empty());
+  EXPECT_TRUE(p.hero().animations().empty());
+  EXPECT_EQ(p.hero().position, (Vec2{12, 34}));
+  EXPECT_EQ(lastLog(p.s), "Hero is an AnimatedSprite now, playing the tags of art/hero.aseprite");
+  ASSERT_EQ(p.s.undoStack.size(), 1u);
+  EXPECT_EQ(p.s.undoStack.back().label, "Make Hero an AnimatedSprite");
+  EXPECT_EQ(AnimEdit_Source(p.s).kind, AnimSourceKind::Aseprite);
+  EXPECT_TRUE(AsepriteEdit_AnimatableFile(p.s.project.folder, p.hero()).empty()) << "already animated";
+  act(p.s, Action::Undo);
+  EXPECT_EQ(p.hero().kind, K::Sprite);
+  EXPECT_EQ(p.hero().texture, "art/hero.aseprite");
+}
+
+TEST(AsepriteAnimate, OnlyASpriteOfAReadableAsepriteFileIsOffered) {
+  struct Case {
+    const char* what;
+    K kind;
+    const char* texture;
+  } cases[] = {
+      {"a picture", K::Sprite, "art/hero.png"},
+      {"a missing Aseprite file", K::Sprite, "art/gone.aseprite"},
+      {"an AnimatedSprite", K::AnimatedSprite, "art/hero.aseprite"},
+      {"a Sprite without a picture", K::Sprite, ""},
+  };
+  for (const Case& c : cases) {
+    SpriteProject p;
+    p.hero().kind = c.kind;
+    p.hero().texture = c.texture;
+    EXPECT_TRUE(AsepriteEdit_AnimatableFile(p.s.project.folder, p.hero()).empty()) << c.what;
+    const NodeDef before = p.hero();
+    send(p.s, Node_Command{NodeCommand::Animate_Aseprite});
+    EXPECT_TRUE(p.hero() == before) << c.what << ": nothing changes";
+    EXPECT_TRUE(p.s.undoStack.empty()) << c.what;
+  }
+}
+
+TEST(AsepriteSheet, ChosenAsASheetItPlaysTheTagsOrIsRefused) {
+  // A sprite's own animations: the file becomes its Animations, its own list
+  // and sheet stay for "(its own)".
+  SpriteProject p;
+  p.hero().kind = K::AnimatedSprite;
+  p.hero().texture = "art/balloons.png";
+  p.hero().animationsMut() = {AnimationDef_Default()};
+  send(p.s, Node_Text_Changed{NodeTextField::Texture, "art/hero.aseprite"});
+  EXPECT_EQ(p.hero().animationSet(), "art/hero.aseprite");
+  EXPECT_EQ(p.hero().texture, "art/balloons.png");
+  EXPECT_EQ(p.hero().animations().size(), 1u);
+  EXPECT_EQ(lastLog(p.s),
+            "hero.aseprite isn't a sprite sheet: Hero plays its tags instead (Animations: art/hero.aseprite)");
+  act(p.s, Action::Undo);
+  EXPECT_TRUE(p.hero().animationSet().empty());
+  // An animation set's sheet: refused with the reason.
+  AnimationSetDef set;
+  set.path = "anims/a.anim.xml";
+  set.texture = "art/balloons.png";
+  set.animations = {AnimationDef_Default()};
+  p.s.project.animationSets = {set};
+  p.s.anim.asset = set.path;
+  send(p.s, Anim_Sheet_Texture_Changed{"art/hero.aseprite"});
+  EXPECT_EQ(p.s.project.animationSets[0].texture, "art/balloons.png");
+  EXPECT_EQ(lastLog(p.s),
+            "hero.aseprite isn't a sprite sheet: a sprite plays its tags when its Animations field names it");
+  EXPECT_EQ(p.s.log.back().level, LogLevel::Warning);
 }
 
 TEST(AsepriteOpen, StartsTheProgramWithTheFilesAbsolutePath) {

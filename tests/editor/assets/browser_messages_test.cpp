@@ -167,6 +167,36 @@ TEST(BrowserMessages, RemovalCountsUsersOfEveryField) {
   }
 }
 
+TEST(BrowserMessages, APixelArtPictureDropsOnWholePixels) {
+  using F = ambervane::TextureFilter;
+  struct Case {
+    const char* what;
+    const char* path;
+    F asset, project;
+    Vec2 want;
+  } cases[] = {
+      {"a smooth picture keeps 1/100 of a pixel", "art/a.png", F::Default, F::Default, {120.46f, -7.6f}},
+      {"a picture set to pixels", "art/a.png", F::Pixel, F::Default, {120, -7}},
+      {"a project drawing pixels", "art/a.png", F::Default, F::Pixel, {120, -7}},
+      {"an Aseprite file draws pixels by default", "art/a.aseprite", F::Default, F::Default, {120, -7}},
+      {"an Aseprite file set to smooth", "art/a.aseprite", F::Smooth, F::Default, {120.46f, -7.6f}},
+  };
+  for (const Case& c : cases) {
+    State s = makeState(1);
+    s.project.assets = {{c.path, AssetKind::Image, c.asset}};
+    s.project.textureFilter = c.project;
+    s.primaryNode = -1;
+    send(s, Asset_Drag_Pressed{0, Vec2{10, 10}});
+    send(s, Asset_Drag_Started{});
+    send(s, Asset_Dropped{Vec2{120.456f, -7.6f}});
+    ASSERT_GE(s.primaryNode, 0) << c.what;
+    const NodeDef& n = s.project.scenes[0].nodes[size_t(s.primaryNode)];
+    EXPECT_EQ(n.kind, K::Sprite) << c.what;
+    EXPECT_FLOAT_EQ(n.position.x, c.want.x) << c.what;
+    EXPECT_FLOAT_EQ(n.position.y, c.want.y) << c.what;
+  }
+}
+
 TEST(BrowserMessages, AnImageDroppedInTheSceneIsOneUndoStep) {
   State s = makeState(1);
   s.project.assets = {{"assets/hero.idle.png", AssetKind::Image}, {"fonts/ui.ttf", AssetKind::Font}};

@@ -403,6 +403,49 @@ TEST(Split, DragClampsToBothMinimums) {
   EXPECT_TRUE(sent.empty());
 }
 
+TEST(Split, GrabbedBesideItsDrawnBand) {
+  // The divider of a split at 150 is 6 wide (150 to 156); it is grabbed 4
+  // pixels beyond each side, and while the pointer is there the pane beside
+  // it is not hovered.
+  struct Case {
+    const char* what;
+    float x;
+    bool grabbed;
+  } cases[] = {
+      {"5 left of the band", 145, false}, {"4 left of the band", 146, true},   {"on the band", 152, true},
+      {"3 right of the band", 159, true}, {"4 right of the band", 160, false},
+  };
+  for (const Case& c : cases) {
+    rig::Rig r;
+    const Widget_ID SP = 0x5b, PANE = 0x5c;
+    std::vector<float> sent;
+    bool paneHovered = false;
+    auto frame = [&] {
+      r.begin();
+      widget_use(r.store, PANE, Widget_Kind::Canvas);
+      paneHovered = widget_hovered(r.store, PANE);
+      Split_Step s = split_impl(&r.ctx, View_Spacer{}, View_Spacer{}, 150, true, SP);
+      if (s.resized) sent.push_back(s.new_first);
+      r.paint(SP, Rect{0, 0, 400, 300});
+      r.paint(PANE, c.x < 150 ? Rect{0, 0, 150, 300} : Rect{156, 0, 244, 300});
+      r.end();
+    };
+    frame();
+    r.move(c.x, 100);
+    frame();
+    frame();
+    EXPECT_EQ(paneHovered, !c.grabbed) << c.what;
+    EXPECT_EQ(r.store.wants_cursor == Cursor_Shape::EW_Resize, c.grabbed) << c.what;
+    r.press();
+    frame();
+    r.input.mouse_pressed[0] = false;
+    r.move(c.x + 20, 100);
+    frame();
+    EXPECT_EQ(!sent.empty(), c.grabbed) << c.what;
+    if (c.grabbed && !sent.empty()) EXPECT_EQ(sent.back(), 170) << c.what;
+  }
+}
+
 struct Counter {
   int calls = 0;
   Rect bounds;
