@@ -15,7 +15,9 @@
 #include "code_editor/editor_language.h"
 #include "editor/build_run/toolchain.h"
 #include "editor/project/project_paths.h"
+#include "editor/project/ols_config.h"
 #include "editor/store/console_log.h"
+#include "editor/store/project_trust.h"
 
 namespace ambervane_editor {
 
@@ -166,6 +168,9 @@ void attachServer(State& s, CodeHostTab& tab) {
     codeHost.olsNoticeShown = true;
     return;
   }
+  // A scripts/ols.json of the project's own tells the server what to run:
+  // the server waits for the project's trust (the question says so).
+  if (OlsConfig_ProjectOwn(s.project.folder) && !ProjectTrust_Allows(s, TrustFor::Language_Server)) return;
   std::string scripts = (std::filesystem::path(s.project.folder) / "scripts").string();
   std::error_code ec;
   if (!std::filesystem::is_directory(scripts, ec)) scripts = std::filesystem::path(tab.path).parent_path().string();
@@ -223,6 +228,10 @@ CodeHostTab* findSameFile(const std::string& abs) {
 }
 
 }  // namespace
+
+void CodeTabs_StartLanguageServer(State& s) {
+  if (!codeHost.serverTab && !codeHost.tabs.empty()) attachServer(s, *codeHost.tabs.front());
+}
 
 bool CodeTabs_Open(State& s, const std::string& path, int64_t line) {
   std::string p = path;
@@ -373,12 +382,15 @@ bool CodeTabs_Save(State& s, const std::string& path) {
   std::string err = Project_ThroughLinkOutside(s.project.folder, path);
   if (!err.empty())
     err = CodeTab_FileName(path) + " not saved: " + err;
-  else
-    err = CodeEditor_Save(path);
+  // What the user typed into a trusted project's sources is theirs: the
+  // trust follows the save.
+  bool trusted = err.empty() && ProjectTrust_TrustedNow(s);
+  if (err.empty()) err = CodeEditor_Save(path);
   if (!err.empty()) {
     logLine(s, LogLevel::Error, err);
     return false;
   }
+  ProjectTrust_KeepAfterEdit(s, trusted);
   logLine(s, LogLevel::Info, "Saved " + CodeTab_FileName(path));
   return true;
 }

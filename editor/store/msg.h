@@ -34,7 +34,7 @@
 
 namespace ambervane_editor {
 
-inline constexpr int kMsgTagCount = 382;
+inline constexpr int kMsgTagCount = 383;
 
 // Families, numbered from 1 in table order; 0 is the empty message.
 #define AMBERVANE_MSG_FAMILY_ENUM_(Fam, ...) Fam,

@@ -15,6 +15,7 @@
 
 #include "editor/project/project_load.h"
 #include "editor/session/session.h"
+#include "editor/store/project_trust.h"
 #include "editor/store/tool_handlers.h"
 #include "support/files.h"
 
@@ -42,7 +43,10 @@ fs::path makeProject(const char* name, bool withScript, const std::string& scrip
   return p;
 }
 
+// The user trusts the project's code and every change to it, as the tests
+// below build and play (the last test is the untrusted project's).
 State stateFor(const fs::path& project) {
+  ProjectTrust_TrustEverything(true);
   State s;
   ProjectLoadResult r = Project_Load(project.string());
   EXPECT_EQ(r.error, "");
@@ -610,3 +614,58 @@ TEST(PlaySession, NoGameIsBuiltFromScriptsALinkTakesOutsideTheProject) {
 }
 
 }  // namespace
+
+TEST(PlaySession, AnUntrustedProjectBuildsNothingUntilTheUserTrustsIt) {
+  fs::path project = makeProject("untrusted", true);
+  State s = stateFor(project);
+  ProjectTrust_TrustEverything(false);
+  ProjectTrust_SetFile((project.parent_path() / (project.filename().string() + "-trust.txt")).string());
+  StopAtEnd stop{s};
+  Play_ProjectOpened();
+  Scripts_Refresh(s);
+  EXPECT_TRUE(s.trust.open) << "opening asks";
+  EXPECT_TRUE(s.trust.waiting);
+  EXPECT_NE(s.trust.what.find("Its scripts (1 file in scripts/)"), std::string::npos) << s.trust.what;
+  s.trust.open = false;  // "Open without running code"
+
+  struct Case {
+    const char* what;
+    std::function<void(State&)> ask;
+    TrustPending pending;
+  } cases[] = {
+      {"the build after opening", [](State& s) { update(s, Msg_Make(Scripts_Auto_Build{})); }, TrustPending::None},
+      {"Play", [](State& s) { Play_Start(s, "Main"); }, TrustPending::Play},
+      {"Build Scripts", [](State& s) { Play_BuildScripts(s); }, TrustPending::Build_Scripts},
+  };
+  for (const Case& c : cases) {
+    c.ask(s);
+    EXPECT_EQ(s.play.output, OutputMode::None) << c.what << ": nothing is built or run";
+    EXPECT_FALSE(has(s.output, "$ ")) << c.what;
+    EXPECT_EQ(s.trust.pending, c.pending) << c.what;
+    EXPECT_EQ(s.trust.open, c.pending != TrustPending::None) << c.what << ": Play and Build Scripts ask again";
+    EXPECT_FALSE(Play_AutoBuildDue(s)) << c.what << ": the build after opening waits for the trust";
+  }
+  EXPECT_EQ(s.trust.scene, "");
+
+  // Trusted, the build after opening runs.
+  ASSERT_TRUE(ProjectTrust_Grant(s));
+  EXPECT_FALSE(s.trust.waiting);
+  EXPECT_TRUE(Play_AutoBuildDue(s));
+  update(s, Msg_Make(Scripts_Auto_Build{}));
+  EXPECT_EQ(s.play.output, OutputMode::Build);
+  Play_Stop(s);
+
+  // A changed script is asked about again.
+  std::ofstream(project / "scripts" / "counter.odin") << "package scripts\n// changed\n";
+  Play_Start(s, "");
+  EXPECT_EQ(s.play.output, OutputMode::None);
+  EXPECT_TRUE(s.trust.open);
+
+  // A script reading outside the project is refused, trusted or not.
+  std::ofstream(project / "scripts" / "counter.odin") << "package scripts\nimport \"../../elsewhere\"\n";
+  Play_Start(s, "");
+  EXPECT_EQ(s.play.output, OutputMode::None);
+  EXPECT_TRUE(has(s.output, "Can't build the game: scripts/counter.odin reads \"../../elsewhere\", outside it"));
+  EXPECT_FALSE(ProjectTrust_Grant(s));
+  ProjectTrust_TrustEverything(true);
+}
