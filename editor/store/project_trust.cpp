@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "editor/build_run/toolchain.h"
+#include "editor/project/project_paths.h"
 #include "editor/settings/user_marks.h"
 #include "editor/build_run/output_level.h"
 #include "editor/store/console_log.h"
@@ -95,6 +96,11 @@ bool ProjectTrust_Allows(State& s, TrustFor what, std::string_view scene, TrustC
       s.trust.open = false;
       break;
     case TrustVerdict::Refused:
+      // A scripts folder that links outside is said by the opening itself.
+      if (what == TrustFor::Open && !Project_ScriptsOutsideReason(s.project.folder).empty()) {
+        g.refused = c.reads.problem;
+        break;
+      }
       if (asked || g.refused != c.reads.problem) {
         logLine(s, LogLevel::Error, refusedPrefix(what) + c.reads.problem);
         if (asked) Output_AppendBounded(s.output, LogLevel::Error, refusedPrefix(what) + c.reads.problem);
