@@ -262,7 +262,8 @@ void cRefs(std::string_view text, std::vector<SourceRef>& refs) {
       refs.push_back({SourceRef::Include, "\\?"});
       continue;
     }
-    refs.push_back({close == '"' ? SourceRef::Include : SourceRef::SystemInclude, std::string(line.substr(1, end - 1))});
+    refs.push_back(
+        {close == '"' ? SourceRef::Include : SourceRef::SystemInclude, std::string(line.substr(1, end - 1))});
   }
 }
 
@@ -329,8 +330,8 @@ class Walk {
   }
 
   bool inside(const std::string& real) const {
-    return real == root_ || (real.size() > root_.size() && real.compare(0, root_.size(), root_) == 0 &&
-                             real[root_.size()] == '/');
+    return real == root_ ||
+           (real.size() > root_.size() && real.compare(0, root_.size(), root_) == 0 && real[root_.size()] == '/');
   }
   std::string relOf(const std::string& real) const {
     return real == root_ ? std::string(".") : real.substr(root_.size() + 1);
@@ -446,7 +447,9 @@ class Walk {
     }
     std::string_view name = std::string_view(shown).substr(shown.rfind('/') + 1);
     if (scripts && odinSource(name) && !sum.generated) ++out_.scripts;
-    entry(sum.generated ? 'g' : 'f', shown, sum.generated ? std::string() : sum.digest);
+    // The editor's own files count not even by name: it makes them when it
+    // needs them (a code tab's ols.json), and that is no change to trust.
+    if (!sum.generated) entry('f', shown, sum.digest);
     files_.insert(real);
     std::vector<SourceRef> refs = sum.refs;
     summed_[real] = std::move(sum);
@@ -560,7 +563,8 @@ class Walk {
 
 BuildReads BuildReads_Fingerprint(const std::string& projectFolder) {
   std::string root = realPath(projectFolder.empty() ? std::string(".") : projectFolder);
-  if (root.empty()) return {{}, fmt::format("{}: the project folder can't be read", projectFolder)};
+  // No folder, nothing of it to build.
+  if (root.empty()) return {Sha256_Hex(""), {}};
   return Walk(root).run(projectFolder);
 }
 

@@ -16,8 +16,8 @@ struct BuildReads {
   std::string digest;
   // Why no build may run (names the file and what it reads); empty when none.
   std::string problem;
-  int64_t scripts = 0;  // .odin files under scripts/ that the editor did not generate
-  int64_t plugins = 0;  // plugin folders in plugins/
+  int64_t scripts = 0;               // .odin files under scripts/ that the editor did not generate
+  int64_t plugins = 0;               // plugin folders in plugins/
   bool ownLanguageSettings = false;  // scripts/ols.json the editor did not write
   bool hasCode() const { return scripts > 0 || plugins > 0 || ownLanguageSettings; }
 };
@@ -26,8 +26,8 @@ struct BuildReads {
 // its kind and, for a file, the SHA-256 of its bytes; a link inside the
 // project counts by what it leads to, its content for a file; a pipe or
 // device by its name, never opened; the files the editor regenerates before
-// each build (scripts/assets.odin, scripts/ols.json with their markers) by
-// their names. Then every file or package folder the sources name, in the
+// each build (scripts/assets.odin, scripts/ols.json with their markers) not
+// at all. Then every file or package folder the sources name, in the
 // order they name them. Past the bounds (files, bytes, nesting) nothing is
 // summed: `problem` says which.
 BuildReads BuildReads_Fingerprint(const std::string& projectFolder);

@@ -154,8 +154,9 @@ Command ExportRun_Queue(State& s, ExportTargetSet targets) {
     // The scripts are compiled into the exported game: not before the user
     // trusts the project (the question opens; export again after it).
     if (error.empty() && job->input.hasScripts && !ProjectTrust_Allows(s, TrustFor::Export))
-      error = "this project's scripts are built only once you trust the project: answer the question, then export "
-              "again";
+      error =
+          "this project's scripts are built only once you trust the project: answer the question, then export "
+          "again";
     if (error.empty() && target == ExportTarget::Web) {
       if (!Toolchain_EmsdkDir().found || !Toolchain_SDLMixerDir().found) {
         s.toolchain.exportAfterEmscripten = true;

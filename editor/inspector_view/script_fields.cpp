@@ -82,14 +82,15 @@ void Inspector_FieldRows(orvel::Ctx<Msg>* ctx, const State& s, std::string_view 
   }
   // An untrusted project's scripts are never built, so their fields stay
   // unknown until the user trusts it: said here, where they are missed.
-  std::string notice =
-      s.scriptCatalog.status == ScriptCatalogStatus::Building ? std::string("Building...")
-      : s.trust.waiting
-          ? fmt::format("{}'s fields are unknown: this project's scripts aren't built or run until you trust the "
-                        "project. Play asks.",
-                        codeName)
-          : fmt::format("Build the scripts{} to edit {}'s fields.",
-                        Keymap_Paren(s.settings.keymap, Action::Build_Scripts), codeName);
+  std::string notice = fmt::format("Build the scripts{} to edit {}'s fields.",
+                                   Keymap_Paren(s.settings.keymap, Action::Build_Scripts), codeName);
+  if (s.scriptCatalog.status == ScriptCatalogStatus::Building)
+    notice = "Building...";
+  else if (s.trust.waiting)
+    notice = fmt::format(
+        "{}'s fields are unknown: this project's scripts aren't built or run until you trust the project. Play "
+        "asks.",
+        codeName);
   rows.push_back(Inspector_Text(notice, th.fg_muted, th.font_xs, 260));
   for (const ScriptPropDef& v : values)
     rows.push_back(inspectorRow(ctx, v.name, Inspector_Text(v.value, th.fg_muted, th.font_sm)));

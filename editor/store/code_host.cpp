@@ -380,8 +380,7 @@ std::string CodeEditor_SaveAs(const std::string& oldPath, const std::string& new
 
 bool CodeTabs_Save(State& s, const std::string& path) {
   std::string err = Project_ThroughLinkOutside(s.project.folder, path);
-  if (!err.empty())
-    err = CodeTab_FileName(path) + " not saved: " + err;
+  if (!err.empty()) err = CodeTab_FileName(path) + " not saved: " + err;
   // What the user typed into a trusted project's sources is theirs: the
   // trust follows the save.
   bool trusted = err.empty() && ProjectTrust_TrustedNow(s);
