@@ -166,13 +166,7 @@ struct PlayWaiting {
   std::string scene;
 };
 
-Command playNow(const State& s, const PlayWaiting& waiting) {
-  if (!waiting.scene.empty())
-    for (size_t i = 0; i < s.project.scenes.size(); ++i)
-      if (s.project.scenes[i].component.empty() && s.project.scenes[i].name == waiting.scene)
-        return orvel::cmd_msg(Msg_Make(Scene_Action{SceneOp::Play, int64_t(i)}));
-  return orvel::cmd_msg(Msg_Make(Action_Msg{Action::Play}));
-}
+Command playNow(const State& s, const PlayWaiting& waiting) { return Play_Again(s, waiting.scene); }
 
 // The child's end, by what it was.
 Command childEnded(State& s, OutputMode mode, bool playAfter, const PlayWaiting& waiting,
@@ -226,6 +220,14 @@ Command childEnded(State& s, OutputMode mode, bool playAfter, const PlayWaiting&
 }
 
 }  // namespace
+
+Command Play_Again(const State& s, std::string_view scene) {
+  if (!scene.empty())
+    for (size_t i = 0; i < s.project.scenes.size(); ++i)
+      if (s.project.scenes[i].component.empty() && s.project.scenes[i].name == scene)
+        return orvel::cmd_msg(Msg_Make(Scene_Action{SceneOp::Play, int64_t(i)}));
+  return orvel::cmd_msg(Msg_Make(Action_Msg{Action::Play}));
+}
 
 int64_t Play_Now() {
   if (g_clock) return g_clock();

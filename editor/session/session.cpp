@@ -401,12 +401,7 @@ Command onTrustChosen(State& s, bool trusted) {
   if (!ProjectTrust_Grant(s)) return {};
   CodeTabs_StartLanguageServer(s);
   switch (pending) {
-    case TrustPending::Play:
-      if (!scene.empty())
-        for (size_t i = 0; i < s.project.scenes.size(); ++i)
-          if (s.project.scenes[i].component.empty() && s.project.scenes[i].name == scene)
-            return orvel::cmd_msg(Msg_Make(Scene_Action{SceneOp::Play, int64_t(i)}));
-      return orvel::cmd_msg(Msg_Make(Action_Msg{Action::Play}));
+    case TrustPending::Play: return Play_Again(s, scene);
     case TrustPending::Build_Scripts: return orvel::cmd_msg(Msg_Make(Action_Msg{Action::Build_Scripts}));
     case TrustPending::None: break;
   }

@@ -57,6 +57,21 @@ std::string whatRuns(const BuildReads& r) {
   return out;
 }
 
+// Keeps the trust of the folder's sources as summed; false (with the
+// reason on the console) when it can't be kept.
+bool keep(State& s, const std::string& folder, const BuildReads& reads) {
+  std::string path = trustFile();
+  if (path.empty()) {
+    logLine(s, LogLevel::Error, "Couldn't keep the project's trust: the editor has no data folder");
+    return false;
+  }
+  if (int err = UserMarks_Put(path, reads.digest, folderKey(folder), true)) {
+    logLine(s, LogLevel::Error, "Couldn't keep the project's trust in " + path + ": " + std::strerror(err));
+    return false;
+  }
+  return true;
+}
+
 const char* refusedPrefix(TrustFor what) {
   switch (what) {
     case TrustFor::Hot_Reload: return "Hot reload: the game goes on with the old code: ";
@@ -142,17 +157,7 @@ bool ProjectTrust_Grant(State& s) {
     return false;
   }
   s.trust.waiting = false;
-  if (c.verdict == TrustVerdict::Untrusted) {
-    std::string path = trustFile();
-    if (path.empty()) {
-      logLine(s, LogLevel::Error, "Couldn't keep the project's trust: the editor has no data folder");
-      return false;
-    }
-    if (int err = UserMarks_Put(path, c.reads.digest, folderKey(s.project.folder), true)) {
-      logLine(s, LogLevel::Error, "Couldn't keep the project's trust in " + path + ": " + std::strerror(err));
-      return false;
-    }
-  }
+  if (c.verdict == TrustVerdict::Untrusted && !keep(s, s.project.folder, c.reads)) return false;
   logLine(s, LogLevel::Info,
           "This project is trusted: its scripts and plugins are built and run. A change to what they read asks "
           "again");
@@ -176,11 +181,7 @@ void ProjectTrust_KeepAfterEdit(State& s, bool trustedBefore, const std::string&
   if (!trustedBefore) return;
   const std::string& edited = folder.empty() ? s.project.folder : folder;
   TrustCheck c = ProjectTrust_Check(edited);
-  if (c.verdict != TrustVerdict::Untrusted) return;
-  std::string path = trustFile();
-  if (path.empty()) return;
-  if (int err = UserMarks_Put(path, c.reads.digest, folderKey(edited), true))
-    logLine(s, LogLevel::Error, "Couldn't keep the project's trust in " + path + ": " + std::strerror(err));
+  if (c.verdict == TrustVerdict::Untrusted) keep(s, edited, c.reads);
 }
 
 }  // namespace ambervane_editor
