@@ -170,7 +170,11 @@ void attachServer(State& s, CodeHostTab& tab) {
   }
   // A scripts/ols.json of the project's own tells the server what to run:
   // the server waits for the project's trust (the question says so).
-  if (OlsConfig_ProjectOwn(s.project.folder) && !ProjectTrust_Allows(s, TrustFor::Language_Server)) return;
+  if (OlsConfig_ProjectOwn(s.project.folder) && !ProjectTrust_Allows(s, TrustFor::Language_Server)) {
+    logLine(s, LogLevel::Info,
+            "Language server: not started, as this project's own scripts/ols.json waits for you to trust the project");
+    return;
+  }
   std::string scripts = (std::filesystem::path(s.project.folder) / "scripts").string();
   std::error_code ec;
   if (!std::filesystem::is_directory(scripts, ec)) scripts = std::filesystem::path(tab.path).parent_path().string();
