@@ -473,6 +473,37 @@ TEST(PlaySession, HotReloadRestartsTheGameWhereItWas) {
   Play_Stop(s);
 }
 
+// Scripts changed while a trusted project's game plays are new code: the
+// question opens and the game goes on with the old code until the user
+// trusts the change, which then reloads it.
+TEST(PlaySession, HotReloadWaitsForTheTrustOfChangedScripts) {
+  fs::path project = makeProject("reload-trust", true);
+  State s = stateFor(project);
+  ProjectTrust_TrustEverything(false);
+  ProjectTrust_SetFile((project.parent_path() / (project.filename().string() + "-trust.txt")).string());
+  ASSERT_TRUE(ProjectTrust_Grant(s));
+  StopAtEnd stop{s};
+  Play_Start(s, "");
+  ASSERT_TRUE(tickUntil(
+      s, [&] { return counts(s).size() >= 2; }, 60))
+      << "the trusted project never played";
+  std::ofstream(project / "scripts" / "counter.odin") << "package scripts\n// changed by a pull\n";
+  fs::last_write_time(project / "scripts" / "counter.odin", fs::file_time_type::clock::now() + std::chrono::seconds(2));
+  ASSERT_TRUE(tickUntil(
+      s, [&] { return s.trust.open; }, 10))
+      << "the change is asked about";
+  tickUntil(
+      s, [] { return false; }, 1.5);
+  EXPECT_FALSE(has(s.output, "Hot reload: $")) << "nothing built before the trust";
+  EXPECT_EQ(s.play.reload.phase, ReloadPhase::Idle);
+  EXPECT_EQ(s.playState, PlayState::Playing) << "the game goes on";
+  ASSERT_TRUE(ProjectTrust_Grant(s));
+  EXPECT_TRUE(tickUntil(
+      s, [&] { return has(s.log, "Hot reload: restarting the game"); }, 60));
+  Play_Stop(s);
+  ProjectTrust_TrustEverything(true);
+}
+
 // Play builds the player again when the set of scripts changed, though no
 // file got newer: a script deleted, or one put there with an older date (as
 // unzip and cp -p leave it). Without a change, Play runs the player it has.
