@@ -22,8 +22,7 @@ namespace fs = std::filesystem;
 using namespace ambervane_editor;
 
 void write(const fs::path& p, const std::string& text) {
-  fs::create_directories(p.parent_path());
-  ASSERT_TRUE(test_support::write_file(p.string(), text)) << p;
+  ASSERT_TRUE(test_support::write_file_in_tree(p.string(), text)) << p;
 }
 
 // The project in ROOT/game: plugins/p with a sub-package and a C++ body that

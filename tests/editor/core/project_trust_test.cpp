@@ -20,8 +20,7 @@ namespace fs = std::filesystem;
 using namespace ambervane_editor;
 
 void write(const fs::path& p, const std::string& text) {
-  fs::create_directories(p.parent_path());
-  ASSERT_TRUE(test_support::write_file(p.string(), text)) << p;
+  ASSERT_TRUE(test_support::write_file_in_tree(p.string(), text)) << p;
 }
 
 struct TrustProject {
