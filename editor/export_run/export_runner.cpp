@@ -10,6 +10,7 @@
 #include "editor/build_run/toolchain.h"
 #include "editor/store/console_log.h"
 #include "editor/store/export_cancel.h"
+#include "editor/store/project_trust.h"
 #include "orvel/services/thread_jobs.h"
 
 namespace ambervane_editor {
@@ -155,6 +156,12 @@ Command ExportRun_Queue(State& s, ExportTargetSet targets) {
     job->plan = Export_Plan(job->input, &error);
     if (error.empty() && job->input.odin.empty() && (job->input.hasScripts || job->input.prebuiltPlayer.empty()))
       error = "No Odin compiler to build the game with: install one in Settings > Toolchain";
+    // The scripts are compiled into the exported game: not before the user
+    // trusts the project (the question opens; export again after it).
+    if (error.empty() && job->input.hasScripts && !ProjectTrust_Allows(s, TrustFor::Export))
+      error =
+          "this project's scripts are built only once you trust the project: answer the question, then export "
+          "again";
     if (error.empty() && target == ExportTarget::Web) {
       if (!Toolchain_EmsdkDir().found || !Toolchain_SDLMixerDir().found) {
         s.toolchain.exportAfterEmscripten = true;

@@ -17,6 +17,7 @@
 #include "editor/store/code_host.h"
 #include "editor/store/browser_rows.h"
 #include "editor/store/console_log.h"
+#include "editor/store/project_trust.h"
 #include "editor/store/selection.h"
 #include "editor/store/tool_handlers.h"
 
@@ -61,6 +62,8 @@ void refreshScripts(State& s) {
 Command newScriptCreated(State& s) {
   std::string name = trimmed(s.newScript.name);
   std::string problem;
+  // The editor's own template: a project trusted before stays trusted.
+  bool trusted = ProjectTrust_TrustedNow(s);
   std::string path = Project_CreateScript(s.project, name, s.newScript.kind, problem);
   if (!problem.empty()) {
     logLine(s, LogLevel::Error, "New script: " + problem);
@@ -68,6 +71,7 @@ Command newScriptCreated(State& s) {
   }
   s.newScript.open = false;
   refreshScripts(s);
+  ProjectTrust_KeepAfterEdit(s, trusted);
   logLine(s, LogLevel::Info, "Created " + path);
   if (s.newScript.kind == ScriptKind::Global) {
     s.project.globals.push_back(GlobalDef{name, {}});

@@ -80,10 +80,17 @@ void Inspector_FieldRows(orvel::Ctx<Msg>* ctx, const State& s, std::string_view 
           Script_FieldTip(f)));
     return;
   }
-  std::string notice = s.scriptCatalog.status == ScriptCatalogStatus::Building
-                           ? std::string("Building...")
-                           : fmt::format("Build the scripts{} to edit {}'s fields.",
-                                         Keymap_Paren(s.settings.keymap, Action::Build_Scripts), codeName);
+  // An untrusted project's scripts are never built, so their fields stay
+  // unknown until the user trusts it: said here, where they are missed.
+  std::string notice = fmt::format("Build the scripts{} to edit {}'s fields.",
+                                   Keymap_Paren(s.settings.keymap, Action::Build_Scripts), codeName);
+  if (s.scriptCatalog.status == ScriptCatalogStatus::Building)
+    notice = "Building...";
+  else if (s.trust.waiting)
+    notice = fmt::format(
+        "{}'s fields are unknown: this project's scripts aren't built or run until you trust the project. Play "
+        "asks.",
+        codeName);
   rows.push_back(Inspector_Text(notice, th.fg_muted, th.font_xs, 260));
   for (const ScriptPropDef& v : values)
     rows.push_back(inspectorRow(ctx, v.name, Inspector_Text(v.value, th.fg_muted, th.font_sm)));
@@ -147,7 +154,9 @@ void Inspector_ScriptFields(orvel::Ctx<Msg>* ctx, const State& s, const NodeDef&
       break;
     case ScriptCatalogStatus::Building: status = "building..."; break;
     case ScriptCatalogStatus::Unknown:
-      if (!s.scriptFiles.empty()) notBuilt = "not built yet" + Keymap_Paren(s.settings.keymap, Action::Build_Scripts);
+      if (!s.scriptFiles.empty())
+        notBuilt = s.trust.waiting ? std::string("not trusted yet")
+                                   : "not built yet" + Keymap_Paren(s.settings.keymap, Action::Build_Scripts);
       status = notBuilt;
       break;
     default: break;

@@ -123,8 +123,8 @@ View PluginsPanel(orvel::Ctx<Msg>* ctx, const State& s) {
   if (Plugins_AwaitingTrust()) {
     k.push_back(
         wrap_row({Panel_Text("This project has plugins: they are built from its plugins/ folder and run inside the "
-                             "editor with your rights. Build and load them only if you trust where the project "
-                             "came from. (Asked again whenever their sources change.)",
+                             "editor with your rights. Trust the project (its scripts too) only if you know where "
+                             "it came from. (Asked again whenever what they read changes.)",
                              th.warning, th.font_xs, V - 160),
                   compact(ctx, "Trust and Build", Msg_Make(Plugins_Trust_Granted{}), "plugins-trust")},
                  th.spacing_md, th.spacing_xs, th.spacing_sm, V));

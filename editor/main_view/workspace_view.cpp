@@ -16,6 +16,7 @@
 #include "editor/main_view/settings_dialog_view.h"
 #include "editor/main_view/context_menu_view.h"
 #include "editor/main_view/dialog_layer.h"
+#include "editor/main_view/trust_bar.h"
 #include "editor/main_view/keymap_shortcuts.h"
 #include "editor/main_view/menu_bar.h"
 #include "editor/main_view/new_project_dialog.h"
@@ -171,6 +172,7 @@ View view(const State& s, orvel::Ctx<Msg>* ctx) {
               menuBarView(s, ctx, blockShortcuts),
               Toolbar_View(s, ctx),
               line(th),
+              TrustBar_View(s, ctx),
               flex(ws),
               line(th),
               StatusBar_View(s, ctx),

@@ -14,6 +14,7 @@
 #include "editor/project/project_paths.h"
 #include "editor/project/script_files.h"
 #include "editor/store/console_log.h"
+#include "editor/store/project_trust.h"
 #include "engine/core/join_path.h"
 
 namespace ambervane_editor {
@@ -69,6 +70,9 @@ void reloadBuild(State& s, int64_t newest, std::string files) {
     r.builtFiles = std::move(files);
     return;
   }
+  // Changed sources are new code: built only once the user trusts them. The
+  // change stays unseen meanwhile, so the reload follows the trust.
+  if (!ProjectTrust_Allows(s, TrustFor::Hot_Reload)) return;
   std::string odin = Toolchain_Odin(s.playSettings.odinPath.empty() ? s.settings.odin_path.view()
                                                                     : std::string_view(s.playSettings.odinPath));
   if (odin.empty()) {

@@ -17,6 +17,7 @@
 #include "editor/project/project_save.h"
 #include "editor/project/script_files.h"
 #include "editor/store/console_log.h"
+#include "editor/store/project_trust.h"
 
 namespace ambervane_editor {
 
@@ -89,9 +90,15 @@ Command buildPlayer(State& s, bool playAfter) {
     buildFailed(s);
     return {};
   }
+  bool scripts = hasScripts(s);
+  // The project's scripts are neither built nor run before the user trusts
+  // them: the question opens, and Play or Build Scripts goes on once the
+  // answer is yes.
+  if (scripts &&
+      !ProjectTrust_Allows(s, playAfter ? TrustFor::Play : TrustFor::Build_Scripts, playAfter ? g_playScene : ""))
+    return {};
   std::string problem = Scripts_WriteAssetsFile(s.project);
   if (!problem.empty()) logLine(s, LogLevel::Warning, problem);
-  bool scripts = hasScripts(s);
   PlayerTarget t = Play_Target(s);
   // Any build of the scripts (Play's among them) is the project's first
   // one: the automatic build then has nothing left to do.
@@ -159,13 +166,7 @@ struct PlayWaiting {
   std::string scene;
 };
 
-Command playNow(const State& s, const PlayWaiting& waiting) {
-  if (!waiting.scene.empty())
-    for (size_t i = 0; i < s.project.scenes.size(); ++i)
-      if (s.project.scenes[i].component.empty() && s.project.scenes[i].name == waiting.scene)
-        return orvel::cmd_msg(Msg_Make(Scene_Action{SceneOp::Play, int64_t(i)}));
-  return orvel::cmd_msg(Msg_Make(Action_Msg{Action::Play}));
-}
+Command playNow(const State& s, const PlayWaiting& waiting) { return Play_Again(s, waiting.scene); }
 
 // The child's end, by what it was.
 Command childEnded(State& s, OutputMode mode, bool playAfter, const PlayWaiting& waiting,
@@ -219,6 +220,14 @@ Command childEnded(State& s, OutputMode mode, bool playAfter, const PlayWaiting&
 }
 
 }  // namespace
+
+Command Play_Again(const State& s, std::string_view scene) {
+  if (!scene.empty())
+    for (size_t i = 0; i < s.project.scenes.size(); ++i)
+      if (s.project.scenes[i].component.empty() && s.project.scenes[i].name == scene)
+        return orvel::cmd_msg(Msg_Make(Scene_Action{SceneOp::Play, int64_t(i)}));
+  return orvel::cmd_msg(Msg_Make(Action_Msg{Action::Play}));
+}
 
 int64_t Play_Now() {
   if (g_clock) return g_clock();
@@ -445,11 +454,13 @@ Command Play_BuildScripts(State& s) {
     logLine(s, LogLevel::Warning, kExportRunning);
     return {};
   }
-  g_scriptsBuilt = true;
+  // A build the trust holds back leaves the one after opening to do, once
+  // the project is trusted.
   if (hasScripts(s)) {
     Play_ClearOutput(s);
     return buildPlayer(s, false);
   }
+  g_scriptsBuilt = true;
   logLine(s, LogLevel::Info, "This project has no scripts yet (no .odin files in scripts/)");
   s.scriptCatalog.status = ScriptCatalogStatus::Unknown;
   return {};
@@ -461,13 +472,21 @@ bool Play_ScriptsBuilt() { return g_scriptsBuilt; }
 
 bool Play_AutoBuildDue(const State& s) {
   return !g_scriptsBuilt && !s.scriptFiles.empty() && s.playState == PlayState::Stopped &&
-         s.play.output == OutputMode::None && !exporting(s);
+         s.play.output == OutputMode::None && !exporting(s) && !s.trust.waiting;
 }
 
 Command Play_AutoBuild(State& s) {
   // During an export the request waits: the frame asks again once it ended.
   if (g_scriptsBuilt || exporting(s)) return {};
+  // An untrusted project's scripts wait, the question open, until it is
+  // answered with trust (the frame asks again then).
+  TrustCheck check;
+  if (!ProjectTrust_Allows(s, TrustFor::Open, {}, &check) && check.verdict == TrustVerdict::Untrusted) return {};
   g_scriptsBuilt = true;
+  if (check.verdict == TrustVerdict::Refused) {
+    s.scriptCatalog.status = ScriptCatalogStatus::Failed;
+    return {};
+  }
   // Scripts a link takes outside the project are never built; opening the
   // project has said so, and Play says it again when asked.
   if (!Project_ScriptsOutsideReason(s.project.folder).empty()) return {};

@@ -19,6 +19,9 @@ namespace ambervane_editor {
 // refuses to build while an export runs. During a scripts build it did not
 // start, Play waits: the tick sends it again once that build ended well.
 Command Play_Start(State& s, std::string_view scene);
+// Play pressed again for the scene (empty: plain Play): for a Play that
+// waited (for a build, for the user's trust).
+Command Play_Again(const State& s, std::string_view scene);
 // Pauses a playing game (over the live channel, else SIGSTOP).
 void Play_Pause(State& s);
 // Ends the play child and, with it, every process of its group and the

@@ -28,10 +28,10 @@
 #include "editor/project/assets_file.h"
 #include "editor/project/node_scripts.h"
 #include "editor/project/outside_editor.h"
-#include "editor/settings/user_marks.h"
 #include "editor/store/browser_rows.h"
 #include "editor/store/console_log.h"
 #include "editor/store/outside_open.h"
+#include "editor/store/project_trust.h"
 #include "editor/store/selection.h"
 #include "editor/store/tool_handlers.h"
 #include "engine/core/join_path.h"
@@ -57,38 +57,10 @@ struct HostRecord {
   int pipe = -1;
   std::string output;
   bool awaitingTrust = false;
-  std::string trustFile;
 };
 HostRecord g;
 
 std::string absoluteFolder(const std::string& folder) { return ambervane::Path_Absolute(folder); }
-
-std::string trustFile() {
-  if (!g.trustFile.empty()) return g.trustFile;
-  std::string dir = Toolchain_DataDir();
-  return dir.empty() ? std::string() : dir + "/plugin-trust.txt";
-}
-
-// Sources that could not be summed are never trusted.
-bool trusted(const std::string& folder, const PluginSourcePrint& print) {
-  return print.problem.empty() && UserMarks_Has(trustFile(), print.digest, folder);
-}
-
-// One line per folder: its newest trusted sources. False (with the reason
-// on the console) when the sources could not be summed; nothing is kept for
-// them then.
-bool trust(State& s, const std::string& folder, const PluginSourcePrint& print) {
-  if (!print.problem.empty()) {
-    logLine(s, LogLevel::Error,
-            "Plugins: can't check this project's plugin sources, so they stay untrusted: " + print.problem);
-    return false;
-  }
-  std::string path = trustFile();
-  if (path.empty()) return true;
-  if (int err = UserMarks_Put(path, print.digest, folder, true))
-    logLine(s, LogLevel::Error, "Couldn't keep the plugins' trust in " + path + ": " + std::strerror(err));
-  return true;
-}
 
 // A name for a folder or file: letters, digits, '_' and '-' kept, any other
 // byte '_'.
@@ -298,9 +270,8 @@ Command tick(State& s) {
     g.records.erase(g.records.begin() + i);
     if (i < g.building) --g.building;
   }
-  PluginSourcePrint print;
-  if (!g.records.empty()) print = Plugins_SourceFingerprint(pluginsFolder);
-  g.awaitingTrust = !g.records.empty() && !trusted(folder, print);
+  TrustCheck check;
+  g.awaitingTrust = !g.records.empty() && !ProjectTrust_Allows(s, TrustFor::Plugins, {}, &check);
   if (g.building < 0 && !g.awaitingTrust) {
     for (size_t i = 0; i < g.records.size(); ++i) {
       // Sub-packages count too: the build compiles what the plugin imports.
@@ -314,8 +285,8 @@ Command tick(State& s) {
   if (g.awaitingTrust)
     for (PluginRecord& r : g.records)
       if (r.status == PluginStatus::Waiting)
-        r.error = print.problem.empty() ? "waiting for you to trust this project's plugin sources"
-                                        : "its sources can't be checked: " + print.problem;
+        r.error = check.verdict == TrustVerdict::Refused ? "its build is refused: " + check.reads.problem
+                                                         : "waiting for you to trust this project's code";
   if (g.building >= 0) pollBuild(s);
   s.pluginTickArmed = true;
   return orvel::cmd_delay<Msg>(Msg_Make(Plugins_Tick{}), 0.5f);
@@ -331,8 +302,7 @@ Command createPlugin(State& s) {
   std::string pluginsFolder = ambervane::JoinPath(s.project.folder, "plugins");
   std::string dir = ambervane::JoinPath(pluginsFolder, name);
   // Sources the user had trusted stay trusted with the new plugin added.
-  bool wasTrusted = !fs::exists(pluginsFolder, ec) || g.records.empty() ||
-                    trusted(absoluteFolder(s.project.folder), Plugins_SourceFingerprint(pluginsFolder));
+  bool wasTrusted = ProjectTrust_TrustedNow(s);
   fs::create_directories(dir, ec);
   if (ec) {
     logLine(s, LogLevel::Error, "Couldn't make " + dir + ": " + ec.message());
@@ -347,7 +317,7 @@ Command createPlugin(State& s) {
     return {};
   }
   logLine(s, LogLevel::Info, "Made " + rel + ": the editor builds and loads it now");
-  if (wasTrusted) trust(s, absoluteFolder(s.project.folder), Plugins_SourceFingerprint(pluginsFolder));
+  ProjectTrust_KeepAfterEdit(s, wasTrusted);
   return Script_Open(s, ambervane::Path_Absolute(file), 1);
 }
 
@@ -355,7 +325,7 @@ Command createPlugin(State& s) {
 
 const std::vector<PluginRecord>& Plugins_Records() { return g.records; }
 bool Plugins_AwaitingTrust() { return g.awaitingTrust; }
-void Plugins_SetTrustFile(const std::string& path) { g.trustFile = path; }
+void Plugins_SetTrustFile(const std::string& path) { ProjectTrust_SetFile(path); }
 
 bool Plugins_TickDue(const State& s) {
   if (s.pluginTickArmed) return false;
@@ -539,12 +509,11 @@ Command Plugins_Update(State& s, const PluginsFamily& m) {
                return {};
              },
              [&](const Plugins_Trust_Granted&) -> Command {
-               std::string pluginsFolder = ambervane::JoinPath(absoluteFolder(s.project.folder), "plugins");
-               if (!trust(s, absoluteFolder(s.project.folder), Plugins_SourceFingerprint(pluginsFolder))) return {};
+               // The Plugins tab's button answers the project's one question.
+               if (!ProjectTrust_Grant(s)) return {};
                g.awaitingTrust = false;
                for (PluginRecord& r : g.records)
                  if (r.status == PluginStatus::Waiting) r.error.clear();
-               logLine(s, LogLevel::Info, "Plugins: this project's plugin sources are trusted; building them");
                return {};
              },
          });

@@ -2,7 +2,8 @@
 // built into a shared library by the outside compiler when its sources are
 // newer than its last build, loaded into the editor and called through the
 // C host table of plugin_api.h. Nothing is built or loaded before the user
-// trusts the project's plugin sources (asked again when they change).
+// trusts the project (project_trust.h; asked again when what the builds
+// read changes).
 // Everything runs on the UI thread; a build is a child process the tick polls.
 #pragma once
 
@@ -49,15 +50,14 @@ struct PluginRecord {
 
 // What the Plugins tab and the inspector read.
 const std::vector<PluginRecord>& Plugins_Records();
-// The project's plugin sources are not trusted yet (the tab asks).
+// The project is not trusted yet, or its builds are refused (the tab says).
 bool Plugins_AwaitingTrust();
 
 // Stops a running build (killed, then waited for) and unloads every plugin;
 // the shutdown hook calls it.
 void Plugins_Unload();
 
-// Where the trust of project folders is kept (one "fingerprint folder" line
-// each); the default is plugin-trust.txt in the editor's data folder.
+// Where the trust of project folders is kept (ProjectTrust_SetFile).
 void Plugins_SetTrustFile(const std::string& path);
 
 // The main view queues the first tick when a plugins folder exists and none
@@ -72,18 +72,6 @@ std::string Plugins_LibraryPath(const std::string& projectFolder, const std::str
 // or fails it with the message the Plugins tab shows; used by the tick after
 // a build and by tests.
 void Plugins_Load(State& s, PluginRecord& r, const std::string& library);
-
-// The fingerprint of a plugins folder's sources, which the user's trust is
-// kept for: every entry of each plugin's folder and its sub-folders, in name
-// order, by its path, its kind and, for a file, the SHA-256 of its bytes; a
-// link is not followed but counts by where it points, a pipe or device by
-// its name. Sources past the bounds (files, bytes, nesting) are not summed
-// at all: `problem` says which, and such sources are never trusted.
-struct PluginSourcePrint {
-  std::string digest;
-  std::string problem;
-};
-PluginSourcePrint Plugins_SourceFingerprint(const std::string& pluginsFolder);
 
 // One plugin inspector's rows for the node, called while the inspector is
 // built: the host is read-only meanwhile (writes are refused with one

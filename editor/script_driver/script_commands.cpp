@@ -1100,6 +1100,8 @@ bool Script_RunCommand(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l
   if (n == "import" || n == "open_project" || n == "archive_project") return pathMessage(ctx, l);
   // Opens the project's own folder again, to read files the script wrote.
   if (n == "reopen_project") return queued(ctx, l, Msg_Make(Open_Project_Chosen{s.project.folder, false, {}}));
+  // Trusts the project as it is now, as the question's trust answers it.
+  if (n == "trust_project") return queued(ctx, l, Msg_Make(Project_Trust_Chosen{true}));
   if (n == "import_many") return importMany(ctx, l);
   if (n == "open_archive") return openArchive(ctx, l);
   if (n == "write_project_file") return writeProjectFile(s, l);

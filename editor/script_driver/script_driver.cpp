@@ -11,6 +11,7 @@
 #include "base/whole_file.h"
 #include "editor/store/code_host.h"
 #include "editor/store/console_log.h"
+#include "editor/store/project_trust.h"
 #include "editor/session/context_menu.h"
 #include "editor/store/msg.h"
 #include "engine/formats/text_forms.h"
@@ -173,12 +174,18 @@ void ScriptDriver_Start(const std::string& path, std::vector<std::string> lines)
   driver.path = path;
   driver.lines = std::move(lines);
   driver.started = Script_Now();
-  for (const std::string& l : driver.lines)
+  for (const std::string& l : driver.lines) {
     if (ambervane::Text_Trim(l) == "# input: real") driver.realInput = true;
+    // The project's code is trusted whatever it holds, as if the user had
+    // trusted every change: for scripts that build and play, not for the
+    // question itself.
+    if (ambervane::Text_Trim(l) == "# trust: project") ProjectTrust_TrustEverything(true);
+  }
   orvel::platform::set_sole_pointer(!driver.realInput, kScriptMouseId);
 }
 
 void ScriptDriver_Reset() {
+  ProjectTrust_TrustEverything(false);
   if (savedClipboard.saved) releaseClipboardHooks();
   orvel::platform::set_sole_pointer(false);
   driver = ScriptDriver{};

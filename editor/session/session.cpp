@@ -15,6 +15,7 @@
 #include "editor/ldtk/ldtk_thumbnail.h"
 #include "editor/store/code_host.h"
 #include "editor/store/project_settings_work.h"
+#include "editor/store/project_trust.h"
 #include "editor/store/console_log.h"
 #include "editor/store/export_cancel.h"
 #include "editor/session/history.h"
@@ -89,6 +90,8 @@ void switchProject(State& s, Project&& loaded) {
   s.session.folderPending.clear();
   s.session.demoInstead = false;
   s.scriptCatalog = ScriptCatalog{};
+  // The old project's question and what waited for it go with it.
+  s.trust = ProjectTrustAsk{};
   Play_ProjectOpened();
   // The thumbnails' games hold what they read of the old project's files:
   // the new project's pictures are drawn by new ones.
@@ -298,9 +301,12 @@ void onCreated(State& s) {
       if (std::optional<std::string> text = CodeEditor_Text(t.path)) tabs.push_back({t.path, std::move(*text), true});
   // The copy takes the atlases as their packings leave them.
   AtlasEdit_FinishPackings(s);
+  bool trusted = ProjectTrust_TrustedNow(s);
   std::string target = Project_SaveAs(s.project, d.name, d.location, tabs, lines);
   flush(s, lines);
   if (target.empty()) return;
+  // The copy holds the code the user trusted here (and the open tabs' text).
+  ProjectTrust_KeepAfterEdit(s, trusted, target);
   d.open = false;
   Session_OpenProject(s, target);
 }
@@ -331,6 +337,8 @@ void Scripts_Refresh(State& s) {
     logLine(s, LogLevel::Warning,
             "scripts/ols.json was not written by the editor: the language server follows this project's own settings "
             "in it");
+  // A project with code of its own asks, once, whether to run it.
+  ProjectTrust_Allows(s, TrustFor::Open);
 }
 
 Command Session_Request(State& s, SessionAction a) {
@@ -377,10 +385,36 @@ Command Session_RequestOpenFolder(State& s, const std::string& folder, SessionAc
   return Session_Request(s, SessionAction::Open_Folder);
 }
 
+namespace {
+
+// The project trust's question answered: with trust, what asked for it
+// (Play, Build Scripts) goes on.
+Command onTrustChosen(State& s, bool trusted) {
+  TrustPending pending = s.trust.pending;
+  std::string scene = std::move(s.trust.scene);
+  s.trust.pending = TrustPending::None;
+  s.trust.scene.clear();
+  if (!trusted) {
+    ProjectTrust_Decline(s);
+    return {};
+  }
+  if (!ProjectTrust_Grant(s)) return {};
+  CodeTabs_StartLanguageServer(s);
+  switch (pending) {
+    case TrustPending::Play: return Play_Again(s, scene);
+    case TrustPending::Build_Scripts: return orvel::cmd_msg(Msg_Make(Action_Msg{Action::Build_Scripts}));
+    case TrustPending::None: break;
+  }
+  return {};
+}
+
+}  // namespace
+
 Command Session_Update(State& s, const SessionFamily& m) {
   return Msg_Visit<Command>(m, overloaded{
                                    [&](const Confirm_Chosen& x) { return onConfirm(s, x.value); },
                                    [&](const Disk_Changed_Chosen& x) { return onDiskChosen(s, x.value); },
+                                   [&](const Project_Trust_Chosen& x) { return onTrustChosen(s, x.value); },
                                    [&](const Open_Project_Chosen& x) -> Command {
                                      // The dialog leaves the editor running: what
                                      // was edited meanwhile is asked about too.

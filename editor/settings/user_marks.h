@@ -1,6 +1,6 @@
 // Per-user marks: what the user allowed once and the editor remembers for
-// them, one line each in a small file of the editor's data folder (the
-// plugin sources trusted for a project, the export folders outside a
+// them, one line each in a small file of the editor's data folder (a
+// project's trust, for what its builds read; the export folders outside a
 // project confirmed for it). A line is "MARK KEY": a mark without white
 // space (a digest of what was allowed), a space, and a text without a line
 // break (a folder).

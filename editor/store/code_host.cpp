@@ -16,7 +16,9 @@
 #include "code_editor/lsp/navigation.h"
 #include "editor/build_run/toolchain.h"
 #include "editor/project/project_paths.h"
+#include "editor/project/ols_config.h"
 #include "editor/store/console_log.h"
+#include "editor/store/project_trust.h"
 
 namespace ambervane_editor {
 
@@ -179,6 +181,13 @@ void attachServer(State& s, CodeHostTab& tab) {
     codeHost.olsNoticeShown = true;
     return;
   }
+  // A scripts/ols.json of the project's own tells the server what to run:
+  // the server waits for the project's trust (the question says so).
+  if (OlsConfig_ProjectOwn(s.project.folder) && !ProjectTrust_Allows(s, TrustFor::Language_Server)) {
+    logLine(s, LogLevel::Info,
+            "Language server: not started, as this project's own scripts/ols.json waits for you to trust the project");
+    return;
+  }
   std::string scripts = (std::filesystem::path(s.project.folder) / "scripts").string();
   std::error_code ec;
   if (!std::filesystem::is_directory(scripts, ec)) scripts = std::filesystem::path(tab.path).parent_path().string();
@@ -241,6 +250,10 @@ CodeHostTab* findSameFile(const std::string& abs) {
 }
 
 }  // namespace
+
+void CodeTabs_StartLanguageServer(State& s) {
+  if (!codeHost.serverTab && !codeHost.tabs.empty()) attachServer(s, *codeHost.tabs.front());
+}
 
 bool CodeTabs_Open(State& s, const std::string& path, int64_t line) {
   std::string p = path;
@@ -391,14 +404,16 @@ bool CodeTabs_Save(State& s, const std::string& path) {
   const CodeHostTab* before = CodeHost_Find(path);
   bool hadCrlf = before && before->editor.buffer.crlf;
   std::string err = Project_ThroughLinkOutside(s.project.folder, path);
-  if (!err.empty())
-    err = CodeTab_FileName(path) + " not saved: " + err;
-  else
-    err = CodeEditor_Save(path);
+  if (!err.empty()) err = CodeTab_FileName(path) + " not saved: " + err;
+  // What the user typed into a trusted project's sources is theirs: the
+  // trust follows the save.
+  bool trusted = err.empty() && ProjectTrust_TrustedNow(s);
+  if (err.empty()) err = CodeEditor_Save(path);
   if (!err.empty()) {
     logLine(s, LogLevel::Error, err);
     return false;
   }
+  ProjectTrust_KeepAfterEdit(s, trusted);
   // Scripts are written with LF line endings; a file that had CR LF is
   // told so, as every line of it changed.
   logLine(s, LogLevel::Info,

@@ -120,6 +120,9 @@ int64_t CodeFile_Mtime(const std::string& path);
 // when the file could not be opened (the console says why).
 bool CodeTabs_Open(State& s, const std::string& path, int64_t line);
 void CodeTabs_Close(State& s, int64_t index);
+// Starts the language server for the open tabs when none runs (the project
+// was trusted since they opened).
+void CodeTabs_StartLanguageServer(State& s);
 void CodeEditor_Close(const std::string& path);
 // Every open code editor (the shutdown hook): the language server ends with
 // the last one.

@@ -6,7 +6,7 @@
 // results of worker jobs): a tool that is not built takes them silently.
 // Tags are fixed numbers (saved scripts and logs name them); code names a
 // tag through its record (kTagOf<Code_Tick>), never by its number. msg.cpp
-// checks at compile time that 1..383 are each used once. The record of the variant `Action` is Action_Msg, since the action
+// checks at compile time that 1..384 are each used once. The record of the variant `Action` is Action_Msg, since the action
 // enumeration it carries is called Action; its name in the tag tables is
 // "Action". Include this only through msg.h.
 #pragma once
@@ -70,7 +70,8 @@
   X(67, Session, Open_Project_Chosen, DEF, F(std::string, path) F(bool, cancelled) F(std::vector<std::string>, paths)) \
   X(68, Session, Recent_Project_Chosen, DEF, F(int64_t, value))                                                        \
   X(69, Session, Recent_Projects_Cleared, DEF)                                                                         \
-  X(376, Session, Disk_Changed_Chosen, DEF, F(ConfirmChoice, value))
+  X(376, Session, Disk_Changed_Chosen, DEF, F(ConfirmChoice, value))                                                 \
+  X(384, Session, Project_Trust_Chosen, DEF, F(bool, value))
 
 #define AMBERVANE_MSGS_ProjectArchive(X)                                                                \
   X(70, ProjectArchive, Project_Archive_Path_Chosen, DEF,                                               \

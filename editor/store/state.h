@@ -598,6 +598,18 @@ struct TilePaintState {
   bool boundWarned = false;  // this stroke already said the grid stops growing
 };
 
+// What waits for the user to trust the project's code: the question is open,
+// some of the code waits (the inspector says why script fields are unknown),
+// and the action that asked, run once the project is trusted.
+enum class TrustPending : int64_t { None, Play, Build_Scripts };
+struct ProjectTrustAsk {
+  bool open = false;
+  bool waiting = false;
+  TrustPending pending = TrustPending::None;
+  std::string scene;  // Play Scene's scene, for a pending Play
+  std::string what;   // what would run, in the question's words
+};
+
 struct State {
   Project project;
   // The node types, scripts and data records the project's scripts declare
@@ -692,6 +704,8 @@ struct State {
 
   // The plugin host's tick is armed (it re-arms itself while plugins/ exists).
   bool pluginTickArmed = false;
+  // The project trust's question and what waits for it (project_trust.h).
+  ProjectTrustAsk trust;
 
   // The Console and Output logs.
   std::vector<LogLine> log;

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -23,6 +24,12 @@ bool write_file(const std::string& path, std::string_view bytes) {
   std::ofstream f(path, std::ios::binary | std::ios::trunc);
   f.write(bytes.data(), std::streamsize(bytes.size()));
   return bool(f);
+}
+
+bool write_file_in_tree(const std::string& path, std::string_view bytes) {
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+  return write_file(path, bytes);
 }
 
 std::string source_path(std::string_view rel) { return std::string(AMBERVANE_SOURCE_DIR) + "/" + std::string(rel); }

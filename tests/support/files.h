@@ -10,6 +10,8 @@ namespace test_support {
 std::string read_file(const std::string& path);
 // Replaces the file's bytes (creating it); false when it cannot be written.
 bool write_file(const std::string& path, std::string_view bytes);
+// The same, its missing folders made first (a tree a test builds).
+bool write_file_in_tree(const std::string& path, std::string_view bytes);
 
 // <source>/tests/fixtures/<rel>
 std::string fixture_path(std::string_view rel);

@@ -281,6 +281,11 @@ if(text MATCHES "# odin: fake")
   set(ENV{FAKE_ODIN_LOG} "${WORK}/project/odin-calls.txt")
   set(ENV{XDG_DATA_HOME} "${WORK}/data")
 endif()
+# A script that answers the project trust's question keeps the trust in the
+# test's folder too, so no run finds a project trusted by an earlier one.
+if(text MATCHES "trust_project|trust-prompt")
+  set(ENV{XDG_DATA_HOME} "${WORK}/data")
+endif()
 # "# odin-sleep: SECONDS" makes every run of the test compiler take that long,
 # so a script can act while a build runs.
 if(text MATCHES "# odin-sleep: ([0-9.]+)")

@@ -40,7 +40,9 @@ TEST(MsgTable, TagsAndNamesRoundTrip) {
       {"git switch asked", 377, "Git_Switch_Asked"},
       {"export destination", 378, "Export_Destination_Chosen"},
       {"batch import step", 381, "Asset_Import_Step"},
-      {"last tag", 382, "Atlas_Packed"},
+      {"atlas packed", 382, "Atlas_Packed"},
+      {"a Yarn script converted", 383, "Yarn_Converted"},
+      {"last tag: the project trust answered", 384, "Project_Trust_Chosen"},
   };
   for (const auto& c : cases) EXPECT_EQ(Msg_TagName(c.tag), c.name) << c.what;
   EXPECT_EQ(Msg_TagName(0), "");

@@ -44,7 +44,7 @@ TEST(PluginHost, NothingBuildsBeforeTheSourcesAreTrusted) {
   ASSERT_TRUE(Plugins_AwaitingTrust());
   ASSERT_NE(p.find("tpl"), nullptr);
   EXPECT_EQ(p.find("tpl")->status, PluginStatus::Waiting);
-  EXPECT_EQ(p.find("tpl")->error, "waiting for you to trust this project's plugin sources");
+  EXPECT_EQ(p.find("tpl")->error, "waiting for you to trust this project's code");
   EXPECT_TRUE(p.s.output.empty()) << "no build started";
   send(p.s, Plugins_Trust_Granted{});
   p.settle();

@@ -15,6 +15,7 @@
 
 #include "editor/project/project_load.h"
 #include "editor/session/session.h"
+#include "editor/store/project_trust.h"
 #include "editor/store/tool_handlers.h"
 #include "support/files.h"
 
@@ -42,7 +43,10 @@ fs::path makeProject(const char* name, bool withScript, const std::string& scrip
   return p;
 }
 
+// The user trusts the project's code and every change to it, as the tests
+// below build and play (the last test is the untrusted project's).
 State stateFor(const fs::path& project) {
+  ProjectTrust_TrustEverything(true);
   State s;
   ProjectLoadResult r = Project_Load(project.string());
   EXPECT_EQ(r.error, "");
@@ -469,6 +473,37 @@ TEST(PlaySession, HotReloadRestartsTheGameWhereItWas) {
   Play_Stop(s);
 }
 
+// Scripts changed while a trusted project's game plays are new code: the
+// question opens and the game goes on with the old code until the user
+// trusts the change, which then reloads it.
+TEST(PlaySession, HotReloadWaitsForTheTrustOfChangedScripts) {
+  fs::path project = makeProject("reload-trust", true);
+  State s = stateFor(project);
+  ProjectTrust_TrustEverything(false);
+  ProjectTrust_SetFile((project.parent_path() / (project.filename().string() + "-trust.txt")).string());
+  ASSERT_TRUE(ProjectTrust_Grant(s));
+  StopAtEnd stop{s};
+  Play_Start(s, "");
+  ASSERT_TRUE(tickUntil(
+      s, [&] { return counts(s).size() >= 2; }, 60))
+      << "the trusted project never played";
+  std::ofstream(project / "scripts" / "counter.odin") << "package scripts\n// changed by a pull\n";
+  fs::last_write_time(project / "scripts" / "counter.odin", fs::file_time_type::clock::now() + std::chrono::seconds(2));
+  ASSERT_TRUE(tickUntil(
+      s, [&] { return s.trust.open; }, 10))
+      << "the change is asked about";
+  tickUntil(
+      s, [] { return false; }, 1.5);
+  EXPECT_FALSE(has(s.output, "Hot reload: $")) << "nothing built before the trust";
+  EXPECT_EQ(s.play.reload.phase, ReloadPhase::Idle);
+  EXPECT_EQ(s.playState, PlayState::Playing) << "the game goes on";
+  ASSERT_TRUE(ProjectTrust_Grant(s));
+  EXPECT_TRUE(tickUntil(
+      s, [&] { return has(s.log, "Hot reload: restarting the game"); }, 60));
+  Play_Stop(s);
+  ProjectTrust_TrustEverything(true);
+}
+
 // Play builds the player again when the set of scripts changed, though no
 // file got newer: a script deleted, or one put there with an older date (as
 // unzip and cp -p leave it). Without a change, Play runs the player it has.
@@ -610,3 +645,58 @@ TEST(PlaySession, NoGameIsBuiltFromScriptsALinkTakesOutsideTheProject) {
 }
 
 }  // namespace
+
+TEST(PlaySession, AnUntrustedProjectBuildsNothingUntilTheUserTrustsIt) {
+  fs::path project = makeProject("untrusted", true);
+  State s = stateFor(project);
+  ProjectTrust_TrustEverything(false);
+  ProjectTrust_SetFile((project.parent_path() / (project.filename().string() + "-trust.txt")).string());
+  StopAtEnd stop{s};
+  Play_ProjectOpened();
+  Scripts_Refresh(s);
+  EXPECT_TRUE(s.trust.open) << "opening asks";
+  EXPECT_TRUE(s.trust.waiting);
+  EXPECT_NE(s.trust.what.find("Its scripts (1 file in scripts/)"), std::string::npos) << s.trust.what;
+  s.trust.open = false;  // "Open without running code"
+
+  struct Case {
+    const char* what;
+    std::function<void(State&)> ask;
+    TrustPending pending;
+  } cases[] = {
+      {"the build after opening", [](State& s) { update(s, Msg_Make(Scripts_Auto_Build{})); }, TrustPending::None},
+      {"Play", [](State& s) { Play_Start(s, "Main"); }, TrustPending::Play},
+      {"Build Scripts", [](State& s) { Play_BuildScripts(s); }, TrustPending::Build_Scripts},
+  };
+  for (const Case& c : cases) {
+    c.ask(s);
+    EXPECT_EQ(s.play.output, OutputMode::None) << c.what << ": nothing is built or run";
+    EXPECT_FALSE(has(s.output, "$ ")) << c.what;
+    EXPECT_EQ(s.trust.pending, c.pending) << c.what;
+    EXPECT_EQ(s.trust.open, c.pending != TrustPending::None) << c.what << ": Play and Build Scripts ask again";
+    EXPECT_FALSE(Play_AutoBuildDue(s)) << c.what << ": the build after opening waits for the trust";
+  }
+  EXPECT_EQ(s.trust.scene, "");
+
+  // Trusted, the build after opening runs.
+  ASSERT_TRUE(ProjectTrust_Grant(s));
+  EXPECT_FALSE(s.trust.waiting);
+  EXPECT_TRUE(Play_AutoBuildDue(s));
+  update(s, Msg_Make(Scripts_Auto_Build{}));
+  EXPECT_EQ(s.play.output, OutputMode::Build);
+  Play_Stop(s);
+
+  // A changed script is asked about again.
+  std::ofstream(project / "scripts" / "counter.odin") << "package scripts\n// changed\n";
+  Play_Start(s, "");
+  EXPECT_EQ(s.play.output, OutputMode::None);
+  EXPECT_TRUE(s.trust.open);
+
+  // A script reading outside the project is refused, trusted or not.
+  std::ofstream(project / "scripts" / "counter.odin") << "package scripts\nimport \"../../elsewhere\"\n";
+  Play_Start(s, "");
+  EXPECT_EQ(s.play.output, OutputMode::None);
+  EXPECT_TRUE(has(s.output, "Can't build the game: scripts/counter.odin reads \"../../elsewhere\", outside it"));
+  EXPECT_FALSE(ProjectTrust_Grant(s));
+  ProjectTrust_TrustEverything(true);
+}
