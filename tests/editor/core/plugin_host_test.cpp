@@ -211,6 +211,20 @@ TEST(PluginHost, QuittingKillsARunningBuild) {
   EXPECT_TRUE(Plugins_Records().empty());
 }
 
+// Plugins build with the compiler Play uses: the settings' Odin program
+// when PATH has none.
+TEST(PluginHost, TheSettingsCompilerBuildsPlugins) {
+  AMBERVANE_NEED_ORACLE(haveCompiler(), "g++ and the fake compiler");
+  PluginProject p;
+  setenv("PATH", "/usr/bin:/bin", 1);  // g++ and sh, no odin
+  p.s.settings.odin_path.set(test_support::built_program("fake_odin/odin"));
+  send(p.s, Plugin_New_Requested{});
+  p.settle();
+  p.settle();
+  ASSERT_NE(p.find("my_plugin"), nullptr);
+  EXPECT_EQ(p.find("my_plugin")->status, PluginStatus::Loaded) << p.find("my_plugin")->error;
+}
+
 TEST(PluginHost, NodePropertiesAsText) {
   State s = makeState();
   NodeDef& n = s.project.scenes[0].nodes[0];
