@@ -75,6 +75,12 @@ std::string scriptNames(const std::vector<ScriptDesc>& list) {
 void buildFailed(State& s) {
   s.scriptCatalog.status = ScriptCatalogStatus::Failed;
   s.playerBuildFailed = true;
+  // Play was pressed: the reason comes to the front, in the Output tab,
+  // where the user looks for the game (an automatic build leaves the panel).
+  if (s.play.playAfter) {
+    s.layout.bottomPanelOpen = true;
+    s.layout.bottomTab = BottomTab::Output;
+  }
 }
 
 Command afterBuild(State& s, const PlayerTarget& t);

@@ -76,10 +76,9 @@ uint32_t fnv32(std::string_view text) {
   return h;
 }
 
-std::string compilerPath() {
-  ProgramLookup p = Script_FindEditorProgram("odin");
-  return p.found ? p.path : std::string();
-}
+// The compiler Play uses: the settings' Odin program, else odin on PATH,
+// else the one the editor installed.
+std::string compilerPath(const State& s) { return Toolchain_Odin(s.settings.odin_path.view()); }
 
 std::string pluginApiFolder() {
   std::error_code ec;
@@ -92,9 +91,9 @@ std::string pluginApiFolder() {
 void fail(State& s, PluginRecord& r, const std::string& message) {
   r.status = PluginStatus::Failed;
   r.error = message;
-  // Named by its folder's path: a folder name like my_plugin reads as the
-  // user's file, not as an identifier of the editor's.
-  logLine(s, LogLevel::Error, "Plugin plugins/" + r.folder + ": " + message);
+  // Named as its other lines name it ("Plugin my_plugin: Count Nodes"):
+  // by its folder, which is the plugin's name until it has loaded.
+  logLine(s, LogLevel::Error, "Plugin " + r.folder + ": " + message);
 }
 
 void clearRecord(PluginRecord& r) {
@@ -152,7 +151,7 @@ std::string checkLibraryFile(const std::string& path) {
 void startBuild(State& s, size_t index, int64_t newest, const std::string& pluginsFolder) {
   PluginRecord& r = g.records[index];
   r.builtTime = newest;
-  std::string odin = compilerPath();
+  std::string odin = compilerPath(s);
   if (odin.empty()) return fail(s, r, "No Odin compiler (Settings > Toolchain) to build plugins with");
   std::string api = pluginApiFolder();
   if (api.empty()) return fail(s, r, "The plugin API's sources (plugin_api) aren't beside the editor");

@@ -579,7 +579,15 @@ GitRunResult Git_Run(const std::string& folder, const std::vector<std::string>& 
   std::string err;
   drain(p, cap, r, err);
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+  pid_t waited = -1;
+  while ((waited = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {}
+  // Without git's exit status nothing says it succeeded.
+  if (waited != pid) {
+    r.ok = false;
+    r.errors = err;
+    r.output = std::string("couldn't wait for git: ") + std::strerror(errno);
+    return r;
+  }
   // A child that could not enter the folder exits 127 before git runs.
   r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   r.errors = err;

@@ -96,15 +96,25 @@ struct Parser {
     problems.push_back("[" + std::string(section) + "] " + std::string(key) + " = " + std::string(value) + ": " +
                        std::string(message));
   }
+  // A value past its bounds is used at the bound, and said: the user meant
+  // something else than what the editor does.
+  template <class T>
+  void bounded(T& field, T v, T lo, T hi) {
+    field = std::clamp(v, lo, hi);
+    if (v < lo) problem("less than " + text(lo) + ", so " + text(lo) + " is used");
+    if (v > hi) problem("more than " + text(hi) + ", so " + text(hi) + " is used");
+  }
+  static std::string text(float v) { return number(v); }
+  static std::string text(int64_t v) { return std::to_string(v); }
   void parseNumber(float& field, float lo, float hi) {
     float v;
     if (!ambervane::Text_ParseF32(value, v) || !std::isfinite(v)) return problem("expected a number");
-    field = std::clamp(v, lo, hi);
+    bounded(field, v, lo, hi);
   }
   void parseWhole(int64_t& field, int64_t lo) {
     int64_t v;
     if (!ambervane::Text_ParseInt(value, v)) return problem("expected a whole number");
-    field = std::clamp<int64_t>(v, lo, 10000);
+    bounded<int64_t>(field, v, lo, 10000);
   }
   void parseFlag(bool& field) {
     std::string v = lower(value);
@@ -257,6 +267,13 @@ std::string Settings_SetIniValues(std::string_view text, std::vector<IniLine> va
 std::vector<std::string> Settings_Parse(Settings& s, std::string_view text) {
   std::vector<std::string> problems;
   const std::vector<IniLine> lines = Settings_IniLines(text);
+  // A line that is neither a section, a setting nor a comment is said too.
+  ambervane::Ini_ForEachLine(text, kSettingsSyntax, [&](const ambervane::IniTextLine& l) {
+    if (l.kind != ambervane::IniTextLine::Other) return;
+    std::string_view line = ambervane::Text_TrimSpace(text.substr(l.begin, l.end - l.begin));
+    if (line.empty() || line.front() == ';' || line.front() == '#') return;
+    problems.push_back("[" + std::string(l.section) + "] " + std::string(line) + ": expected NAME = VALUE");
+  });
   bool hasPath = false, hasArgs = false;
   for (const IniLine& l : lines) {
     hasPath = hasPath || (l.section == "editor" && l.key == "code_editor_path");

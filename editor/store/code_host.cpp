@@ -255,6 +255,19 @@ void CodeTabs_StartLanguageServer(State& s) {
   if (!codeHost.serverTab && !codeHost.tabs.empty()) attachServer(s, *codeHost.tabs.front());
 }
 
+void CodeTabs_RestartLanguageServer(State& s) {
+  if (CodeHostTab* holder = codeHost.serverTab) {
+    code_editor::lsp::Lsp_Stop(holder->editor.lsp.server);
+    codeHost.serverTab = nullptr;
+  }
+  for (auto& t : codeHost.tabs) t->editor.lsp.sync.doc_open = false;
+  // A path that finds nothing says so again, for the path just set.
+  codeHost.olsNoticeShown = false;
+  if (codeHost.tabs.empty()) return;
+  CodeHostTab* shown = CodeHost_Shown(s);
+  attachServer(s, shown ? *shown : *codeHost.tabs.front());
+}
+
 bool CodeTabs_Open(State& s, const std::string& path, int64_t line) {
   std::string p = path;
   if (p.empty() || p[0] != '/') p = (std::filesystem::path(s.project.folder) / p).string();

@@ -123,6 +123,10 @@ void CodeTabs_Close(State& s, int64_t index);
 // Starts the language server for the open tabs when none runs (the project
 // was trusted since they opened).
 void CodeTabs_StartLanguageServer(State& s);
+// Stops the language server the code tabs share and starts it again from
+// the settings as they are now (its path changed, or it was off): every
+// open tab's document opens on the new one.
+void CodeTabs_RestartLanguageServer(State& s);
 void CodeEditor_Close(const std::string& path);
 // Every open code editor (the shutdown hook): the language server ends with
 // the last one.

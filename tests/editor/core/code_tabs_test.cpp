@@ -106,6 +106,32 @@ TEST(CodeTabs, AFileOpenedUnderAnotherNameThroughALinkShowsItsTab) {
   CodeTabs_CloseAll(s);
 }
 
+// A language-server path set in Settings takes effect in the code tab open
+// now: the server starts for it without reopening the tab.
+TEST(CodeTabs, ANewServerPathInTheSettingsStartsItForTheOpenTab) {
+  Folder f;
+  f.file("scripts/a.odin", "package game\n");
+  std::string server = f.file("echo-server", "#!/bin/sh\nexec '" + test_support::built_program("fake-lsp-server") +
+                                                 "' incremental '" + (f.dir / "server.log").string() + "'\n");
+  ASSERT_EQ(::chmod(server.c_str(), 0755), 0);
+  State s = projectIn(f);
+  s.settingsPath = (f.dir / "editor.ini").string();
+  s.settings.ols_path.set((f.dir / "no-such-server").string());
+  ASSERT_TRUE(CodeTabs_Open(s, "scripts/a.odin", 0));
+  EXPECT_EQ(shown(s).editor.lsp.server.client.process, 0) << "no server at the old path";
+  s.settingsDialog.draft = s.settings;
+  s.settingsDialog.draft.ols_path.set(server);
+  send(s, Settings_Applied{false});
+  CodeHostTab& tab = shown(s);
+  for (int i = 0; i < 1000 && !(tab.editor.lsp.sync.doc_open && tab.editor.lsp.server.client.running); i++) {
+    CodeTab_LanguageFrame(s, tab);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_TRUE(tab.editor.lsp.server.client.running) << lastLog(s);
+  EXPECT_TRUE(tab.editor.lsp.sync.doc_open) << "the tab's document opens on the new server";
+  CodeTabs_CloseAll(s);
+}
+
 // A language server that never reads its input again (so never sees it
 // close) still ends with the editor: the shutdown hook closes the code
 // editors, and the last one kills the server.

@@ -144,6 +144,10 @@ TEST(PluginHost, FailuresWithTheirMessages) {
             "it was made for plugin API version 2; this editor speaks 1 (set version = api.PLUGIN_API_VERSION)");
   ASSERT_EQ(p.find("broken")->status, PluginStatus::Failed);
   EXPECT_EQ(p.find("broken")->error, "its build failed: see the Output tab");
+  bool consoleSaid = false;
+  for (const LogLine& l : p.s.log)
+    consoleSaid |= l.level == LogLevel::Error && l.text == "Plugin broken: its build failed: see the Output tab";
+  EXPECT_TRUE(consoleSaid) << "the Console names the plugin as its other lines do";
   bool compilerSaid = false;
   for (const LogLine& l : p.s.output)
     compilerSaid |= l.level == LogLevel::Error && l.text.find("not_declared_here") != std::string::npos;
@@ -209,6 +213,20 @@ TEST(PluginHost, QuittingKillsARunningBuild) {
   Plugins_Unload();
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << "killed, not waited for";
   EXPECT_TRUE(Plugins_Records().empty());
+}
+
+// Plugins build with the compiler Play uses: the settings' Odin program
+// when PATH has none.
+TEST(PluginHost, TheSettingsCompilerBuildsPlugins) {
+  AMBERVANE_NEED_ORACLE(haveCompiler(), "g++ and the fake compiler");
+  PluginProject p;
+  setenv("PATH", "/usr/bin:/bin", 1);  // g++ and sh, no odin
+  p.s.settings.odin_path.set(test_support::built_program("fake_odin/odin"));
+  send(p.s, Plugin_New_Requested{});
+  p.settle();
+  p.settle();
+  ASSERT_NE(p.find("my_plugin"), nullptr);
+  EXPECT_EQ(p.find("my_plugin")->status, PluginStatus::Loaded) << p.find("my_plugin")->error;
 }
 
 TEST(PluginHost, NodePropertiesAsText) {

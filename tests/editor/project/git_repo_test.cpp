@@ -4,6 +4,7 @@
 // repository, and the safety settings against a repository whose own
 // configuration would run programs.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 
@@ -200,6 +201,19 @@ TEST(GitRun, StreamsExitStatusAndStartFailure) {
   EXPECT_EQ(capped.outputBytes, 3000000u);
   EXPECT_FALSE(nowhere.ok);
   EXPECT_EQ(nowhere.output.rfind("couldn't run git: ", 0), 0u) << nowhere.output;
+
+  // With SIGCHLD ignored the system reaps git itself: its exit status can't
+  // be read, and a run whose end is unknown is a failed one, not a success.
+  setenv("PATH", (d.path / "bin").c_str(), 1);
+  struct sigaction ignore {
+  }, old{};
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGCHLD, &ignore, &old);
+  GitRunResult unwaited = Git_Run(d.path.string(), {"git", "ok"});
+  ::sigaction(SIGCHLD, &old, nullptr);
+  setenv("PATH", oldPath.c_str(), 1);
+  EXPECT_FALSE(unwaited.ok);
+  EXPECT_EQ(unwaited.output, "couldn't wait for git: No child processes");
 }
 
 // A repository's own configuration names programs for the file system
