@@ -51,9 +51,21 @@ int indentOf(std::string_view raw) {
   return n;
 }
 
-// The body of "<<name ...>>" without its brackets; `lead` is what it starts with.
+// The body of "<<name ...>>" without its brackets; `lead` is what it starts
+// with. The command ends at its first ">>" outside a string: what follows
+// (a "// comment", tags) is no part of it.
 std::string_view commandBody(std::string_view t, size_t lead) {
-  std::string_view b = t.substr(lead);
+  std::string_view b = t.substr(std::min(lead, t.size()));
+  bool quoted = false;
+  for (size_t i = 0; i + 1 < b.size(); i++) {
+    if (b[i] == '\\') {
+      i++;
+    } else if (b[i] == '"') {
+      quoted = !quoted;
+    } else if (!quoted && b[i] == '>' && b[i + 1] == '>') {
+      return trim(b.substr(0, i));
+    }
+  }
   if (endsWith(b, ">>")) b.remove_suffix(2);
   return trim(b);
 }

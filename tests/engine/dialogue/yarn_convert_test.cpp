@@ -197,6 +197,41 @@ TEST(YarnConvert, AssignmentsDeclarationsAndCommands) {
   EXPECT_TRUE(c.warnings.empty());
 }
 
+// A comment after a command is no part of it, as after a line or an
+// option; a ">>" inside a string is no end of the command.
+TEST(YarnConvert, CommentsAfterCommandsAreLeftOut) {
+  struct Case {
+    const char* what;
+    const char* line;
+    DialogueStepKind kind;
+    const char* field;  // the variable's expression, the jump's target or the command
+  } cases[] = {
+      {"set", "<<set $gold to 5>> // note", DialogueStepKind::Set, "5"},
+      {"jump", "<<jump Other>> // go", DialogueStepKind::Jump, "Other"},
+      {"command", "<<shake 2>>   // hard", DialogueStepKind::Command, "shake 2"},
+      {"a string holding >>", "<<set $s to \"a >> b\">> // c", DialogueStepKind::Set, "\"a >> b\""},
+      {"no space before the comment", "<<jump Other>>// go", DialogueStepKind::Jump, "Other"},
+  };
+  for (const Case& c : cases) {
+    YarnConversion y = Yarn_Convert(body(c.line));
+    ASSERT_EQ(y.data.nodes[0].steps.size(), 1u) << c.what;
+    const DialogueStep& st = y.data.nodes[0].steps[0];
+    EXPECT_EQ(st.kind, c.kind) << c.what;
+    std::string got = c.kind == DialogueStepKind::Set    ? std::string(st.expression)
+                      : c.kind == DialogueStepKind::Jump ? std::string(st.target)
+                                                         : std::string(st.command);
+    EXPECT_EQ(got, c.field) << c.what;
+  }
+  // An if's condition and an elseif's likewise.
+  YarnConversion branches =
+      Yarn_Convert(body("<<if $gold > 2>> // rich\na\n<<elseif $gold > 1>> // less\nb\n<<endif>> // done"));
+  const auto& st = branches.data.nodes[0].steps;
+  ASSERT_EQ(st.size(), 2u);
+  EXPECT_EQ(st[0].condition, "$gold > 2");
+  EXPECT_EQ(st[1].condition, "(not ($gold > 2)) and ($gold > 1)");
+  EXPECT_TRUE(branches.warnings.empty()) << branches.warnings[0];
+}
+
 TEST(YarnConvert, DropsWhatItCannotExpress) {
   struct Case {
     const char* what;
