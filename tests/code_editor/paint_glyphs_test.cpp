@@ -10,31 +10,18 @@
 
 #include "base/utf8.h"
 #include "code_editor/editor_paint.h"
+#include "support/code_editor/painted_editor.h"
 
 namespace code_editor {
 namespace {
 
-struct Painted {
-  Editor e;
-  Paint_Surface s;
-  Code_Font font;
-  std::vector<Drawn_Glyph> drawn;
-  explicit Painted(const std::string& text) {
-    editor_init(e);
-    buffer_set_text(e.buffer, text);
-    code_font_open(font, 14);
-    editor_apply_font(e, font);
-    e.show_title_bar = false;
-    surface_resize(s, 900, 240);
-    editor_fit(e, 900, 240);
-    s.drawn = &drawn;
-  }
-  // Paints a frame. A character no font of this machine has (an emoji
-  // without an emoji font) is a hollow box at its own cell; where glyphs go
-  // is what is read here, so the boxes count as drawn.
+// Glyph placement is what is read here: a character no font of this
+// machine has (an emoji without an emoji font) is a hollow box at its own
+// cell, so the boxes count as drawn.
+struct Painted : test_support::Painted_Editor {
+  explicit Painted(const std::string& text) : Painted_Editor(text, 900, 240) {}
   void paint() {
-    drawn.clear();
-    editor_render(e, s, &font);
+    Painted_Editor::paint();
     for (Drawn_Glyph& g : drawn) g.missing = false;
   }
   // The characters drawn in the text area of row 0, left to right.
