@@ -231,6 +231,7 @@ void paint(orvel::Ctx<Msg>* ctx, Frame& f, int w, int h, float scale) {
   f.tab->drawn.clear();
   f.tab->surface.drawn = &f.tab->drawn;
   code_editor::editor_render(e, f.tab->surface, font);
+  f.tab->surface.drawn = nullptr;  // the tab may move; the log stays with it
   uint64_t hash = fnv(f.tab->surface.pixels.data(), f.tab->surface.pixels.size());
   f.tab->pixelHash = hash;
   if (codeHost.gpuUsed) codeHost.lastRenderTab = nullptr;  // the image no longer holds what the target drew
