@@ -99,6 +99,13 @@ void drawRow(Editor& e, Paint_Surface& s, Code_Font* font, int64_t L, float y, c
     float ty = y + (lh - font->height) / 2;
     int64_t right = e.scroll_col + e.visible_cols;
     bool stop = false;
+    // The byte after the last character drawn. The tokenizer makes each byte
+    // of a multi-byte character outside strings and comments a token of its
+    // own; such a character is decoded from the line, drawn once in the
+    // colour of the token holding its first byte, and the tokens of its
+    // other bytes draw nothing (decoding them alone would give one
+    // replacement glyph per byte over the characters after it).
+    size_t drawnTo = from.at;
     // The tokens that end after the row's start; the first may begin left of it.
     auto first = std::lower_bound(toks.begin(), toks.end(), int64_t(from.at),
                                   [](const Token& tk, int64_t at) { return int64_t(tk.end) <= at; });
@@ -107,7 +114,7 @@ void drawRow(Editor& e, Paint_Surface& s, Code_Font* font, int64_t L, float y, c
       if (stop) break;
       if (tk.start > tk.end) continue;
       Color col = token_color(t, tk.kind);
-      size_t i = std::max(size_t(tk.start), from.at), end = std::min(size_t(tk.end), line.size());
+      size_t i = std::max(size_t(tk.start), drawnTo), end = std::min(size_t(tk.end), line.size());
       if (i >= end) continue;
       int64_t v = editor_visual_col_next(cols, int64_t(i));
       while (i < end) {
@@ -142,6 +149,7 @@ void drawRow(Editor& e, Paint_Surface& s, Code_Font* font, int64_t L, float y, c
         v += cells;
         i += len;
       }
+      drawnTo = std::max(drawnTo, i);
     }
   }
   float gh = e.glyph_height > 0 ? e.glyph_height : lh;
@@ -513,6 +521,39 @@ void editor_render(Editor& e, Paint_Surface& s, Code_Font* font) {
   drawFindBar(e, s, font);
   drawContextMenu(e, s, font);
   drawPalette(e, s, font);
+}
+
+std::string editor_misdrawn_text(const Editor& e, const std::vector<Drawn_Glyph>& drawn) {
+  std::string wrong;
+  float cw = e.char_width, lh = e.line_height;
+  if (cw <= 0 || lh <= 0 || e.window != Editor_Window::Text) return wrong;
+  float left = e.text_origin[0] + float(editor_gutter_width(e)), top = e.text_origin[1];
+  int64_t rows = editor_text_rows(e), lines = buffer_line_count(e.buffer);
+  int menuRows = 0;
+  const Rect popups[] = {editor_find_layout(e), editor_palette_layout(e, &menuRows), editor_context_menu_layout(e)};
+  auto name = [&](uint32_t cp) {
+    std::string ch;
+    ambervane::utf8_append(ch, char32_t(cp));
+    if (wrong.find(ch) == std::string::npos) wrong += ch;
+  };
+  for (const Drawn_Glyph& g : drawn) {
+    // Cells starting left of the text area are the gutter's (or lean in
+    // from a column scrolled out of view).
+    if (g.x < left - 0.5f || g.y_top < top) continue;
+    bool covered = false;
+    for (const Rect& r : popups) covered = covered || (r.w > 0 && r.contains(g.x + cw / 2, g.y_top + 1));
+    if (covered) continue;
+    int64_t row = int64_t(std::floor((g.y_top - top) / lh));
+    int64_t line = e.scroll_line + row;
+    if (row >= rows || line >= lines) continue;
+    int64_t v = e.scroll_col + int64_t(std::lround((g.x - left) / cw));
+    std::string_view text = buffer_line(e.buffer, line);
+    int64_t at = byte_col_at_visual(e, line, v);
+    bool starts = at < int64_t(text.size()) && editor_visual_col(e, line, at) == v;
+    uint32_t shown = starts ? uint32_t(ambervane::utf8_decode(text, size_t(at)).cp) : 0;
+    if (g.missing || shown != g.cp) name(g.cp);
+  }
+  return wrong;
 }
 
 }  // namespace code_editor

@@ -39,6 +39,15 @@ int editor_line_state(Editor& e, int64_t line);
 // Fits visible_rows/visible_cols to a surface of this size.
 void editor_fit(Editor& e, int width, int height);
 void editor_render(Editor& e, Paint_Surface& s, Code_Font* font);
+// Reads a frame's glyphs (Paint_Surface::drawn of the last editor_render)
+// back against the text: the characters the text area shows wrongly, each
+// once in the order drawn. A glyph is wrong when it is a hollow box (the
+// character it stands for is named) or when no character of the text starts
+// at its cell or another one does (the glyph drawn is named, such as a
+// replacement glyph over the characters after a non-ASCII one). Glyphs of the
+// gutter, the title bar and the find bar, palette and context menu are not
+// read. Empty when the frame shows the text as it is.
+std::string editor_misdrawn_text(const Editor& e, const std::vector<Drawn_Glyph>& drawn);
 Color token_color(const Theme& t, TokenKind k);
 
 }  // namespace code_editor

@@ -34,6 +34,15 @@ struct Paint_Backend {
   virtual void finish() {}
 };
 
+// A glyph as it went into a frame: the character, where its cell's
+// top-left was (surface pixels) and whether it was the hollow box of a
+// character no font has.
+struct Drawn_Glyph {
+  uint32_t cp = 0;
+  float x = 0, y_top = 0;
+  bool missing = false;
+};
+
 struct Paint_Surface {
   int width = 0, height = 0;
   std::vector<uint8_t> pixels;  // width * height * 4; empty with a backend
@@ -43,6 +52,10 @@ struct Paint_Surface {
   // Glyphs painting asked for, clipped ones included, counted so that tests
   // can bound what a frame draws.
   int64_t glyphs_asked = 0;
+  // When set, every glyph that reaches the frame (some of it inside the
+  // clip) is added here in painting order, so that checks can read what a
+  // frame shows rather than what its text holds.
+  std::vector<Drawn_Glyph>* drawn = nullptr;
 };
 
 // Gives the surface its own pixels at this size (and no backend).

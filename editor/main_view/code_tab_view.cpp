@@ -215,6 +215,8 @@ void paint(orvel::Ctx<Msg>* ctx, Frame& f, int w, int h, float scale) {
     if (code_editor::Paint_Backend* backend = codeHost.gpu.begin(r, w, h)) {
       code_editor::Paint_Surface target;
       code_editor::surface_attach(target, backend, w, h);
+      f.tab->drawn.clear();
+      target.drawn = &f.tab->drawn;
       code_editor::editor_render(e, target, font);
       codeHost.gpu.end();
       codeHost.gpuUsed = true;
@@ -226,7 +228,10 @@ void paint(orvel::Ctx<Msg>* ctx, Frame& f, int w, int h, float scale) {
   }
   // The software path: the tab's own surface, uploaded when its pixels changed.
   if (f.tab->surface.width != w || f.tab->surface.height != h) code_editor::surface_resize(f.tab->surface, w, h);
+  f.tab->drawn.clear();
+  f.tab->surface.drawn = &f.tab->drawn;
   code_editor::editor_render(e, f.tab->surface, font);
+  f.tab->surface.drawn = nullptr;  // the tab may move; the log stays with it
   uint64_t hash = fnv(f.tab->surface.pixels.data(), f.tab->surface.pixels.size());
   f.tab->pixelHash = hash;
   if (codeHost.gpuUsed) codeHost.lastRenderTab = nullptr;  // the image no longer holds what the target drew

@@ -7,9 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "base/utf8.h"
 #include "base/whole_file.h"
-#include "code_editor/paint_surface.h"
+#include "code_editor/editor_paint.h"
 #include "editor/main_view/keymap_shortcuts.h"
 #include "code_editor/state_json.h"
 #include "editor/store/code_host.h"
@@ -500,22 +499,17 @@ const CheckRow kProjectChecks[] = {
     {"code_lsp", Check_CodeLsp},
     {"code_servers", Check_CodeServers},
     {"code_completion_has", Check_CodeCompletionHas},
-    // The characters of the shown code text the code font and its system
-    // fallbacks have no glyph for (each drawn as a hollow box), in order.
+    // The characters the shown code tab's last frame draws wrongly, read
+    // from the glyphs that frame put on the screen (on the GPU path and in
+    // software alike): hollow boxes where no font has the character, and
+    // glyphs that are not the character of the text at their cell.
     {"code_missing_glyphs",
      [](const CheckCtx& c) {
-       std::string missing;
-       const std::string text = shownCodeText(c.s);
-       if (codeHost.font.face)
-         for (size_t i = 0; i < text.size();) {
-           const ambervane::Utf8_Decoded d = ambervane::utf8_decode(text, i);
-           const size_t n = d.width ? size_t(d.width) : 1;
-           const std::string_view ch = std::string_view(text).substr(i, n);
-           i += n;
-           if (d.cp <= ' ' || missing.find(ch) != std::string::npos) continue;
-           if (code_editor::code_font_glyph(codeHost.font, uint32_t(d.cp)).missing) missing += ch;
-         }
-       return Check_Exact(c, missing.empty() ? std::string("none") : missing);
+       const CodeHostTab* t = CodeHost_Shown(c.s);
+       if (!t) return Outcome{"no code tab shown", false};
+       if (t->drawn.empty()) return Outcome{"nothing drawn", false};
+       const std::string wrong = code_editor::editor_misdrawn_text(t->editor, t->drawn);
+       return Check_Exact(c, wrong.empty() ? std::string("none") : wrong);
      }},
     {"code_lacks",
      [](const CheckCtx& c) {

@@ -828,13 +828,24 @@ bool codeDialogPick(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
 }
 
 // A file's text as a script line gives it: \n, \t and \r stand for a line break,
-// a tab and a carriage return.
+// a tab and a carriage return, \xHH for one byte (such as one that is not
+// UTF-8), which no script line can hold.
 std::string scriptFileText(std::string_view raw) {
+  auto hex = [](char c) {
+    return c >= '0' && c <= '9'   ? c - '0'
+           : c >= 'a' && c <= 'f' ? c - 'a' + 10
+           : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                  : -1;
+  };
   std::string text;
   for (size_t i = 0; i < raw.size(); i++) {
     if (raw[i] == '\\' && i + 1 < raw.size() && raw[i + 1] == 'n') {
       text += '\n';
       i++;
+    } else if (raw[i] == '\\' && i + 3 < raw.size() && raw[i + 1] == 'x' && hex(raw[i + 2]) >= 0 &&
+               hex(raw[i + 3]) >= 0) {
+      text += char(hex(raw[i + 2]) * 16 + hex(raw[i + 3]));
+      i += 3;
     } else {
       text += raw[i];
     }
@@ -863,21 +874,7 @@ bool writeCodeConfig(const State& s, const ScriptLine& l) {
 // put it there: \n, \t and \xHH (one byte) stand for what no script line
 // can hold.
 bool setClipboard(const ScriptLine& l) {
-  std::string raw = scriptFileText(l.argText), text;
-  auto hex = [](char c) {
-    return c >= '0' && c <= '9'   ? c - '0'
-           : c >= 'a' && c <= 'f' ? c - 'a' + 10
-           : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                  : -1;
-  };
-  for (size_t i = 0; i < raw.size(); ++i) {
-    if (raw[i] == '\\' && i + 3 < raw.size() && raw[i + 1] == 'x' && hex(raw[i + 2]) >= 0 && hex(raw[i + 3]) >= 0) {
-      text += char(hex(raw[i + 2]) * 16 + hex(raw[i + 3]));
-      i += 3;
-    } else {
-      text += raw[i];
-    }
-  }
+  std::string text = scriptFileText(l.argText);
   Script_PutOnClipboard(text);
   return ok(l);
 }

@@ -34,6 +34,9 @@ struct CodeHostTab {
   // FNV-1a of the surface's pixels after its last software render.
   uint64_t pixelHash = 0;
   float fontPixels = 0;
+  // The glyphs of the tab's last render, on either path, as they went into
+  // the frame (read by the checks of what a code tab shows).
+  std::vector<code_editor::Drawn_Glyph> drawn;
 };
 
 // The code tabs' GPU drawing: the program installs these when it has the

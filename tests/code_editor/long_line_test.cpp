@@ -8,6 +8,7 @@
 #include <string>
 
 #include "code_editor/editor_paint.h"
+#include "support/code_editor/painted_editor.h"
 
 namespace code_editor {
 namespace {
@@ -241,22 +242,11 @@ TEST(LongLine, AnEditInALongLineColoursItAsTokenizingItWholeDoes) {
 }
 
 // An editor showing `text` in a surface of 800 x 240 pixels, without a title bar.
-struct Shown {
-  Editor e;
-  Paint_Surface s;
-  Code_Font font;
-  explicit Shown(const std::string& text) {
-    editor_init(e);
-    buffer_set_text(e.buffer, text);
-    code_font_open(font, 14);
-    editor_apply_font(e, font);
-    e.show_title_bar = false;
-    surface_resize(s, 800, 240);
-    editor_fit(e, 800, 240);
-  }
+struct Shown : test_support::Painted_Editor {
+  using Painted_Editor::Painted_Editor;
   int64_t frameGlyphs() {
     s.glyphs_asked = 0;
-    editor_render(e, s, &font);
+    paint();
     return s.glyphs_asked;
   }
   // The text area's pixels, scrollbars left out.

@@ -149,6 +149,61 @@ TEST_F(CodePaint, TheGpuPathMatchesSoftware) {
   }
 }
 
+TEST_F(CodePaint, NonAsciiCodeIsDrawnAsTheSameTextInAComment) {
+  // On the GPU path and in software: a row of code holding non-ASCII
+  // characters shows the pixels of the same row inside a block comment,
+  // every token colour being one (no glyph is drawn over the characters
+  // after them).
+  struct Case {
+    const char* what;
+    std::string code;
+  };
+  const Case cases[] = {
+      {"an accented identifier", "caf\u00e9x := caf\u00e9 + 1"},
+      {"CJK", "\u65e5\u672c\u8a9e := 2"},
+      {"an emoji", "x := \U0001F600 + y"},
+      {"Hebrew", "\u05e9\u05dc\u05d5\u05dd := 3"},
+      {"an invalid byte",
+       "a\xff"
+       "b := 4"},
+  };
+  auto oneColour = [](ce::Editor& e) {
+    ce::Theme& t = e.theme;
+    for (ce::Color* c : {&t.text_keyword, &t.text_builtin, &t.text_type, &t.text_string, &t.text_number,
+                         &t.text_comment, &t.text_operator, &t.text_punct, &t.text_function, &t.text_constant,
+                         &t.text_property, &t.text_directive, &t.text_attribute, &t.text_default})
+      *c = t.text_default;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ce::Editor code = makeEditor(), comment = makeEditor();
+    ce::buffer_set_text(code.buffer, "x\n" + c.code + "\ny\n");
+    ce::buffer_set_text(comment.buffer, "/*\n" + c.code + "\n*/\n");
+    for (ce::Editor* e : {&code, &comment}) {
+      oneColour(*e);
+      e->buffer.cursors.resize(1);
+      e->buffer.cursors[0] = ce::Cursor{};
+    }
+    int left = int(ce::editor_gutter_width(code)), right = left + int(40 * code.char_width);
+    // Glyphs of the rows above and below may reach a few pixels into it.
+    float row1 = ce::editor_title_bar_height(code) + code.line_height;
+    int top = int(row1) + 3, bottom = int(row1 + code.line_height) - 3;
+    auto row = [&](const std::vector<uint8_t>& px) {
+      std::vector<uint8_t> out;
+      for (int y = top; y < bottom && !px.empty(); ++y)
+        out.insert(out.end(), px.begin() + (size_t(y) * kW + size_t(left)) * 4,
+                   px.begin() + (size_t(y) * kW + size_t(right)) * 4);
+      return out;
+    };
+    std::vector<uint8_t> softWant = row(software(comment)), softGot = row(software(code));
+    EXPECT_GT(inked(softGot, code.theme.background), 50) << "the row holds text";
+    EXPECT_EQ(compare(softWant, softGot, 0).pixels, 0) << "software";
+    std::vector<uint8_t> gpuWant = row(onGpu(comment)), gpuGot = row(onGpu(code));
+    ASSERT_EQ(gpuGot.size(), softGot.size()) << "the GPU path drew and read back";
+    EXPECT_EQ(compare(gpuWant, gpuGot, 2).pixels, 0) << "GPU";
+  }
+}
+
 TEST_F(CodePaint, ManyGlyphSizesRefillTheAtlasAndStillMatch) {
   // Each size puts every glyph in the atlas again; large sizes fill it, so
   // it starts afresh in the middle of a picture.
