@@ -387,11 +387,38 @@ TEST(YarnConvert, WarningsAreBounded) {
   }
 }
 
-// Blank lines inside options and if blocks read as before: nested blocks
-// are views of the node's lines, not copies.
+// Options one after another are one choice until something parts them: a
+// blank line, a comment or an option less indented than the one before.
+TEST(YarnConvert, WhatPartsOptionGroups) {
+  struct Case {
+    const char* what;
+    const char* lines;
+    std::vector<size_t> groups;  // the options of each choice, in order
+  } cases[] = {
+      {"options one after another", "-> A\n-> B\n-> C", {3}},
+      {"a blank line between", "-> A\n\n-> B", {1, 1}},
+      {"several blank lines", "-> A\n-> B\n\n\n\n-> C", {2, 1}},
+      {"a comment between", "-> A\n// then\n-> B", {1, 1}},
+      {"a blank line after an option's own lines", "-> A\n    x\n\n-> B", {1, 1}},
+      {"an option's own lines then the next option", "-> A\n    x\n-> B", {2}},
+      {"a drop in indentation", "    -> A\n    -> B\n-> C", {2, 1}},
+      {"more indented is its own lines", "-> A\n    -> A1\n-> B", {2, 1}},
+  };
+  for (const Case& c : cases) {
+    YarnConversion y = Yarn_Convert(body(c.lines));
+    std::vector<size_t> groups;
+    for (const DialogueNode& n : y.data.nodes)
+      for (const DialogueStep& st : n.steps)
+        if (st.kind == DialogueStepKind::Options) groups.push_back(st.options.size());
+    EXPECT_EQ(groups, c.groups) << c.what;
+  }
+}
+
+// Blank lines inside an option's lines and an if block read as before:
+// nested blocks are views of the node's lines, not copies.
 TEST(YarnConvert, BlankLinesInsideBlocks) {
   YarnConversion spaced =
-      Yarn_Convert(body("-> Buy\n\n    Bob: Thanks\n\n-> Leave\n\n<<if $a>>\n\nx\n\n<<endif>>\nBye", "Shop"));
+      Yarn_Convert(body("-> Buy\n\n    Bob: Thanks\n-> Leave\n\n<<if $a>>\n\nx\n\n<<endif>>\nBye", "Shop"));
   YarnConversion tight = Yarn_Convert(body("-> Buy\n    Bob: Thanks\n-> Leave\n<<if $a>>\nx\n<<endif>>\nBye", "Shop"));
   ASSERT_EQ(spaced.data.nodes.size(), tight.data.nodes.size());
   for (size_t i = 0; i < tight.data.nodes.size(); i++) {
