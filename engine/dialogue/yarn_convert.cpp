@@ -51,9 +51,21 @@ int indentOf(std::string_view raw) {
   return n;
 }
 
-// The body of "<<name ...>>" without its brackets; `lead` is what it starts with.
+// The body of "<<name ...>>" without its brackets; `lead` is what it starts
+// with. The command ends at its first ">>" outside a string: what follows
+// (a "// comment", tags) is no part of it.
 std::string_view commandBody(std::string_view t, size_t lead) {
-  std::string_view b = t.substr(lead);
+  std::string_view b = t.substr(std::min(lead, t.size()));
+  bool quoted = false;
+  for (size_t i = 0; i + 1 < b.size(); i++) {
+    if (b[i] == '\\') {
+      i++;
+    } else if (b[i] == '"') {
+      quoted = !quoted;
+    } else if (!quoted && b[i] == '>' && b[i + 1] == '>') {
+      return trim(b.substr(0, i));
+    }
+  }
   if (endsWith(b, ">>")) b.remove_suffix(2);
   return trim(b);
 }
@@ -75,6 +87,9 @@ size_t optionEnd(const Lines& lines, size_t from, int indent) {
     if (!trim(lines[j]).empty() && indentOf(lines[j]) <= indent) break;
     j++;
   }
+  // Blank lines after the children belong to the block around them: one
+  // there parts this option's group from an option after it.
+  while (j > from && trim(lines[j - 1]).empty()) j--;
   return j;
 }
 
@@ -258,9 +273,14 @@ std::vector<YarnItem> yarnParseBlock(Lines lines, std::vector<std::string>& warn
     return out;
   }
   size_t i = 0;
+  // Options stand in one group while nothing parts them: a blank line, a
+  // comment or an option less indented than the one before ends the group.
+  bool parted = false;
+  int lastOptionIndent = -1;
   while (i < lines.size()) {
     std::string_view t = trim(lines[i]);
     if (t.empty() || startsWith(t, "//")) {
+      parted = true;
       i++;
       continue;
     }
@@ -268,6 +288,10 @@ std::vector<YarnItem> yarnParseBlock(Lines lines, std::vector<std::string>& warn
       YarnTail tail = yarnTail(yarnStripComment(trim(t.substr(2))));
       YarnItem it;
       it.kind = YarnItemKind::Option;
+      const int indent = indentOf(lines[i]);
+      it.newGroup = parted || (lastOptionIndent >= 0 && indent < lastOptionIndent);
+      lastOptionIndent = indent;
+      parted = false;
       it.text = yarnUnescape(tail.text);
       it.condition = tail.condition;
       warnFormatFunctions(it.text, warnings);
@@ -342,7 +366,8 @@ void yarnEmit(YarnContext& c, const std::vector<YarnItem>& items, const std::str
 
 void emitOptions(YarnContext& c, const std::vector<YarnItem>& items, size_t& i, const std::string& cond) {
   size_t first = i;
-  while (i < items.size() && items[i].kind == YarnItemKind::Option) i++;
+  i++;
+  while (i < items.size() && items[i].kind == YarnItemKind::Option && !items[i].newGroup) i++;
   c.group++;
   std::string after = c.title + ".after" + std::to_string(c.group);
   Vec2 base = c.data->nodes[c.node].position;
@@ -462,10 +487,12 @@ struct LineReader {
   }
 };
 
-// A node's body up to its "===", blank lines left out (nothing reads
-// them). False when the body passes kYarnMaxTextBytes, each line counted
-// with kYarnStepBytes more, as its step would be: what was read up to there
-// is in `body`, and the rest of the script is not read.
+// A node's body up to its "===", a run of blank lines kept as one empty
+// line (it parts option groups; no more than one is kept between two lines
+// of text, so blank lines cost nothing against the budget). False when the
+// body passes kYarnMaxTextBytes, each line counted with kYarnStepBytes more,
+// as its step would be: what was read up to there is in `body`, and the
+// rest of the script is not read.
 bool readBody(LineReader& in, std::vector<std::string_view>& body) {
   body.clear();
   size_t bytes = 0;
@@ -473,7 +500,10 @@ bool readBody(LineReader& in, std::vector<std::string_view>& body) {
   while (in.next(&line)) {
     std::string_view t = trim(line);
     if (t == "===") return true;
-    if (t.empty()) continue;
+    if (t.empty()) {
+      if (!body.empty() && !trim(body.back()).empty()) body.push_back(std::string_view());
+      continue;
+    }
     bytes += kYarnStepBytes + line.size();
     if (bytes > kYarnMaxTextBytes) return false;
     body.push_back(line);

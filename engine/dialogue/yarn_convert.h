@@ -27,6 +27,10 @@ struct YarnItem {
   std::string_view variable;
   std::string_view expression;
   std::string compound;  // the expression of "$x += 1", built here
+  // An option that starts a group of its own although an option stands
+  // just before it: a blank line, a comment or a drop in indentation came
+  // between them.
+  bool newGroup = false;
 };
 struct YarnBranch {
   std::string_view condition;  // empty for the else branch

@@ -31,7 +31,7 @@ const std::map<std::string, int>& expectedOutcomes() {
       {"FormatFunctions", 2},
       {"Functions", 1},
       {"IfStatements", 0},
-      {"Indentation", 1},
+      {"Indentation", 0},
       {"Inference-FunctionsAndVarsInheritType", 1},
       {"Inference-FunctionsCalledWithConvertibleParameters", 2},
       {"Jumps", 2},
@@ -71,11 +71,6 @@ const std::map<std::string, std::string>& expectedDifferences() {
       // dummy_number() and its kin are the test host's functions too: the
       // assignment does not evaluate and changes nothing.
       {"Inference-FunctionsAndVarsInheritType", "plan line 1: expected line `1`, got line `0`"},
-      // Empty lines are passed over, and options one after another form one
-      // group: a blank line between two options doesn't end their group.
-      {"Indentation",
-       "plan line 14: expected options `option with subline`, got options `option with subline`, `option below "
-       "blank line`"},
       // A bool's text is "true"; Yarn writes "True".
       {"Types", "plan line 1: expected line `True`, got line `true`"},
       // A visit counts as a node is entered (Yarn counts it as the node is
@@ -161,11 +156,6 @@ TEST(YarnConformance, EachDifferenceIsItsReasonAlone) {
        [](const std::string& t) { return t; }},
       {"Types with bools read as true", "Types", [](const std::string& t) { return t; },
        [](const std::string& t) { return replaced(t, "True", "true"); }},
-      {"Indentation with the two options in one group", "Indentation", [](const std::string& t) { return t; },
-       [](const std::string& t) {
-         return t.substr(0, t.find("option: `option with subline`")) +
-                "option: `option with subline`\noption: `option below blank line`\nselect: 1\nline: `subline`\nstop\n";
-       }},
       {"VisitCount counted on entering", "VisitCount", [](const std::string& t) { return t; },
        [](const std::string&) {
          return std::string(

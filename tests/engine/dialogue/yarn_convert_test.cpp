@@ -197,6 +197,41 @@ TEST(YarnConvert, AssignmentsDeclarationsAndCommands) {
   EXPECT_TRUE(c.warnings.empty());
 }
 
+// A comment after a command is no part of it, as after a line or an
+// option; a ">>" inside a string is no end of the command.
+TEST(YarnConvert, CommentsAfterCommandsAreLeftOut) {
+  struct Case {
+    const char* what;
+    const char* line;
+    DialogueStepKind kind;
+    const char* field;  // the variable's expression, the jump's target or the command
+  } cases[] = {
+      {"set", "<<set $gold to 5>> // note", DialogueStepKind::Set, "5"},
+      {"jump", "<<jump Other>> // go", DialogueStepKind::Jump, "Other"},
+      {"command", "<<shake 2>>   // hard", DialogueStepKind::Command, "shake 2"},
+      {"a string holding >>", "<<set $s to \"a >> b\">> // c", DialogueStepKind::Set, "\"a >> b\""},
+      {"no space before the comment", "<<jump Other>>// go", DialogueStepKind::Jump, "Other"},
+  };
+  for (const Case& c : cases) {
+    YarnConversion y = Yarn_Convert(body(c.line));
+    ASSERT_EQ(y.data.nodes[0].steps.size(), 1u) << c.what;
+    const DialogueStep& st = y.data.nodes[0].steps[0];
+    EXPECT_EQ(st.kind, c.kind) << c.what;
+    std::string got = c.kind == DialogueStepKind::Set    ? std::string(st.expression)
+                      : c.kind == DialogueStepKind::Jump ? std::string(st.target)
+                                                         : std::string(st.command);
+    EXPECT_EQ(got, c.field) << c.what;
+  }
+  // An if's condition and an elseif's likewise.
+  YarnConversion branches =
+      Yarn_Convert(body("<<if $gold > 2>> // rich\na\n<<elseif $gold > 1>> // less\nb\n<<endif>> // done"));
+  const auto& st = branches.data.nodes[0].steps;
+  ASSERT_EQ(st.size(), 2u);
+  EXPECT_EQ(st[0].condition, "$gold > 2");
+  EXPECT_EQ(st[1].condition, "(not ($gold > 2)) and ($gold > 1)");
+  EXPECT_TRUE(branches.warnings.empty()) << branches.warnings[0];
+}
+
 TEST(YarnConvert, DropsWhatItCannotExpress) {
   struct Case {
     const char* what;
@@ -352,11 +387,38 @@ TEST(YarnConvert, WarningsAreBounded) {
   }
 }
 
-// Blank lines inside options and if blocks read as before: nested blocks
-// are views of the node's lines, not copies.
+// Options one after another are one choice until something parts them: a
+// blank line, a comment or an option less indented than the one before.
+TEST(YarnConvert, WhatPartsOptionGroups) {
+  struct Case {
+    const char* what;
+    const char* lines;
+    std::vector<size_t> groups;  // the options of each choice, in order
+  } cases[] = {
+      {"options one after another", "-> A\n-> B\n-> C", {3}},
+      {"a blank line between", "-> A\n\n-> B", {1, 1}},
+      {"several blank lines", "-> A\n-> B\n\n\n\n-> C", {2, 1}},
+      {"a comment between", "-> A\n// then\n-> B", {1, 1}},
+      {"a blank line after an option's own lines", "-> A\n    x\n\n-> B", {1, 1}},
+      {"an option's own lines then the next option", "-> A\n    x\n-> B", {2}},
+      {"a drop in indentation", "    -> A\n    -> B\n-> C", {2, 1}},
+      {"more indented is its own lines", "-> A\n    -> A1\n-> B", {2, 1}},
+  };
+  for (const Case& c : cases) {
+    YarnConversion y = Yarn_Convert(body(c.lines));
+    std::vector<size_t> groups;
+    for (const DialogueNode& n : y.data.nodes)
+      for (const DialogueStep& st : n.steps)
+        if (st.kind == DialogueStepKind::Options) groups.push_back(st.options.size());
+    EXPECT_EQ(groups, c.groups) << c.what;
+  }
+}
+
+// Blank lines inside an option's lines and an if block read as before:
+// nested blocks are views of the node's lines, not copies.
 TEST(YarnConvert, BlankLinesInsideBlocks) {
   YarnConversion spaced =
-      Yarn_Convert(body("-> Buy\n\n    Bob: Thanks\n\n-> Leave\n\n<<if $a>>\n\nx\n\n<<endif>>\nBye", "Shop"));
+      Yarn_Convert(body("-> Buy\n\n    Bob: Thanks\n-> Leave\n\n<<if $a>>\n\nx\n\n<<endif>>\nBye", "Shop"));
   YarnConversion tight = Yarn_Convert(body("-> Buy\n    Bob: Thanks\n-> Leave\n<<if $a>>\nx\n<<endif>>\nBye", "Shop"));
   ASSERT_EQ(spaced.data.nodes.size(), tight.data.nodes.size());
   for (size_t i = 0; i < tight.data.nodes.size(); i++) {
