@@ -45,7 +45,9 @@ std::string_view fileNameOf(std::string_view path) {
 
 // The lines a Yarn import says: each warning, then what it became.
 void yarnLines(State& s, const std::string& path, const std::vector<std::string>& warnings, int64_t index, bool quiet) {
-  for (const std::string& w : warnings) logLine(s, LogLevel::Warning, "Yarn: " + w, true);
+  // Each names the script and its line ("Yarn: Once.yarn, line 12: ...").
+  for (const std::string& w : warnings)
+    logLine(s, LogLevel::Warning, "Yarn: " + std::string(fileNameOf(path)) + ", " + w, true);
   if (quiet) return;
   logLine(s, LogLevel::Info,
           "Imported " + std::string(fileNameOf(path)) + " as " + s.project.assets[size_t(index)].path, true);

@@ -91,9 +91,9 @@ std::string pluginApiFolder() {
 void fail(State& s, PluginRecord& r, const std::string& message) {
   r.status = PluginStatus::Failed;
   r.error = message;
-  // Named as its other lines name it ("Plugin my_plugin: Count Nodes"):
-  // by its folder, which is the plugin's name until it has loaded.
-  logLine(s, LogLevel::Error, "Plugin " + r.folder + ": " + message);
+  // Named by its folder's path: a folder name like my_plugin reads as the
+  // user's file, not as an identifier of the editor's.
+  logLine(s, LogLevel::Error, "Plugin plugins/" + r.folder + ": " + message);
 }
 
 void clearRecord(PluginRecord& r) {

@@ -266,13 +266,18 @@ std::string Settings_SetIniValues(std::string_view text, std::vector<IniLine> va
 
 std::vector<std::string> Settings_Parse(Settings& s, std::string_view text) {
   std::vector<std::string> problems;
-  const std::vector<IniLine> lines = Settings_IniLines(text);
-  // A line that is neither a section, a setting nor a comment is said too.
+  // The setting lines in order, and the lines that are neither a section, a
+  // setting nor a comment, said in their place (an empty key marks one).
+  std::vector<IniLine> lines;
   ambervane::Ini_ForEachLine(text, kSettingsSyntax, [&](const ambervane::IniTextLine& l) {
+    if (l.kind == ambervane::IniTextLine::Key) {
+      lines.push_back({std::string(l.section), std::string(l.key), std::string(l.value)});
+      return;
+    }
     if (l.kind != ambervane::IniTextLine::Other) return;
     std::string_view line = ambervane::Text_TrimSpace(text.substr(l.begin, l.end - l.begin));
     if (line.empty() || line.front() == ';' || line.front() == '#') return;
-    problems.push_back("[" + std::string(l.section) + "] " + std::string(line) + ": expected NAME = VALUE");
+    lines.push_back({std::string(l.section), std::string(), std::string(line)});
   });
   bool hasPath = false, hasArgs = false;
   for (const IniLine& l : lines) {
@@ -280,6 +285,10 @@ std::vector<std::string> Settings_Parse(Settings& s, std::string_view text) {
     hasArgs = hasArgs || (l.section == "editor" && l.key == "code_editor_args");
   }
   for (const IniLine& l : lines) {
+    if (l.key.empty()) {
+      problems.push_back("[" + l.section + "] " + l.value + ": expected NAME = VALUE");
+      continue;
+    }
     Parser p{s, problems, l.section, l.key, l.value, hasPath, hasArgs};
     if (l.section == "appearance") {
       p.appearance();

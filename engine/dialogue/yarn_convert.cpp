@@ -15,10 +15,32 @@ namespace {
 
 using Lines = std::span<const std::string_view>;
 
-// A warning kept, its text cut to kYarnMaxWarningBytes (at a character's
-// start); past kYarnMaxWarnings one line says more were left out.
+// The script being converted and the line of it read now: a warning says
+// where it is. Line numbers are counted on from the last one asked for
+// (warnings come in the script's order), so saying them costs one pass.
+thread_local std::string_view tSource;
+thread_local std::string_view tLine;
+thread_local const char* tCountedTo = nullptr;
+thread_local size_t tCountedLine = 1;
+
+size_t lineOf(const char* at) {
+  if (!tCountedTo || at < tCountedTo) {
+    tCountedTo = tSource.data();
+    tCountedLine = 1;
+  }
+  for (; tCountedTo < at; ++tCountedTo)
+    if (*tCountedTo == '\n') tCountedLine++;
+  return tCountedLine;
+}
+
+// A warning kept, with the line it is about, its text cut to
+// kYarnMaxWarningBytes (at a character's start); past kYarnMaxWarnings one
+// line says more were left out.
 void warn(std::vector<std::string>& warnings, std::string text) {
   if (warnings.size() > kYarnMaxWarnings) return;
+  const char* at = tLine.data();
+  if (at && at >= tSource.data() && at < tSource.data() + tSource.size())
+    text = "line " + std::to_string(lineOf(at)) + ": " + text;
   if (warnings.size() == kYarnMaxWarnings) {
     warnings.push_back("more than " + std::to_string(kYarnMaxWarnings) + " warnings: the rest aren't listed");
     return;
@@ -279,6 +301,7 @@ std::vector<YarnItem> yarnParseBlock(Lines lines, std::vector<std::string>& warn
   int lastOptionIndent = -1;
   while (i < lines.size()) {
     std::string_view t = trim(lines[i]);
+    tLine = lines[i];
     if (t.empty() || startsWith(t, "//")) {
       parted = true;
       i++;
@@ -518,6 +541,9 @@ YarnConversion Yarn_Convert(std::string_view text) {
   // Read past a byte order mark: left in place, it would be part of the
   // first header key, and the first node would count as untitled.
   LineReader in{utf8_skip_bom(text)};
+  tSource = text;
+  tLine = {};
+  tCountedTo = nullptr;
   std::vector<std::string_view> body;
   size_t converted = 0;
   YarnBudget budget;
@@ -555,6 +581,7 @@ YarnConversion Yarn_Convert(std::string_view text) {
       r.warnings.push_back("scripts of more than " + std::to_string(kYarnMaxNodes) + " nodes aren't converted whole");
       break;
     }
+    tLine = when;
     if (!when.empty())
       warn(r.warnings, "node groups (when:) aren't converted: " + std::string(title) + " when " + std::string(when));
     if (!positioned) pos = {float(converted % 4) * 260, float(converted / 4) * 200};

@@ -129,8 +129,10 @@ TEST(Keymap, SettingsFileKeymapSection) {
                                                      "Tool_Move = Banana\n"
                                                      "Quit =\n"
                                                      "no equals sign here\n");
-  ASSERT_EQ(problems.size(), 1u);
+  ASSERT_EQ(problems.size(), 2u);
   EXPECT_EQ(problems[0], "[keymap] Tool_Move = Banana: can't read 'Banana'");
+  EXPECT_EQ(problems[1], "[keymap] no equals sign here: expected NAME = VALUE")
+      << "said in its place, after the others";
   EXPECT_EQ(Keymap_FormatChords(s.keymap[size_t(Action::Zoom_In)]), "Ctrl+Shift+=") << "a value may hold =";
   EXPECT_EQ(Keymap_FormatChords(s.keymap[size_t(Action::Undo)]), "Alt+U");
   EXPECT_EQ(Keymap_FormatChords(s.keymap[size_t(Action::Tool_Move)]), "W") << "a bad line keeps the binding";

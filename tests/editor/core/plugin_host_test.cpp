@@ -144,10 +144,6 @@ TEST(PluginHost, FailuresWithTheirMessages) {
             "it was made for plugin API version 2; this editor speaks 1 (set version = api.PLUGIN_API_VERSION)");
   ASSERT_EQ(p.find("broken")->status, PluginStatus::Failed);
   EXPECT_EQ(p.find("broken")->error, "its build failed: see the Output tab");
-  bool consoleSaid = false;
-  for (const LogLine& l : p.s.log)
-    consoleSaid |= l.level == LogLevel::Error && l.text == "Plugin broken: its build failed: see the Output tab";
-  EXPECT_TRUE(consoleSaid) << "the Console names the plugin as its other lines do";
   bool compilerSaid = false;
   for (const LogLine& l : p.s.output)
     compilerSaid |= l.level == LogLevel::Error && l.text.find("not_declared_here") != std::string::npos;

@@ -238,22 +238,28 @@ TEST(YarnConvert, DropsWhatItCannotExpress) {
     std::string in;
     const char* warning;
   } cases[] = {
-      {"a line group", body("=> Item 1"), "line groups (=>) aren't converted: => Item 1"},
-      {"once", body("<<once>>\nx\n<<endonce>>"), "<<once>> isn't converted"},
-      {"an enum", body("<<enum E>>\n<<case A>>\n<<endenum>>"), "<<enum>> isn't converted"},
-      {"a detour", body("<<detour X>>"), "<<detour>> isn't converted"},
-      {"a jump to an expression", body("<<jump {$n}>>"), "jumps to an expression aren't converted: {$n}"},
+      {"a line group", body("=> Item 1"), "line 3: line groups (=>) aren't converted: => Item 1"},
+      {"once", body("<<once>>\nx\n<<endonce>>"), "line 3: <<once>> isn't converted"},
+      {"an enum", body("<<enum E>>\n<<case A>>\n<<endenum>>"), "line 3: <<enum>> isn't converted"},
+      {"a detour", body("<<detour X>>"), "line 3: <<detour>> isn't converted"},
+      {"a jump to an expression", body("<<jump {$n}>>"), "line 3: jumps to an expression aren't converted: {$n}"},
       {"a smart variable", body("<<declare $c = $m > 10>>"),
-       "smart variables aren't converted: $c keeps the value of its first visit"},
-      {"a node group", "title: A\nwhen: once\n---\nx\n===\n", "node groups (when:) aren't converted: A when once"},
+       "line 3: smart variables aren't converted: $c keeps the value of its first visit"},
+      {"a node group", "title: A\nwhen: once\n---\nx\n===\n",
+       "line 2: node groups (when:) aren't converted: A when once"},
       {"a format function", body("[plural value={$n} one=\"a\"/]"),
-       "format functions ([select], [plural], [ordinal]) aren't converted: [plural value={$n} one=\"a\"/]"},
+       "line 3: format functions ([select], [plural], [ordinal]) aren't converted: [plural value={$n} one=\"a\"/]"},
   };
   for (const Case& c : cases) {
     YarnConversion r = Yarn_Convert(c.in);
     ASSERT_FALSE(r.warnings.empty()) << c.what;
     EXPECT_EQ(r.warnings[0], c.warning) << c.what;
   }
+  // The line counts every line of the script: the second node's, blank and
+  // comment lines before it included.
+  YarnConversion later = Yarn_Convert(body("a") + "\n// note\n" + body("b\n\n<<detour X>>", "Two"));
+  ASSERT_EQ(later.warnings.size(), 1u);
+  EXPECT_EQ(later.warnings[0], "line 11: <<detour>> isn't converted");
 }
 
 TEST(YarnConvert, CarriageReturnsAndHostileNesting) {
@@ -364,7 +370,8 @@ TEST(YarnConvert, WarningsAreBounded) {
   for (size_t i = 0; i < kYarnMaxWarnings + 500; i++) onces += "<<once>>\n";
   YarnConversion many = Yarn_Convert(body(onces));
   ASSERT_EQ(many.warnings.size(), kYarnMaxWarnings + 1);
-  EXPECT_EQ(many.warnings[0], "<<once>> isn't converted");
+  EXPECT_EQ(many.warnings[0], "line 3: <<once>> isn't converted");
+  EXPECT_EQ(many.warnings[999], "line 1002: <<once>> isn't converted");
   EXPECT_EQ(many.warnings.back(), "more than 1000 warnings: the rest aren't listed");
   std::string onesLess;
   for (size_t i = 0; i < kYarnMaxWarnings; i++) onesLess += "<<once>>\n";
@@ -372,7 +379,7 @@ TEST(YarnConvert, WarningsAreBounded) {
   YarnConversion longLine = Yarn_Convert(body("[select " + std::string(100000, 'x') + "\xC3\xA9]"));
   ASSERT_EQ(longLine.warnings.size(), 1u);
   EXPECT_EQ(longLine.warnings[0].size(), kYarnMaxWarningBytes + 3);
-  EXPECT_EQ(longLine.warnings[0].substr(0, 19), "format functions ([");
+  EXPECT_EQ(longLine.warnings[0].substr(0, 27), "line 3: format functions ([");
   // Cut at a character's start: for either parity of the cut, the text
   // before "..." ends with a whole two-byte character.
   for (std::string lead : {"", "x"}) {
