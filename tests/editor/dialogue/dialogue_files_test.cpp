@@ -101,7 +101,7 @@ TEST(DialogueFiles, YarnImport) {
   ASSERT_EQ(r.problem, "");
   EXPECT_EQ(p.assets[size_t(r.assetIndex)].path, "dialogues/story_intro.dialogue.xml");
   ASSERT_EQ(r.warnings.size(), 1u);
-  EXPECT_EQ(r.warnings[0], "line groups (=>) aren't converted: => a line group");
+  EXPECT_EQ(r.warnings[0], "line 4: line groups (=>) aren't converted: => a line group");
   EXPECT_EQ(p.dialogues[0].data.start, "Start");
   EXPECT_TRUE(fs::exists(dir.path / "dialogues/story_intro.dialogue.xml"));
   r = Yarn_Import(p, (dir.path / "in/Story.Intro.yarn").string());
