@@ -200,7 +200,8 @@ StepWindow stepWindow(const State& s, const DialogueNode& node) {
   return {first, first + kShownSteps};
 }
 
-// "Steps 201 to 400 of 508400" with buttons to the steps before and after.
+// The pager of a long node: which of its steps are shown and how many it
+// has, with buttons to the steps before and after.
 void stepWindowRow(Ctx<Msg>* ctx, const DialogueNode& node, StepWindow w, float P, std::vector<View>& column) {
   const Theme& th = *ctx->theme;
   std::vector<View> items{

@@ -1111,8 +1111,8 @@ TEST(GitRun, GitLfsProgramsARepositorysSettingsNameNeverRun) {
                  "lfs.extension.x.priority 0 && touch -d 2001-01-01 a.bin",
        false, "git status"},
       {"a standalone transfer agent",
-       lfsRepo + "git switch -qc b && printf 'version https://git-lfs.github.com/spec/v1\\noid sha256:%s\\nsize 12\\n' "
-                 "$(printf 'hello world\\n' | sha256sum | cut -d' ' -f1) > b.bin && git -c filter.lfs.process= -c "
+       lfsRepo + "git switch -qc b && printf 'hello world\\n' > lfs-content && git lfs pointer --file=lfs-content "
+                 "2>/dev/null > b.bin && rm lfs-content && git -c filter.lfs.process= -c "
                  "filter.lfs.clean= -c filter.lfs.required=false add b.bin && git commit -qm b && git -c "
                  "filter.lfs.process= -c filter.lfs.smudge= -c filter.lfs.required=false switch -q main && git config "
                  "lfs.standalonetransferagent y && git config lfs.customtransfer.y.path sh && git config "
