@@ -514,3 +514,26 @@ if(summary)
     message(FATAL_ERROR "no summary line '${summary}'\n${err}")
   endif()
 endif()
+
+# "# start-export: FOLDER PROGRAM" then starts the game the script exported,
+# as a player starts it: FOLDER (under the test's work folder) is copied to a
+# fresh folder elsewhere, and PROGRAM in it runs 60 frames there with no
+# library path of the build's, from that folder.
+if(text MATCHES "# start-export: ([^ \n]+) ([^ \n]+)")
+  set(game ${CMAKE_MATCH_1})
+  set(exe ${CMAKE_MATCH_2})
+  set(elsewhere ${WORK}/elsewhere)
+  file(REMOVE_RECURSE ${elsewhere})
+  file(MAKE_DIRECTORY ${elsewhere})
+  if(NOT EXISTS ${WORK}/${game}/${exe})
+    message(FATAL_ERROR "the script exported no game at ${WORK}/${game}/${exe}")
+  endif()
+  file(COPY ${WORK}/${game}/ DESTINATION ${elsewhere}/game USE_SOURCE_PERMISSIONS)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=LD_LIBRARY_PATH ./${exe} --frames 60
+    WORKING_DIRECTORY ${elsewhere}/game RESULT_VARIABLE game_rc OUTPUT_VARIABLE game_out ERROR_VARIABLE game_err
+    TIMEOUT 60)
+  if(NOT game_rc EQUAL 0)
+    message(FATAL_ERROR "the exported game, started in ${elsewhere}/game, ended with ${game_rc}\n${game_out}\n${game_err}")
+  endif()
+  message("the exported game ran 60 frames from ${elsewhere}/game")
+endif()
