@@ -10,12 +10,16 @@
 #include <unicode/uscript.h>
 #include <unicode/ustring.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ambervane_fonts/fonts.h"
@@ -57,16 +61,63 @@ std::vector<uint8_t> read_file(const std::string& p) {
   return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+// The calling thread's CPU time in seconds: other programs on a busy
+// machine don't count in it.
+double cpu_now() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+// CPU time per call: batches of about 20 ms, the shortest of 15 (the one
+// least disturbed by caches shared with the rest of a busy machine), or one
+// batch of at least `min_time` for long work.
 template <typename F>
-double seconds_per_call(F&& f, double min_time = 0.3) {
+double seconds_per_call(F&& f, double min_time = 0.02) {
   size_t n = 1;
+  double s = 0;
   for (;;) {
-    auto t0 = Clock::now();
+    double t0 = cpu_now();
     for (size_t i = 0; i < n; i++) f();
-    double s = std::chrono::duration<double>(Clock::now() - t0).count();
-    if (s >= min_time) return s / double(n);
+    s = cpu_now() - t0;
+    if (s >= min_time) break;
     n *= s < min_time / 16 ? 8 : 2;
   }
+  if (min_time > 0.1) return s / double(n);
+  double best = s;
+  for (int k = 0; k < 14; k++) {
+    double t0 = cpu_now();
+    for (size_t i = 0; i < n; i++) f();
+    best = std::min(best, cpu_now() - t0);
+  }
+  return best / double(n);
+}
+
+// Two pieces of work timed in turns, batch by batch, so that both meet the
+// same load: the shortest batch of each, per call.
+template <typename A, typename B>
+std::pair<double, double> side_by_side(A&& a, B&& b) {
+  auto batch_of = [](auto& f) {
+    size_t n = 1;
+    for (;;) {
+      double t0 = cpu_now();
+      for (size_t i = 0; i < n; i++) f();
+      if (cpu_now() - t0 >= 0.005) return n;
+      n *= 2;
+    }
+  };
+  size_t na = batch_of(a), nb = batch_of(b);
+  double best_a = 1e30, best_b = 1e30;
+  for (int k = 0; k < 40; k++) {
+    double t0 = cpu_now();
+    for (size_t i = 0; i < na; i++) a();
+    double t1 = cpu_now();
+    for (size_t i = 0; i < nb; i++) b();
+    double t2 = cpu_now();
+    best_a = std::min(best_a, (t1 - t0) / double(na));
+    best_b = std::min(best_b, (t2 - t1) / double(nb));
+  }
+  return {best_a, best_b};
 }
 
 volatile float g_sink;
@@ -156,7 +207,10 @@ float reference_paragraph(const std::string& text, const std::vector<Bench_Font*
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  // "--profile ROW" shapes one row's text uncached for ten seconds and
+  // prints nothing else, for a profiler.
+  int profile_row = argc == 3 && std::string(argv[1]) == "--profile" ? std::atoi(argv[2]) : -1;
   using ambervane_fonts::Embedded_Font;
   auto emb = [](Embedded_Font e) {
     auto b = ambervane_fonts::embedded_font(e);
@@ -190,13 +244,22 @@ int main() {
   std::printf("%-20s %-10s %12s %12s %12s %10s %10s\n", "font", "chars", "vexa miss", "hb_shape", "vexa hit", "miss/hb",
               "hb/hit");
   double worst_miss = 0, worst_hit = 1e30;
+  if (profile_row >= 0 && size_t(profile_row) < std::size(rows)) {
+    const Row& r = rows[profile_row];
+    Bench_Font& f = *fonts[r.font];
+    vexa::parse::Tag tag = script_of_text(r.text);
+    auto t0 = Clock::now();
+    while (std::chrono::duration<double>(Clock::now() - t0).count() < 10)
+      for (int i = 0; i < 1000; i++) g_sink = vexa::shape::shape_text(f.font, r.text, tag, 0, 16, out);
+    return 0;
+  }
   for (const Row& r : rows) {
     Bench_Font& f = *fonts[r.font];
     if (!f.ok) continue;
     vexa::parse::Tag tag = script_of_text(r.text);
     float size = 16;
-    double miss = seconds_per_call([&] { g_sink = vexa::shape::shape_text(f.font, r.text, tag, 0, size, out); });
-    double hb = seconds_per_call([&] { hb_shape_run(f.hb, r.text, buf); });
+    auto [miss, hb] = side_by_side([&] { g_sink = vexa::shape::shape_text(f.font, r.text, tag, 0, size, out); },
+                                   [&] { hb_shape_run(f.hb, r.text, buf); });
     vexa::Cache cache;
     vexa::cache_make(cache);
     vexa::shape_text_cached(f.font, r.text, cache, tag, 0, size);
@@ -209,7 +272,7 @@ int main() {
     worst_miss = std::max(worst_miss, miss / hb);
     worst_hit = std::min(worst_hit, hb / hit);
   }
-  std::printf("worst uncached/HarfBuzz ratio %.2f (goal <= 1), worst HarfBuzz/cache-hit ratio %.1f (goal >= 20)\n",
+  std::printf("worst uncached/HarfBuzz ratio %.2f (goal <= 0.6), worst HarfBuzz/cache-hit ratio %.1f (goal >= 20)\n",
               worst_miss, worst_hit);
   // The 10 KB mixed paragraph.
   std::vector<Bench_Font*> stack;

@@ -1,6 +1,8 @@
 // Arabic joining forms and their substitutions.
 #include "vexa/shape/arabic.h"
 
+#include "vexa/shape/gsub.h"
+#include "vexa/shape/plan.h"
 #include "vexa/unicode/joining.h"
 
 namespace vexa::shape {
@@ -43,34 +45,24 @@ void arabic_apply_forms(const parse::Gsub& gsub, const int32_t* cps, std::vector
                                    parse::make_tag('m', 'e', 'd', 'i'), parse::make_tag('f', 'i', 'n', 'a')};
   thread_local std::vector<uint8_t> forms;
   arabic_joining_forms(cps, glyphs.size(), forms);
-  // Each form's lookups, read once per run rather than once per glyph.
-  std::vector<Lookup_Info> lookups[4];
-  bool loaded[4] = {false, false, false, false};
-  std::vector<uint16_t> indices;
-  for (size_t i = 0; i < glyphs.size(); i++) {
-    uint8_t f = forms[i];
-    if (!loaded[f]) {
-      loaded[f] = true;
-      if (parse::resolve_feature_lookups(gsub.data, gsub.script_list_off, gsub.feature_list_off,
-                                         parse::make_tag('a', 'r', 'a', 'b'), FORM_TAGS[f],
-                                         indices) == parse::Parse_Error::None) {
-        for (uint16_t li : indices) {
-          Lookup_Info info;
-          if (gsub_get_lookup(gsub, li, info) == parse::Parse_Error::None) lookups[f].push_back(std::move(info));
-        }
+  // One form at a time, through the form's cached plan: a glyph takes the
+  // first single substitution of its own form's lookups, which reads and
+  // changes that glyph alone, so the order of the forms doesn't matter.
+  for (uint8_t f = 0; f < 4; f++) {
+    bool any = false;
+    for (size_t i = 0; i < glyphs.size() && !any; i++) any = forms[i] == f;
+    if (!any) continue;
+    const std::vector<Planned_Lookup>& plan =
+        feature_plan(gsub.data, gsub.script_list_off, gsub.feature_list_off, gsub.lookups, Plan_Table::Gsub,
+                     parse::make_tag('a', 'r', 'a', 'b'), FORM_TAGS[f]);
+    for (size_t i = 0; i < glyphs.size(); i++) {
+      if (forms[i] != f) continue;
+      for (const Planned_Lookup& p : plan) {
+        if (p.info.lookup_type != 1 || !p.digest.may_have(glyphs[i])) continue;
+        if (budget.left < 0) return;
+        const Glyph_Digest* digests = p.subtable_digests.empty() ? nullptr : p.subtable_digests.data();
+        if (gsub_dispatch_lookup(gsub, p.index, glyphs, int(i), 0, nullptr, budget, digests) > 0) break;
       }
-    }
-    bool done = false;
-    for (const Lookup_Info& info : lookups[f]) {
-      if (info.lookup_type != 1) continue;
-      for (uint32_t sub : info.subtables) {
-        if (!budget.spend()) return;
-        if (apply_single(gsub.data, sub, glyphs, i)) {
-          done = true;
-          break;
-        }
-      }
-      if (done) break;
     }
   }
 }

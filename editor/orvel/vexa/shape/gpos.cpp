@@ -11,7 +11,14 @@ using parse::fits;
 using parse::load_i16;
 using parse::load_u16;
 
-unsigned value_record_size(uint16_t f) { return 2u * unsigned(__builtin_popcount(f & 0xFF)); }
+// Two bytes per field the format's low eight bits name (counted without a
+// library call: the build targets processors without a popcount
+// instruction).
+unsigned value_record_size(uint16_t f) {
+  unsigned n = 0;
+  for (unsigned v = f & 0xFFu; v; v &= v - 1) n++;
+  return 2u * n;
+}
 
 uint64_t read_value_record(Bytes t, uint64_t pos, uint16_t f) {
   uint16_t v[4] = {0, 0, 0, 0};
@@ -228,6 +235,7 @@ void gpos_apply_feature(const parse::Gpos& gpos, const uint16_t* g, size_t count
       for (size_t i = 0; i + 1 < count; i++) {
         if (!p.digest.may_have(g[i])) continue;
         for (size_t s = 0; s < li.subtables.size(); s++) {
+          if (!p.subtable_digests.empty() && !p.subtable_digests[s].may_have(g[i])) continue;
           Glyph_Position v1, v2;
           if (pair_values(t, views[s], g[i], g[i + 1], v1, v2)) {
             add(adj[i], v1);
@@ -240,6 +248,7 @@ void gpos_apply_feature(const parse::Gpos& gpos, const uint16_t* g, size_t count
       for (size_t i = 1; i < count; i++) {
         if (!p.digest.may_have(g[i])) continue;
         for (size_t s = 0; s < li.subtables.size(); s++) {
+          if (!p.subtable_digests.empty() && !p.subtable_digests[s].may_have(g[i])) continue;
           bool done = type == 6 ? attach_to_mark(t, views[s], g, adj, i, attached_to)
                                 : attach_to_base(t, views[s], type == 5, g, adj, i, budget, attached_to);
           if (done) break;

@@ -1,6 +1,8 @@
 // GSUB application: single, ligature, context and chained context lookups.
 #include "vexa/shape/gsub.h"
 
+#include <cstring>
+
 #include "vexa/shape/plan.h"
 
 namespace vexa::shape {
@@ -76,6 +78,34 @@ int apply_seq_lookups(const parse::Gsub& gsub, std::vector<uint16_t>& glyphs, in
 
 namespace {
 
+// The classes of the glyphs around one position, as the rules of one
+// class-based rule set ask for them: every rule of the set reads the same
+// glyphs through the same three class definitions, so each is searched
+// once. Entries are valid while their stamp is the memo's generation.
+struct Class_Memo {
+  static constexpr int kBefore = 16, kSpan = 64;
+  uint32_t generation = 0;
+  int origin = 0;  // the glyph position of entry 0
+  uint32_t stamp[3][kSpan] = {};
+  uint16_t value[3][kSpan] = {};
+  void start(int pos) {
+    origin = pos - kBefore;
+    if (++generation == 0) {  // wrapped: forget every stamp
+      std::memset(stamp, 0, sizeof stamp);
+      generation = 1;
+    }
+  }
+  uint16_t get(int which, const parse::Class_Def_View& cd, size_t at, uint16_t glyph) {
+    long k = long(at) - origin;
+    if (k < 0 || k >= kSpan) return cd.class_or_zero(glyph);
+    if (stamp[which][k] != generation) {
+      stamp[which][k] = generation;
+      value[which][k] = cd.class_or_zero(glyph);
+    }
+    return value[which][k];
+  }
+};
+
 struct Ctx {
   const parse::Gsub& gsub;
   Bytes t;
@@ -84,6 +114,7 @@ struct Ctx {
   int nesting;
   Removed_List* removed;
   Layout_Budget& budget;
+  Class_Memo* memo = nullptr;  // set while a class-based rule set runs
 };
 
 // Ligature substitution subtable; 1 when applied.
@@ -129,12 +160,14 @@ int apply_ligature(Ctx& c, const parse::Subtable_View& v) {
 // Input sequence of a rule, compared glyph by glyph or class by class.
 enum class Match_Kind { Glyph, Class, Coverage };
 
+// `which` names the class definition for the memo: 0 backtrack, 1 input,
+// 2 lookahead.
 bool match_item(Ctx& c, Match_Kind kind, uint16_t value, uint32_t base, const parse::Class_Def_View& classdef,
-                size_t at) {
+                size_t at, int which) {
   uint16_t g = c.g[at];
   switch (kind) {
     case Match_Kind::Glyph: return g == value;
-    case Match_Kind::Class: return classdef.class_or_zero(g) == value;
+    case Match_Kind::Class: return (c.memo ? c.memo->get(which, classdef, at, g) : classdef.class_or_zero(g)) == value;
     case Match_Kind::Coverage: return parse::coverage_index(c.t, base + value, g) >= 0;
   }
   return false;
@@ -155,7 +188,7 @@ int run_rule(Ctx& c, uint32_t rules_base, uint64_t at, Match_Kind kind, const pa
     if (!fits(t, p + 2, 2ull * bt_count)) return 0;
     if (pos < bt_count) return 0;
     for (uint16_t i = 0; i < bt_count; i++)
-      if (!match_item(c, kind, load_u16(t.data() + p + 2 + 2 * i), rules_base, bt_classdef, pos - 1 - i)) return 0;
+      if (!match_item(c, kind, load_u16(t.data() + p + 2 + 2 * i), rules_base, bt_classdef, pos - 1 - i, 0)) return 0;
     p += 2 + 2ull * bt_count;
   }
   if (!fits(t, p, 2)) return 0;
@@ -172,10 +205,10 @@ int run_rule(Ctx& c, uint32_t rules_base, uint64_t at, Match_Kind kind, const pa
     if (!fits(t, la + 2, 2ull * la_count + 2)) return 0;
     if (pos + in_count + la_count > size) return 0;
     for (uint16_t k = 1; k < in_count; k++)
-      if (!match_item(c, kind, load_u16(t.data() + in_items + 2 * (k - 1)), rules_base, input_classdef, pos + k))
+      if (!match_item(c, kind, load_u16(t.data() + in_items + 2 * (k - 1)), rules_base, input_classdef, pos + k, 1))
         return 0;
     for (uint16_t k = 0; k < la_count; k++)
-      if (!match_item(c, kind, load_u16(t.data() + la + 2 + 2 * k), rules_base, la_classdef, pos + in_count + k))
+      if (!match_item(c, kind, load_u16(t.data() + la + 2 + 2 * k), rules_base, la_classdef, pos + in_count + k, 2))
         return 0;
     seq_at = la + 2 + 2ull * la_count;
     seq_count = load_u16(t.data() + seq_at);
@@ -187,7 +220,7 @@ int run_rule(Ctx& c, uint32_t rules_base, uint64_t at, Match_Kind kind, const pa
     if (!fits(t, in_items, 2ull * (in_count - 1))) return 0;
     if (pos + in_count > size) return 0;
     for (uint16_t k = 1; k < in_count; k++)
-      if (!match_item(c, kind, load_u16(t.data() + in_items + 2 * (k - 1)), rules_base, input_classdef, pos + k))
+      if (!match_item(c, kind, load_u16(t.data() + in_items + 2 * (k - 1)), rules_base, input_classdef, pos + k, 1))
         return 0;
     seq_at = in_items + 2ull * (in_count - 1);
   }
@@ -234,13 +267,24 @@ int apply_rule_sets(Ctx& c, const parse::Subtable_View& v, bool chained) {
   uint64_t set = uint64_t(sub) + set_off;
   if (!fits(t, set, 2)) return 0;
   uint16_t rules = load_u16(t.data() + set);
+  // A nested lookup the rule runs changes the glyphs: the memo serves the
+  // matching only, and is put back before a rule's lookups apply.
+  thread_local Class_Memo memo;
+  if (kind == Match_Kind::Class && rules > 1) {
+    memo.start(c.pos);
+    c.memo = &memo;
+  }
   for (uint16_t r = 0; r < rules; r++) {
-    if (!c.budget.spend()) return 0;
+    if (!c.budget.spend()) break;
     if (!fits(t, set + 2 + 2ull * r, 2)) break;
     uint64_t rule = set + load_u16(t.data() + set + 2 + 2 * r);
     int n = run_rule(c, sub, rule, kind, in_cd, chained, bt_cd, la_cd);
-    if (n > 0) return n;
+    if (n > 0) {
+      c.memo = nullptr;
+      return n;
+    }
   }
+  c.memo = nullptr;
   return 0;
 }
 
@@ -301,7 +345,8 @@ int apply_coverage_rule(Ctx& c, const parse::Subtable_View& v, bool chained) {
 }  // namespace
 
 int gsub_dispatch_lookup(const parse::Gsub& gsub, uint16_t lookup_index, std::vector<uint16_t>& glyphs, int pos,
-                         int nesting, Removed_List* removed, Layout_Budget& budget) {
+                         int nesting, Removed_List* removed, Layout_Budget& budget,
+                         const Glyph_Digest* subtable_digests) {
   if (nesting > GSUB_MAX_NESTING || pos < 0 || size_t(pos) >= glyphs.size()) return 0;
   const Lookup_Info* lookup = gsub.lookups.get(lookup_index);
   if (!lookup) return 0;
@@ -310,7 +355,9 @@ int gsub_dispatch_lookup(const parse::Gsub& gsub, uint16_t lookup_index, std::ve
   Bytes t = gsub.data;
   const parse::Subtable_View* views = gsub.lookups.subtable_views(lookup_index);
   if (!views) return 0;  // multiple, alternate, extension, reverse chained
+  const uint16_t first = glyphs[size_t(pos)];
   for (size_t s = 0; s < lookup->subtables.size(); s++) {
+    if (subtable_digests && !subtable_digests[s].may_have(first)) continue;
     const parse::Subtable_View& v = views[s];
     const uint32_t sub = v.offset;
     if (!fits(t, sub, 2)) continue;
@@ -354,7 +401,8 @@ void gsub_apply_feature(const parse::Gsub& gsub, std::vector<uint16_t>& glyphs, 
         pos++;
         continue;
       }
-      int n = gsub_dispatch_lookup(gsub, lookup.index, glyphs, int(pos), 0, removed, budget);
+      int n = gsub_dispatch_lookup(gsub, lookup.index, glyphs, int(pos), 0, removed, budget,
+                                   lookup.subtable_digests.empty() ? nullptr : lookup.subtable_digests.data());
       pos += n > 0 ? size_t(n) : 1;
     }
   }

@@ -41,10 +41,13 @@ constexpr int GSUB_MAX_NESTING = 16;
 
 void gsub_apply_feature(const parse::Gsub& gsub, std::vector<uint16_t>& glyphs, Tag script, Tag feature,
                         Removed_List* removed, Layout_Budget& budget);
+struct Glyph_Digest;
 // Applies `lookup` once at `pos`; the number of positions consumed, 0 when
-// nothing applied.
+// nothing applied. With `subtable_digests` (one per subtable), a subtable
+// whose first coverage can't hold the glyph at `pos` is skipped.
 int gsub_dispatch_lookup(const parse::Gsub& gsub, uint16_t lookup_index, std::vector<uint16_t>& glyphs, int pos,
-                         int nesting, Removed_List* removed, Layout_Budget& budget);
+                         int nesting, Removed_List* removed, Layout_Budget& budget,
+                         const Glyph_Digest* subtable_digests = nullptr);
 parse::Parse_Error gsub_get_lookup(const parse::Gsub& gsub, uint16_t index, Lookup_Info& out);
 
 // Single substitution (formats 1 and 2) of the glyph at `pos`.

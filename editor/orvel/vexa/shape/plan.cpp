@@ -71,15 +71,29 @@ const std::vector<Planned_Lookup>& feature_plan(parse::Bytes t, uint16_t script_
                                                 const parse::Layout_Lookups& lookups, Plan_Table kind,
                                                 parse::Tag script, parse::Tag feature) {
   thread_local std::unordered_map<Plan_Key, std::vector<Planned_Lookup>, Plan_Key_Hash> plans;
-  thread_local const uint8_t* last_data = nullptr;
-  thread_local size_t last_size = 0;
-  thread_local uint64_t last_sample = 0;
-  if (t.data() != last_data || t.size() != last_size) {
-    last_data = t.data();
-    last_size = t.size();
-    last_sample = sample_of(t);
+  // Shaping asks for the plans of a few features of two tables (GSUB and
+  // GPOS) in turn: the samples of the last few tables are kept, so a call
+  // samples its table only when the table is new.
+  struct Recent_Table {
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+    uint64_t sample = 0;
+  };
+  thread_local Recent_Table tables[4];
+  thread_local unsigned next_table = 0;
+  uint64_t sample = 0;
+  bool sampled = false;
+  for (const Recent_Table& r : tables)
+    if (r.data == t.data() && r.size == t.size() && r.data) {
+      sample = r.sample;
+      sampled = true;
+      break;
+    }
+  if (!sampled) {
+    sample = sample_of(t);
+    tables[next_table++ % 4] = {t.data(), t.size(), sample};
   }
-  Plan_Key key{t.data(), t.size(), last_sample, script, feature, uint8_t(kind)};
+  Plan_Key key{t.data(), t.size(), sample, script, feature, uint8_t(kind)};
   auto it = plans.find(key);
   if (it != plans.end()) return it->second;
   thread_local size_t kept_subtables = 0;
@@ -110,12 +124,15 @@ const std::vector<Planned_Lookup>& feature_plan(parse::Bytes t, uint16_t script_
       // (context format 3: its first input's); lookups of a type never
       // applied have no views and match nothing.
       const parse::Subtable_View* views = lookups.subtable_views(index);
+      if (views) p.subtable_digests.resize(p.info.subtables.size());
       for (size_t k = 0; views && k < p.info.subtables.size(); k++) {
         if (work > DIGEST_WORK) {
           p.digest.fill();
+          p.subtable_digests.clear();
           break;
         }
-        add_coverage(views[k].coverage, p.digest, work);
+        add_coverage(views[k].coverage, p.subtable_digests[k], work);
+        for (int m = 0; m < 3; m++) p.digest.m[m] |= p.subtable_digests[k].m[m];
       }
       plan.push_back(std::move(p));
     }

@@ -31,6 +31,9 @@ struct Planned_Lookup {
   uint16_t index = 0;  // in the table's lookup list
   parse::Lookup_Info info;
   Glyph_Digest digest;  // glyphs that can be the first of a match
+  // The same per subtable, so a glyph skips the subtables whose coverage
+  // can't hold it; empty when the digests gave up (try every subtable).
+  std::vector<Glyph_Digest> subtable_digests;
 };
 
 enum class Plan_Table : uint8_t { Gsub, Gpos };

@@ -208,16 +208,21 @@ bool is_reph_script(Tag s) {
          s == make_tag('k', 'n', 'd', 'a') || s == make_tag('o', 'r', 'y', 'a');
 }
 
+// The font's features for the script under its new tag (dev2, bng2, ...)
+// when its GSUB lists that tag, else under the old one: a font carries one
+// set of Indic lookups per tag, and applying both would run them twice.
 void indic_features(const parse::Gsub& gsub, Run& r, Tag script, Layout_Budget& budget) {
   static const char* const FEATURES[] = {"locl", "nukt", "akhn", "rphf", "rkrf", "pref", "blwf", "abvf", "half",
                                          "pstf", "vatu", "cjct", "init", "pres", "abvs", "blws", "psts", "haln"};
   Tag fresh = indic_new_tag(script);
-  for (const char* f : FEATURES) {
-    Tag tag = make_tag(f[0], f[1], f[2], f[3]);
-    size_t before = r.glyphs.size();
-    apply_feature(gsub, r, fresh, tag, budget);
-    if (r.glyphs.size() == before && fresh != script) apply_feature(gsub, r, script, tag, budget);
+  Tag use = script;
+  if (fresh != script) {
+    thread_local std::vector<uint16_t> listed;
+    if (parse::find_lang_feature_indices(gsub.data, gsub.script_list_off, fresh, listed) == parse::Parse_Error::None &&
+        !listed.empty())
+      use = fresh;
   }
+  for (const char* f : FEATURES) apply_feature(gsub, r, use, make_tag(f[0], f[1], f[2], f[3]), budget);
 }
 
 // --- HVAR ----------------------------------------------------------------
