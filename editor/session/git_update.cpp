@@ -89,10 +89,14 @@ Command onSnapshot(State& s, const GitSnapshotRef& snap) {
   return {};
 }
 
+// A merge, or a rebase, cherry-pick or revert: git is writing the project's
+// files, so the editor saves nothing over them.
+bool midMerge(const GitSnapshot& snap) { return snap.merging || snap.sequence != GitSequence::None; }
+
 // Operations that reload the project would drop unsaved work during a
 // merge (the project is not saved then: its files are being merged).
 bool refusedForUnsavedMerge(State& s, GitOp op, const GitSnapshot& snap) {
-  if (!snap.merging || !State_Modified(s)) return false;
+  if (!midMerge(snap) || !State_Modified(s)) return false;
   if (!(GitOp_Reloads(op) || op == GitOp::Commit || op == GitOp::Set_Identity)) return false;
   logLine(s, LogLevel::Warning,
           std::string("Git: ") + GitOp_Label(op) +
@@ -139,8 +143,10 @@ Command onOpRequested(State& s, const Git_Op_Requested& m) {
     return {};
   }
   if (refusedForUnsavedMerge(s, m.op, snap)) return {};
-  if (m.op != GitOp::Add_Remote && !snap.merging && State_Modified(s) && !Session_Save(s)) return {};
-  g.mergeCommit = (m.op == GitOp::Commit || m.op == GitOp::Set_Identity) && snap.merging;
+  if (m.op != GitOp::Add_Remote && !midMerge(snap) && State_Modified(s) && !Session_Save(s)) return {};
+  // The commit that concludes a merge, cherry-pick or revert reloads the
+  // files it resolved.
+  g.mergeCommit = (m.op == GitOp::Commit || m.op == GitOp::Set_Identity) && midMerge(snap);
   if (m.op == GitOp::Set_Identity) g.identityAsk = false;
   g.opProblem.clear();
   g.busy = true;

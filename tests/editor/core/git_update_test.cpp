@@ -103,20 +103,31 @@ TEST(GitUpdate, RefusalsBeforeGitRuns) {
 }
 
 TEST(GitUpdate, UnsavedWorkDuringAMergeIsNeverDroppedByAReload) {
-  State s = makeState();
-  auto snap = std::make_shared<GitSnapshot>(*snapFor(s));
-  snap->merging = true;
-  snap->changes = {{"story.txt", 'M', ' ', {}}};
-  s.git.snapshot = snap;
-  s.editVersion = s.savedVersion + 1;  // unsaved work
-  for (GitOp op : {GitOp::Commit, GitOp::Merge_Abort, GitOp::Switch_Branch}) {
-    Command c = send(s, Git_Op_Requested{op, op == GitOp::Switch_Branch ? "other" : "Done"});
-    EXPECT_FALSE(isThread(c)) << GitOp_Label(op);
-    EXPECT_NE(lastLog(s).find("would drop your unsaved changes"), std::string::npos) << lastLog(s);
+  // A cherry-pick or a revert stopped on a conflict writes the project's
+  // files as a merge does.
+  for (bool merge : {true, false}) {
+    State s = makeState();
+    auto snap = std::make_shared<GitSnapshot>(*snapFor(s));
+    snap->merging = merge;
+    snap->sequence = merge ? GitSequence::Merge : GitSequence::Cherry_Pick;
+    snap->changes = {{"story.txt", 'M', ' ', {}}};
+    s.git.snapshot = snap;
+    s.editVersion = s.savedVersion + 1;  // unsaved work
+    for (GitOp op : {GitOp::Commit, GitOp::Abort_Sequence, GitOp::Switch_Branch}) {
+      Command c = send(s, Git_Op_Requested{op, op == GitOp::Switch_Branch ? "other" : "Done"});
+      EXPECT_FALSE(isThread(c)) << GitOp_Label(op);
+      EXPECT_NE(lastLog(s).find("would drop your unsaved changes"), std::string::npos) << lastLog(s);
+    }
+    Command stage = send(s, Git_Op_Requested{GitOp::Stage, "story.txt"});
+    EXPECT_TRUE(isThread(stage)) << "staging reloads nothing";
+    drop(stage);
+    s.editVersion = s.savedVersion;
+    s.git.busy = false;
+    Command commit = send(s, Git_Op_Requested{GitOp::Commit, "Done"});
+    EXPECT_TRUE(isThread(commit));
+    drop(commit);
+    EXPECT_TRUE(s.git.mergeCommit) << "the concluding commit reloads what it resolved";
   }
-  Command stage = send(s, Git_Op_Requested{GitOp::Stage, "story.txt"});
-  EXPECT_TRUE(isThread(stage)) << "staging reloads nothing";
-  drop(stage);
 }
 
 TEST(GitUpdate, FinishedOperationsOnTheConsole) {
