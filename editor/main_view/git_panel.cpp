@@ -552,6 +552,22 @@ View GitPanel(orvel::Ctx<Msg>* ctx, const State& s) {
   return sized(ctx, temp_new(BodyData{&s}), repoBody);
 }
 
+namespace {
+
+// The status bar's word for what git is in the middle of, besides a merge
+// ("(merging)") and a rebase whose branch the name already tells.
+std::string_view sequenceWord(const GitSnapshot& snap) {
+  switch (snap.sequence) {
+    case GitSequence::Cherry_Pick: return "  (cherry-picking)";
+    case GitSequence::Revert: return "  (reverting)";
+    case GitSequence::Apply: return "  (applying patches)";
+    case GitSequence::Rebase: return snap.rebaseBranch.empty() ? "  (rebasing)" : "";
+    default: return "";
+  }
+}
+
+}  // namespace
+
 View GitStatusButton(orvel::Ctx<Msg>* ctx, const State& s) {
   using namespace orvel;
   const Theme& th = *ctx->theme;
@@ -561,15 +577,8 @@ View GitStatusButton(orvel::Ctx<Msg>* ctx, const State& s) {
   if (snap.ahead >= 1) t += fmt::format("  \uf062{}", snap.ahead);
   if (snap.behind >= 1) t += fmt::format("  \uf063{}", snap.behind);
   if (snap.merging) t += "  (merging)";
-  bool midway = snap.merging;
-  if (snap.sequence == GitSequence::Cherry_Pick || snap.sequence == GitSequence::Revert ||
-      snap.sequence == GitSequence::Apply || (Git_SidesSwapped(snap) && snap.rebaseBranch.empty())) {
-    t += snap.sequence == GitSequence::Cherry_Pick ? "  (cherry-picking)"
-         : snap.sequence == GitSequence::Revert    ? "  (reverting)"
-         : snap.sequence == GitSequence::Apply     ? "  (applying patches)"
-                                                   : "  (rebasing)";
-  }
-  midway = midway || snap.sequence != GitSequence::None;
+  t += sequenceWord(snap);
+  bool midway = snap.merging || snap.sequence != GitSequence::None;
   Button_Options o;
   o.id = key("status-git-branch");
   o.bg = th.surface;
