@@ -175,7 +175,7 @@ View tabStrip(orvel::Ctx<Msg>* ctx, const State& s, float buttonsWidth) {
 View tabBody(const State& s, orvel::Ctx<Msg>* ctx) {
   const orvel::Theme& th = *ctx->theme;
   switch (s.layout.bottomTab) {
-    case BottomTab::Console: return logView(ctx, s.log, "Console is empty.", "console-scroll", false);
+    case BottomTab::Console: return logView(ctx, s.log, "Console is empty.", "console-scroll", false, s.logReveal);
     case BottomTab::Output:
       return logView(ctx, s.output, "Build output appears here when you press Play.", "output-scroll", true);
     case BottomTab::Animation: return AnimationPanel(ctx, s);

@@ -14,6 +14,7 @@
 
 #include "ambervane_images/images.h"
 #include "editor/export_run/export_prompt.h"
+#include "editor/project/git_ops.h"
 #include "editor/project/git_run.h"
 #include "editor/store/state.h"
 #include "editor/store/web_links.h"
@@ -49,6 +50,7 @@ Msg aboutClosed() { return Msg_Make(About_Closed{}); }
 Msg discardCancelled() { return Msg_Make(Git_Discard_Asked{std::string()}); }
 Msg switchCancelled() { return Msg_Make(Git_Switch_Asked{std::string()}); }
 Msg onKeepBranch(std::string_view v) { return Msg_Make(Git_New_Branch_Changed{std::string(v)}); }
+Msg identityCancelled() { return Msg_Make(Git_Identity_Changed{{}, {}, false, false}); }
 
 // The framework's dialog with the layer's rule: only the dialog on top
 // dismisses on Escape.
@@ -135,6 +137,7 @@ bool DialogLayer_IsOpen(const State& s, DialogLayer d) {
     case DialogLayer::About: return s.layout.aboutOpen;
     case DialogLayer::Git_Discard: return !s.git.discardPath.empty();
     case DialogLayer::Git_Switch: return !s.git.switchAsk.empty();
+    case DialogLayer::Git_Identity: return s.git.identityAsk;
     // Dialogs whose records the editor does not hold yet.
     default: return false;
   }
@@ -419,6 +422,63 @@ View gitSwitchDialog(const State& s, orvel::Ctx<Msg>* ctx) {
         th.spacing_sm, th.spacing_lg, 0, 0, Main_Align::Start, Cross_Align::Stretch);
   }
   return layered(ctx, keys, open, content, switchCancelled, "git-switch-dialog", "git-keep-branch", kPromptCardWidth);
+}
+
+View gitIdentityDialog(const State& s, orvel::Ctx<Msg>* ctx) {
+  using namespace orvel;
+  const Theme& th = *ctx->theme;
+  DialogKeys keys(ctx, s, DialogLayer::Git_Identity);
+  const GitState& g = s.git;
+  View content = View_Spacer{};
+  if (g.identityAsk) {
+    // Every field sends the whole prompt with its own part changed.
+    Git_Identity_Changed now{g.identityName, g.identityEmail, g.identityGlobal, true};
+    auto field = [&](std::string_view value, std::string_view k, std::string_view placeholder, bool email) {
+      Text_Input_Result r = _text_input_impl(ctx, value, widget_id_from_text(k), {.placeholder = placeholder});
+      if (r.edited) {
+        Git_Identity_Changed m = now;
+        (email ? m.email : m.name) = std::string(r.new_value);
+        send(ctx, Msg_Make(std::move(m)));
+      }
+      return r.view;
+    };
+    Checkbox_Result everywhere =
+        _checkbox_impl(ctx, g.identityGlobal, "Use them for all my projects (your own git configuration)",
+                       widget_id_from_text("git-identity-global"), th.font_sm);
+    if (everywhere.changed) {
+      Git_Identity_Changed m = now;
+      m.global = everywhere.new_value;
+      send(ctx, Msg_Make(std::move(m)));
+    }
+    GitIdentity who{g.identityGlobal, g.identityName, g.identityEmail, g.message};
+    bool filled = !Git_Trim(g.identityName).empty() && !Git_Trim(g.identityEmail).empty();
+    View buttons = row(
+        {flex(View_Spacer{}),
+         button(ctx, "Cancel", identityCancelled(), Dialog_ButtonStyle("git-identity-cancel", th.surface, th.fg)),
+         button(ctx, "Save and Commit", Msg_Make(Git_Op_Requested{GitOp::Set_Identity, GitOp_IdentityArgument(who)}),
+                [&] {
+                  Button_Options o = Dialog_ButtonStyle("git-identity-save");
+                  o.disabled = !filled || g.busy;
+                  return o;
+                }())},
+        th.spacing_sm, 0, 0, 0, Main_Align::Start, Cross_Align::Center);
+    const float wrap = Dialog_TextWidth(th, kPromptCardWidth, th.spacing_lg);
+    std::vector<View> k = {
+        text(th, "Who is committing?", th.fg, th.font_lg, wrap),
+        text(th,
+             "Git records a name and an e-mail address with every commit, and has none yet. Unless you tick the box, "
+             "they are kept in this project's repository only (.git/config).",
+             th.fg_muted, th.font_sm, wrap),
+        field(g.identityName, "git-identity-name", "Your name", false),
+        field(g.identityEmail, "git-identity-email", "Your e-mail address", true), everywhere.view};
+    // A refusal of the last Save and Commit stays in view here.
+    if (g.opProblem.starts_with("Save your name")) k.push_back(text(th, g.opProblem, th.danger, th.font_sm, wrap));
+    k.push_back(buttons);
+    content =
+        col(std::span<const View>(k), th.spacing_sm, th.spacing_lg, 0, 0, Main_Align::Start, Cross_Align::Stretch);
+  }
+  return layered(ctx, keys, g.identityAsk, content, identityCancelled, "git-identity-dialog", "git-identity-name",
+                 kPromptCardWidth);
 }
 
 void Window_SetIconOnce() {

@@ -34,6 +34,7 @@ enum class DialogLayer : int {
   About,
   Git_Discard,
   Git_Switch,
+  Git_Identity,
   None
 };
 
@@ -97,6 +98,10 @@ orvel::View gitDiscardDialog(const State& s, orvel::Ctx<Msg>* ctx);
 // Before a switch away from a detached HEAD whose commits no branch holds:
 // keep them on a new branch, leave them behind, or stay.
 orvel::View gitSwitchDialog(const State& s, orvel::Ctx<Msg>* ctx);
+// After a commit git refused for want of an author identity: the name and
+// e-mail address, kept for this project's repository or for all the
+// user's, then Save and Commit.
+orvel::View gitIdentityDialog(const State& s, orvel::Ctx<Msg>* ctx);
 
 // The window icon, once, from the application's embedded picture.
 void Window_SetIconOnce();

@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "editor/main_view/panel_chrome.h"
+#include "editor/project/git_ops.h"
 #include "editor/project/git_run.h"
 #include "editor/project/git_snapshot.h"
 #include "editor/store/state.h"
@@ -28,6 +29,8 @@ namespace {
 using orvel::View;
 
 constexpr size_t kDiffLines = 2000;
+// Beside the banner of an operation in progress: its Abort button.
+constexpr float kAbortRoom = 150;
 
 orvel::Widget_ID key(std::string_view k) { return orvel::widget_id_from_text(k); }
 
@@ -41,6 +44,17 @@ orvel::Button_Options opts(const orvel::Theme& th, std::string_view k, bool disa
   o.padding = {th.spacing_sm, 3};
   o.disabled = disabled;
   return o;
+}
+
+// The word for what git is in the middle of, after "Abort".
+std::string sequenceAbortLabel(GitSequence q) {
+  switch (q) {
+    case GitSequence::Rebase: return "Abort Rebase";
+    case GitSequence::Apply: return "Abort git am";
+    case GitSequence::Cherry_Pick: return "Abort Cherry-pick";
+    case GitSequence::Revert: return "Abort Revert";
+    default: return "Abort";
+  }
 }
 
 Msg op(GitOp o, std::string arg = {}) { return Msg_Make(Git_Op_Requested{o, std::move(arg)}); }
@@ -69,19 +83,17 @@ View branchRow(orvel::Ctx<Msg>* ctx, const State& s, const GitSnapshot& snap, fl
   for (const std::string& b : snap.branches) options.push_back(temp_string(b));
   if (options.empty() && !snap.branch.empty()) options.push_back(temp_string(snap.branch));
   std::vector<View> k;
-  k.push_back(
-      row({Panel_Text("\uf126", th.fg_muted, th.font_sm),
-           select_simple<Msg>(ctx, snap.branch.empty() ? std::string_view("(no branch)") : temp_string(snap.branch),
-                              options, onSwitch, key("git-branch"), 140, {}, busy || options.size() < 2)},
-          th.spacing_sm, 0, 0, 0, Main_Align::Start, Cross_Align::Center));
+  k.push_back(row({Panel_Text("\uf126", th.fg_muted, th.font_sm),
+                   select_simple<Msg>(ctx, temp_string(GitPanel_BranchName(snap)), options, onSwitch, key("git-branch"),
+                                      140, {}, busy || options.size() < 2)},
+                  th.spacing_sm, 0, 0, 0, Main_Align::Start, Cross_Align::Center));
   k.push_back(text_input_simple<Msg>(ctx, s.git.newBranch, onNewBranch, key("git-new-branch"),
                                      {.placeholder = "New branch", .width = 120}));
   k.push_back(button(ctx, "Create", op(GitOp::Create_Branch, s.git.newBranch),
                      opts(th, "git-create-branch", busy || Git_Trim(s.git.newBranch).empty())));
   std::vector<std::string_view> others;
-  for (const std::string& b : snap.branches)
-    if (b != snap.branch) others.push_back(temp_string(b));
-  if (!others.empty() && !snap.merging)
+  for (const std::string& b : GitPanel_MergeOptions(snap)) others.push_back(temp_string(b));
+  if (!others.empty() && !snap.merging && snap.sequence == GitSequence::None)
     k.push_back(select_simple<Msg>(ctx, {}, others, onMerge, key("git-merge"), 110, "Merge...", busy));
   if (snap.lfsAvailable && !snap.lfsTracked)
     k.push_back(tooltip(ctx, button(ctx, "Use Git LFS", op(GitOp::LFS_Setup), opts(th, "git-lfs", busy)),
@@ -130,8 +142,15 @@ View remoteRow(orvel::Ctx<Msg>* ctx, const State& s, const GitSnapshot& snap) {
   if (!rest.empty())
     status = shrink(
         row({status, Panel_Text(rest, th.fg_muted, th.font_sm)}, 0, 0, 0, 0, Main_Align::Start, Cross_Align::Center));
-  return row({status, flex(View_Spacer{}), button(ctx, "\uf019  Pull", op(GitOp::Pull), opts(th, "git-pull", busy)),
-              button(ctx, "\uf0ee  Push", op(GitOp::Push), opts(th, "git-push", busy))},
+  // Disabled with the reason in their tooltips (and on the line below).
+  std::string blocked = Git_SyncBlocked(snap);
+  auto sync = [&](std::string_view label, GitOp o, std::string_view k, std::string_view verb) {
+    View b = button(ctx, label, op(o), opts(th, k, busy || !blocked.empty()));
+    if (blocked.empty()) return b;
+    return tooltip(ctx, b, temp_string(fmt::format("{} is off: {}", verb, blocked)), key(fmt::format("{}-tip", k)));
+  };
+  return row({status, flex(View_Spacer{}), sync("\uf019  Pull", GitOp::Pull, "git-pull", "Pull"),
+              sync("\uf0ee  Push", GitOp::Push, "git-push", "Push")},
              th.spacing_sm, 0, 0, 0, Main_Align::Start, Cross_Align::Center);
 }
 
@@ -199,10 +218,23 @@ View changeRow(void* user, size_t i) {
     k.push_back(tooltip(ctx, button(ctx, "\uf2ea", Msg_Make(Git_Discard_Asked{c.path}), o),
                         "Discard the changes (back to the last commit)", key(fmt::format("git-discard-tip-{}", i))));
   } else {
-    k.push_back(
-        button(ctx, "Keep mine", op(GitOp::Resolve_Mine, c.path), opts(th, fmt::format("git-mine-{}", i), busy)));
-    k.push_back(
-        button(ctx, "Take theirs", op(GitOp::Resolve_Theirs, c.path), opts(th, fmt::format("git-theirs-{}", i), busy)));
+    View mine =
+        button(ctx, "Keep mine", op(GitOp::Resolve_Mine, c.path), opts(th, fmt::format("git-mine-{}", i), busy));
+    View theirs =
+        button(ctx, "Take theirs", op(GitOp::Resolve_Theirs, c.path), opts(th, fmt::format("git-theirs-{}", i), busy));
+    // In a rebase "mine" is the user's commit being replayed, which git
+    // calls theirs: the buttons say which version each keeps.
+    if (Git_SidesSwapped(*d->snap)) {
+      const std::string& onto = d->snap->rebaseOnto;
+      mine = tooltip(ctx, mine, "Your commit's version (the one the rebase replays)",
+                     key(fmt::format("git-mine-tip-{}", i)));
+      theirs = tooltip(ctx, theirs,
+                       temp_string(onto.empty() ? std::string("The version the rebase builds on")
+                                                : "The version the rebase builds on (" + onto + ")"),
+                       key(fmt::format("git-theirs-tip-{}", i)));
+    }
+    k.push_back(mine);
+    k.push_back(theirs);
   }
   bool open = c.path == d->s->git.diffPath;
   Button_Options p = opts(th, fmt::format("git-diff-{}", i), false);
@@ -262,6 +294,12 @@ View changesColumn(orvel::Ctx<Msg>* ctx, const State& s, const GitSnapshot& snap
     k.push_back(row({fittedText(ctx, line, line, "git-root-tip", th.fg_muted)}));
   }
   k.push_back(remoteRow(ctx, s, snap));
+  // The tab's own sentences (why Pull stopped, what git is in the middle
+  // of, why an operation failed) wrap at the column's width: a reason cut
+  // short would leave the user guessing.
+  const float inner = std::max(width - 2 * th.spacing_sm, 1.0f);
+  if (std::string sync = GitPanel_SyncLine(snap); !sync.empty())
+    k.push_back(Panel_Text(sync, th.warning, th.font_sm, inner));
   k.push_back(commitRow(ctx, s, snap));
   k.push_back(summaryRow(ctx, s, snap));
   if (snap.merging)
@@ -269,14 +307,19 @@ View changesColumn(orvel::Ctx<Msg>* ctx, const State& s, const GitSnapshot& snap
                      flex(View_Spacer{}),
                      button(ctx, "Abort Merge", op(GitOp::Merge_Abort), opts(th, "git-merge-abort", s.git.busy))},
                     th.spacing_sm, 0, 0, 0, Main_Align::Start, Cross_Align::Center));
+  if (std::string banner = GitPanel_SequenceBanner(snap); !banner.empty())
+    k.push_back(
+        row({Panel_Text(banner, th.warning, th.font_sm, std::max(inner - kAbortRoom, inner / 2)), flex(View_Spacer{}),
+             button(ctx, temp_string(sequenceAbortLabel(snap.sequence)), op(GitOp::Abort_Sequence),
+                    opts(th, "git-sequence-abort", s.git.busy))},
+            th.spacing_sm, 0, 0, 0, Main_Align::Start, Cross_Align::Center));
   float pitch = std::ceil(th.font_sm * 1.3f) + 12;
   rowRightClick(ctx, snap, pitch, 2);
   k.push_back(flex(sized(ctx, temp_new(RowsData{ctx, &s, &snap, pitch}), changesList)));
   if (!snap.problem.empty()) k.push_back(Panel_Text(snap.problem, th.danger, th.font_sm));
   // The last operation's failure stays where the user pressed its button;
   // the Console has git's whole answer.
-  if (!s.git.opProblem.empty())
-    k.push_back(row({fittedText(ctx, s.git.opProblem, s.git.opProblem, "git-op-problem-tip", th.danger)}));
+  if (!s.git.opProblem.empty()) k.push_back(Panel_Text(s.git.opProblem, th.danger, th.font_sm, inner));
   return col(std::span<const View>(k), th.spacing_sm, th.spacing_sm, 0, 0, Main_Align::Start, Cross_Align::Stretch);
 }
 
@@ -393,6 +436,56 @@ std::string GitPanel_Summary(const GitSnapshot& snap) {
                      staged == 0 && !conflicts ? " (Commit takes them all)" : "");
 }
 
+std::vector<std::string> GitPanel_MergeOptions(const GitSnapshot& snap) {
+  // The upstream is how a diverged branch is synced.
+  std::vector<std::string> out;
+  for (const std::string& b : snap.branches)
+    if (b != snap.branch) out.push_back(b);
+  const auto& remote = snap.remoteBranches;
+  if (std::find(remote.begin(), remote.end(), snap.upstream) != remote.end()) out.push_back(snap.upstream);
+  for (const std::string& b : remote)
+    if (b != snap.upstream) out.push_back(b);
+  return out;
+}
+
+std::string GitPanel_BranchName(const GitSnapshot& snap) {
+  if (!snap.branch.empty()) return snap.branch;
+  if (Git_SidesSwapped(snap) && !snap.rebaseBranch.empty()) return "(rebasing " + snap.rebaseBranch + ")";
+  if (!snap.headCommit.empty()) return "(detached " + snap.headCommit + ")";
+  return "(no branch)";
+}
+
+std::string GitPanel_SyncLine(const GitSnapshot& snap) {
+  if (snap.remotes.empty()) return {};
+  if (Git_SidesSwapped(snap)) return "Pull and Push wait: " + Git_SyncBlocked(snap) + ".";
+  if (snap.branch.empty())
+    return (snap.headCommit.empty() ? std::string("HEAD is detached") : "HEAD is detached at " + snap.headCommit) +
+           ", not on a branch: Pull and Push need one. Pick a branch, or create one here to keep these commits.";
+  if (!snap.upstream.empty() && snap.ahead >= 1 && snap.behind >= 1)
+    return fmt::format(
+        "{} and {} have diverged: {} commit{} here, {} there. Pull only fast-forwards: merge {} (Merge...), then "
+        "Push.",
+        snap.branch, snap.upstream, snap.ahead, snap.ahead == 1 ? "" : "s", snap.behind, snap.upstream);
+  return {};
+}
+
+std::string GitPanel_SequenceBanner(const GitSnapshot& snap) {
+  switch (snap.sequence) {
+    case GitSequence::Rebase:
+    case GitSequence::Apply: {
+      std::string what = snap.sequence == GitSequence::Apply ? "Applying patches (git am)" : "Rebasing";
+      if (snap.sequence == GitSequence::Rebase && !snap.rebaseBranch.empty()) what += " " + snap.rebaseBranch;
+      if (snap.sequence == GitSequence::Rebase && !snap.rebaseOnto.empty()) what += " onto " + snap.rebaseOnto;
+      return what + ": resolve each conflicted file (!) (Keep mine keeps your commit's version), then finish with " +
+             (snap.sequence == GitSequence::Apply ? "git am --continue" : "git rebase --continue") +
+             " in a terminal, or Abort (a Commit would leave it half done).";
+    }
+    case GitSequence::Cherry_Pick: return "Cherry-picking: resolve each conflicted file (!), then Commit.";
+    case GitSequence::Revert: return "Reverting: resolve each conflicted file (!), then Commit.";
+    default: return {};
+  }
+}
+
 std::string GitPanel_RootLine(const GitSnapshot& snap) {
   std::string inside = snap.prefix;
   while (!inside.empty() && inside.back() == '/') inside.pop_back();
@@ -459,19 +552,37 @@ View GitPanel(orvel::Ctx<Msg>* ctx, const State& s) {
   return sized(ctx, temp_new(BodyData{&s}), repoBody);
 }
 
+namespace {
+
+// The status bar's word for what git is in the middle of, besides a merge
+// ("(merging)") and a rebase whose branch the name already tells.
+std::string_view sequenceWord(const GitSnapshot& snap) {
+  switch (snap.sequence) {
+    case GitSequence::Cherry_Pick: return "  (cherry-picking)";
+    case GitSequence::Revert: return "  (reverting)";
+    case GitSequence::Apply: return "  (applying patches)";
+    case GitSequence::Rebase: return snap.rebaseBranch.empty() ? "  (rebasing)" : "";
+    default: return "";
+  }
+}
+
+}  // namespace
+
 View GitStatusButton(orvel::Ctx<Msg>* ctx, const State& s) {
   using namespace orvel;
   const Theme& th = *ctx->theme;
   const GitSnapshot& snap = Git_Snapshot(s.git);
   if (snap.availability != GitAvailability::Repo) return View_Spacer{0};
-  std::string t = "\uf126  " + (snap.branch.empty() ? std::string("(no branch)") : snap.branch);
+  std::string t = "\uf126  " + GitPanel_BranchName(snap);
   if (snap.ahead >= 1) t += fmt::format("  \uf062{}", snap.ahead);
   if (snap.behind >= 1) t += fmt::format("  \uf063{}", snap.behind);
   if (snap.merging) t += "  (merging)";
+  t += sequenceWord(snap);
+  bool midway = snap.merging || snap.sequence != GitSequence::None;
   Button_Options o;
   o.id = key("status-git-branch");
   o.bg = th.surface;
-  o.fg = snap.merging ? th.warning : th.fg_muted;
+  o.fg = midway ? th.warning : th.fg_muted;
   o.font_size = th.font_sm;
   o.padding = {0, 0};
   return button(ctx, t, Msg_Make(Bottom_Tab_Changed{int64_t(BottomTab::Git)}), o);

@@ -26,6 +26,7 @@ struct LogData {
   std::string_view key;
   LogRows rows;
   std::span<const size_t> starts;
+  size_t reveal;  // index + 1, 0: none
 };
 
 // The text without the line breaks at its end, which would take rows that
@@ -98,7 +99,29 @@ View linesBuilder(orvel::Ctx<Msg>* ctx, LogData* d, orvel::Vec2 size) {
   r.row = lineView;
   r.follow_end = true;
   r.starts = d->starts.data();
-  return orvel::scroll_rows(ctx, size, r, orvel::widget_id_from_text(d->key), 40);
+  const orvel::Widget_ID id = orvel::widget_id_from_text(d->key);
+  if (d->reveal >= 1 && d->reveal <= d->lines.size()) {
+    // The line is scrolled to once (the marker remembers it); the user's
+    // own scrolling wins from then on. The list's state is the one
+    // scroll_rows keeps under the same id.
+    orvel::Widget_State& st = orvel::widget_use(*ctx->widgets, id | orvel::ID_BIT63, orvel::Widget_Kind::Scroll);
+    orvel::Scroll_Memory& sm = orvel::widget_memory<orvel::Scroll_Memory>(st);
+    if (sm.reveal_marker != int(d->reveal)) {
+      sm.reveal_marker = int(d->reveal);
+      const size_t i = d->reveal - 1;
+      const float pitch = d->rows.pitch, pad = d->rows.padding;
+      const float content = float(double(d->starts.back()) * pitch + 2.0 * pad);
+      // A list shown to its end goes on following it when the line is in
+      // the last screenful.
+      const float shown = st.last_rect.h > 0 ? st.last_rect.h : size.y;
+      const bool atEnd = sm.scroll_y >= sm.content_h - shown - 0.5f;
+      const float from = atEnd ? std::max(0.0f, content - size.y) : sm.scroll_y;
+      sm.scroll_y = Log_RevealOffset(from, size.y, float(double(d->starts[i]) * pitch + pad),
+                                     float(double(d->starts[i + 1]) * pitch + pad));
+      sm.content_h = content;
+    }
+  }
+  return orvel::scroll_rows(ctx, size, r, id, 40);
 }
 
 bool inside(orvel::Rect r, orvel::Vec2 p) { return p.x >= r.x && p.x < r.x + r.w && p.y >= r.y && p.y < r.y + r.h; }
@@ -169,8 +192,14 @@ LogRows Log_Rows(const orvel::Ctx<Msg>* ctx) {
   return r;
 }
 
+float Log_RevealOffset(float offset, float h, float top, float bottom) {
+  if (bottom > offset + h) offset = bottom - h;
+  if (top < offset) offset = top;
+  return std::max(0.0f, offset);
+}
+
 View logView(orvel::Ctx<Msg>* ctx, std::span<const LogLine> lines, std::string_view placeholder, std::string_view key,
-             bool output) {
+             bool output, size_t reveal) {
   using namespace orvel;
   const Theme& th = *ctx->theme;
   if (lines.empty()) {
@@ -183,7 +212,7 @@ View logView(orvel::Ctx<Msg>* ctx, std::span<const LogLine> lines, std::string_v
   LogRows rows = Log_Rows(ctx);
   std::span<const size_t> starts = cachedStarts(key, lines);
   rightClick(ctx, starts, key, rows, output);
-  auto* d = temp_new(LogData{ctx, lines, temp_string(key), rows, starts});
+  auto* d = temp_new(LogData{ctx, lines, temp_string(key), rows, starts, reveal});
   return sized(ctx, d, linesBuilder);
 }
 

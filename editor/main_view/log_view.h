@@ -37,8 +37,15 @@ size_t LogLine_Rows(const LogLine& l);
 std::vector<size_t> Log_Starts(std::span<const LogLine> lines);
 
 // The log view of one list under its key ("console-scroll", "output-scroll";
-// line i's zone is "<key>-line-<i>").
+// line i's zone is "<key>-line-<i>"). reveal: a line (index + 1, 0 for
+// none) scrolled into view the first frame the list shows it, as little as
+// it takes (a list following its end keeps following while the line shows).
 orvel::View logView(orvel::Ctx<Msg>* ctx, std::span<const LogLine> lines, std::string_view placeholder,
-                    std::string_view key, bool output);
+                    std::string_view key, bool output, size_t reveal = 0);
+
+// The offset that shows rows [top, bottom) (in pixels from the list's top)
+// in a view h high scrolled to offset: moved as little as it takes, the top
+// kept when the rows are taller than the view.
+float Log_RevealOffset(float offset, float h, float top, float bottom);
 
 }  // namespace ambervane_editor

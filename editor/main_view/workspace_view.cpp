@@ -192,7 +192,8 @@ View view(const State& s, orvel::Ctx<Msg>* ctx) {
               CodePrompt_View(s, ctx),
               aboutDialogView(s, ctx),
               gitDiscardDialog(s, ctx),
-              gitSwitchDialog(s, ctx)},
+              gitSwitchDialog(s, ctx),
+              gitIdentityDialog(s, ctx)},
              0, 0, 0, 0, Main_Align::Start, Cross_Align::Stretch, th.bg);
 }
 

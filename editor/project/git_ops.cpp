@@ -127,7 +127,47 @@ std::string untrackedDiff(const GitDiffJob& job) {
   return text;
 }
 
+// What finishes the operation git is in the middle of, from a terminal.
+const char* continueCommand(GitSequence q) {
+  switch (q) {
+    case GitSequence::Rebase: return "git rebase --continue";
+    case GitSequence::Apply: return "git am --continue";
+    case GitSequence::Cherry_Pick: return "git cherry-pick --continue";
+    case GitSequence::Revert: return "git revert --continue";
+    default: return "git commit";
+  }
+}
+
 }  // namespace
+
+bool Git_SidesSwapped(const GitSnapshot& s) {
+  return s.sequence == GitSequence::Rebase || s.sequence == GitSequence::Apply;
+}
+
+std::string Git_SequenceText(const GitSnapshot& s) {
+  switch (s.sequence) {
+    case GitSequence::Rebase: {
+      std::string t = "a rebase";
+      if (!s.rebaseBranch.empty()) t += " of " + s.rebaseBranch;
+      if (!s.rebaseOnto.empty()) t += " onto " + s.rebaseOnto;
+      return t;
+    }
+    case GitSequence::Apply: return "a series of patches being applied (git am)";
+    case GitSequence::Merge: return "a merge";
+    case GitSequence::Cherry_Pick: return "a cherry-pick";
+    case GitSequence::Revert: return "a revert";
+    default: return {};
+  }
+}
+
+std::string Git_SyncBlocked(const GitSnapshot& s) {
+  if (s.remotes.empty()) return "the repository has no remote: add one first";
+  if (Git_SidesSwapped(s))
+    return Git_SequenceText(s) + " is in progress: finish it (" + continueCommand(s.sequence) +
+           " in a terminal) or Abort it first";
+  if (s.branch.empty()) return "not on a branch";
+  return {};
+}
 
 std::pair<std::string, std::string> GitOp_KeepAndSwitch(std::string_view arg) {
   size_t nl = arg.find('\n');
@@ -135,9 +175,35 @@ std::pair<std::string, std::string> GitOp_KeepAndSwitch(std::string_view arg) {
   return {std::string(Git_Trim(arg.substr(0, nl))), std::string(Git_Trim(arg.substr(nl + 1)))};
 }
 
+std::string GitOp_IdentityArgument(const GitIdentity& who) {
+  return std::string(who.global ? "global" : "local") + "\n" + who.name + "\n" + who.email + "\n" + who.message;
+}
+
+GitIdentity GitOp_Identity(std::string_view arg) {
+  GitIdentity who;
+  std::string_view part[3];
+  for (std::string_view& p : part) {
+    size_t nl = arg.find('\n');
+    p = arg.substr(0, nl);
+    arg = nl == std::string_view::npos ? std::string_view() : arg.substr(nl + 1);
+  }
+  who.global = Git_Trim(part[0]) == "global";
+  who.name = std::string(Git_Trim(part[1]));
+  who.email = std::string(Git_Trim(part[2]));
+  who.message = std::string(Git_Trim(arg));
+  return who;
+}
+
+bool Git_MissingIdentity(std::string_view out) {
+  return out.find("Please tell me who you are") != std::string_view::npos ||
+         out.find("Author identity unknown") != std::string_view::npos ||
+         out.find("Committer identity unknown") != std::string_view::npos ||
+         out.find("auto-detection is disabled") != std::string_view::npos;
+}
+
 std::string GitOp_Argument(GitOp op, std::string_view arg) {
-  // Its two parts are trimmed one by one.
-  if (op == GitOp::Keep_And_Switch) return std::string(arg);
+  // Their parts are trimmed one by one.
+  if (op == GitOp::Keep_And_Switch || op == GitOp::Set_Identity) return std::string(arg);
   return pathOp(op) ? std::string(arg) : std::string(Git_Trim(arg));
 }
 
@@ -148,6 +214,13 @@ std::string Git_Validate(GitOp op, const std::string& a, const GitSnapshot& s) {
       // A merge whose conflicts all kept this branch's side changes nothing,
       // and its commit still records the merge.
       if (s.changes.empty() && !s.merging) return "there's nothing to commit";
+      // A commit in the middle of a rebase is one more commit on a detached
+      // HEAD: the rebase stays half done and the branch stays where it was.
+      if (Git_SidesSwapped(s))
+        return "a commit now would leave " + Git_SequenceText(s) + " half done" +
+               (s.rebaseBranch.empty() ? std::string() : ", with " + s.rebaseBranch + " unmoved") +
+               ": resolve its conflicts, then finish it with " + continueCommand(s.sequence) +
+               " in a terminal, or Abort it";
       if (anyConflicted(s)) return "resolve each conflicted file (!) first: keep mine or take theirs";
       // git commits the whole index: what is staged outside the project
       // folder would go in without the tab ever showing it.
@@ -169,10 +242,7 @@ std::string Git_Validate(GitOp op, const std::string& a, const GitSnapshot& s) {
       return {};
     }
     case GitOp::Pull:
-    case GitOp::Push:
-      if (s.remotes.empty()) return "the repository has no remote: add one first";
-      if (op == GitOp::Push && s.branch.empty()) return "not on a branch";
-      return {};
+    case GitOp::Push: return Git_SyncBlocked(s);
     case GitOp::Add_Remote:
       if (a.empty()) return "type the remote's URL";
       // git would read it as an option.
@@ -184,11 +254,35 @@ std::string Git_Validate(GitOp op, const std::string& a, const GitSnapshot& s) {
     case GitOp::Merge:
       if (a.empty() || a == s.branch) return "pick another branch to merge into this one";
       if (s.merging) return "finish the merge in progress first (resolve its conflicts and Commit, or Abort)";
+      if (s.sequence != GitSequence::None && s.sequence != GitSequence::Merge)
+        return "finish " + Git_SequenceText(s) + " first (" + continueCommand(s.sequence) +
+               " in a terminal), or Abort it";
       if (badBranchName(a)) return "'" + a + "' isn't a valid branch name";
       return {};
     case GitOp::Merge_Abort:
       if (!s.merging) return "there's no merge in progress";
       return {};
+    case GitOp::Abort_Sequence:
+      if (s.sequence == GitSequence::None) return "there's nothing in progress to abort";
+      return {};
+    case GitOp::Set_Identity: {
+      // git drops "<", ">" and line breaks from the line it records; an
+      // address has no blanks.
+      GitIdentity who = GitOp_Identity(a);
+      auto unfit = [](std::string_view v, bool blanks) {
+        for (char c : v)
+          if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f || c == '<' || c == '>' || (!blanks && c == ' '))
+            return true;
+        return false;
+      };
+      if (who.name.empty()) return "type your name for the commits";
+      if (who.email.empty()) return "type your e-mail address for the commits";
+      if (std::string commit = Git_Validate(GitOp::Commit, who.message, s); !commit.empty()) return commit;
+      if (unfit(who.name, true)) return "a name for commits can't hold <, > or control characters";
+      if (unfit(who.email, false) || who.email.find('@') == std::string::npos)
+        return "'" + who.email + "' isn't an e-mail address";
+      return {};
+    }
     case GitOp::LFS_Setup:
       if (!s.lfsAvailable) return "Git LFS isn't installed (https://git-lfs.com)";
       return {};
@@ -198,7 +292,8 @@ std::string Git_Validate(GitOp op, const std::string& a, const GitSnapshot& s) {
 
 bool GitOp_Reloads(GitOp op) {
   return op == GitOp::Switch_Branch || op == GitOp::Switch_Leaving || op == GitOp::Keep_And_Switch ||
-         op == GitOp::Pull || op == GitOp::Merge || op == GitOp::Merge_Abort || op == GitOp::Discard;
+         op == GitOp::Pull || op == GitOp::Merge || op == GitOp::Merge_Abort || op == GitOp::Discard ||
+         op == GitOp::Abort_Sequence;
 }
 
 std::vector<GitCommandLine> Git_Commands(GitOp op, const std::string& a, const GitSnapshot& s) {
@@ -222,7 +317,9 @@ std::vector<GitCommandLine> Git_Commands(GitOp op, const std::string& a, const G
       break;
     case GitOp::Commit:
       if (!anyStaged(s)) out.push_back(line({"add", "-A", "--", "."}));
-      out.push_back(line({"commit", "-q", "-m", a}));
+      // An identity git would guess from the host's names ("me@laptop.(none)")
+      // is refused, so the tab asks for the user's own instead.
+      out.push_back(line({"-c", "user.useConfigOnly=true", "commit", "-q", "-m", a}));
       break;
     case GitOp::Switch_Branch:
     case GitOp::Switch_Leaving:
@@ -268,16 +365,38 @@ std::vector<GitCommandLine> Git_Commands(GitOp op, const std::string& a, const G
     }
     case GitOp::Merge: out.push_back(line({"merge", "--no-edit", "--end-of-options", a})); break;
     case GitOp::Resolve_Mine:
-    case GitOp::Resolve_Theirs:
+    case GitOp::Resolve_Theirs: {
+      bool ours = (op == GitOp::Resolve_Mine) != Git_SidesSwapped(s);
       // The side kept deleted the file (or never had it): it goes.
-      if (GitChange_SideMissing(Git_ChangeOf(s, a), op == GitOp::Resolve_Mine)) {
+      if (GitChange_SideMissing(Git_ChangeOf(s, a), ours)) {
         out.push_back(line({"rm", "-q", "--", literal(a)}));
         break;
       }
-      out.push_back(line({"checkout", op == GitOp::Resolve_Mine ? "--ours" : "--theirs", "--", literal(a)}));
+      out.push_back(line({"checkout", ours ? "--ours" : "--theirs", "--", literal(a)}));
       out.push_back(line({"add", "--", literal(a)}));
       break;
+    }
     case GitOp::Merge_Abort: out.push_back(line({"merge", "--abort"})); break;
+    case GitOp::Set_Identity: {
+      // The values are single arguments after the key: git takes them as
+      // they are, a leading "-" included.
+      GitIdentity who = GitOp_Identity(a);
+      const char* where = who.global ? "--global" : "--local";
+      out.push_back(line({"config", where, "--replace-all", "user.name", who.name}));
+      out.push_back(line({"config", where, "--replace-all", "user.email", who.email}));
+      for (GitCommandLine& l : Git_Commands(GitOp::Commit, who.message, s)) out.push_back(std::move(l));
+      break;
+    }
+    case GitOp::Abort_Sequence:
+      switch (s.sequence) {
+        case GitSequence::Rebase: out.push_back(line({"rebase", "--abort"})); break;
+        case GitSequence::Apply: out.push_back(line({"am", "--abort"})); break;
+        case GitSequence::Merge: out.push_back(line({"merge", "--abort"})); break;
+        case GitSequence::Cherry_Pick: out.push_back(line({"cherry-pick", "--abort"})); break;
+        case GitSequence::Revert: out.push_back(line({"revert", "--abort"})); break;
+        case GitSequence::None: break;
+      }
+      break;
     case GitOp::LFS_Setup:
       out.push_back(line({"lfs", "install", "--local"}));
       out.push_back(line({"lfs", "track", "*.png", "*.jpg", "*.jpeg", "*.bmp", "*.gif", "*.tga", "*.webp", "*.qoi",

@@ -24,9 +24,36 @@ std::string GitOp_Argument(GitOp op, std::string_view arg);
 // switch to, both trimmed.
 std::pair<std::string, std::string> GitOp_KeepAndSwitch(std::string_view arg);
 
+// Set_Identity's argument: where the name and address are kept (the
+// user's own git configuration, or the project repository's), the name,
+// the address, then the commit message to make with them (it may hold line
+// breaks, so it comes last).
+struct GitIdentity {
+  bool global = false;
+  std::string name, email, message;
+};
+std::string GitOp_IdentityArgument(const GitIdentity& who);
+GitIdentity GitOp_Identity(std::string_view arg);
+
+// Whether git's answer says it has no name or e-mail address to record.
+bool Git_MissingIdentity(std::string_view output);
+
 // Empty when the request may run; otherwise the problem text (the console
 // writes "Git: <problem>").
 std::string Git_Validate(GitOp op, const std::string& arg, const GitSnapshot& snap);
+
+// During a rebase (or git am) git's "ours" is the branch being rebuilt
+// onto and "theirs" the user's own commit being replayed: Keep mine then
+// takes git's --theirs side.
+bool Git_SidesSwapped(const GitSnapshot& snap);
+
+// What git is in the middle of, as a sentence names it ("a rebase of
+// feature onto 1a2b3c4", "a cherry-pick"); empty when nothing is.
+std::string Git_SequenceText(const GitSnapshot& snap);
+
+// Why Pull and Push can't run now (no remote, no branch checked out, a
+// rebase in progress), or empty.
+std::string Git_SyncBlocked(const GitSnapshot& snap);
 
 // Operations after which the project is read again from disk.
 bool GitOp_Reloads(GitOp op);

@@ -145,6 +145,50 @@ std::vector<std::string> stagedOutside(const Runner& run, const std::string& fol
   return r.ok ? Git_ZeroSeparated(r.output) : std::vector<std::string>{};
 }
 
+// A name read from one of git's state files, shown as it is: its first
+// line, kept only when it holds no control characters.
+std::string printable(std::string_view text) {
+  text = text.substr(0, text.find('\n'));
+  for (char c : text)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return {};
+  return std::string(text);
+}
+
+bool isDirectory(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// What git is in the middle of, from its own state files. Their places are
+// git's to say: a linked worktree keeps them in its own git directory.
+void readSequence(const Runner& run, const std::string& folder, GitSnapshot& snap) {
+  GitRunResult where =
+      run(folder, {"git", "rev-parse", "--git-path", "rebase-merge", "--git-path", "rebase-apply", "--git-path",
+                   "MERGE_HEAD", "--git-path", "CHERRY_PICK_HEAD", "--git-path", "REVERT_HEAD"});
+  if (!where.ok) return;
+  std::vector<std::string> p = Git_NonEmptyLines(where.output);
+  if (p.size() != 5) return;
+  for (std::string& x : p)
+    if (x[0] != '/') x = ambervane::JoinPath(folder, x);
+  bool merge = isDirectory(p[0]), apply = isDirectory(p[1]);
+  if (merge || apply) {
+    const std::string& dir = merge ? p[0] : p[1];
+    snap.sequence = !merge && exists(dir + "/applying") ? GitSequence::Apply : GitSequence::Rebase;
+    std::string head = printable(smallFile(dir + "/head-name"));
+    if (head.starts_with("refs/heads/")) snap.rebaseBranch = head.substr(11);
+    std::string onto = printable(smallFile(dir + "/onto"));
+    if (onto.size() >= 7 && onto.find_first_not_of("0123456789abcdef") == std::string::npos)
+      snap.rebaseOnto = onto.substr(0, 7);
+    return;
+  }
+  if (exists(p[2]))
+    snap.sequence = GitSequence::Merge;
+  else if (exists(p[3]))
+    snap.sequence = GitSequence::Cherry_Pick;
+  else if (exists(p[4]))
+    snap.sequence = GitSequence::Revert;
+}
+
 }  // namespace
 
 std::vector<std::string> Git_ZeroSeparated(std::string_view text) {
@@ -351,6 +395,15 @@ GitSnapshot Git_ReadSnapshot(const std::string& folder) {
         run(folder, {"git", "rev-list", "--count", "HEAD", "--not", "--branches", "--remotes", "--tags"});
     if (left.ok) snap.detachedCommits = leadingInt(Git_Trim(left.output));
   }
+  if (snap.branch.empty() && snap.hasCommits) {
+    GitRunResult head = run(folder, {"git", "rev-parse", "--short", "HEAD"});
+    if (head.ok) snap.headCommit = printable(Git_Trim(head.output));
+  }
+  snap.remoteBranches =
+      Git_NonEmptyLines(run(folder, {"git", "for-each-ref",
+                                     "--format=%(if)%(symref)%(then)%(else)%(refname:short)%(end)", "refs/remotes/"})
+                            .output);
+  readSequence(run, folder, snap);
   if (!snap.prefix.empty()) snap.stagedOutside = stagedOutside(run, folder);
   snap.remotes = Git_NonEmptyLines(run(folder, {"git", "remote"}).output);
   snap.merging = run(folder, {"git", "rev-parse", "-q", "--verify", "MERGE_HEAD"}).ok;

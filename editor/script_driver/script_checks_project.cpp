@@ -563,6 +563,7 @@ const CheckRow kProjectChecks[] = {
      [](const CheckCtx& c) { return Check_Exact(c, Check_OpenClosed(!c.s.git.discardPath.empty())); }},
     {"git_switch_dialog",
      [](const CheckCtx& c) { return Check_Exact(c, Check_OpenClosed(!c.s.git.switchAsk.empty())); }},
+    {"git_identity_dialog", [](const CheckCtx& c) { return Check_Exact(c, Check_OpenClosed(c.s.git.identityAsk)); }},
     {"git",
      [](const CheckCtx& c) {
        const GitState& g = c.s.git;

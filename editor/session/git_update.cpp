@@ -89,11 +89,15 @@ Command onSnapshot(State& s, const GitSnapshotRef& snap) {
   return {};
 }
 
+// A merge, or a rebase, cherry-pick or revert: git is writing the project's
+// files, so the editor saves nothing over them.
+bool midMerge(const GitSnapshot& snap) { return snap.merging || snap.sequence != GitSequence::None; }
+
 // Operations that reload the project would drop unsaved work during a
 // merge (the project is not saved then: its files are being merged).
 bool refusedForUnsavedMerge(State& s, GitOp op, const GitSnapshot& snap) {
-  if (!snap.merging || !State_Modified(s)) return false;
-  if (!(GitOp_Reloads(op) || op == GitOp::Commit)) return false;
+  if (!midMerge(snap) || !State_Modified(s)) return false;
+  if (!(GitOp_Reloads(op) || op == GitOp::Commit || op == GitOp::Set_Identity)) return false;
   logLine(s, LogLevel::Warning,
           std::string("Git: ") + GitOp_Label(op) +
               " reloads the project from disk while a merge is in progress, which would drop your unsaved "
@@ -139,8 +143,11 @@ Command onOpRequested(State& s, const Git_Op_Requested& m) {
     return {};
   }
   if (refusedForUnsavedMerge(s, m.op, snap)) return {};
-  if (m.op != GitOp::Add_Remote && !snap.merging && State_Modified(s) && !Session_Save(s)) return {};
-  g.mergeCommit = m.op == GitOp::Commit && snap.merging;
+  if (m.op != GitOp::Add_Remote && !midMerge(snap) && State_Modified(s) && !Session_Save(s)) return {};
+  // The commit that concludes a merge, cherry-pick or revert reloads the
+  // files it resolved.
+  g.mergeCommit = (m.op == GitOp::Commit || m.op == GitOp::Set_Identity) && midMerge(snap);
+  if (m.op == GitOp::Set_Identity) g.identityAsk = false;
   g.opProblem.clear();
   g.busy = true;
   return start(s, m.op, arg, snap);
@@ -182,26 +189,41 @@ Command onOpFinished(State& s, const Git_Op_Finished& m) {
         (m.op == GitOp::Switch_Branch || m.op == GitOp::Switch_Leaving) && out.find("Warning:") != std::string::npos;
     logLine(s, warned ? LogLevel::Warning : LogLevel::Info,
             out.empty() ? "Git: " + label : "Git: " + label + ": " + out);
-    if (m.op == GitOp::Commit) g.message.clear();
+    if (m.op == GitOp::Commit || m.op == GitOp::Set_Identity) g.message.clear();
     if (m.op == GitOp::Create_Branch || m.op == GitOp::Keep_And_Switch) g.newBranch.clear();
     if (m.op == GitOp::Add_Remote) g.remoteURL.clear();
     if (m.op == GitOp::Discard) g.diffPath.clear();
     if (GitOp_Reloads(m.op) || g.mergeCommit) reloadAfter(s, label);
   } else if (m.op == GitOp::Merge && out.find("CONFLICT") != std::string::npos) {
     logLine(s, LogLevel::Warning, "Git: the merge stopped on conflicts: " + out);
+    s.logReveal = s.log.size();
     g.opProblem = "The merge stopped on conflicts: resolve each conflicted file (!), then Commit";
     logLine(s, LogLevel::Info,
             "Git: for each conflicted file (!), keep this branch's version or take the merged one, then Commit; or "
             "Abort the merge");
+  } else if ((m.op == GitOp::Commit || m.op == GitOp::Set_Identity) && Git_MissingIdentity(out)) {
+    // git's own answer is a lesson in terminal commands: the tab asks for
+    // the name and address instead, and commits with them.
+    logLine(s, LogLevel::Warning,
+            "Git: the commit needs your name and e-mail address, which git records with it: type them in the "
+            "prompt");
+    s.logReveal = s.log.size();
+    g.opProblem = "Commit: git needs your name and e-mail address first";
+    g.identityAsk = true;
+  } else if (m.op == GitOp::Pull && out.find("Not possible to fast-forward") != std::string::npos) {
+    // Both sides have commits of their own: the one way the tab offers is
+    // merging the upstream branch, then pushing.
+    logLine(s, LogLevel::Error, "Git: " + label + " failed: " + out);
+    s.logReveal = s.log.size();
+    const std::string& up = Git_Snapshot(g).upstream;
+    std::string name = up.empty() ? std::string("the upstream branch") : up;
+    g.opProblem = "Pull stopped: this branch and " + name + " have diverged, and Pull only fast-forwards: merge " +
+                  name + " (Merge...), then Push";
   } else {
     logLine(s, LogLevel::Error, "Git: " + label + " failed: " + out);
+    s.logReveal = s.log.size();
     g.opProblem = capitalised(label) + " failed";
     if (std::string why = gitReason(out); !why.empty()) g.opProblem += ": " + why;
-    if (out.find("Please tell me who you are") != std::string::npos ||
-        out.find("Author identity unknown") != std::string::npos)
-      logLine(s, LogLevel::Info,
-              "Git needs your name and email for commits: run git config --global user.name \"Your Name\" and git "
-              "config --global user.email you@example.com");
   }
   g.mergeCommit = false;
   return Git_Refresh(s);
@@ -271,6 +293,13 @@ Command Git_Update(State& s, const GitFamily& m) {
                                    },
                                    [&](const Git_Discard_Asked& x) -> Command {
                                      g.discardPath = x.value;  // empty: the prompt closes
+                                     return {};
+                                   },
+                                   [&](const Git_Identity_Changed& x) -> Command {
+                                     g.identityName = x.name;
+                                     g.identityEmail = x.email;
+                                     g.identityGlobal = x.global;
+                                     g.identityAsk = x.open;
                                      return {};
                                    },
                                    [&](const Git_Switch_Asked& x) -> Command {

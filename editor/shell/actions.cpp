@@ -383,8 +383,10 @@ Command handleAction(State& s, Action a) {
     case A::Clear_Console:
       if (s.layout.bottomTab == BottomTab::Output)
         s.output.clear();
-      else
+      else {
         s.log.clear();
+        s.logReveal = 0;
+      }
       return {};
     case A::Close_Code_Tab:
       if (s.code.active >= 1) return orvel::cmd_msg(Msg_Make(Code_Tab_Close_Requested{s.code.active - 1}));

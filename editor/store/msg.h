@@ -35,7 +35,7 @@
 
 namespace ambervane_editor {
 
-inline constexpr int kMsgTagCount = 384;
+inline constexpr int kMsgTagCount = 385;
 
 // Families, numbered from 1 in table order; 0 is the empty message.
 #define AMBERVANE_MSG_FAMILY_ENUM_(Fam, ...) Fam,

@@ -6,7 +6,7 @@
 // results of worker jobs): a tool that is not built takes them silently.
 // Tags are fixed numbers (saved scripts and logs name them); code names a
 // tag through its record (kTagOf<Code_Tick>), never by its number. msg.cpp
-// checks at compile time that 1..384 are each used once. The record of the variant `Action` is Action_Msg, since the action
+// checks at compile time that 1..385 are each used once. The record of the variant `Action` is Action_Msg, since the action
 // enumeration it carries is called Action; its name in the tag tables is
 // "Action". Include this only through msg.h.
 #pragma once
@@ -95,7 +95,8 @@
   X(180, Git, Git_Discard_Asked, DEF, F(std::string, value))                         \
   X(181, Git, Git_New_Branch_Changed, DEF, F(std::string, value))                    \
   X(182, Git, Git_Remote_URL_Changed, DEF, F(std::string, value))                    \
-  X(377, Git, Git_Switch_Asked, DEF, F(std::string, value))
+  X(377, Git, Git_Switch_Asked, DEF, F(std::string, value))                          \
+  X(385, Git, Git_Identity_Changed, DEF, F(std::string, name) F(std::string, email) F(bool, global) F(bool, open))
 
 #define AMBERVANE_MSGS_LDtkEdit(X)                                                      \
   X(183, LDtkEdit, LDtk_Setting_Changed, DEF,                                           \

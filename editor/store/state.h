@@ -444,6 +444,13 @@ struct GitState {
   // Why the last operation failed or was refused, shown in the tab until
   // the next one starts ("Pull failed: ...", "Push: not on a branch").
   std::string opProblem;
+  // The prompt for the name and e-mail address git records with a commit,
+  // open while identityAsk is set (a commit failed without them). global:
+  // kept in the user's own git configuration, else in the project
+  // repository's.
+  bool identityAsk = false;
+  std::string identityName, identityEmail;
+  bool identityGlobal = false;
 };
 
 // The snapshot the Git tab shows (an empty Unknown one before the first).
@@ -710,6 +717,9 @@ struct State {
   // The Console and Output logs.
   std::vector<LogLine> log;
   std::vector<LogLine> output;
+  // A Console line to scroll into view when the Console shows it (a git
+  // failure's): its index + 1, 0 for none; the view scrolls once per line.
+  size_t logReveal = 0;
 };
 
 // True when the code tab of this path holds unsaved edits (code_host.cpp).

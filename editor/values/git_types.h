@@ -22,6 +22,13 @@ enum class GitAvailability : int64_t {
   Broken,
 };
 
+// An operation git stopped in the middle of, as its own state files under
+// the git directory say: a rebase (rebase-merge/, or rebase-apply/ without
+// "applying"), patches being applied (rebase-apply/applying, git am), a
+// merge (MERGE_HEAD), a cherry-pick (CHERRY_PICK_HEAD), a revert
+// (REVERT_HEAD).
+enum class GitSequence : int64_t { None, Rebase, Apply, Merge, Cherry_Pick, Revert };
+
 // One changed path as git's porcelain status reports it: the index column
 // (X) and the work-tree column (Y).
 struct GitChange {
@@ -64,6 +71,16 @@ struct GitSnapshot {
   // Paths (from the repository root) staged outside the project folder: a
   // commit takes the whole index, so these would go in unseen.
   std::vector<std::string> stagedOutside;
+  // Remote-tracking branches ("origin/main") in git's order, the symbolic
+  // ones (origin/HEAD) left out: what a diverged branch merges to sync.
+  std::vector<std::string> remoteBranches;
+  // What git is in the middle of; for a rebase, the branch it rebuilds
+  // ("feature", empty for a detached HEAD) and the abbreviated commit it
+  // rebuilds it onto.
+  GitSequence sequence = GitSequence::None;
+  std::string rebaseBranch, rebaseOnto;
+  // HEAD's abbreviated commit id when no branch is checked out.
+  std::string headCommit;
 };
 
 // A snapshot is never changed once read: the message and the state share it,
@@ -73,7 +90,10 @@ using GitSnapshotRef = std::shared_ptr<const GitSnapshot>;
 // Switch_Leaving is the switch the user confirmed on a detached HEAD whose
 // commits no branch holds; Keep_And_Switch first makes a branch of them, its
 // argument the new branch's name, a line break, then the branch to switch to
-// (branch names hold no control characters).
+// (branch names hold no control characters). Abort_Sequence aborts the
+// rebase, patch series, merge, cherry-pick or revert git is in the middle of.
+// Set_Identity keeps the name and e-mail address git records with commits
+// and then makes the commit they were missing for (GitIdentity).
 // clang-format off
 #define AMBERVANE_GIT_OPS(X)                                    \
   X(Init, "initialize the repository")                           \
@@ -94,7 +114,9 @@ using GitSnapshotRef = std::shared_ptr<const GitSnapshot>;
   X(Merge_Abort, "abort the merge")                              \
   X(LFS_Setup, "set up Git LFS")                                 \
   X(Switch_Leaving, "switch branch")                             \
-  X(Keep_And_Switch, "keep the commits on a branch and switch")
+  X(Keep_And_Switch, "keep the commits on a branch and switch") \
+  X(Abort_Sequence, "abort the operation in progress")           \
+  X(Set_Identity, "save your name and e-mail, then commit")
 // clang-format on
 
 #define AMBERVANE_GIT_OP_ENUM_(name, label) name,

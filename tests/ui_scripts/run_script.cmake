@@ -271,6 +271,18 @@ if(text MATCHES "# git: (fixture|fresh)")
   set(ENV{GIT_COMMITTER_NAME} "Script Author")
   set(ENV{GIT_COMMITTER_EMAIL} "script@example.com")
 endif()
+# "# git-identity: none" then takes the author away: git reads no user's
+# configuration (HOME is WORK/home, no system file) and no name or address
+# from the environment, so a commit finds no identity.
+if(text MATCHES "# git-identity: none")
+  file(MAKE_DIRECTORY ${WORK}/home)
+  set(ENV{HOME} "${WORK}/home")
+  set(ENV{GIT_CONFIG_NOSYSTEM} "1")
+  foreach(var GIT_AUTHOR_NAME GIT_AUTHOR_EMAIL GIT_COMMITTER_NAME GIT_COMMITTER_EMAIL EMAIL GIT_CONFIG_GLOBAL
+              XDG_CONFIG_HOME)
+    unset(ENV{${var}})
+  endforeach()
+endif()
 # "# odin: fake" puts the test compiler (tools/fake_odin, built as odin)
 # first on PATH: it builds plugin folders with g++ and appends its arguments
 # and working folder to odin-calls.txt in the project. The editor's per-user

@@ -42,7 +42,8 @@ TEST(MsgTable, TagsAndNamesRoundTrip) {
       {"batch import step", 381, "Asset_Import_Step"},
       {"atlas packed", 382, "Atlas_Packed"},
       {"a Yarn script converted", 383, "Yarn_Converted"},
-      {"last tag: the project trust answered", 384, "Project_Trust_Chosen"},
+      {"the project trust answered", 384, "Project_Trust_Chosen"},
+      {"last tag: the commit identity prompt", 385, "Git_Identity_Changed"},
   };
   for (const auto& c : cases) EXPECT_EQ(Msg_TagName(c.tag), c.name) << c.what;
   EXPECT_EQ(Msg_TagName(0), "");

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "editor/project/git_ops.h"
 #include "editor/project/new_project.h"
 #include "editor/project/project_save.h"
 #include "editor/session/git_update.h"
@@ -102,20 +103,31 @@ TEST(GitUpdate, RefusalsBeforeGitRuns) {
 }
 
 TEST(GitUpdate, UnsavedWorkDuringAMergeIsNeverDroppedByAReload) {
-  State s = makeState();
-  auto snap = std::make_shared<GitSnapshot>(*snapFor(s));
-  snap->merging = true;
-  snap->changes = {{"story.txt", 'M', ' ', {}}};
-  s.git.snapshot = snap;
-  s.editVersion = s.savedVersion + 1;  // unsaved work
-  for (GitOp op : {GitOp::Commit, GitOp::Merge_Abort, GitOp::Switch_Branch}) {
-    Command c = send(s, Git_Op_Requested{op, op == GitOp::Switch_Branch ? "other" : "Done"});
-    EXPECT_FALSE(isThread(c)) << GitOp_Label(op);
-    EXPECT_NE(lastLog(s).find("would drop your unsaved changes"), std::string::npos) << lastLog(s);
+  // A cherry-pick or a revert stopped on a conflict writes the project's
+  // files as a merge does.
+  for (bool merge : {true, false}) {
+    State s = makeState();
+    auto snap = std::make_shared<GitSnapshot>(*snapFor(s));
+    snap->merging = merge;
+    snap->sequence = merge ? GitSequence::Merge : GitSequence::Cherry_Pick;
+    snap->changes = {{"story.txt", 'M', ' ', {}}};
+    s.git.snapshot = snap;
+    s.editVersion = s.savedVersion + 1;  // unsaved work
+    for (GitOp op : {GitOp::Commit, GitOp::Abort_Sequence, GitOp::Switch_Branch}) {
+      Command c = send(s, Git_Op_Requested{op, op == GitOp::Switch_Branch ? "other" : "Done"});
+      EXPECT_FALSE(isThread(c)) << GitOp_Label(op);
+      EXPECT_NE(lastLog(s).find("would drop your unsaved changes"), std::string::npos) << lastLog(s);
+    }
+    Command stage = send(s, Git_Op_Requested{GitOp::Stage, "story.txt"});
+    EXPECT_TRUE(isThread(stage)) << "staging reloads nothing";
+    drop(stage);
+    s.editVersion = s.savedVersion;
+    s.git.busy = false;
+    Command commit = send(s, Git_Op_Requested{GitOp::Commit, "Done"});
+    EXPECT_TRUE(isThread(commit));
+    drop(commit);
+    EXPECT_TRUE(s.git.mergeCommit) << "the concluding commit reloads what it resolved";
   }
-  Command stage = send(s, Git_Op_Requested{GitOp::Stage, "story.txt"});
-  EXPECT_TRUE(isThread(stage)) << "staging reloads nothing";
-  drop(stage);
 }
 
 TEST(GitUpdate, FinishedOperationsOnTheConsole) {
@@ -131,12 +143,81 @@ TEST(GitUpdate, FinishedOperationsOnTheConsole) {
   c = send(s, Git_Op_Finished{GitOp::Merge, false, "CONFLICT (content): story.txt"});
   drop(c);
   EXPECT_EQ(s.log[s.log.size() - 2].text, "Git: the merge stopped on conflicts: CONFLICT (content): story.txt");
-  c = send(s, Git_Op_Finished{GitOp::Commit, false, "Author identity unknown"});
+  EXPECT_EQ(s.logReveal, s.log.size() - 1) << "the Console scrolls to the merge's line, not the guidance after it";
+  c = send(s, Git_Op_Finished{GitOp::Push, false, "! [rejected] main -> main (fetch first)\nerror: failed to push"});
   drop(c);
-  EXPECT_EQ(s.log[s.log.size() - 2].text, "Git: commit failed: Author identity unknown");
-  EXPECT_EQ(
-      lastLog(s).rfind("Git needs your name and email for commits: run git config --global user.name \"Your Name\"", 0),
-      0u);
+  EXPECT_EQ(s.logReveal, s.log.size()) << "the failure's line is the one scrolled into view";
+  EXPECT_EQ(s.git.opProblem, "Push failed: ! [rejected] main -> main (fetch first)");
+}
+
+// A commit git refuses for want of an author opens the prompt for a name
+// and address; git's own lesson in terminal commands stays off the Console.
+// Save and Commit closes the prompt and runs.
+TEST(GitUpdate, AMissingAuthorOpensTheIdentityPrompt) {
+  State s = makeState();
+  auto snap = std::make_shared<GitSnapshot>(*snapFor(s));
+  snap->changes = {{"a.txt", '?', '?', {}}};
+  s.git.snapshot = snap;
+  s.git.message = "First";
+  size_t lines = s.log.size();
+  Command c =
+      send(s, Git_Op_Finished{GitOp::Commit, false,
+                              "Author identity unknown\n\n*** Please tell me who you are.\n\nRun\n\n  git config "
+                              "--global user.email \"you@example.com\"\n\nfatal: no email was given and "
+                              "auto-detection is disabled"});
+  drop(c);
+  EXPECT_TRUE(s.git.identityAsk);
+  EXPECT_EQ(s.git.message, "First") << "the message waits for the commit";
+  ASSERT_EQ(s.log.size(), lines + 1);
+  EXPECT_EQ(lastLog(s),
+            "Git: the commit needs your name and e-mail address, which git records with it: type them in the prompt");
+  EXPECT_EQ(s.logReveal, s.log.size());
+  send(s, Git_Identity_Changed{"Ada", "ada@example.com", true, true});
+  EXPECT_EQ(s.git.identityName, "Ada");
+  EXPECT_TRUE(s.git.identityGlobal);
+  Command bad = send(s, Git_Op_Requested{GitOp::Set_Identity, GitOp_IdentityArgument({true, "Ada", "ada", "First"})});
+  EXPECT_FALSE(isThread(bad));
+  EXPECT_TRUE(s.git.identityAsk) << "a refused address keeps the prompt open";
+  EXPECT_EQ(s.git.opProblem, "Save your name and e-mail, then commit: 'ada' isn't an e-mail address");
+  Command run =
+      send(s, Git_Op_Requested{GitOp::Set_Identity, GitOp_IdentityArgument({true, "Ada", "ada@example.com", "First"})});
+  EXPECT_TRUE(isThread(run));
+  drop(run);
+  EXPECT_FALSE(s.git.identityAsk);
+  EXPECT_TRUE(s.git.busy);
+  c = send(s, Git_Op_Finished{GitOp::Set_Identity, true, ""});
+  drop(c);
+  EXPECT_TRUE(s.git.message.empty());
+}
+
+// A pull that stops because both sides have commits says what to do in
+// the tab; a commit in the middle of a rebase is refused there with why.
+TEST(GitUpdate, ADivergedPullAndARebasesCommitSayWhyInTheTab) {
+  State s = makeState();
+  auto snap = std::make_shared<GitSnapshot>(*snapFor(s));
+  snap->upstream = "origin/main";
+  snap->remotes = {"origin"};
+  s.git.snapshot = snap;
+  Command c = send(s, Git_Op_Finished{GitOp::Pull, false,
+                                      "hint: Diverging branches can't be fast-forwarded\nfatal: Not possible to "
+                                      "fast-forward, aborting."});
+  drop(c);
+  EXPECT_EQ(s.git.opProblem,
+            "Pull stopped: this branch and origin/main have diverged, and Pull only fast-forwards: merge origin/main "
+            "(Merge...), then Push");
+  EXPECT_EQ(s.logReveal, s.log.size());
+  auto rebasing = std::make_shared<GitSnapshot>(*snapFor(s));
+  rebasing->branch.clear();
+  rebasing->sequence = GitSequence::Rebase;
+  rebasing->rebaseBranch = "feature";
+  rebasing->rebaseOnto = "1a2b3c4";
+  rebasing->changes = {{"story.txt", 'M', ' ', {}}};
+  s.git.snapshot = rebasing;
+  Command refused = send(s, Git_Op_Requested{GitOp::Commit, "Resolved"});
+  EXPECT_FALSE(isThread(refused));
+  EXPECT_EQ(s.git.opProblem,
+            "Commit: a commit now would leave a rebase of feature onto 1a2b3c4 half done, with feature unmoved: "
+            "resolve its conflicts, then finish it with git rebase --continue in a terminal, or Abort it");
 }
 
 TEST(GitUpdate, AReloadThatFailsKeepsTheProjectAsUnsaved) {

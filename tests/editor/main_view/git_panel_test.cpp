@@ -192,3 +192,92 @@ TEST(GitPanel, TheSummaryCountsWhatACommitTakes) {
   inside.prefix = "games/tale/";
   EXPECT_EQ(GitPanel_RootLine(inside), "Repository: /home/me (the project is its folder games/tale)");
 }
+
+namespace {
+
+using namespace ambervane_editor;
+
+// The state lines of the Git tab, from a snapshot: the branch's name, why
+// Pull and Push can't simply run, and what git is in the middle of.
+TEST(GitPanel, TheRepositorysStateIsSaidInWords) {
+  struct Case {
+    const char* what;
+    GitSnapshot snap;
+    const char* branch;
+    const char* sync;
+    const char* banner;
+  };
+  auto snap = [](auto&& edit) {
+    GitSnapshot g;
+    g.availability = GitAvailability::Repo;
+    g.branch = "main";
+    g.upstream = "origin/main";
+    g.remotes = {"origin"};
+    g.hasCommits = true;
+    edit(g);
+    return g;
+  };
+  Case cases[] = {
+      {"in step", snap([](GitSnapshot&) {}), "main", "", ""},
+      {"behind only: Pull fast-forwards", snap([](GitSnapshot& g) { g.behind = 3; }), "main", "", ""},
+      {"diverged", snap([](GitSnapshot& g) { g.ahead = 2, g.behind = 1; }), "main",
+       "main and origin/main have diverged: 2 commits here, 1 there. Pull only fast-forwards: merge origin/main "
+       "(Merge...), then Push.",
+       ""},
+      {"one commit each way", snap([](GitSnapshot& g) { g.ahead = 1, g.behind = 1; }), "main",
+       "main and origin/main have diverged: 1 commit here, 1 there. Pull only fast-forwards: merge origin/main "
+       "(Merge...), then Push.",
+       ""},
+      {"detached", snap([](GitSnapshot& g) { g.branch.clear(), g.upstream.clear(), g.headCommit = "1a2b3c4"; }),
+       "(detached 1a2b3c4)",
+       "HEAD is detached at 1a2b3c4, not on a branch: Pull and Push need one. Pick a branch, or create one here to "
+       "keep these commits.",
+       ""},
+      {"detached without a remote",
+       snap([](GitSnapshot& g) { g.branch.clear(), g.upstream.clear(), g.remotes.clear(), g.headCommit = "1a2b3c4"; }),
+       "(detached 1a2b3c4)", "", ""},
+      {"nothing known", snap([](GitSnapshot& g) { g.branch.clear(), g.upstream.clear(), g.hasCommits = false; }),
+       "(no branch)",
+       "HEAD is detached, not on a branch: Pull and Push need one. Pick a branch, or create one here to keep these "
+       "commits.",
+       ""},
+      {"rebasing", snap([](GitSnapshot& g) {
+         g.branch.clear(), g.upstream.clear(), g.headCommit = "9f9f9f9";
+         g.sequence = GitSequence::Rebase, g.rebaseBranch = "feature", g.rebaseOnto = "1a2b3c4";
+       }),
+       "(rebasing feature)",
+       "Pull and Push wait: a rebase of feature onto 1a2b3c4 is in progress: finish it (git rebase --continue in a "
+       "terminal) or Abort it first.",
+       "Rebasing feature onto 1a2b3c4: resolve each conflicted file (!) (Keep mine keeps your commit's version), "
+       "then finish with git rebase --continue in a terminal, or Abort (a Commit would leave it half done)."},
+      {"cherry-picking", snap([](GitSnapshot& g) { g.sequence = GitSequence::Cherry_Pick; }), "main", "",
+       "Cherry-picking: resolve each conflicted file (!), then Commit."},
+      {"reverting", snap([](GitSnapshot& g) { g.sequence = GitSequence::Revert; }), "main", "",
+       "Reverting: resolve each conflicted file (!), then Commit."},
+      {"merging has its own banner", snap([](GitSnapshot& g) { g.sequence = GitSequence::Merge, g.merging = true; }),
+       "main", "", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(GitPanel_BranchName(c.snap), c.branch) << c.what;
+    EXPECT_EQ(GitPanel_SyncLine(c.snap), c.sync) << c.what;
+    EXPECT_EQ(GitPanel_SequenceBanner(c.snap), c.banner) << c.what;
+  }
+}
+
+// Merge offers the local branches, then the remote-tracking ones with the
+// upstream first (an upstream that is gone is not offered).
+TEST(GitPanel, MergeListsTheUpstreamAfterTheLocalBranches) {
+  GitSnapshot g;
+  g.branch = "main";
+  g.branches = {"feature", "main"};
+  g.upstream = "origin/main";
+  g.remoteBranches = {"origin/feature", "origin/main"};
+  EXPECT_EQ(GitPanel_MergeOptions(g), (std::vector<std::string>{"feature", "origin/main", "origin/feature"}));
+  g.remoteBranches = {"origin/feature"};
+  EXPECT_EQ(GitPanel_MergeOptions(g), (std::vector<std::string>{"feature", "origin/feature"})) << "gone upstream";
+  g.branches = {"main"};
+  g.remoteBranches.clear();
+  EXPECT_TRUE(GitPanel_MergeOptions(g).empty());
+}
+
+}  // namespace

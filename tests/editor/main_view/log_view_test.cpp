@@ -68,6 +68,46 @@ TEST(LogView, EntriesOfSeveralRowsInViewAndUnderThePointer) {
   for (const At& c : ats) EXPECT_EQ(orvel::scroll_rows_at(starts, 20, 8, c.y), c.want) << c.what;
 }
 
+TEST(LogView, ALineIsRevealedWithTheLeastScroll) {
+  struct Case {
+    const char* what;
+    float offset, top, bottom, want;
+  } cases[] = {
+      {"already in view", 100, 150, 170, 100}, {"above the view", 100, 40, 60, 40},
+      {"below the view", 100, 400, 420, 220},  {"taller than the view: its top", 100, 400, 700, 400},
+      {"never above the list", 10, -5, 5, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Log_RevealOffset(c.offset, 200, c.top, c.bottom), c.want) << c.what;
+}
+
+// The Console scrolled up to its first line: the line to reveal (a git
+// failure's) is scrolled into view once; afterwards the user's scrolling
+// stays.
+TEST(LogView, TheLineToRevealIsScrolledIntoViewOnce) {
+  Window w;
+  for (int i = 0; i < 120; ++i) w.s.log.push_back({LogLevel::Info, "line " + std::to_string(i)});
+  w.s.layout.bottomTab = BottomTab::Console;
+  w.frame();
+  w.frame();
+  orvel::Widget_ID id = orvel::widget_id_from_text("console-scroll") | orvel::ID_BIT63;
+  auto scrollY = [&]() -> float& {
+    return orvel::widget_memory<orvel::Scroll_Memory>(w.win.store.states.at(id)).scroll_y;
+  };
+  ASSERT_GT(scrollY(), 0) << "the Console follows its end";
+  scrollY() = 0;
+  w.frame();
+  ASSERT_TRUE(w.laid_out("console-scroll-line-0"));
+  EXPECT_FALSE(w.laid_out("console-scroll-line-60")) << "out of view";
+  w.s.logReveal = 61;
+  w.frame();
+  w.frame();
+  EXPECT_TRUE(w.laid_out("console-scroll-line-60")) << "scrolled into view";
+  scrollY() = 0;
+  w.frame();
+  w.frame();
+  EXPECT_EQ(scrollY(), 0) << "once: the user's own scrolling wins from then on";
+}
+
 struct TwoLineWindow : Window {
   explicit TwoLineWindow(bool output) {
     std::vector<LogLine> lines{{LogLevel::Info, "Imported assets/s16.wav"},

@@ -730,11 +730,11 @@ TEST(GitOps, CommandLines) {
   s.remotes = {"upstream", "origin"};
   s.changes = {{"new.txt", '?', '?', {}}, {"added.txt", 'A', ' ', {}}, {"mod.txt", ' ', 'M', {}}};
   using L = std::vector<GitCommandLine>;
-  EXPECT_EQ(Git_Commands(GitOp::Commit, "m", s), (L{{"git", "commit", "-q", "-m", "m"}})) << "one change is staged";
+  const GitCommandLine commit = {"git", "-c", "user.useConfigOnly=true", "commit", "-q", "-m", "m"};
+  EXPECT_EQ(Git_Commands(GitOp::Commit, "m", s), (L{commit})) << "one change is staged";
   GitSnapshot none = s;
   none.changes = {{"new.txt", '?', '?', {}}};
-  EXPECT_EQ(Git_Commands(GitOp::Commit, "m", none),
-            (L{{"git", "add", "-A", "--", "."}, {"git", "commit", "-q", "-m", "m"}}));
+  EXPECT_EQ(Git_Commands(GitOp::Commit, "m", none), (L{{"git", "add", "-A", "--", "."}, commit}));
   EXPECT_EQ(Git_Commands(GitOp::Push, "", s),
             (L{{"git", "push", "--recurse-submodules=no", "-u", "--end-of-options", "upstream", "main"}}));
   s.upstream = "origin/main";
@@ -748,6 +748,18 @@ TEST(GitOps, CommandLines) {
   EXPECT_EQ(Git_DiscardDeletes("mod.txt", s), "");
   EXPECT_EQ(Git_Commands(GitOp::Add_Remote, "u", s), (L{{"git", "remote", "add", "--end-of-options", "origin", "u"}}));
   EXPECT_EQ(Git_Commands(GitOp::Merge, "f", s), (L{{"git", "merge", "--no-edit", "--end-of-options", "f"}}));
+  EXPECT_EQ(Git_Commands(GitOp::Set_Identity, GitOp_IdentityArgument({true, "-x", "x@example.com", "m"}), s),
+            (L{{"git", "config", "--global", "--replace-all", "user.name", "-x"},
+               {"git", "config", "--global", "--replace-all", "user.email", "x@example.com"},
+               commit}));
+  // In a rebase git's sides are the other way round.
+  GitSnapshot conflict = s;
+  conflict.changes = {{"story.txt", 'U', 'U', {}}};
+  EXPECT_EQ(Git_Commands(GitOp::Resolve_Mine, "story.txt", conflict)[0][2], "--ours");
+  conflict.sequence = GitSequence::Rebase;
+  EXPECT_EQ(Git_Commands(GitOp::Resolve_Mine, "story.txt", conflict)[0][2], "--theirs");
+  EXPECT_EQ(Git_Commands(GitOp::Resolve_Theirs, "story.txt", conflict)[0][2], "--ours");
+  EXPECT_EQ(Git_Commands(GitOp::Abort_Sequence, "", conflict), (L{{"git", "rebase", "--abort"}}));
   s.hasCommits = false;
   EXPECT_EQ(Git_Commands(GitOp::Unstage, "a b", s), (L{{"git", "rm", "-q", "-r", "--cached", "--", ":(literal)a b"}}));
   EXPECT_EQ(Git_DiscardDeletes("mod.txt", s), "mod.txt") << "without commits the file goes";
@@ -1279,4 +1291,230 @@ TEST(GitRemote, PushAndPullThroughALocalRepositoryLand) {
     test_support::run_tool({"git", "-C", (d.path / "mate").string(), "pull", "-q"}, log, true);
     EXPECT_TRUE(fs::exists(d.path / "mate/c.txt")) << c.what << ": " << log;
   }
+}
+
+// A branch and its upstream that both have commits of their own: the
+// snapshot counts both sides and lists the remote-tracking branches (not
+// the symbolic origin/HEAD), Pull (fast-forward only) stops, and merging
+// the upstream syncs the branch so that Push lands.
+TEST(GitSync, ADivergedBranchMergesItsUpstreamThenPushes) {
+  AMBERVANE_NEED_ORACLE(test_support::on_path("git"), "git");
+  identity();
+  TempDir d;
+  fs::create_directories(d.path / "repo");
+  const std::string repo = (d.path / "repo").string();
+  ASSERT_EQ(sh(repo,
+               "git init -q -b main . && echo one > a.txt && git add a.txt && git commit -qm one && "
+               "git init -q --bare -b main ../remote.git && git remote add origin ../remote.git && "
+               "git push -q -u origin main && git clone -q ../remote.git ../mate && (cd ../mate && echo two > b.txt "
+               "&& git add b.txt && git commit -qm two && git push -q) && echo mine > c.txt && git add c.txt && "
+               "git commit -qm mine && echo more > d.txt && git add d.txt && git commit -qm more && git fetch -q && "
+               "git remote set-head origin main && git branch side"),
+            0);
+  GitSnapshot snap = Git_ReadSnapshot(repo);
+  EXPECT_EQ(snap.upstream, "origin/main");
+  EXPECT_EQ(snap.ahead, 2);
+  EXPECT_EQ(snap.behind, 1);
+  EXPECT_EQ(snap.remoteBranches, (std::vector<std::string>{"origin/main"})) << "origin/HEAD is no branch to merge";
+  GitJobResult pulled = runOp(repo, GitOp::Pull, "");
+  EXPECT_FALSE(pulled.ok);
+  EXPECT_NE(pulled.output.find("Not possible to fast-forward"), std::string::npos) << pulled.output;
+  EXPECT_EQ(Git_Validate(GitOp::Merge, "origin/main", snap), "");
+  GitJobResult merged = runOp(repo, GitOp::Merge, "origin/main");
+  ASSERT_TRUE(merged.ok) << merged.output;
+  GitSnapshot after = Git_ReadSnapshot(repo);
+  EXPECT_EQ(after.ahead, 3) << "two commits and the merge";
+  EXPECT_EQ(after.behind, 0);
+  EXPECT_TRUE(fs::exists(d.path / "repo/b.txt"));
+  GitJobResult pushed = runOp(repo, GitOp::Push, "");
+  EXPECT_TRUE(pushed.ok) << pushed.output;
+  EXPECT_EQ(gitOut(repo, "git rev-parse HEAD"), gitOut(repo, "git rev-parse origin/main"));
+}
+
+// What git is in the middle of comes from its own state files: a rebase (its
+// branch and where it goes), a merge, a cherry-pick and a revert, each
+// stopped on the same conflict. A commit during the rebase is refused with
+// the reason, and Keep mine keeps the user's side: in a rebase that is the
+// commit being replayed, git's "theirs".
+TEST(GitSequence, OperationsInProgressAreReadAndARebaseKeepsItsSides) {
+  AMBERVANE_NEED_ORACLE(test_support::on_path("git"), "git");
+  identity();
+  const char* kSetup =
+      "git init -q -b main . && echo 'The hero sets out.' > story.txt && git add -A && git commit -qm init && "
+      "git switch -q -c feature && echo 'The villain wins.' > story.txt && git commit -qam villain && "
+      "git switch -q main && echo 'The hero comes home.' > story.txt && git commit -qam happier && ";
+  struct Case {
+    const char* what;
+    const char* stop;  // after the setup: stops on the conflict
+    GitSequence sequence;
+    const char* branch;  // the snapshot's branch while stopped
+    const char* mine;    // story.txt after Keep mine
+  } cases[] = {
+      {"a rebase of feature onto main", "git switch -q feature && git rebase -q main", GitSequence::Rebase, "",
+       "The villain wins.\n"},
+      {"a rebase through git am's machinery", "git switch -q feature && git rebase -q --apply main",
+       GitSequence::Rebase, "", "The villain wins.\n"},
+      {"a merge of feature into main", "git merge -q --no-edit feature", GitSequence::Merge, "main",
+       "The hero comes home.\n"},
+      {"a cherry-pick of feature's commit", "git cherry-pick feature", GitSequence::Cherry_Pick, "main",
+       "The hero comes home.\n"},
+      {"a revert of the initial story",
+       "echo 'The end.' > story.txt && git commit -qam end && git revert --no-edit HEAD~1", GitSequence::Revert, "main",
+       "The end.\n"},
+  };
+  for (const Case& c : cases) {
+    TempDir d;
+    const std::string f = d.path.string();
+    ASSERT_EQ(sh(f, std::string(kSetup) + "(" + c.stop + " >/dev/null 2>&1; true)"), 0) << c.what;
+    GitSnapshot snap = Git_ReadSnapshot(f);
+    EXPECT_EQ(snap.sequence, c.sequence) << c.what;
+    EXPECT_EQ(snap.branch, c.branch) << c.what;
+    ASSERT_EQ(snap.changes.size(), 1u) << c.what;
+    EXPECT_TRUE(GitChange_Conflicted(snap.changes[0])) << c.what;
+    if (c.sequence == GitSequence::Rebase) {
+      EXPECT_EQ(snap.rebaseBranch, "feature") << c.what;
+      EXPECT_EQ(snap.rebaseOnto, gitOut(f, "git rev-parse main").substr(0, 7)) << c.what;
+      EXPECT_TRUE(Git_SidesSwapped(snap)) << c.what;
+      EXPECT_EQ(Git_Validate(GitOp::Commit, "Resolved", snap),
+                "a commit now would leave a rebase of feature onto " + snap.rebaseOnto +
+                    " half done, with feature unmoved: resolve its conflicts, then finish it with git rebase "
+                    "--continue in a terminal, or Abort it")
+          << c.what;
+      EXPECT_NE(Git_Validate(GitOp::Merge, "main", snap).find("finish a rebase of feature"), std::string::npos)
+          << c.what;
+    } else {
+      EXPECT_FALSE(Git_SidesSwapped(snap)) << c.what;
+      EXPECT_EQ(Git_Validate(GitOp::Commit, "Resolved", snap),
+                "resolve each conflicted file (!) first: keep mine or take theirs")
+          << c.what;
+    }
+    ASSERT_TRUE(runOp(f, GitOp::Resolve_Mine, "story.txt").ok) << c.what;
+    EXPECT_EQ(test_support::read_file((d.path / "story.txt").string()), c.mine) << c.what;
+    // Abort puts the branch back where it was.
+    GitJobResult aborted = runOp(f, GitOp::Abort_Sequence, "");
+    ASSERT_TRUE(aborted.ok) << c.what << ": " << aborted.output;
+    GitSnapshot after = Git_ReadSnapshot(f);
+    EXPECT_EQ(after.sequence, GitSequence::None) << c.what;
+    EXPECT_TRUE(after.changes.empty()) << c.what;
+    EXPECT_EQ(after.branch, c.sequence == GitSequence::Rebase ? "feature" : "main") << c.what;
+  }
+}
+
+// A detached HEAD names its commit, and Pull and Push are refused there
+// before git runs.
+TEST(GitDetachedHead, ItsCommitIsNamedAndPullAndPushWaitForABranch) {
+  AMBERVANE_NEED_ORACLE(test_support::on_path("git"), "git");
+  identity();
+  TempDir d;
+  const std::string f = d.path.string();
+  ASSERT_EQ(sh(f,
+               "git init -q -b main . && echo a > a.txt && git add -A && git commit -qm one && echo b > b.txt && git "
+               "add -A && git commit -qm two && git remote add origin ../nowhere.git && git checkout -q --detach "
+               "HEAD~1"),
+            0);
+  GitSnapshot snap = Git_ReadSnapshot(f);
+  EXPECT_EQ(snap.branch, "");
+  EXPECT_EQ(snap.headCommit, gitOut(f, "git rev-parse --short HEAD"));
+  EXPECT_EQ(Git_Validate(GitOp::Pull, "", snap), "not on a branch");
+  EXPECT_EQ(Git_Validate(GitOp::Push, "", snap), "not on a branch");
+  EXPECT_EQ(Git_SyncBlocked(snap), "not on a branch");
+  ASSERT_EQ(sh(f, "git switch -q main"), 0);
+  GitSnapshot on = Git_ReadSnapshot(f);
+  EXPECT_EQ(on.headCommit, "") << "on a branch the branch names it";
+  EXPECT_EQ(Git_SyncBlocked(on), "");
+}
+
+namespace {
+
+// The process environment as git's user of a fresh machine sees it: a
+// temporary HOME, no system configuration, no name or address from the
+// environment; put back as it was at the end.
+struct NoIdentity {
+  static constexpr const char* kNames[] = {"HOME",
+                                           "GIT_CONFIG_NOSYSTEM",
+                                           "GIT_AUTHOR_NAME",
+                                           "GIT_AUTHOR_EMAIL",
+                                           "GIT_COMMITTER_NAME",
+                                           "GIT_COMMITTER_EMAIL",
+                                           "EMAIL",
+                                           "GIT_CONFIG_GLOBAL",
+                                           "XDG_CONFIG_HOME"};
+  std::map<std::string, std::optional<std::string>> old;
+  explicit NoIdentity(const std::string& home) {
+    for (const char* n : kNames) {
+      const char* v = getenv(n);
+      old[n] = v ? std::optional<std::string>(v) : std::nullopt;
+      unsetenv(n);
+    }
+    setenv("HOME", home.c_str(), 1);
+    setenv("GIT_CONFIG_NOSYSTEM", "1", 1);
+  }
+  ~NoIdentity() {
+    for (auto& [n, v] : old)
+      if (v)
+        setenv(n.c_str(), v->c_str(), 1);
+      else
+        unsetenv(n.c_str());
+  }
+};
+
+}  // namespace
+
+// A commit without an author identity fails in a way the tab recognises;
+// the name and address the prompt asks for go to the repository's own
+// configuration or the user's, as picked, as single arguments, and the
+// commit is made with them.
+TEST(GitIdentity, AFirstCommitWithoutAnAuthorGetsTheOneTyped) {
+  AMBERVANE_NEED_ORACLE(test_support::on_path("git"), "git");
+  TempDir d;
+  fs::create_directories(d.path / "home");
+  NoIdentity env((d.path / "home").string());
+  struct Case {
+    const char* what;
+    bool global;
+    const char* name;
+    const char* email;
+  } cases[] = {
+      {"kept in the project's repository", false, "Ada Lovelace", "ada@example.com"},
+      {"a name like an option, with shell words, kept for all projects", true, "-n $(touch pwned); O'Neil",
+       "o.neil+git@example.com"},
+  };
+  for (const Case& c : cases) {
+    TempDir r;
+    const std::string f = r.path.string();
+    ASSERT_EQ(sh(f, "git init -q -b main . && echo a > a.txt"), 0) << c.what;
+    GitJobResult failed = runOp(f, GitOp::Commit, "First");
+    EXPECT_FALSE(failed.ok) << c.what;
+    EXPECT_TRUE(Git_MissingIdentity(failed.output)) << c.what << ": " << failed.output;
+    GitIdentity who{c.global, c.name, c.email, "First"};
+    std::string arg = GitOp_IdentityArgument(who);
+    EXPECT_EQ(GitOp_Identity(arg).name, c.name) << c.what;
+    GitJobResult made = runOp(f, GitOp::Set_Identity, arg);
+    ASSERT_TRUE(made.ok) << c.what << ": " << made.output;
+    EXPECT_EQ(gitOut(f, "git log -1 --format='%an <%ae> %s'"), std::string(c.name) + " <" + c.email + "> First")
+        << c.what;
+    EXPECT_EQ(gitOut(f, "git config --local user.name"), c.global ? "" : c.name) << c.what;
+    EXPECT_EQ(fs::exists(d.path / "home/.gitconfig"), c.global) << c.what;
+    EXPECT_FALSE(fs::exists(r.path / "pwned")) << c.what;
+  }
+  // The prompt's values are checked before git runs.
+  GitSnapshot s;
+  s.branch = "main";
+  s.changes = {{"a.txt", '?', '?', {}}};
+  struct Refused {
+    const char* what;
+    GitIdentity who;
+    const char* problem;
+  } refused[] = {
+      {"no name", {false, "  ", "a@example.com", "m"}, "type your name for the commits"},
+      {"no address", {false, "Ada", "", "m"}, "type your e-mail address for the commits"},
+      {"a name with angle brackets",
+       {false, "Ada <x>", "a@example.com", "m"},
+       "a name for commits can't hold <, > or control characters"},
+      {"an address with a blank", {false, "Ada", "a b@example.com", "m"}, "'a b@example.com' isn't an e-mail address"},
+      {"an address without @", {false, "Ada", "ada", "m"}, "'ada' isn't an e-mail address"},
+      {"no message to commit with", {false, "Ada", "a@example.com", ""}, "write a commit message first"},
+  };
+  for (const Refused& c : refused)
+    EXPECT_EQ(Git_Validate(GitOp::Set_Identity, GitOp_IdentityArgument(c.who), s), c.problem) << c.what;
 }
