@@ -277,7 +277,7 @@ TEST(FileSave, AtomicReplaceLeavesNoTempFiles) {
 // writes it back with the editor writers: every file comes out unchanged.
 TEST(Resave, GoldenProjectSurvivesARoundTrip) {
   const std::string tool = test_support::built_program("ambervane-resave");
-  if (!is_executable(tool)) GTEST_SKIP() << "ambervane-resave not built";
+  AMBERVANE_NEED_TOOL(tool);
   test_support::Temp_Dir tmp("ambervane_resave");
   const fs::path out = tmp.path / "out";
   std::string log;

@@ -112,12 +112,13 @@ TEST(ProjectLoad, UnreadableFilesSayWhy) {
   const fs::path p = d.path / "p";
   makeProject(p, "\t<scene name=\"A\" path=\"levels/a.scene.xml\"/>\n");
   makeScene(p / "levels/a.scene.xml");
+  // Read as a user the file's modes bind (the superuser reads it anyway).
+  ASSERT_TRUE(test_support::hand_to_unprivileged(d.path));
   fs::permissions(p / "levels/a.scene.xml", fs::perms::none);
-  if (::geteuid() != 0) {  // the superuser reads it anyway
-    ProjectLoadResult r = Project_Load(p.string());
-    EXPECT_EQ(r.error,
-              "Couldn't load scene " + (p / "levels/a.scene.xml").string() + ": can't be read: permission denied");
-  }
+  std::optional<std::string> error = test_support::run_unprivileged([&] { return Project_Load(p.string()).error; });
+  AMBERVANE_NEED_ORACLE(error, "a user the file's modes bind");
+  EXPECT_EQ(*error,
+            "Couldn't load scene " + (p / "levels/a.scene.xml").string() + ": can't be read: permission denied");
   fs::remove(p / "levels/a.scene.xml");
   fs::create_directories(p / "levels/a.scene.xml");
   ProjectLoadResult r = Project_Load(p.string());

@@ -79,7 +79,7 @@ struct Xdo {
 };
 
 TEST(XdoWidgets, DrivenThroughTheXServer) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  AMBERVANE_NEED_DISPLAY();
   AMBERVANE_NEED_ORACLE(on_path("xdotool"), "xdotool");
   AMBERVANE_NEED_VULKAN();
   Probe p;
