@@ -252,7 +252,9 @@ TEST(Golden, ElementTreeReadsTheSameValues) {
     expected.push_back('\0');
   }
   EXPECT_EQ(out, expected);
-  if (is_executable("/usr/bin/xmllint")) { EXPECT_EQ(run_program({"/usr/bin/xmllint", "--noout", path}), 0); }
+  if (test_support::have_oracle(is_executable("/usr/bin/xmllint"), "xmllint")) {
+    EXPECT_EQ(run_program({"/usr/bin/xmllint", "--noout", path}), 0);
+  }
 }
 
 TEST(FileSave, AtomicReplaceLeavesNoTempFiles) {

@@ -795,7 +795,7 @@ TEST(ProjectSave, FullDiskPartWayLeavesAProjectThatOpens) {
     EXPECT_EQ(readAll(p / "project.xml"), oldProject) << c.what;
     ProjectLoadResult again = Project_Load(p.string());
     EXPECT_EQ(again.error, "") << c.what;
-    if (test_support::on_path("xmllint")) {
+    if (test_support::have_oracle(test_support::on_path("xmllint"), "xmllint")) {
       std::vector<std::string> argv = {"xmllint", "--noout", (p / "project.xml").string()};
       for (auto& e : fs::directory_iterator(p / "scenes")) argv.push_back(e.path().string());
       EXPECT_EQ(test_support::run_program(argv), 0) << c.what;

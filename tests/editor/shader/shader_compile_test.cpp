@@ -169,7 +169,7 @@ TEST(ShaderCompile, TemplateBundleAndSpirvVal) {
   const std::string spv = d / "bundled.spv";
   test_support::write_file(spv, std::string(b.spirv.begin(), b.spirv.end()));
   std::string out;
-  if (fs::exists("/usr/bin/spirv-val")) {
+  if (test_support::have_oracle(fs::exists("/usr/bin/spirv-val"), "spirv-val")) {
     EXPECT_EQ(test_support::run_tool({"/usr/bin/spirv-val", "--target-env", "vulkan1.0", spv}, out, true), 0) << out;
   }
 }
