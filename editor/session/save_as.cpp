@@ -119,10 +119,11 @@ std::string Project_SaveAs(Project& project, std::string_view name, std::string_
   std::vector<std::string> files = Project_OwnFiles(src, project);
   for (const std::string& rel : files) {
     fs::path to = fs::path(ambervane::JoinPath(target, rel));
-    std::error_code ec;
+    std::error_code ec, isFolder;
     // A folder that can't be made is the cause to name (a read-only
-    // location), not the copy that fails after it.
-    if (fs::create_directories(to.parent_path(), ec); ec && !fs::is_directory(to.parent_path(), ec))
+    // location), not the copy that fails after it: its own error, not the
+    // one of the look that follows.
+    if (fs::create_directories(to.parent_path(), ec); ec && !fs::is_directory(to.parent_path(), isFolder))
       return failed(fmt::format("Save As: couldn't create {}: {}", to.parent_path().string(), ec.message()));
     ec.clear();
     fs::copy_file(ambervane::JoinPath(src, rel), to, ec);

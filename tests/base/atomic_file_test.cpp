@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,6 +16,8 @@
 #include <vector>
 
 #include "support/files.h"
+#include "support/oracle.h"
+#include "support/run.h"
 
 namespace fs = std::filesystem;
 using namespace ambervane;
@@ -125,20 +128,15 @@ TEST(AtomicFile, AReadOnlyFileIsNotReplaced) {
   const fs::path file = d.path / "locked.txt";
   ASSERT_EQ(File_WriteAtomic(file.string(), "old"), 0);
   ::chmod(file.c_str(), 0444);
-  const bool root = ::geteuid() == 0;
-  if (root) { ASSERT_EQ(::chown(d.path.c_str(), 65534, 65534), 0); }
-  const pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    if (root && ::setuid(65534) != 0) ::_exit(2);
+  ASSERT_TRUE(test_support::hand_to_unprivileged(d.path));
+  std::optional<std::string> got = test_support::run_unprivileged([&] {
     const int err = File_WriteAtomic(file.string(), "new");
     const int other = File_WriteAtomic((d.path / "free.txt").string(), "new");
-    ::_exit(err == EACCES && other == 0 ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "the write must fail with EACCES, and a writable name must still be written";
+    return std::string(std::strerror(err)) + ", " + std::strerror(other);
+  });
+  AMBERVANE_NEED_ORACLE(got, "a user the file's modes bind");
+  EXPECT_EQ(*got, std::string(std::strerror(EACCES)) + ", " + std::strerror(0))
+      << "the write must fail with EACCES, and a writable name must still be written";
   EXPECT_EQ(readAll(file), "old");
   EXPECT_EQ(readAll(d.path / "free.txt"), "new");
   EXPECT_EQ(entries(d.path), 2u) << "no temporary file is left";

@@ -353,6 +353,21 @@ TEST(Inflate, CraftedBlocks) {
   }
 }
 
+// A stored block longer than the output it may fill fails, and no byte is
+// written past that output (guard bytes follow it in the same buffer).
+TEST(Inflate, AStoredBlockLongerThanTheOutputFailsWithoutWritingPastIt) {
+  const Bytes raw = storedBlock(8, 0xFFFF ^ 8, 8);
+  for (size_t cap : {size_t(4), size_t(7)}) {
+    SCOPED_TRACE("an output of " + std::to_string(cap) + " bytes");
+    Bytes out(cap + 16, 0xEE);
+    EXPECT_FALSE(Inflate_RawExactInto(raw, out.data(), cap));
+    for (size_t i = cap; i < out.size(); ++i) ASSERT_EQ(out[i], 0xEE) << "byte " << i << " past the output";
+  }
+  Bytes whole(8);
+  EXPECT_TRUE(Inflate_RawExactInto(raw, whole.data(), 8)) << "the same block into room for it";
+  EXPECT_EQ(std::string(whole.begin(), whole.end()), "abcdefgh");
+}
+
 TEST(Inflate, AdlerMatchesKnownValues) {
   struct Case {
     const char* what;

@@ -2,7 +2,11 @@
 // two primitives and grouped undo and redo.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "base/atomic_file.h"
 #include "code_editor/buffer.h"
+#include "support/files.h"
 
 namespace code_editor {
 namespace {
@@ -169,6 +173,64 @@ TEST(Buffer, TypingBurstsGroupUndoSteps) {
   EXPECT_EQ(w.cursors[0].caret, (Pos{0, 4})) << "redo puts the caret after the re-inserted text";
   buffer_type_text(w, "x");
   EXPECT_TRUE(w.redo.empty()) << "typing after undo empties redo";
+}
+
+// A burst ends when the cursors change between two keys: one undo takes back
+// only what was typed after the change.
+TEST(Buffer, ACaretMovedBetweenKeysEndsTheTypingBurst) {
+  struct Case {
+    const char* what;
+    std::function<void(Buffer&)> change;
+    std::string typed;  // the text after "ab", the change and "c"
+  };
+  const Case cases[] = {
+      {"the caret moved", [](Buffer& b) { cursor_move_left(b, b.cursors[0], false); }, "acb"},
+      {"a selection made", [](Buffer& b) { cursor_move_left(b, b.cursors[0], true); }, "ac"},
+      {"a cursor added", [](Buffer& b) { b.cursors.insert(b.cursors.begin(), Cursor{}); }, "cabc"},
+  };
+  for (const Case& c : cases) {
+    Buffer b = with("");
+    buffer_type_text(b, "a");
+    buffer_type_text(b, "b");
+    c.change(b);
+    buffer_type_text(b, "c");
+    EXPECT_EQ(join(b), c.typed) << c.what;
+    buffer_undo(b);
+    EXPECT_EQ(join(b), "ab") << c.what << ": one undo takes back only the second part";
+  }
+}
+
+// A save that fails says why and changes nothing: the file on disk keeps its
+// bytes, the buffer stays modified and keeps the path it had.
+TEST(Buffer, AFailedSaveKeepsTheFileTheModifiedFlagAndThePath) {
+  test_support::Temp_Dir d("buffer_save");
+  const std::string saved = d / "ship.odin";
+  ASSERT_TRUE(test_support::write_file(saved, "old text\n"));
+  struct Case {
+    const char* what;
+    std::string path;
+    bool fullDisk;
+    int err;
+  } cases[] = {
+      {"the disk fills as it is written", saved, true, ENOSPC},
+      {"a folder that isn't there", d / "gone/ship.odin", false, ENOENT},
+      {"a folder in the way", d.str(), false, EISDIR},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Buffer b = with("");
+    ASSERT_TRUE(buffer_load_file(b, saved));
+    buffer_type_text(b, "new ");
+    ASSERT_TRUE(b.modified);
+    if (c.fullDisk) ambervane::AtomicFile_SetFaultHook([](const std::string&, void*) { return ENOSPC; }, nullptr);
+    EXPECT_EQ(buffer_save_file(b, c.path), c.err);
+    ambervane::AtomicFile_SetFaultHook(nullptr, nullptr);
+    EXPECT_TRUE(b.modified);
+    EXPECT_EQ(b.path, saved);
+    EXPECT_EQ(test_support::read_file(saved), "old text\n");
+    EXPECT_EQ(join(b), "new old text\n") << "the text typed is still there to save again";
+  }
+  EXPECT_FALSE(std::filesystem::exists(d / "gone"));
 }
 
 TEST(Buffer, UndoOfAGroupAtThreeCursorsLeavesThreeCursorsInOrder) {

@@ -6,14 +6,10 @@
 #include <cstdlib>
 
 #include "code_editor/paint_surface.h"
+#include "support/oracle.h"
 
 namespace code_editor {
 namespace {
-
-bool ci() {
-  const char* v = std::getenv("CI");
-  return v && std::string(v) == "true";
-}
 
 // Whether a fallback font with CJK and one with Arabic are on this machine
 // (the set-up installs both).
@@ -23,10 +19,7 @@ bool fallbacksInstalled() {
 }
 
 TEST(CodeFont, CharactersTheCodeFontLacksComeFromTheFallbackFonts) {
-  if (!fallbacksInstalled()) {
-    if (ci()) FAIL() << "the fallback fonts are not installed";
-    GTEST_SKIP() << "the fallback fonts are not installed";
-  }
+  AMBERVANE_NEED_ORACLE(fallbacksInstalled(), "the fallback fonts (fonts-noto-cjk, fonts-dejavu-core)");
   Code_Font font;
   ASSERT_TRUE(code_font_open(font, 15));
   // Latin from the code font itself; 日 from the CJK font, ب (Arabic beh)

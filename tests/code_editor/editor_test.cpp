@@ -454,5 +454,42 @@ TEST(Editor, ClangdReferencesKeepTheCaretInTheRowsLeftAboveThePanel) {
   lsp::Lsp_Stop(e.lsp.server);
 }
 
+// Stepping to a reference moves the caret there: a line that was off screen
+// is shown a third of the way down the text rows (clamped to the text), a
+// line already shown leaves the scroll where it was.
+TEST(Editor, AJumpToALineOffScreenShowsItAThirdOfTheWayDown) {
+  struct Case {
+    const char* what;
+    int64_t scroll, target;
+    bool shown;
+  } cases[] = {
+      {"below the rows shown", 0, 60, false},
+      {"above the rows shown", 70, 40, false},
+      {"near the top, clamped to the first line", 50, 2, false},
+      {"on screen: the scroll stays", 10, 15, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Editor e;
+    editor_init(e);
+    std::string text;
+    for (int k = 0; k < 100; ++k) text += "line " + std::to_string(k) + "\n";
+    buffer_set_text(e.buffer, text);
+    e.visible_rows = 30;
+    e.visible_cols = 80;
+    e.lsp.sync.doc_key = "/p/own.odin";
+    e.lsp.nav.refs = {{"/p/own.odin", int(c.target), 0, "line"}};
+    e.lsp.nav.refs_open = true;
+    e.lsp.nav.refs_current = -1;  // the next step selects the only row
+    e.scroll_line = c.scroll;
+    const int64_t rows = editor_text_rows(e);
+    ASSERT_GT(rows, 9);
+    ASSERT_TRUE(editor_language_action(e, Action::NextReference));
+    EXPECT_EQ(e.buffer.cursors[0].caret, (Pos{c.target, 0}));
+    const int64_t want = c.shown ? c.scroll : std::clamp<int64_t>(c.target - rows / 3, 0, 99);
+    EXPECT_EQ(e.scroll_line, want) << rows << " text rows";
+  }
+}
+
 }  // namespace
 }  // namespace code_editor

@@ -234,6 +234,37 @@ TEST(Find, ReplaceAllIsOneUndoStep) {
   EXPECT_EQ(buffer_to_string(e.buffer), "aaa");
 }
 
+// Find Next and Find Previous step from the selected match to its neighbour,
+// and wrap at the ends.
+TEST(Find, NextAndPreviousStepFromTheSelectedMatch) {
+  struct Case {
+    const char* what;
+    Pos selected;  // the start of the selected "a"
+    int direction;
+    Pos want;
+  } cases[] = {
+      {"Previous from the last match", {0, 4}, -1, {0, 2}},
+      {"Previous from the middle match", {0, 2}, -1, {0, 0}},
+      {"Previous from the first wraps to the last", {0, 0}, -1, {0, 4}},
+      {"Next from the first match", {0, 0}, 1, {0, 2}},
+      {"Next from the last wraps to the first", {0, 4}, 1, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    Editor e;
+    editor_init(e);
+    buffer_set_text(e.buffer, "a a a");
+    e.find.find_query = "a";
+    Cursor& cur = e.buffer.cursors.front();
+    cur.anchor = c.selected;
+    cur.caret = {c.selected.line, c.selected.col + 1};
+    cur.has_selection = true;
+    editor_find_step(e, c.direction);
+    const Cursor& got = e.buffer.cursors.front();
+    EXPECT_EQ(cursor_start(got), c.want) << c.what;
+    EXPECT_EQ(cursor_end(got), (Pos{c.want.line, c.want.col + 1})) << c.what;
+  }
+}
+
 TEST(Find, SelectNextOccurrenceUsesWholeWordsAfterAWordSelection) {
   Editor e;
   editor_init(e);

@@ -107,7 +107,7 @@ TEST(Replay, ScriptsOnRealFilesUndoToTheLoadedText) {
     EXPECT_EQ(buffer_to_string(e.buffer), loaded) << c.what << ": undoing the whole script";
     // Saving the undone text gives the file as dos2unix makes it.
     ASSERT_EQ(buffer_save_file(e.buffer, out), 0);
-    if (test_support::on_path("dos2unix")) {
+    if (test_support::have_oracle(test_support::on_path("dos2unix"), "dos2unix")) {
       std::string converted = (dir / "dos2unix.odin").string();
       test_support::write_file(converted, c.bytes);
       std::string ignored;

@@ -66,6 +66,31 @@ TEST(LspCompletion, FilterOrderSelectionAndMoves) {
   EXPECT_FALSE(p.active) << "an empty list closes the popup";
 }
 
+// Three rows show at once: Down to the row just below them scrolls it into
+// view as the last row; Up above the first scrolls back.
+TEST(LspCompletion, TheSelectedRowScrollsIntoView) {
+  auto it = items({"a1", "a2", "a3", "a4", "a5", "a6"});
+  Completion_Popup p;
+  p.active = true;
+  completion_refilter(p, it, "a", 3);
+  struct Step {
+    const char* what;
+    int delta;
+    int selected, top;
+  } steps[] = {
+      {"Down within the visible rows", 2, 2, 0},
+      {"Down to the row just below them", 1, 3, 1},
+      {"Down once more", 1, 4, 2},
+      {"PageUp to the first row", -10, 0, 0},
+      {"Up on the first row wraps to the last", -1, 5, 3},
+  };
+  for (const Step& s : steps) {
+    completion_move(p, s.delta, 3);
+    EXPECT_EQ(p.selected, s.selected) << s.what;
+    EXPECT_EQ(p.top, s.top) << s.what;
+  }
+}
+
 TEST(LspCompletion, PrefixAndAcceptance) {
   std::vector<std::string> lines = {"import \"core:fmt\"", "fmt.pr", "  x"};
   Completion_Popup p;

@@ -116,7 +116,7 @@ TEST(LspRealServers, Clangd) {
   test_support::write_file(folder + "/main.cpp", L.doc.text());
   Doc_Sync_Saved(L.sync, L.s.client, L.s.lsp_enabled, L.source());
   std::string out;
-  if (test_support::on_path("g++")) {
+  if (test_support::have_oracle(test_support::on_path("g++"), "g++")) {
     EXPECT_EQ(test_support::run_tool({"g++", "-fsyntax-only", folder + "/main.cpp"}, out, true), 0) << out;
   }
 

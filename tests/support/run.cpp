@@ -1,6 +1,7 @@
 #include "support/run.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -96,6 +97,61 @@ int run_in_child(const std::function<int()>& body) {
   // The child leaves without running the test framework's exit handlers.
   if (pid == 0) _exit(body());
   return exit_status(pid);
+}
+
+std::optional<std::string> run_unprivileged(const std::function<std::string()>& body) {
+  int fds[2];
+  if (pipe(fds) != 0) return "the check's pipe could not be made";
+  pid_t pid = fork();
+  if (pid < 0) {
+    close(fds[0]);
+    close(fds[1]);
+    return "the check's process could not be made";
+  }
+  // The child sends a tag byte first: 'n' when it could not give up root,
+  // 'y' followed by body's answer otherwise.
+  constexpr int kNoDrop = 90;
+  if (pid == 0) {
+    close(fds[0]);
+    auto send = [&](std::string_view bytes) {
+      for (size_t at = 0; at < bytes.size();) {
+        ssize_t n = write(fds[1], bytes.data() + at, bytes.size() - at);
+        if (n <= 0) _exit(1);
+        at += size_t(n);
+      }
+    };
+    if (geteuid() == 0 &&
+        (setgroups(0, nullptr) != 0 || setresgid(kUnprivilegedId, kUnprivilegedId, kUnprivilegedId) != 0 ||
+         setresuid(kUnprivilegedId, kUnprivilegedId, kUnprivilegedId) != 0)) {
+      send("n");
+      _exit(kNoDrop);
+    }
+    send("y");
+    send(body());
+    _exit(0);
+  }
+  close(fds[1]);
+  std::string got;
+  read_all(fds[0], &got);
+  close(fds[0]);
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid) return "the check's process was lost";
+  if (got.rfind("n", 0) == 0) return std::nullopt;
+  if (WIFSIGNALED(status)) return "the check ended by signal " + std::to_string(WTERMSIG(status));
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || got.rfind("y", 0) != 0)
+    return "the check ended without its answer";
+  return got.substr(1);
+}
+
+bool hand_to_unprivileged(const std::filesystem::path& path) {
+  if (geteuid() != 0) return true;
+  namespace fs = std::filesystem;
+  bool ok = lchown(path.c_str(), kUnprivilegedId, kUnprivilegedId) == 0;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(path, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec))
+    ok = lchown(it->path().c_str(), kUnprivilegedId, kUnprivilegedId) == 0 && ok;
+  return ok && !ec;
 }
 
 }  // namespace test_support

@@ -1,7 +1,9 @@
 // Running outside programs from tests: always an argument vector, never a
 // shell; the program's standard output comes back as text.
 #pragma once
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,5 +44,20 @@ bool is_executable(const std::string& path);
 // or system-call filters without touching the test itself) and returns the
 // child's exit status: body's result, or -1 when it did not exit normally.
 int run_in_child(const std::function<int()>& body);
+
+// Permission checks: root reads and writes past every file mode, and CI runs
+// the tests as root. run_unprivileged runs body in a forked copy of the test
+// process that the modes bind: the test's own user, or, when that is root,
+// the user nobody (uid and gid 65534, no other groups). It returns the text
+// body returned (what the test compares), "the check ended by signal N" (or
+// "... without its answer") when the child did not finish, and nothing when
+// the child could not give up root; a test takes that as a missing oracle.
+inline constexpr unsigned kUnprivilegedId = 65534;
+std::optional<std::string> run_unprivileged(const std::function<std::string()>& body);
+// When the tests run as root: makes path and everything in it belong to that
+// user, so the child can reach the files it works on (a test's own folder,
+// which only its owner may enter). False when a change failed; true and
+// nothing done for another user.
+bool hand_to_unprivileged(const std::filesystem::path& path);
 
 }  // namespace test_support

@@ -50,6 +50,33 @@ TEST(Run, ChildCopyOfTheTestProcess) {
   EXPECT_EQ(run_in_child([] { return 0; }), 0);
 }
 
+// The child of a permission check is one that file modes bind: nobody, in
+// no other group, when the tests run as root; the test's own user otherwise.
+// A folder handed to it is its own, and a crash is reported, not taken as
+// an answer.
+TEST(Run, PermissionChecksRunAsAUserTheModesBind) {
+  const bool root = geteuid() == 0;
+  std::optional<std::string> who = run_unprivileged([] {
+    return std::to_string(geteuid()) + " " + std::to_string(getegid()) + " " + std::to_string(getgroups(0, nullptr));
+  });
+  ASSERT_TRUE(who);
+  if (root) {
+    EXPECT_EQ(*who, "65534 65534 0");
+  } else {
+    EXPECT_EQ(who->rfind(std::to_string(geteuid()) + " ", 0), 0u) << *who;
+  }
+  Temp_Dir dir("support_unprivileged");
+  ASSERT_TRUE(write_file((dir.path / "f").string(), "x"));
+  ASSERT_TRUE(hand_to_unprivileged(dir.path));
+  std::optional<std::string> wrote =
+      run_unprivileged([&] { return std::string(write_file((dir.path / "g").string(), "y") ? "wrote" : "refused"); });
+  ASSERT_TRUE(wrote);
+  EXPECT_EQ(*wrote, "wrote") << "the handed folder is the child's";
+  std::optional<std::string> crashed = run_unprivileged([]() -> std::string { ::abort(); });
+  ASSERT_TRUE(crashed);
+  EXPECT_EQ(crashed->rfind("the check ended by signal", 0), 0u) << *crashed;
+}
+
 TEST(Run, TempDirGoesWithItsContents) {
   std::filesystem::path kept;
   {

@@ -17,6 +17,7 @@
 #include "editor/project/project_paths.h"
 #include "editor/project/project_save.h"
 #include "editor/session/session.h"
+#include "support/editor/undo_label.h"
 #include "support/editor/core_fixture.h"
 
 namespace {
@@ -128,7 +129,7 @@ TEST(AnimEdit, EditsOfASpriteAndTheirUndo) {
   EXPECT_EQ(names(s), "default,animation");
   send(s, Anim_Duplicated{});
   EXPECT_EQ(names(s), "default,animation,animation2");
-  EXPECT_EQ(s.undoStack.back().label, "Duplicate an animation of Hero");
+  EXPECT_EQ(test_support::last_undo_label(s), "Duplicate an animation of Hero");
   send(s, Anim_Moved{-1});
   EXPECT_EQ(names(s), "default,animation2,animation");
   send(s, Anim_Moved{-1});

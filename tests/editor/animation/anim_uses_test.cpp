@@ -7,6 +7,7 @@
 
 #include "editor/animation/anim_edit.h"
 #include "editor/project/animation_uses.h"
+#include "support/editor/undo_label.h"
 #include "support/editor/core_fixture.h"
 
 namespace {
@@ -115,7 +116,7 @@ TEST(AnimationUses, ARenameInASetCarriesToEverySpriteAndStateThatNamesIt) {
 
   // One undo step puts every name back, the component's too; redo again.
   ASSERT_EQ(s.undoStack.size(), 1u);
-  EXPECT_EQ(s.undoStack.back().label, "Change the animations in coin.anim.xml");
+  EXPECT_EQ(test_support::last_undo_label(s), "Change the animations in coin.anim.xml");
   act(s, Action::Undo);
   EXPECT_EQ(s.project.animationSets[0].animations[1].name, "spin");
   EXPECT_EQ(node(s, 0, "Coin").autoplay(), "spin");
@@ -156,7 +157,7 @@ TEST(AnimationUses, ARenameOfASpritesOwnAnimationCarriesToItsMachine) {
   EXPECT_EQ(node(s, 0, "Coin").autoplay(), "spin");
   EXPECT_EQ(lastLog(s), "Renamed animation spin to roll (1 use updated)");
   ASSERT_EQ(s.undoStack.size(), 1u);
-  EXPECT_EQ(s.undoStack.back().label, "Rename an animation of Own");
+  EXPECT_EQ(test_support::last_undo_label(s), "Rename an animation of Own");
   act(s, Action::Undo);
   EXPECT_EQ(node(s, 0, "Own").animations()[0].name, "spin");
   EXPECT_EQ(plays(s, 0, "OwnBrain"), "spin") << "the machine is part of the step";

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "../../engine/importers/aseprite_bytes.h"
+#include "support/engine/aseprite_bytes.h"
 #include "editor/animation/aseprite_files.h"
 #include "editor/project/aseprite_file_cache.h"
 #include "support/files.h"

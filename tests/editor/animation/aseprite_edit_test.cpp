@@ -12,13 +12,14 @@
 #include <filesystem>
 #include <thread>
 
-#include "layered_aseprite.h"
+#include "support/editor/layered_aseprite.h"
 #include "editor/animation/anim_edit.h"
 #include "editor/animation/aseprite_edit.h"
 #include "editor/animation/aseprite_files.h"
 #include "editor/animation/asset_previews.h"
 #include "editor/project/outside_editor.h"
 #include "editor/project/aseprite_file_cache.h"
+#include "support/editor/undo_label.h"
 #include "support/editor/core_fixture.h"
 
 namespace {
@@ -83,7 +84,7 @@ TEST(AsepriteLayers, OneUndoStepAndNothingWithoutASource) {
   send(p.s, Aseprite_Layer_Toggled{"B", false});
   ASSERT_EQ(p.hero().asepriteLayers(), "A,Right");
   ASSERT_FALSE(p.s.undoStack.empty());
-  EXPECT_EQ(p.s.undoStack.back().label, "Change the layers Hero draws");
+  EXPECT_EQ(test_support::last_undo_label(p.s), "Change the layers Hero draws");
   act(p.s, Action::Undo);
   EXPECT_EQ(p.hero().asepriteLayers(), "");
   // A picture that is not an Aseprite file, an unreadable file, no selection.
@@ -123,7 +124,7 @@ TEST(AsepriteAnimate, ASpriteWithFramesToPlayBecomesAnAnimatedSprite) {
   EXPECT_EQ(p.hero().position, (Vec2{12, 34}));
   EXPECT_EQ(lastLog(p.s), "Hero is an AnimatedSprite now, playing the tags of art/hero.aseprite");
   ASSERT_EQ(p.s.undoStack.size(), 1u);
-  EXPECT_EQ(p.s.undoStack.back().label, "Make Hero an AnimatedSprite");
+  EXPECT_EQ(test_support::last_undo_label(p.s), "Make Hero an AnimatedSprite");
   EXPECT_EQ(AnimEdit_Source(p.s).kind, AnimSourceKind::Aseprite);
   EXPECT_TRUE(AsepriteEdit_AnimatableFile(p.s.project.folder, p.hero()).empty()) << "already animated";
   act(p.s, Action::Undo);
@@ -203,6 +204,7 @@ TEST(AsepriteOpen, StartsTheProgramWithTheFilesAbsolutePath) {
   EXPECT_EQ(readFile(out / "cwd"), folder + "\n");
   EXPECT_TRUE(p.s.undoStack.empty()) << "opening changes nothing in the project";
   EXPECT_EQ(cmd.kind, orvel::Command_Kind::Delay);
+  EXPECT_FLOAT_EQ(cmd.delay, 0.5f) << "the first look at the program comes half a second later";
   EXPECT_NE(Msg_Get<Editor_Process_Check>(cmd.msg), nullptr) << "the started program is watched";
   for (int i = 0; i < 500 && Editor_WatchedCount() > 0; ++i) {
     send(p.s, Editor_Process_Check{});
@@ -211,8 +213,8 @@ TEST(AsepriteOpen, StartsTheProgramWithTheFilesAbsolutePath) {
   EXPECT_EQ(lastLog(p.s), "Opened hero.aseprite in Aseprite") << "a program that exits with 0 is not reported";
   // An index outside the list starts nothing and says nothing.
   size_t lines = p.s.log.size();
-  send(p.s, Aseprite_Asset_Open_Requested{1});
-  send(p.s, Aseprite_Asset_Open_Requested{-1});
+  EXPECT_EQ(send(p.s, Aseprite_Asset_Open_Requested{1}).kind, orvel::Command_Kind::None);
+  EXPECT_EQ(send(p.s, Aseprite_Asset_Open_Requested{-1}).kind, orvel::Command_Kind::None);
   EXPECT_EQ(p.s.log.size(), lines);
 }
 
@@ -240,8 +242,9 @@ TEST(AsepriteOpen, WithoutTheProgramItSaysWhereToGetIt) {
   SpriteProject p;
   std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
   setenv("PATH", (p.d.path / "empty").string().c_str(), 1);
-  send(p.s, Aseprite_Asset_Open_Requested{0});
+  Command cmd = send(p.s, Aseprite_Asset_Open_Requested{0});
   setenv("PATH", oldPath.c_str(), 1);
+  EXPECT_EQ(cmd.kind, orvel::Command_Kind::None) << "nothing started, nothing to watch";
   ASSERT_FALSE(p.s.log.empty());
   EXPECT_EQ(p.s.log.back().level, LogLevel::Error);
   EXPECT_EQ(lastLog(p.s),

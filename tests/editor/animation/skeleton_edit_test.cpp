@@ -19,6 +19,7 @@
 #include "editor/project/scene_writer.h"
 #include "editor/store/selection.h"
 #include "engine/formats/scene_reader.h"
+#include "support/editor/undo_label.h"
 #include "support/editor/core_fixture.h"
 
 namespace {
@@ -232,7 +233,7 @@ TEST(SkeletonEdit, AddBoneMakeMeshBindAndUndo) {
   EXPECT_EQ(primary(s).kind, K::Bone2D);
   EXPECT_EQ(primary(s).position, (Vec2{10, 0})) << "at the tip of Lower";
   EXPECT_EQ(primary(s).parent, find(s, "Lower"));
-  EXPECT_EQ(s.undoStack.back().label, "Add a bone to Lower");
+  EXPECT_EQ(test_support::last_undo_label(s), "Add a bone to Lower");
   selectNode(s, find(s, "Rig"));
   send(s, Skeleton_Bone_Added{});
   EXPECT_EQ(primary(s).name, "Bone2");
@@ -277,7 +278,7 @@ TEST(SkeletonEdit, AddBoneMakeMeshBindAndUndo) {
     if (st.line.ends_with("(Bind to Bones next)")) continue;
     EXPECT_EQ(primary(s).mesh(), before) << st.what << ": the old mesh stays";
   }
-  EXPECT_EQ(s.undoStack.back().label, "Make the mesh of Skin");
+  EXPECT_EQ(test_support::last_undo_label(s), "Make the mesh of Skin");
 
   // Bind: the skeleton's four bones; a bone outside the skeleton is ignored.
   Scene_InsertNode(s.project.scenes[0], "Stray", K::Bone2D, -1);
@@ -287,7 +288,7 @@ TEST(SkeletonEdit, AddBoneMakeMeshBindAndUndo) {
   EXPECT_EQ(primary(s).mesh().bones,
             (std::vector<std::string>{"../Upper", "../Upper/Lower", "../Upper/Lower/Bone", "../Bone2"}));
   EXPECT_EQ(primary(s).mesh().weights.size(), 15u);
-  EXPECT_EQ(s.undoStack.back().label, "Bind Skin to its bones");
+  EXPECT_EQ(test_support::last_undo_label(s), "Bind Skin to its bones");
 
   // A mesh outside any skeleton binds to every bone; none: a warning, and
   // the old binding is gone.

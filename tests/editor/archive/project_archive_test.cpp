@@ -90,19 +90,26 @@ TEST(ProjectArchiveCreate, LinksAndUnreadableFoldersAreWarned) {
   ASSERT_EQ(::symlink((t / "secret/key").c_str(), (t / "Rocket/linkfile").c_str()), 0);
   fs::create_directories(t / "Rocket/locked");
   writeFile(t / "Rocket/locked/x", "x");
+  // Made as a user the locked folder's modes bind (root reads it anyway).
+  ASSERT_TRUE(test_support::hand_to_unprivileged(t.path));
   ::chmod((t / "Rocket/locked").c_str(), 0);
-  const bool canLock = ::access((t / "Rocket/locked").c_str(), R_OK) != 0;  // root reads anyway
-  ArchiveResult r = ProjectArchive_Create(jobFor(t));
+  std::optional<std::string> made = test_support::run_unprivileged([&] {
+    ArchiveResult r = ProjectArchive_Create(jobFor(t));
+    std::string said = r.problem.empty() ? "" : "problem: " + r.problem + "\n";
+    said += "skipped " + std::to_string(r.skipped) + "\n";
+    for (const std::string& w : r.warnings) said += w + "\n";
+    return said;
+  });
   ::chmod((t / "Rocket/locked").c_str(), 0755);
-  ASSERT_EQ(r.problem, "");
+  AMBERVANE_NEED_ORACLE(made, "a user the folder's modes bind");
+  const std::string& all = *made;
+  ASSERT_EQ(all.find("problem: "), std::string::npos) << all;
   std::vector<std::string> names = entryNames(t / "out/Rocket.zentari");
   for (const std::string& n : names) EXPECT_EQ(n.find("link"), std::string::npos) << n;
-  EXPECT_EQ(r.skipped, canLock ? 3 : 2);
-  std::string all;
-  for (const std::string& w : r.warnings) all += w + "\n";
+  EXPECT_NE(all.find("skipped 3\n"), std::string::npos) << all;
   EXPECT_NE(all.find("Left out of the archive: linkdir is a link"), std::string::npos) << all;
   EXPECT_NE(all.find("Left out of the archive: linkfile is a link"), std::string::npos) << all;
-  if (canLock) { EXPECT_NE(all.find("can't read the folder " + (t / "Rocket/locked")), std::string::npos) << all; }
+  EXPECT_NE(all.find("can't read the folder " + (t / "Rocket/locked")), std::string::npos) << all;
 }
 
 TEST(ProjectArchiveCreate, OutsideAssets) {
@@ -187,14 +194,18 @@ TEST(ProjectArchiveCreate, FailedWriteKeepsTheOldArchive) {
   writeFile(t / "Rocket/project.xml", "<project/>");
   writeFile(t / "out/Rocket.zentari", "old");
   writeFile(t / "Rocket/unreadable.bin", "x");
+  // A file that cannot be read, as a user its modes bind (root reads it).
+  ASSERT_TRUE(test_support::hand_to_unprivileged(t.path));
   ::chmod((t / "Rocket/unreadable.bin").c_str(), 0);
-  if (::access((t / "Rocket/unreadable.bin").c_str(), R_OK) != 0) {
+  std::optional<std::string> made = test_support::run_unprivileged([&] {
     ArchiveResult r = ProjectArchive_Create(jobFor(t));
-    EXPECT_EQ(r.problem.rfind("can't read " + (t / "Rocket/unreadable.bin"), 0), 0u) << r.problem;
-    EXPECT_EQ(r.files, 0);
-    EXPECT_EQ(readFile(t / "out/Rocket.zentari"), "old");
-    EXPECT_FALSE(exists(t / "out/Rocket.zentari.partial"));
-  }
+    return r.problem + " (" + std::to_string(r.files) + " files)";
+  });
+  AMBERVANE_NEED_ORACLE(made, "a user the file's modes bind");
+  EXPECT_EQ(made->rfind("can't read " + (t / "Rocket/unreadable.bin"), 0), 0u) << *made;
+  EXPECT_NE(made->find(" (0 files)"), std::string::npos) << *made;
+  EXPECT_EQ(readFile(t / "out/Rocket.zentari"), "old");
+  EXPECT_FALSE(exists(t / "out/Rocket.zentari.partial"));
   // A write that cannot start (root reads every file): the old archive stays.
   fs::create_directories(t / "out/Rocket.zentari.partial");
   ArchiveResult r = ProjectArchive_Create(jobFor(t));

@@ -263,7 +263,7 @@ void makeSource(const Temp_Dir& t) {
 }  // namespace
 
 TEST(ZipReaderOracle, InfoZipArchives) {
-  if (!haveOracle("/usr/bin/zip")) GTEST_SKIP() << "zip missing";
+  AMBERVANE_NEED_TOOL("/usr/bin/zip");
   Temp_Dir t;
   makeSource(t);
   struct Case {
@@ -300,7 +300,8 @@ TEST(ZipReaderOracle, InfoZipArchives) {
 // Written to a pipe, zip cannot go back to fill in sizes: each entry is
 // followed by a data descriptor and the local header says 0.
 TEST(ZipReaderOracle, InfoZipDataDescriptors) {
-  if (!haveOracle("/usr/bin/zip") || !haveOracle("/usr/bin/python3")) GTEST_SKIP() << "zip or python3 missing";
+  AMBERVANE_NEED_TOOL("/usr/bin/zip");
+  AMBERVANE_NEED_TOOL("/usr/bin/python3");
   Temp_Dir t;
   makeSource(t);
   std::string out;
@@ -321,7 +322,7 @@ TEST(ZipReaderOracle, InfoZipDataDescriptors) {
 }
 
 TEST(ZipReaderOracle, PythonZipfileArchives) {
-  if (!haveOracle("/usr/bin/python3")) GTEST_SKIP() << "python3 missing";
+  AMBERVANE_NEED_TOOL("/usr/bin/python3");
   Temp_Dir t;
   makeSource(t);
   struct Case {

@@ -236,7 +236,7 @@ std::string oracleArchive(const Temp_Dir& t) {
 }  // namespace
 
 TEST(ZipWriterOracle, UnzipTest) {
-  if (!haveOracle("/usr/bin/unzip")) GTEST_SKIP() << "unzip missing";
+  AMBERVANE_NEED_TOOL("/usr/bin/unzip");
   Temp_Dir t;
   std::string out;
   EXPECT_EQ(run({"/usr/bin/unzip", "-t", oracleArchive(t)}, out), 0) << out;
@@ -244,7 +244,7 @@ TEST(ZipWriterOracle, UnzipTest) {
 }
 
 TEST(ZipWriterOracle, ZipinfoVerbose) {
-  if (!haveOracle("/usr/bin/zipinfo")) GTEST_SKIP() << "zipinfo missing";
+  AMBERVANE_NEED_TOOL("/usr/bin/zipinfo");
   Temp_Dir t;
   std::string out;
   EXPECT_EQ(run({"/usr/bin/zipinfo", "-v", oracleArchive(t)}, out), 0) << out;
@@ -254,7 +254,7 @@ TEST(ZipWriterOracle, ZipinfoVerbose) {
 }
 
 TEST(ZipWriterOracle, PythonZipfile) {
-  if (!haveOracle("/usr/bin/python3")) GTEST_SKIP() << "python3 missing";
+  AMBERVANE_NEED_TOOL("/usr/bin/python3");
   Temp_Dir t;
   std::string path = oracleArchive(t), out;
   const char* script =
@@ -272,7 +272,7 @@ TEST(ZipWriterOracle, PythonZipfile) {
 }
 
 TEST(ZipWriterOracle, Bsdtar) {
-  if (!haveOracle("/usr/bin/bsdtar")) GTEST_SKIP() << "bsdtar missing";
+  AMBERVANE_NEED_TOOL("/usr/bin/bsdtar");
   Temp_Dir t;
   std::string out;
   EXPECT_EQ(run({"/usr/bin/bsdtar", "-tf", oracleArchive(t)}, out), 0) << out;
@@ -282,7 +282,7 @@ TEST(ZipWriterOracle, Bsdtar) {
 }
 
 TEST(ZipWriterOracle, SevenZip) {
-  if (!haveOracle("/usr/bin/7z")) GTEST_SKIP() << "7z missing";
+  AMBERVANE_NEED_TOOL("/usr/bin/7z");
   Temp_Dir t;
   std::string out;
   EXPECT_EQ(run({"/usr/bin/7z", "t", oracleArchive(t)}, out), 0) << out;

@@ -5,6 +5,7 @@
 // and no half-made assets/<stem> left when a copy fails.
 #include <sys/stat.h>
 
+#include "support/oracle.h"
 #include "editor/assets/asset_import.h"
 #include "editor/project/project_load.h"
 #include "editor/project/modified_mark.h"
@@ -218,7 +219,7 @@ TEST(AssetImport, LDtkOutsideFilesGoToExternalWithDistinctNames) {
 
 TEST(AssetImport, EverySampleLDtkProjectResolvesAfterImport) {
   const fs::path kSamples = ldtkSamples();
-  if (kSamples.empty()) GTEST_SKIP() << "no LDtk samples beside the source tree";
+  AMBERVANE_NEED_ORACLE(!kSamples.empty(), "the LDtk samples beside the source tree (shared/samples/ldtk)");
   Temp_Dir d;
   Project p = projectIn(d);
   for (const auto& e : fs::directory_iterator(kSamples)) {

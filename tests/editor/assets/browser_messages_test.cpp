@@ -5,6 +5,7 @@
 #include "editor/assets/asset_paths.h"
 #include "editor/assets/browser_import.h"
 #include "editor/store/browser_rows.h"
+#include "support/editor/undo_label.h"
 #include "support/editor/core_fixture.h"
 #include "support/oracle.h"
 #include "support/orvel/thread_job.h"
@@ -322,7 +323,7 @@ TEST(BrowserMessages, EachDroppedKindAddsItsNodeAsOneNamedStep) {
     EXPECT_EQ(n.name, c.name) << c.what;
     EXPECT_EQ(lastLog(s), c.line) << c.what;
     ASSERT_EQ(s.undoStack.size(), 1u) << c.what;
-    EXPECT_EQ(s.undoStack.back().label, c.undo) << c.what;
+    EXPECT_EQ(test_support::last_undo_label(s), c.undo) << c.what;
     if (c.kind == K::AnimatedSprite) {
       EXPECT_EQ(n.animationSet(), c.asset.path) << c.what << ": it plays the set";
       EXPECT_TRUE(n.animations().empty()) << c.what << ": no animations of its own";

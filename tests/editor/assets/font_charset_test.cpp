@@ -142,7 +142,7 @@ TEST(FontCharset, TheAtlasHoldsTheTextsCharacters) {
 // An atlas newer than its font is made again when the texts now need a
 // character it lacks; a character the font lacks is said once, when it is made.
 TEST(FontCharset, NewTextCharactersMakeTheAtlasAgain) {
-  if (FontMSDF_Tool().empty()) GTEST_SKIP() << "no msdf-atlas-gen beside the test programs";
+  AMBERVANE_NEED_ORACLE(!FontMSDF_Tool().empty(), "msdf-atlas-gen beside the test programs");
   Temp_Dir d;
   State s = makeState(1);
   s.project.folder = d / "game";

@@ -76,7 +76,7 @@ TEST(FontMSDF, AnAtlasNewerThanTheFontIsNotMadeAgainUnlessAskedTo) {
     Command c = fontMakeMSDF(s, s.project.assets[0], false);
     EXPECT_EQ(c.kind, orvel::Command_Kind::None);
     EXPECT_EQ(lastLog(s), "ui.ttf: no font tool (Settings > Toolchain): its MSDF atlas isn't made");
-    GTEST_SKIP() << "no msdf-atlas-gen beside the test programs";
+    AMBERVANE_NEED_ORACLE(false, "msdf-atlas-gen beside the test programs");
   }
   Command first = fontMakeMSDF(s, s.project.assets[0], false);
   EXPECT_TRUE(test_support::discard_thread_job(first)) << "no atlas yet";

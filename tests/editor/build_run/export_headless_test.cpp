@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "support/oracle.h"
 #include "editor/build_run/export_destination.h"
 #include "editor/build_run/export_steps.h"
 #include "support/files.h"
@@ -53,7 +54,7 @@ TEST_F(HeadlessExport, LinuxIsOneExecutableThatPlaysFromItsPack) {
   std::string out;
   EXPECT_EQ(test_support::run_tool({"readelf", "-h", game}, out, true), 0) << out;
   EXPECT_NE(out.find("ELF64"), std::string::npos);
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display to run the game on";
+  AMBERVANE_NEED_DISPLAY();
   // Run from another folder, so nothing but the pack can give it the scenes.
   CommandResult run = Export_RunCommand({game, "--software", "--frames", "3"}, "/");
   EXPECT_EQ(run.exitCode, 0) << run.err;
@@ -68,7 +69,7 @@ TEST_F(HeadlessExport, WithSingleFileOffTheFilesGoBesideTheGame) {
   EXPECT_TRUE(fs::is_regular_file(out + "/data/project.xml"));
   EXPECT_TRUE(fs::is_regular_file(out + "/data/scenes/MenuScene.scene.xml"));
   EXPECT_EQ(test_support::read_file(out + "/data/project.xml").find("physicsDebug"), std::string::npos);
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display to run the game on";
+  AMBERVANE_NEED_DISPLAY();
   CommandResult run = Export_RunCommand({out + "/Asteroids_Demo", "--software", "--frames", "2"}, "/");
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_NE(run.out.find("from " + out + "/data"), std::string::npos) << run.out;

@@ -587,6 +587,29 @@ TEST(ExportPlan, WindowsPrebuiltHidesTheConsoleAndZipsTheFolder) {
       << "the zip holds what the export wrote";
 }
 
+// A Windows game built here with its libraries beside it: the archive takes
+// the DLLs the export copies, by their names in the output folder.
+TEST(ExportPlan, AWindowsArchiveHoldsTheBundledDlls) {
+  ExportInput in = linuxInput();
+  in.target = in.host = ExportTarget::Windows_x64;
+  in.prebuiltPlayer.clear();
+  in.odin = "/bin/odin";
+  in.staticSDL = false;
+  in.sdlLibraries = {"/sdk/SDL3.dll", "/sdk/mixer/SDL3_mixer.dll"};
+  in.settings.bundleLibraries = true;
+  in.settings.archive = true;
+  std::string error;
+  ExportPlan plan = Export_Plan(in, &error);
+  ASSERT_EQ(error, "");
+  const ExportStep* dlls = labelled(plan, "Copy the SDL2 DLLs");
+  ASSERT_TRUE(dlls);
+  EXPECT_EQ(dlls->files, in.sdlLibraries);
+  ASSERT_FALSE(plan.steps.empty());
+  const ExportStep& zip = plan.steps.back();
+  ASSERT_EQ(zip.kind, K::Zip);
+  EXPECT_EQ(zip.files, (std::vector<std::string>{"Hop.exe", "SDL3.dll", "SDL3_mixer.dll"}));
+}
+
 TEST(ExportPlan, AMacAppMadeOnLinuxIsNotSigned) {
   ExportInput in = linuxInput();
   in.target = ExportTarget::macOS_ARM64;

@@ -6,6 +6,7 @@
 
 #include "editor/store/snapshot.h"
 #include "editor/project/scene_writer.h"
+#include "support/editor/undo_label.h"
 #include "support/editor/core_fixture.h"
 
 using namespace core_test;
@@ -224,7 +225,7 @@ TEST(History, UndoListKeepsItsConfiguredLength) {
     }
     EXPECT_EQ(s.undoStack.size(), c.kept) << c.what;
     // The newest steps are kept.
-    EXPECT_EQ(s.undoStack.back().label, "Rename n3") << c.what;
+    EXPECT_EQ(test_support::last_undo_label(s), "Rename n3") << c.what;
   }
 }
 

@@ -9,6 +9,7 @@
 #include "editor/project/component_edit.h"
 #include "editor/project/project_save.h"
 #include "editor/project/scene_writer.h"
+#include "support/editor/undo_label.h"
 #include "support/editor/core_fixture.h"
 
 using namespace core_test;
@@ -392,7 +393,7 @@ TEST(SceneActions, SaveBranchAsComponentThenUndo) {
   EXPECT_EQ(now.nodes[1].kind, K::Component);
   EXPECT_EQ(now.nodes[1].component(), "components/a1.component.xml");
   EXPECT_TRUE(s.changedOutsideHistory);
-  EXPECT_EQ(s.undoStack.back().label, "Save a1 as a component");
+  EXPECT_EQ(test_support::last_undo_label(s), "Save a1 as a component");
   act(s, Action::Undo);
   EXPECT_EQ(SceneToXML(s.project.scenes[0]), before) << "undo gives back the branch byte for byte";
   act(s, Action::Redo);

@@ -12,6 +12,7 @@
 #include "editor/project/node_ops.h"
 #include "editor/project/scene_writer.h"
 #include "engine/formats/scene_reader.h"
+#include "support/editor/undo_label.h"
 #include "support/editor/core_fixture.h"
 
 using namespace core_test;
@@ -300,7 +301,7 @@ TEST(SceneEdit, TreeSelectionAndDrop) {
   EXPECT_EQ(s.project.scenes[0].nodes[1].name, "a2");
   EXPECT_EQ(s.project.scenes[0].nodes[1].parent, 0);
   EXPECT_EQ(lastLog(s), "Moved a2 into a0");
-  EXPECT_EQ(s.undoStack.back().label, "Move a2");
+  EXPECT_EQ(test_support::last_undo_label(s), "Move a2");
   // Dropping a node into itself changes nothing and writes nothing.
   size_t lines = s.log.size(), steps = s.undoStack.size();
   send(s, Tree_Drag_Pressed{0, {0, 0}});

@@ -4,6 +4,8 @@
 
 #include "editor/shell/startup.h"
 #include "support/editor/core_fixture.h"
+#include "support/oracle.h"
+#include "support/run.h"
 
 using namespace core_test;
 namespace fs = std::filesystem;
@@ -172,13 +174,18 @@ TEST(Startup, InstalledMode) {
             (dir.path / "Tool.app/Contents").string());
   EXPECT_EQ(Editor_BundleContentsFor("/a/Contents/MacOS/x"), "") << "not inside an .app";
   EXPECT_TRUE(fs::is_empty(dir.path / "bin")) << "the probe is removed";
-  if (geteuid() != 0) {  // root writes everywhere
-    fs::permissions(dir.path / "ro", fs::perms::owner_read | fs::perms::owner_exec);
+  // A read-only folder, checked as a user its modes bind (root writes
+  // everywhere).
+  ASSERT_TRUE(test_support::hand_to_unprivileged(dir.path));
+  fs::permissions(dir.path / "ro", fs::perms::owner_read | fs::perms::owner_exec);
+  std::optional<std::string> installed = test_support::run_unprivileged([&] {
     LaunchEnv e;
     e.exePath = (dir.path / "ro/ambervane-editor").string();
-    EXPECT_TRUE(Editor_InstalledFor(e)) << "read-only executable folder";
-    fs::permissions(dir.path / "ro", fs::perms::owner_all);
-  }
+    return std::string(Editor_InstalledFor(e) ? "installed" : "not installed");
+  });
+  fs::permissions(dir.path / "ro", fs::perms::owner_all);
+  AMBERVANE_NEED_ORACLE(installed, "a user the folder's modes bind");
+  EXPECT_EQ(*installed, "installed") << "read-only executable folder";
 }
 
 // A link planted at the probe's name must never be followed: the file it

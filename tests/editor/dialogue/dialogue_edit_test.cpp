@@ -9,6 +9,7 @@
 
 #include "editor/dialogue/dialogue_edit.h"
 #include "editor/project/dialogue_files.h"
+#include "support/editor/undo_label.h"
 #include "support/editor/core_fixture.h"
 
 namespace {
@@ -127,7 +128,7 @@ TEST(DialogueEdit, RenamesCarryTheBoxesThatStartThere) {
   ASSERT_EQ(data(s).nodes[0].name, "Intro");
   for (const Box& b : boxes) EXPECT_EQ(startOf(b), b.after) << b.what;
   EXPECT_EQ(s.undoStack.size(), steps + 1) << "the typing and the boxes are one step";
-  EXPECT_EQ(s.undoStack.back().label, "Edit the dialogue d.dialogue.xml (Node_Renamed)");
+  EXPECT_EQ(test_support::last_undo_label(s), "Edit the dialogue d.dialogue.xml (Node_Renamed)");
   act(s, Action::Undo);
   EXPECT_EQ(data(s).nodes[0].name, "Start");
   for (const Box& b : boxes) EXPECT_EQ(startOf(b), b.start) << b.what << ", after undo";
@@ -200,7 +201,7 @@ TEST(DialogueEdit, UndoStepsAndMerging) {
   edit(s, DialogueOp::Node_Moved, {}, 0, 0, DialogueField::Text, Vec2{20, 10});
   send(s, Dialogue_View{DialogueViewOp::Drag_End, 0, {}, {}});
   EXPECT_EQ(s.undoStack.size(), before + 2) << "one drag is one step";
-  EXPECT_EQ(s.undoStack.back().label, "Edit the dialogue d.dialogue.xml (Node_Moved)");
+  EXPECT_EQ(test_support::last_undo_label(s), "Edit the dialogue d.dialogue.xml (Node_Moved)");
   act(s, Action::Undo);
   EXPECT_EQ(data(s).nodes[0].position, (Vec2{0, 0}));
   act(s, Action::Undo);
@@ -304,5 +305,5 @@ TEST(DialogueBoxEdit, SettingsAreLimitedAndColoursRead) {
   EXPECT_EQ(n.dialogueStart(), "");
   set(DialogueBoxField::Hide_When_Done, 0, {}, false);
   EXPECT_FALSE(n.dialogueBox().hideWhenDone);
-  EXPECT_EQ(s.undoStack.back().label, "Change the Hide_When_Done of Box");
+  EXPECT_EQ(test_support::last_undo_label(s), "Change the Hide_When_Done of Box");
 }

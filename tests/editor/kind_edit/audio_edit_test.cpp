@@ -11,6 +11,7 @@
 #include "editor/inspector/audio_edit.h"
 #include "editor/store/audio_preview.h"
 #include "engine/core/join_path.h"
+#include "support/editor/undo_label.h"
 #include "support/editor/core_fixture.h"
 #include "support/editor/tone_wav.h"
 
@@ -78,9 +79,9 @@ TEST(AudioEdit, UndoStepsAndLabels) {
   send(s, Audio_Field_Changed{AudioField::Volume, 0.5f});
   send(s, Audio_Field_Changed{AudioField::Volume, 0.4f});
   ASSERT_EQ(s.undoStack.size(), 1u) << "a slider's values merge into one step";
-  EXPECT_EQ(s.undoStack.back().label, "Change Volume of a0");
+  EXPECT_EQ(test_support::last_undo_label(s), "Change Volume of a0");
   send(s, Audio_Flag_Changed{AudioFlag::Loop, true});
-  EXPECT_EQ(s.undoStack.back().label, "Change Loop of a0");
+  EXPECT_EQ(test_support::last_undo_label(s), "Change Loop of a0");
   act(s, Action::Undo);
   act(s, Action::Undo);
   EXPECT_EQ(firstNode(s).audio().volume, 1);
@@ -147,13 +148,13 @@ TEST(MusicLayers, NamesRemovalAndFields) {
 TEST(MusicLayers, UndoLabelsAndMerging) {
   State s = withPrimaryKind(K::MusicPlayer);
   send(s, Music_Layer_Added{});
-  EXPECT_EQ(s.undoStack.back().label, "Add a layer to a0");
+  EXPECT_EQ(test_support::last_undo_label(s), "Add a layer to a0");
   send(s, Music_Layer_Changed{0, MusicLayerField::Name, "d", 0});
   send(s, Music_Layer_Changed{0, MusicLayerField::Name, "dr", 0});
   EXPECT_EQ(s.undoStack.size(), 2u) << "typing a name is one step";
-  EXPECT_EQ(s.undoStack.back().label, "Change a layer's Name of a0");
+  EXPECT_EQ(test_support::last_undo_label(s), "Change a layer's Name of a0");
   send(s, Music_Layer_Removed{0});
-  EXPECT_EQ(s.undoStack.back().label, "Remove a layer of a0");
+  EXPECT_EQ(test_support::last_undo_label(s), "Remove a layer of a0");
   act(s, Action::Undo);
   ASSERT_EQ(firstNode(s).musicLayers().size(), 1u);
   EXPECT_EQ(firstNode(s).musicLayers()[0].name, "dr");

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "../animation/layered_aseprite.h"
+#include "support/editor/layered_aseprite.h"
 #include "editor/main_view/animation_panel.h"
 #include "editor/main_view/context_menu_view.h"
 #include "editor/main_view/preview_pane.h"

@@ -9,6 +9,7 @@
 
 #include "editor/main_view/mixer_widgets.h"
 #include "main_view_fixture.h"
+#include "support/editor/undo_label.h"
 
 using namespace main_view_test;
 
@@ -151,7 +152,7 @@ TEST(MixerPanel, StripsAndTheirControls) {
   EXPECT_LT(w.s.project.buses[1].volume, plain);
   EXPECT_GT(w.s.project.buses[1].volume, Fader_PositionToGain(Fader_GainToPosition(plain) - 40 / travel));
   ASSERT_FALSE(w.s.undoStack.empty());
-  EXPECT_EQ(w.s.undoStack.back().label, "Change a bus's volume");
+  EXPECT_EQ(test_support::last_undo_label(w.s), "Change a bus's volume");
   // A double click goes back to unity.
   w.input.mouse_click_count[0] = 2;
   w.input.mouse_pos[0] = fader.x + fader.w / 2;

@@ -20,6 +20,7 @@
 #include "editor/store/audio_preview.h"
 #include "editor/store/browser_rows.h"
 #include "main_view_fixture.h"
+#include "orvel/widget/widget_store.h"
 #include "support/editor/tone_wav.h"
 #include "support/files.h"
 #include "support/oracle.h"
@@ -235,6 +236,79 @@ TEST(PreviewPane, ScenePaneInTheWindow) {
   w.frame();
   EXPECT_TRUE(shown("\uF008  A  (start scene)"));
   EXPECT_FALSE(shown("Set as Start"));
+}
+
+// The scene settings' checkboxes send what the scene keeps: turning Own
+// background on asks for the project's colour with the stored one, the
+// lighting checkboxes carry the ambient shown (the default one while the
+// stored ambient is clear), Own gravity names the scene.
+TEST(PreviewPane, TheScenePanesCheckboxesSendTheSceneAndTheValuesShown) {
+  Window w;
+  ambervane::SceneSettings& st = w.s.project.scenes[0].settings;
+  st.background = {1, 2, 3, 255};
+  st.lighting = true;
+  st.ambient = {9, 9, 9, 0};
+  w.s.browser.selected = BrowserSelection{int64_t(BrowserRowKind::Scene), 0, 0};
+  w.frame();
+  auto clickAndTake = [&](const char* key) -> const Msg* {
+    // The settings sit at the pane's foot: scrolled to its end (clamped).
+    orvel::widget_memory<orvel::Scroll_Memory>(w.win.store.states[orvel::widget_id_from_text("scene-pane-scroll")])
+        .scroll_y = 1e6f;
+    w.frame();
+    w.frame();
+    orvel::Rect r = w.rect_of(key);
+    EXPECT_GT(r.w, 0) << key << " is not shown";
+    w.sent.clear();
+    w.click(r);
+    w.frame();
+    const Msg* last = nullptr;
+    for (const Msg& m : w.sent)
+      if (Msg_Get<Scene_Background_Changed>(m) || Msg_Get<Scene_Lighting_Changed>(m) ||
+          Msg_Get<Scene_Gravity_Toggled>(m))
+        last = &m;
+    return last;
+  };
+  const ambervane::Color shownAmbient{40, 42, 60, 255};
+  {
+    const Msg* m = clickAndTake("scene-settings-background");
+    ASSERT_TRUE(m && Msg_Get<Scene_Background_Changed>(*m));
+    const Scene_Background_Changed& b = *Msg_Get<Scene_Background_Changed>(*m);
+    EXPECT_EQ(b.scene, 0);
+    EXPECT_TRUE(b.on);
+    EXPECT_EQ(b.color, (ambervane::Color{1, 2, 3, 255})) << "the colour as stored";
+    EXPECT_TRUE(b.fromProject) << "turned on: from the project's colour";
+  }
+  {
+    const Msg* m = clickAndTake("scene-settings-shadows");
+    ASSERT_TRUE(m && Msg_Get<Scene_Lighting_Changed>(*m));
+    const Scene_Lighting_Changed& l = *Msg_Get<Scene_Lighting_Changed>(*m);
+    EXPECT_EQ(l.scene, 0);
+    EXPECT_TRUE(l.lighting);
+    EXPECT_EQ(l.ambient, shownAmbient) << "a clear stored ambient sends the one shown";
+    EXPECT_TRUE(l.bodyShadows);
+  }
+  {
+    const Msg* m = clickAndTake("scene-settings-lighting");
+    ASSERT_TRUE(m && Msg_Get<Scene_Lighting_Changed>(*m));
+    const Scene_Lighting_Changed& l = *Msg_Get<Scene_Lighting_Changed>(*m);
+    EXPECT_FALSE(l.lighting);
+    EXPECT_EQ(l.ambient, shownAmbient);
+    EXPECT_TRUE(l.bodyShadows) << "the shadows set a step before stay";
+  }
+  {
+    const Msg* m = clickAndTake("scene-settings-gravity");
+    ASSERT_TRUE(m && Msg_Get<Scene_Gravity_Toggled>(*m));
+    EXPECT_EQ(Msg_Get<Scene_Gravity_Toggled>(*m)->scene, 0);
+    EXPECT_TRUE(Msg_Get<Scene_Gravity_Toggled>(*m)->on);
+  }
+  {
+    const Msg* m = clickAndTake("scene-settings-background");
+    ASSERT_TRUE(m && Msg_Get<Scene_Background_Changed>(*m));
+    const Scene_Background_Changed& b = *Msg_Get<Scene_Background_Changed>(*m);
+    EXPECT_FALSE(b.on);
+    EXPECT_FALSE(b.fromProject) << "turned off: the stored colour stays";
+    EXPECT_EQ(b.color, w.s.project.scenes[0].settings.background);
+  }
 }
 
 TEST(PreviewPane, ScriptRegistrations) {

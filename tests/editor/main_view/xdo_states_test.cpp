@@ -40,7 +40,7 @@ const char* const kScript =
     "# input: real\n";
 
 TEST(XdoStates, ADoubleClickWithTheRealPointerAddsAState) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  AMBERVANE_NEED_DISPLAY();
   AMBERVANE_NEED_ORACLE(on_path("xdotool"), "xdotool");
   AMBERVANE_NEED_VULKAN();
   test_support::Temp_Dir tmp("xdo_states");

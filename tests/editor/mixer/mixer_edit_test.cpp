@@ -16,6 +16,7 @@
 #include "editor/session/session.h"
 #include "editor/store/audio_preview.h"
 #include "support/editor/core_fixture.h"
+#include "support/editor/undo_label.h"
 #include "support/files.h"
 
 namespace {
@@ -37,8 +38,6 @@ State withBuses(std::vector<std::string> names) {
   return s;
 }
 
-std::string undoLabel(const State& s) { return s.undoStack.empty() ? "" : s.undoStack.back().label; }
-
 TEST(Mixer, AddedBusesTakeTheFirstFreeName) {
   struct Case {
     const char* what;
@@ -56,7 +55,7 @@ TEST(Mixer, AddedBusesTakeTheFirstFreeName) {
     EXPECT_EQ(s.project.buses.back().name, c.want) << c.what;
     EXPECT_EQ(s.project.buses.back().volume, 1) << c.what;
     EXPECT_EQ(s.mixer.added, 1) << c.what << ": the row shows its end";
-    EXPECT_EQ(undoLabel(s), "Add a bus") << c.what;
+    EXPECT_EQ(test_support::last_undo_label(s), "Add a bus") << c.what;
   }
 }
 
@@ -196,7 +195,7 @@ TEST(Mixer, RemovingAndRenamingCarryTheNodes) {
   EXPECT_EQ(s.project.scenes[0].nodes[0].bus(), "") << "now on Master";
   EXPECT_EQ(s.project.scenes[1].nodes[0].bus(), "");
   EXPECT_EQ(Bus_NodeCount(s.project, ""), 2);
-  EXPECT_EQ(undoLabel(s), "Remove a bus");
+  EXPECT_EQ(test_support::last_undo_label(s), "Remove a bus");
   send(s, Bus_Removed{0});
   EXPECT_EQ(s.project.buses.size(), 2u) << "Master stays";
   // Undo gives back the bus and the nodes' routing.
@@ -239,7 +238,7 @@ TEST(BusEffects, ChainSlots) {
   ASSERT_EQ(b.effectCount, 3);
   EXPECT_EQ(b.effects[1].delay, 0.3f) << "a new effect takes the defaults";
   EXPECT_EQ(b.effects[2].roomSize, 0.5f);
-  EXPECT_EQ(undoLabel(s), "Add a Reverb to a bus");
+  EXPECT_EQ(test_support::last_undo_label(s), "Add a Reverb to a bus");
   send(s, Bus_Effect_Moved{1, 2, 1});
   EXPECT_EQ(b.effects[2].kind, AudioEffectKind::Reverb) << "moving the last down changes nothing";
   send(s, Bus_Effect_Moved{1, 2, -1});
@@ -299,7 +298,7 @@ TEST(BusEffects, ValuesRoundClampAndNaNTakesTheDefault) {
   send(s, Bus_Effect_Changed{0, 0, BusEffectField::Bypass, 123, true});
   EXPECT_TRUE(s.project.buses[0].effects[0].bypass);
   EXPECT_EQ(s.project.buses[0].effects[0].cutoff, 1000) << "bypass ignores the value";
-  EXPECT_EQ(undoLabel(s), "Change a bus effect's Bypass");
+  EXPECT_EQ(test_support::last_undo_label(s), "Change a bus effect's Bypass");
 }
 
 TEST(BusEffects, OpeningMakesTheBusTheInspectorsSubject) {

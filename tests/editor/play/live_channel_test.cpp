@@ -114,6 +114,33 @@ TEST(LiveChannel, ALiveLinePastTheBoundReachesTheTabAsTooLarge) {
   EXPECT_EQ(s.log.size(), 1u);
 }
 
+// A hot reload asks the game for a snapshot of its state: a snapshot the
+// game could not save is not taken as made, so the new player starts from
+// the scene and the console says so.
+TEST(LiveChannel, AFailedSnapshotRestartsFromTheSceneAndSaysSo) {
+  const std::string startsOver = "Hot reload: the game didn't save its state; it starts over";
+  struct Case {
+    const char* what;
+    const char* line;
+    bool ok;
+  } cases[] = {
+      {"the game couldn't save it", R"({"type":"snapshot","ok":false})", false},
+      {"the game saved it", R"({"type":"snapshot","ok":true})", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    State s;
+    s.play.reload.phase = ReloadPhase::Snapshot;
+    Live_Ingest(s, c.line);
+    EXPECT_TRUE(s.play.reload.snapshotAnswered);
+    EXPECT_EQ(s.play.reload.snapshotOk, c.ok);
+    Play_ReloadTick(s);  // answered: the reload restarts the game now
+    bool said = false;
+    for (const LogLine& l : s.log) said = said || l.text == startsOver;
+    EXPECT_EQ(said, !c.ok);
+  }
+}
+
 TEST(LiveChannel, MalformedLinesAreDroppedWithoutAWord) {
   struct Case {
     const char* what;

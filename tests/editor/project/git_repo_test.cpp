@@ -719,6 +719,13 @@ TEST(GitOps, ChecksBeforeGitRuns) {
       {"no merge to abort", GitOp::Merge_Abort, "", "there's no merge in progress"},
   };
   for (const Case& c : cases) EXPECT_EQ(Git_Validate(c.op, GitOp_Argument(c.op, c.arg), s), c.problem) << c.what;
+  // A detached HEAD has no branch to push; a pull still has a remote to ask.
+  GitSnapshot detached = s;
+  detached.branch.clear();
+  EXPECT_EQ(Git_Validate(GitOp::Push, "", detached), "not on a branch");
+  EXPECT_EQ(Git_Validate(GitOp::Push, "", s), "") << "on a branch with a remote";
+  detached.remotes.clear();
+  EXPECT_EQ(Git_Validate(GitOp::Push, "", detached), "the repository has no remote: add one first");
   EXPECT_EQ(GitOp_Argument(GitOp::Stage, " x "), " x ") << "paths are never trimmed";
   EXPECT_EQ(GitOp_Argument(GitOp::Commit, " msg "), "msg");
 }

@@ -252,7 +252,9 @@ TEST(Golden, ElementTreeReadsTheSameValues) {
     expected.push_back('\0');
   }
   EXPECT_EQ(out, expected);
-  if (is_executable("/usr/bin/xmllint")) { EXPECT_EQ(run_program({"/usr/bin/xmllint", "--noout", path}), 0); }
+  if (test_support::have_oracle(is_executable("/usr/bin/xmllint"), "xmllint")) {
+    EXPECT_EQ(run_program({"/usr/bin/xmllint", "--noout", path}), 0);
+  }
 }
 
 TEST(FileSave, AtomicReplaceLeavesNoTempFiles) {
@@ -277,7 +279,7 @@ TEST(FileSave, AtomicReplaceLeavesNoTempFiles) {
 // writes it back with the editor writers: every file comes out unchanged.
 TEST(Resave, GoldenProjectSurvivesARoundTrip) {
   const std::string tool = test_support::built_program("ambervane-resave");
-  if (!is_executable(tool)) GTEST_SKIP() << "ambervane-resave not built";
+  AMBERVANE_NEED_TOOL(tool);
   test_support::Temp_Dir tmp("ambervane_resave");
   const fs::path out = tmp.path / "out";
   std::string log;

@@ -112,12 +112,13 @@ TEST(ProjectLoad, UnreadableFilesSayWhy) {
   const fs::path p = d.path / "p";
   makeProject(p, "\t<scene name=\"A\" path=\"levels/a.scene.xml\"/>\n");
   makeScene(p / "levels/a.scene.xml");
+  // Read as a user the file's modes bind (the superuser reads it anyway).
+  ASSERT_TRUE(test_support::hand_to_unprivileged(d.path));
   fs::permissions(p / "levels/a.scene.xml", fs::perms::none);
-  if (::geteuid() != 0) {  // the superuser reads it anyway
-    ProjectLoadResult r = Project_Load(p.string());
-    EXPECT_EQ(r.error,
-              "Couldn't load scene " + (p / "levels/a.scene.xml").string() + ": can't be read: permission denied");
-  }
+  std::optional<std::string> error = test_support::run_unprivileged([&] { return Project_Load(p.string()).error; });
+  AMBERVANE_NEED_ORACLE(error, "a user the file's modes bind");
+  EXPECT_EQ(*error,
+            "Couldn't load scene " + (p / "levels/a.scene.xml").string() + ": can't be read: permission denied");
   fs::remove(p / "levels/a.scene.xml");
   fs::create_directories(p / "levels/a.scene.xml");
   ProjectLoadResult r = Project_Load(p.string());
@@ -794,7 +795,7 @@ TEST(ProjectSave, FullDiskPartWayLeavesAProjectThatOpens) {
     EXPECT_EQ(readAll(p / "project.xml"), oldProject) << c.what;
     ProjectLoadResult again = Project_Load(p.string());
     EXPECT_EQ(again.error, "") << c.what;
-    if (test_support::on_path("xmllint")) {
+    if (test_support::have_oracle(test_support::on_path("xmllint"), "xmllint")) {
       std::vector<std::string> argv = {"xmllint", "--noout", (p / "project.xml").string()};
       for (auto& e : fs::directory_iterator(p / "scenes")) argv.push_back(e.path().string());
       EXPECT_EQ(test_support::run_program(argv), 0) << c.what;

@@ -11,6 +11,7 @@
 #include <functional>
 #include <iterator>
 
+#include "support/oracle.h"
 #include "support/run.h"
 #include "engine/records/tile_layer.h"
 #include "support/files.h"
@@ -58,7 +59,7 @@ struct Row {
 }  // namespace
 
 TEST(ResaveTool, RecordsNeverLoseData) {
-  if (access(tool().c_str(), X_OK) != 0) GTEST_SKIP() << "ambervane-resave is not built";
+  AMBERVANE_NEED_TOOL(tool());
   test_support::Temp_Dir tmp("ambervane_resave");
   const fs::path base = tmp.path / "work";
   const fs::path outside = base / "outside.scene.xml";

@@ -102,21 +102,25 @@ TEST(NewProjectFolder, ChecksAndCreation) {
 }
 
 // A location the copy can't make its folders in names that, not a missing
-// source file.
+// source file. Run as a user the folder's modes bind.
 TEST(SaveAs, AnUnwritableLocationIsNamed) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
   test_support::Temp_Dir d("ambervane_ro");
   const fs::path src = sourceProject(d.path, {});
   ProjectLoadResult r = Project_Load(src.string());
   ASSERT_EQ(r.error, "");
   fs::create_directories(d.path / "ro");
+  ASSERT_TRUE(test_support::hand_to_unprivileged(d.path));
   fs::permissions(d.path / "ro", fs::perms::owner_read | fs::perms::owner_exec);
-  std::vector<LogLine> log;
-  EXPECT_EQ(Project_SaveAs(r.project, "Copy", (d.path / "ro").string(), {}, log), "");
+  std::optional<std::string> said = test_support::run_unprivileged([&] {
+    std::vector<LogLine> log;
+    const std::string copy = Project_SaveAs(r.project, "Copy", (d.path / "ro").string(), {}, log);
+    if (!copy.empty()) return "copied to " + copy;
+    return log.empty() ? std::string("nothing said") : log.back().text;
+  });
   fs::permissions(d.path / "ro", fs::perms::owner_all);
-  ASSERT_FALSE(log.empty());
-  EXPECT_NE(log.back().text.find("couldn't create"), std::string::npos) << log.back().text;
-  EXPECT_NE(log.back().text.find("Permission denied"), std::string::npos) << log.back().text;
+  AMBERVANE_NEED_ORACLE(said, "a user the folder's modes bind");
+  EXPECT_NE(said->find("couldn't create"), std::string::npos) << *said;
+  EXPECT_NE(said->find("Permission denied"), std::string::npos) << *said;
 }
 
 TEST(SaveAs, CopiesOwnFilesAndUnsavedStateIntoANewFolder) {
@@ -367,10 +371,7 @@ TEST(SaveAs, CopyMatchesTheGoldenTree) {
     fs::remove_all(golden);
     fs::copy(copy, golden, fs::copy_options::recursive);
   }
-  if (!test_support::on_path("diff")) {
-    if (test_support::under_ci()) ADD_FAILURE() << "diff is missing";
-    GTEST_SKIP() << "diff is not installed";
-  }
+  AMBERVANE_NEED_ORACLE(test_support::on_path("diff"), "diff");
   std::string out;
   EXPECT_EQ(test_support::run_program({"diff", "-r", golden.string(), copy}, &out), 0) << out;
 }

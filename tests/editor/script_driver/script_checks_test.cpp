@@ -299,5 +299,47 @@ TEST_F(ScriptChecksOnNode, BusesAndTheirEffectsNameTheIndexRead) {
   });
 }
 
+// The checks of the tool panels and project resources, each driven into the
+// failure it gives when what it reads is not there (or not that), with the
+// message a script's author reads.
+TEST_F(ScriptChecksOnNode, ToolPanelAndResourceChecksFailWithTheirMessages) {
+  expectChecks({
+      {"timeline without an Animator", "timeline clips 0", false, "the Timeline shows no Animator"},
+      {"timeline_key with too few words", "timeline_key 0 0", false, "expected a clip, and a track, key and time"},
+      {"states without a StateMachine", "states states 0", false, "the States tab shows no StateMachine"},
+      {"live with an unknown field", "live mood happy", false, "unknown live field 'mood'"},
+      {"animations without a source", "animations 0", false, "no animations shown"},
+      {"animation without a selection", "animation name idle", false, "no animation selected"},
+      {"tile with too few words", "tile Ground 0 0", false, "expected a layer, column, row and value"},
+      {"tile without a TileMap", "tile Ground 0 0 1", false, "no TileMap selected"},
+      {"tilemap_built without a built TileMap", "tilemap_built 1 0 0", false,
+       "the selected node isn't a built TileMap"},
+      {"ldtk_preview without a built level", "ldtk_preview 1 0 0", false, "the selected node isn't a built LDtkLevel"},
+      {"ldtk_areas without a built level", "ldtk_areas none", false, "the selected node isn't a built LDtkLevel"},
+      {"dialogue without one shown", "dialogue start Start", false, "no dialogue shown"},
+      {"bus with too few words", "bus 0 name", false, "expected an index, a field and a value"},
+      {"bus_effect with too few words", "bus_effect 0 0 kind", false, "expected a bus, an index, a field and a value"},
+      {"theme without one shown", "theme font x", false, "the inspector shows no theme"},
+      {"atlas without one shown", "atlas regions 0", false, "no atlas shown"},
+      {"material without one shown", "material friction 0.50", false, "no material shown"},
+      {"data_value with too few words", "data_value Stats hp", false, "expected <name> <field> <value>"},
+      {"data_value of no resource", "data_value Stats hp 3", false, "no such data resource"},
+      {"guide with too few words", "guide 0 x", false, "expected an index, x or y, and a value"},
+      {"guide past the guides", "guide 0 x 10", false, "0 guides"},
+  });
+  BusDef master;
+  master.name = "Master";
+  master.effectCount = 1;
+  s_.project.buses = {master};
+  const orvel::Theme live;
+  ctx_.theme = &live;
+  expectChecks({
+      {"theme_color of no colour key", "theme_color mauve #000000", false, "no such color"},
+      {"bus with an unknown field", "bus 0 colour red", false, "unknown bus field 'colour'"},
+      {"bus_effect with an unknown field", "bus_effect 0 0 colour red", false, "unknown effect field 'colour'"},
+  });
+  ctx_.theme = nullptr;
+}
+
 }  // namespace
 }  // namespace ambervane_editor

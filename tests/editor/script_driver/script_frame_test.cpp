@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/oracle.h"
 #include "editor/store/msg.h"
 #include "editor/store/state.h"
 #include "editor/store/update.h"
@@ -277,7 +278,7 @@ TEST_F(ScriptFrame, MessagesAreQueuedIntoTheFrame) {
 // another program made during the script, after the editor's or without
 // one, is left alone.
 TEST_F(ScriptFrame, TheClipboardIsRestoredOnlyFromTheEditorsOwnCopy) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  AMBERVANE_NEED_DISPLAY();
   ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
   SDL_Window* w = SDL_CreateWindow("clipboard", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
   ASSERT_NE(w, nullptr);
@@ -328,7 +329,7 @@ TEST_F(ScriptFrame, TheClipboardIsRestoredOnlyFromTheEditorsOwnCopy) {
 // between a press and a release. A script that says "# input: real" hears
 // both, and the end of a script gives the real pointer back.
 TEST_F(ScriptFrame, TheWindowHearsTheScriptsPointerOnly) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  AMBERVANE_NEED_DISPLAY();
   ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
   // The pointer events that come out of the queue: 's' for the script's,
   // 'r' for the real pointer's, in order.

@@ -35,7 +35,7 @@ const char* const kWaiting =
     "# input: real\n";
 
 TEST(XdoAssetDrag, APictureDraggedOntoTheViewportBecomesASprite) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  AMBERVANE_NEED_DISPLAY();
   AMBERVANE_NEED_ORACLE(on_path("xdotool"), "xdotool");
   AMBERVANE_NEED_VULKAN();
   test_support::Temp_Dir tmp("xdo_asset_drag");

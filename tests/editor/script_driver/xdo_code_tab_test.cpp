@@ -38,7 +38,7 @@ const char* const kWaiting =
     "# input: real\n";
 
 TEST(XdoCodeTab, RealKeysLayoutsClipboardAndSave) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  AMBERVANE_NEED_DISPLAY();
   AMBERVANE_NEED_ORACLE(on_path("xdotool"), "xdotool");
   AMBERVANE_NEED_ORACLE(on_path("xclip"), "xclip");
   AMBERVANE_NEED_ORACLE(on_path("setxkbmap"), "setxkbmap");

@@ -66,7 +66,7 @@ const char* const kWaiting =
     "# input: real\n";
 
 TEST(XdoScript, SyntheticAndRealInputReachTheSameState) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  AMBERVANE_NEED_DISPLAY();
   AMBERVANE_NEED_ORACLE(on_path("xdotool"), "xdotool");
   AMBERVANE_NEED_VULKAN();
   test_support::Temp_Dir tmp("xdo_script");

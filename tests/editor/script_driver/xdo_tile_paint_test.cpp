@@ -47,7 +47,7 @@ const char* const kWaiting =
     "# input: real\n";
 
 TEST(XdoTilePaint, ADragAcrossTheViewportPaintsOneStroke) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  AMBERVANE_NEED_DISPLAY();
   AMBERVANE_NEED_ORACLE(on_path("xdotool"), "xdotool");
   AMBERVANE_NEED_ORACLE(test_support::samples_present(), "the sample files (../shared/samples)");
   AMBERVANE_NEED_VULKAN();

@@ -18,6 +18,7 @@
 #include "editor/shader/shader_edit.h"
 #include "engine/records/base64.h"
 #include "engine/shader/shader_compile.h"
+#include "support/editor/undo_label.h"
 #include "support/editor/core_fixture.h"
 #include "support/files.h"
 #include "support/oracle.h"
@@ -168,7 +169,7 @@ TEST(ShaderCompile, TemplateBundleAndSpirvVal) {
   const std::string spv = d / "bundled.spv";
   test_support::write_file(spv, std::string(b.spirv.begin(), b.spirv.end()));
   std::string out;
-  if (fs::exists("/usr/bin/spirv-val")) {
+  if (test_support::have_oracle(fs::exists("/usr/bin/spirv-val"), "spirv-val")) {
     EXPECT_EQ(test_support::run_tool({"/usr/bin/spirv-val", "--target-env", "vulkan1.0", spv}, out, true), 0) << out;
   }
 }
@@ -345,7 +346,7 @@ TEST(ShaderEdit, NodeShaderAndParams) {
   send(s, Node_Shader_Param_Changed{"width", "2"});
   send(s, Node_Shader_Param_Changed{"color", "#ff0000"});
   ASSERT_EQ(firstNode(s).shaderParams().size(), 2u);
-  EXPECT_EQ(s.undoStack.back().label, "Change color of a0's shader");
+  EXPECT_EQ(test_support::last_undo_label(s), "Change color of a0's shader");
   send(s, Node_Shader_Param_Changed{"width", ""});
   ASSERT_EQ(firstNode(s).shaderParams().size(), 1u) << "an empty value goes back to the default";
   send(s, Node_Shader_Changed{"builtin:outline"});

@@ -6,6 +6,7 @@
 #include "editor/tiles/tile_map_edit.h"
 #include "editor/tiles/tile_paint.h"
 #include "engine/formats/scene_reader.h"
+#include "support/editor/undo_label.h"
 #include "support/editor/core_fixture.h"
 #include "support/oracle.h"
 
@@ -192,7 +193,7 @@ TEST(TilePaint, EachStrokeIsOneUndoStep) {
   send(p.s, Tile_Brush_Chosen{2});
   p.stroke({{0, 0}, {1, 0}, {2, 0}, {3, 0}});
   ASSERT_EQ(p.s.undoStack.size(), 1u);
-  EXPECT_EQ(p.s.undoStack.back().label, "Paint the tiles of tilemap");
+  EXPECT_EQ(test_support::last_undo_label(p.s), "Paint the tiles of tilemap");
   p.stroke({{0, 1}, {1, 1}});
   ASSERT_EQ(p.s.undoStack.size(), 2u) << "the next stroke is its own step";
   act(p.s, Action::Undo);

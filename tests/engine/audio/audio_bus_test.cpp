@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <numbers>
 
-#include "wav_util.h"
+#include "support/engine/wav_util.h"
 #include "support/files.h"
 
 namespace ambervane {
@@ -276,6 +276,29 @@ TEST(AudioEffects, FilterCutoffAboveTheLimitOrNaNActsAtTheLimit) {
     auto z = impulse(4);
     runChain(a, z, r.rate);
     EXPECT_EQ(a.states[0]->filter.b0, 1234) << "recomputed although nothing changed";
+  }
+}
+
+// A bypassed effect leaves the sound as it is; the same low-pass without the
+// bypass takes the top off a tone.
+TEST(AudioEffects, ABypassedLowPassLeavesAToneUnchanged) {
+  std::vector<float> tone(512);
+  for (size_t i = 0; i < tone.size(); ++i)
+    tone[i] = 0.5f * std::sin(2 * std::numbers::pi_v<float> * 6000.0f * float(i / 2) / 48000.0f);
+  struct Row {
+    const char* what;
+    bool bypass;
+    bool unchanged;
+  } rows[] = {{"bypassed", true, true}, {"not bypassed", false, false}};
+  for (const Row& r : rows) {
+    AudioEffectChain chain;
+    AudioEffect e = effect(AudioEffectKind::LowPass);
+    e.cutoff = 200;
+    e.bypass = r.bypass;
+    AudioEffects_Set(&chain, &e, 1);
+    std::vector<float> block = tone;
+    runChain(chain, block, 48000);
+    EXPECT_EQ(block == tone, r.unchanged) << r.what;
   }
 }
 

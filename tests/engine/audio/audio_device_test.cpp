@@ -13,7 +13,7 @@
 
 #include "engine/audio/audio_player.h"
 #include "engine/core/camera_nodes.h"
-#include "wav_util.h"
+#include "support/engine/wav_util.h"
 #include "support/engine/core_test_util.h"
 #include "support/files.h"
 

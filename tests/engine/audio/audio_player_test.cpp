@@ -10,7 +10,7 @@
 
 #include "engine/core/camera_nodes.h"
 #include "engine/resources/resource_manager.h"
-#include "wav_util.h"
+#include "support/engine/wav_util.h"
 #include "support/engine/core_test_util.h"
 #include "support/files.h"
 

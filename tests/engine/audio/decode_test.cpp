@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "engine/mixer/mixer.h"
-#include "wav_util.h"
+#include "support/engine/wav_util.h"
 #include "support/files.h"
 
 namespace ambervane {

@@ -15,7 +15,7 @@
 
 #include "engine/mixer/mixer.h"
 #include "support/files.h"
-#include "wav_util.h"
+#include "support/engine/wav_util.h"
 
 namespace ambervane {
 namespace {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,82 @@ TEST(Physics, AreaEntersOnceForTwoShapesAndExitsWithTheLast) {
             (std::vector<std::string>{"enter area>who", "area-in who>area", "exit area>who", "area-out who>area"}));
   EXPECT_TRUE(area->body.contacts.empty());
   EXPECT_TRUE(who->body.areas.empty());
+}
+
+// Each event with its shapes (or "nil") and its point and normal, as a body
+// hears it.
+struct Heard {
+  std::vector<std::string> lines;
+};
+void hear(const EventData& d, void* u, const char* tag) {
+  auto* c = static_cast<Collision*>(std::get<void*>(d));
+  auto name = [](const CollisionShape* s) { return s ? s->node.name : std::string("nil"); };
+  std::ostringstream line;
+  // A component of -0 (a negated 0) reads as 0.
+  auto num = [](float v) { return v == 0 ? 0.0f : v; };
+  line << tag << " " << c->body->node.name << ">" << c->other->node.name << " shapes " << name(c->shape) << " "
+       << name(c->otherShape) << " point " << num(c->point.x) << "," << num(c->point.y) << " normal "
+       << num(c->normal.x) << "," << num(c->normal.y);
+  static_cast<Heard*>(u)->lines.push_back(line.str());
+}
+void hearAll(PhysicsBody* b, Heard& h) {
+  Event_Subscribe(
+      &b->onCollisionEnter, [](EventSubject*, void*, const EventData& d, void* u) { hear(d, u, "enter"); }, &h);
+  Event_Subscribe(
+      &b->onCollisionExit, [](EventSubject*, void*, const EventData& d, void* u) { hear(d, u, "exit"); }, &h);
+  Event_Subscribe(
+      &b->onAreaEnter, [](EventSubject*, void*, const EventData& d, void* u) { hear(d, u, "area-in"); }, &h);
+  Event_Subscribe(
+      &b->onAreaExit, [](EventSubject*, void*, const EventData& d, void* u) { hear(d, u, "area-out"); }, &h);
+}
+
+// The other body of a touch hears the normal turned round and the shapes
+// swapped; when a body or an Area is destroyed, the bodies it leaves hear
+// their exit with nil shapes and no point or normal, and the destroyed one
+// hears nothing.
+TEST(Physics, ContactNormalsAndTheNilShapesOfADestroyedBody) {
+  PhysicsGame g;
+  g.game.physics.gravity = {0, 0};
+  auto body = [&](PhysicsBody* b, const char* name, float x) {
+    b->node.name = name;
+    b->node.position = {x, 0};
+    CollisionShape* s = Box(g.s.get(), &b->node, {20, 20});
+    s->node.name = std::string(name) + "-box";
+    return s;
+  };
+  StaticBody* rock = CreateStaticBody(g.s.get());
+  DynamicBody* ball = CreateDynamicBody(g.s.get());
+  Area* zone = CreateArea(g.s.get());
+  CollisionShape* rockBox = body(&rock->body, "rock", 0);
+  CollisionShape* ballBox = body(&ball->body, "ball", 1000);  // far apart: Box2D adds no touch of its own
+  body(&zone->body, "zone", -1000);
+  Frame(g.s.get());
+  Heard rockHeard, ballHeard, zoneHeard;
+  hearAll(&rock->body, rockHeard);
+  hearAll(&ball->body, ballHeard);
+  hearAll(&zone->body, zoneHeard);
+
+  beginTouch(&rock->body, &ball->body, rockBox, ballBox, {5, 6}, {1, 0});
+  EXPECT_EQ(rockHeard.lines,
+            (std::vector<std::string>{"enter rock>ball shapes rock-box ball-box point 5,6 normal 1,0"}));
+  EXPECT_EQ(ballHeard.lines,
+            (std::vector<std::string>{"enter ball>rock shapes ball-box rock-box point 5,6 normal -1,0"}));
+  ASSERT_TRUE(addContact(zone->body.contacts, &ball->body));  // the ball is inside the zone
+  ASSERT_TRUE(addContact(ball->body.areas, &zone->body));
+  rockHeard.lines.clear();
+  ballHeard.lines.clear();
+
+  Scene_RemoveNode(g.s.get(), rock->body.node.id);
+  Frame(g.s.get());
+  EXPECT_EQ(ballHeard.lines, (std::vector<std::string>{"exit ball>rock shapes nil nil point 0,0 normal 0,0"}));
+  EXPECT_TRUE(rockHeard.lines.empty()) << "the destroyed body's own events are not raised";
+  ballHeard.lines.clear();
+  Scene_RemoveNode(g.s.get(), zone->body.node.id);
+  Frame(g.s.get());
+  EXPECT_EQ(ballHeard.lines, (std::vector<std::string>{"area-out ball>zone shapes nil nil point 0,0 normal 0,0"}));
+  EXPECT_TRUE(zoneHeard.lines.empty());
+  EXPECT_TRUE(ball->body.contacts.empty());
+  EXPECT_TRUE(ball->body.areas.empty());
 }
 
 TEST(Physics, RaySwitchesBodiesExitBeforeEnter) {

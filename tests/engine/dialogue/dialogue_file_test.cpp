@@ -186,7 +186,7 @@ TEST(DialogueFile, WrittenFilesPassXmllint) {
   test_support::Temp_Dir dir("dialogue");
   std::vector<std::pair<std::string, DialogueData>> files;
   for (const EdgeCase& c : edgeCases()) files.push_back({c.what, c.data});
-  if (test_support::samples_present()) {
+  if (test_support::have_oracle(test_support::samples_present(), "the sample files (../shared/samples)")) {
     for (const auto& e : std::filesystem::directory_iterator(test_support::samples_path("yarn"))) {
       if (e.path().extension() != ".yarn") continue;
       files.push_back({e.path().filename().string(), Yarn_Convert(test_support::read_file(e.path())).data});

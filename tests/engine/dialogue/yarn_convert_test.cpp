@@ -142,6 +142,37 @@ TEST(YarnConvert, EscapedBracesShowAsBraces) {
   }
 }
 
+// An option's <<if>> is its condition: the runner offers it only while the
+// condition holds (a Yarn plan lists it as [disabled] otherwise).
+TEST(YarnConvert, AConditionedOptionIsOfferedOnlyWhileItsConditionHolds) {
+  struct Case {
+    const char* what;
+    const char* set;
+    std::vector<std::string> offered;
+  } cases[] = {
+      {"the condition is false", "<<set $open to false>>", {"Leave"}},
+      {"the condition is true", "<<set $open to true>>", {"Buy", "Leave"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    YarnConversion conv = Yarn_Convert(body(std::string(c.set) + "\n-> Buy <<if $open>>\n-> Leave"));
+    EXPECT_TRUE(conv.warnings.empty());
+    const DialogueNode* start = node(conv.data, "Start");
+    ASSERT_TRUE(start);
+    ASSERT_EQ(start->steps.size(), 3u);
+    ASSERT_EQ(start->steps[1].options.size(), 2u);
+    EXPECT_EQ(start->steps[1].options[0].condition, "$open");
+    EXPECT_EQ(start->steps[1].options[1].condition, "");
+    DialogueRunner r;
+    Dialogue_Start(&r, &conv.data, "");
+    ASSERT_EQ(r.state, DialogueState::Options);
+    std::vector<std::string> offered;
+    for (const DialogueShownOption& o : r.options) offered.push_back(o.text);
+    EXPECT_EQ(offered, c.offered);
+    DialogueRunner_Destroy(&r);
+  }
+}
+
 TEST(YarnConvert, OptionGroupsMakeNodes) {
   YarnConversion c = Yarn_Convert(body("-> Buy\n    Bob: Thanks\n-> Leave\nBye", "Shop"));
   const DialogueNode* shop = node(c.data, "Shop");

@@ -11,6 +11,7 @@
 #include "engine/draw/scene_draw.h"
 #include "engine/gameplay/sprite_draw.h"
 #include "engine/gameplay/sprite_nodes.h"
+#include "engine/importers/ldtk_nodes.h"
 #include "engine/importers/tile_draw.h"
 #include "engine/importers/tile_nodes.h"
 #include "engine/resources/resource_manager.h"
@@ -81,6 +82,37 @@ struct SoftScene {
 }
 ::testing::AssertionResult empty(const SDL_Surface* s, int x, int y) {
   return ambervane_test::px_near(s, x, y, Px{0, 0, 0, 255}, 0);
+}
+
+// A level's background picture at its scale on each axis: an 8 x 8 picture
+// at (4, 6) with scale (2, 0.5) covers 16 x 4 pixels from there.
+TEST(LDtkLevelDraw, TheBackgroundTakesEachAxisItsOwnScale) {
+  SoftScene s;
+  LDtkLevel level;
+  level.size = {64, 64};
+  level.bgColor = {0, 0, 0, 255};
+  level.background.topLeft = {4, 6};
+  level.background.scale = {2, 0.5f};
+  LDtkLevelView* view = CreateLDtkLevelView(&s.scene);
+  view->level = &level;
+  view->background = s.picture(8, 8, 8);  // one colour: coded(0, 0)
+  SetRenderTarget(s.r, nullptr);
+  SetRenderDrawColor(s.r, 0, 0, 0, 255);
+  RenderClear(s.r);
+  ldtkLevelViewDraw(&view->node, s.r);
+  SDL_Surface* shot = RenderReadPixels(s.r, nullptr);
+  ASSERT_TRUE(shot);
+  int x0 = 64, y0 = 64, x1 = -1, y1 = -1;
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x)
+      if (px_at(shot, x, y).a == 255 && px_at(shot, x, y).b == 0x40) {
+        x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+      }
+  SDL_FreeSurface(shot);
+  EXPECT_EQ(x0, 4);
+  EXPECT_EQ(y0, 6);
+  EXPECT_EQ(x1 - x0 + 1, 16) << "8 pixels at a horizontal scale of 2";
+  EXPECT_EQ(y1 - y0 + 1, 4) << "8 pixels at a vertical scale of 0.5";
 }
 
 TEST(SpriteDraw, WholeImageCentredOnTheNode) {

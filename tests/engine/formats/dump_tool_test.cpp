@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "support/oracle.h"
 #include "support/run.h"
 #include "support/files.h"
 
@@ -15,7 +16,7 @@ namespace fs = std::filesystem;
 
 TEST(DumpTool, ErrorsSayWhatHappened) {
   const std::string tool = std::string(AMBERVANE_BINARY_DIR) + "/bin/ambervane-dump";
-  if (access(tool.c_str(), X_OK) != 0) GTEST_SKIP() << "ambervane-dump is not built";
+  AMBERVANE_NEED_TOOL(tool);
   test_support::Temp_Dir tmp("ambervane_dump");
   const fs::path& dir = tmp.path;
   auto file = [&](const char* name, const std::string& text) {

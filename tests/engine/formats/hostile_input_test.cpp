@@ -17,6 +17,8 @@
 #include "engine/formats/data_resource.h"
 #include "engine/formats/scene_reader.h"
 #include "support/files.h"
+#include "support/oracle.h"
+#include "support/run.h"
 
 using namespace ambervane;
 namespace fs = std::filesystem;
@@ -196,8 +198,6 @@ TEST(HostileInput, OnlyRegularFilesWithinTheirLimitAreRead) {
     std::ofstream f(locked);
     f << "<scene/>";
   }
-  fs::permissions(locked, fs::perms::none);
-  const bool root = geteuid() == 0;  // root reads a file without permissions
 
   struct Row {
     const char* what;
@@ -218,8 +218,6 @@ TEST(HostileInput, OnlyRegularFilesWithinTheirLimitAreRead) {
       {"one byte over the scene limit", big, kMaxSceneFileBytes, FileReadError::Too_Large, "256 MiB"},
       {"exactly the animation limit", atLimit, kMaxAnimationFileBytes, FileReadError::None, "read"},
       {"over the smaller limit of another kind", big, kMaxAnimationFileBytes, FileReadError::Too_Large, "64 MiB"},
-      {"a file without read permission", locked, kMaxSceneFileBytes,
-       root ? FileReadError::None : FileReadError::No_Access, root ? "read" : "permission denied"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
@@ -237,5 +235,18 @@ TEST(HostileInput, OnlyRegularFilesWithinTheirLimitAreRead) {
   for (const std::string& p : {dir.string(), fifo, std::string("/dev/zero"), big})
     EXPECT_EQ(LoadSceneFile(p, s), ProjectError::File_Not_Found) << p;
   EXPECT_EQ(LoadSceneFile(ok, s), ProjectError::None);
+  // A file without read permission, read as a user its modes bind (root
+  // reads it anyway).
+  ASSERT_TRUE(test_support::hand_to_unprivileged(dir));
+  fs::permissions(locked, fs::perms::none);
+  std::optional<std::string> locked_read = test_support::run_unprivileged([&] {
+    std::string text = "stale";
+    FileReadResult got = File_ReadWhole(locked, text, kMaxSceneFileBytes);
+    return std::string(FileRead_Name(got.error)) + ": " + FileRead_Describe(got) + (text.empty() ? "" : " (text kept)");
+  });
   fs::permissions(locked, fs::perms::owner_all);
+  AMBERVANE_NEED_ORACLE(locked_read, "a user the file's modes bind");
+  EXPECT_EQ(locked_read->rfind(FileRead_Name(FileReadError::No_Access), 0), 0u) << *locked_read;
+  EXPECT_NE(locked_read->find("permission denied"), std::string::npos) << *locked_read;
+  EXPECT_EQ(locked_read->find("(text kept)"), std::string::npos) << "a failed read leaves no text";
 }

@@ -2,6 +2,7 @@
 // position and fades its tint, and keys a second sprite's hit-flash shader
 // amount (which the software renderer imitates by adding the flash colour);
 // every sixth frame of the first second goes into a strip.
+#include "support/oracle.h"
 #include "engine/core/ease.h"
 #include "gameplay_project.h"
 
@@ -20,7 +21,7 @@ float CentreX(const Project& p, SDL_Surface* s, int k, int y) {
 }  // namespace
 
 TEST(AnimatorStrip, EasedPositionTintAndShaderAmount) {
-  if (access(RenderTool().c_str(), X_OK) != 0) GTEST_SKIP() << "ambervane-render is not built";
+  AMBERVANE_NEED_TOOL(RenderTool());
   Project p(64, 32);
   p.png("images/grey.png", 8, 8, [](int, int) { return SDL_Color{128, 128, 128, 255}; });
   p.scene("Anim",

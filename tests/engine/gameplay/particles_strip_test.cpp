@@ -2,6 +2,7 @@
 // the bottom edge of the screen and off each other, and turn from red to
 // blue over their lifetime along their ramp; a new cycle starts red again.
 // Every tenth frame goes into a strip.
+#include "support/oracle.h"
 #include "gameplay_project.h"
 
 using namespace gameplay_test;
@@ -29,7 +30,7 @@ Mean Particles(const Project& p, SDL_Surface* s, int k) {
 }  // namespace
 
 TEST(ParticlesStrip, CycleWithTheirRampAndCollide) {
-  if (access(RenderTool().c_str(), X_OK) != 0) GTEST_SKIP() << "ambervane-render is not built";
+  AMBERVANE_NEED_TOOL(RenderTool());
   Project p(64, 48);
   p.scene("Sparks",
           "<node kind=\"ParticleEmitter\" name=\"E\" x=\"32\" y=\"8\">\n"

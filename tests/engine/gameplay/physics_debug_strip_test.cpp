@@ -2,6 +2,7 @@
 // project's physicsDebug switch or by --physics-debug, off otherwise. The
 // scene has no pictures, so everything drawn is the overlay; its colours are
 // read back at known places.
+#include "support/oracle.h"
 #include "gameplay_project.h"
 
 using namespace gameplay_test;
@@ -52,7 +53,7 @@ Spot Find(const Project& p, SDL_Surface* s, int k, int r, int g, int b, int x0 =
 }  // namespace
 
 TEST(PhysicsDebugStrip, TheOverlayShowsBodiesJointsAndRaysInTheirColours) {
-  if (access(RenderTool().c_str(), X_OK) != 0) GTEST_SKIP() << "ambervane-render is not built";
+  AMBERVANE_NEED_TOOL(RenderTool());
   Project p(128, 80, "physicsDebug=\"true\"");
   p.scene("Debug", kNodes, "background=\"#000000\"");
   std::string log;
@@ -101,7 +102,7 @@ TEST(PhysicsDebugStrip, TheOverlayShowsBodiesJointsAndRaysInTheirColours) {
 }
 
 TEST(PhysicsDebugStrip, TheSwitchComesFromTheProjectOrTheCommandLine) {
-  if (access(RenderTool().c_str(), X_OK) != 0) GTEST_SKIP() << "ambervane-render is not built";
+  AMBERVANE_NEED_TOOL(RenderTool());
   struct Case {
     const char* what;
     const char* projectAttrs;

@@ -3,6 +3,7 @@
 // passes from below; a mover falls, lands, walks and stops at a wall; an
 // agent walks around an obstacle to its target. Positions are read from the
 // strip's cells by colour.
+#include "support/oracle.h"
 #include "gameplay_project.h"
 
 using namespace gameplay_test;
@@ -51,7 +52,7 @@ std::string Body(const char* kind, const char* name, int x, int y, const std::st
 }  // namespace
 
 TEST(PhysicsStrip, BoxesRestOnAFloorAndAOneWayPlatformPassesFromBelow) {
-  if (access(RenderTool().c_str(), X_OK) != 0) GTEST_SKIP() << "ambervane-render is not built";
+  AMBERVANE_NEED_TOOL(RenderTool());
   Project p(96, 64);
   Pictures(p);
   p.scene("Boxes",
@@ -88,7 +89,7 @@ TEST(PhysicsStrip, BoxesRestOnAFloorAndAOneWayPlatformPassesFromBelow) {
 }
 
 TEST(PhysicsStrip, AMoverFallsLandsWalksAndStopsAtAWall) {
-  if (access(RenderTool().c_str(), X_OK) != 0) GTEST_SKIP() << "ambervane-render is not built";
+  AMBERVANE_NEED_TOOL(RenderTool());
   Project p(96, 48);
   Pictures(p);
   p.scene("Walk",
@@ -111,7 +112,7 @@ TEST(PhysicsStrip, AMoverFallsLandsWalksAndStopsAtAWall) {
 }
 
 TEST(PhysicsStrip, AnAgentWalksAroundAnObstacle) {
-  if (access(RenderTool().c_str(), X_OK) != 0) GTEST_SKIP() << "ambervane-render is not built";
+  AMBERVANE_NEED_TOOL(RenderTool());
   Project p(96, 64);
   Pictures(p);
   p.scene("Nav",

@@ -4,6 +4,7 @@
 // follows the bones; every sixth frame of the first second goes into a strip.
 #include <cmath>
 
+#include "support/oracle.h"
 #include "engine/records/basic_types.h"
 #include "gameplay_project.h"
 
@@ -29,7 +30,7 @@ Centre Find(const Project& p, SDL_Surface* s, int k, Test&& test) {
 }  // namespace
 
 TEST(SkeletonStrip, IKReachesTheTargetAndTheMeshFollows) {
-  if (access(RenderTool().c_str(), X_OK) != 0) GTEST_SKIP() << "ambervane-render is not built";
+  AMBERVANE_NEED_TOOL(RenderTool());
   Project p(80, 64);
   p.png("images/red.png", 4, 4, [](int, int) { return SDL_Color{255, 0, 0, 255}; });
   p.png("images/green.png", 4, 4, [](int, int) { return SDL_Color{0, 255, 0, 255}; });

@@ -1,6 +1,7 @@
 // An animated sprite run through ambervane-render: a four-cell sheet of four
 // colours played ping-pong with its own frame durations, drawn every fifth
 // frame into a strip; each cell shows the frame the durations give.
+#include "support/oracle.h"
 #include "gameplay_project.h"
 
 using namespace gameplay_test;
@@ -12,7 +13,7 @@ const SDL_Color kCells[4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255
 }  // namespace
 
 TEST(SpriteAnimationStrip, FramesFollowDurationsAndPlayMode) {
-  if (access(RenderTool().c_str(), X_OK) != 0) GTEST_SKIP() << "ambervane-render is not built";
+  AMBERVANE_NEED_TOOL(RenderTool());
   Project p(32, 24);
   p.png("images/sheet.png", 32, 8, [](int x, int) { return kCells[x / 8]; });
   p.scene("Sprite",

@@ -2,12 +2,13 @@
 // "idle" (red) for 0.46 s, then plays "wave" (green, then blue, 0.1 s each,
 // once) and returns to idle when wave has ended; every fourth frame goes
 // into a strip whose cells show the colour of the state's animation.
+#include "support/oracle.h"
 #include "gameplay_project.h"
 
 using namespace gameplay_test;
 
 TEST(StateMachineStrip, ChangesStateOnTimeAndOnTheAnimationsEnd) {
-  if (access(RenderTool().c_str(), X_OK) != 0) GTEST_SKIP() << "ambervane-render is not built";
+  AMBERVANE_NEED_TOOL(RenderTool());
   Project p(16, 16);
   const SDL_Color cells[3] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}};
   p.png("images/sheet.png", 24, 8, [&](int x, int) { return cells[x / 8]; });

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "aseprite_bytes.h"
+#include "support/engine/aseprite_bytes.h"
 #include "engine/formats/aseprite.h"
 #include "support/files.h"
 #include "support/oracle.h"
@@ -224,6 +224,39 @@ TEST(AsepriteCompose, BlendingRules) {
        255,
        2,
        {177, 177, 177, 255}},
+      // The values below follow the compositing formulas by hand (b below,
+      // s above, channels in 0..1): b / (1 - s) for Color Dodge; the W3C
+      // soft light with its D(b) past b = 0.25; Hue as
+      // SetLum(SetSat(s, Sat(b)), Lum(b)) and Luminosity as SetLum(b, Lum(s)),
+      // each channel times 255 and truncated.
+      {"color dodge: b / (1 - s), 0 under 0, 255 once b reaches 1 - s",
+       px1(100, 0, 200, 255),
+       px1(55, 100, 100, 255),
+       255,
+       255,
+       6,
+       {128, 0, 255, 255}},
+      {"soft light: darker under a dark source, D(b) under a light one",
+       px1(40, 200, 128, 255),
+       px1(200, 60, 128, 255),
+       255,
+       255,
+       9,
+       {74, 177, 128, 255}},
+      {"hue: the source's hue at the backdrop's saturation and luminosity",
+       px1(200, 100, 50, 255),
+       px1(30, 90, 220, 255),
+       255,
+       255,
+       12,
+       {80, 127, 230, 255}},
+      {"luminosity: the backdrop's colour at the source's luminosity",
+       px1(200, 100, 50, 255),
+       px1(30, 90, 220, 255),
+       255,
+       255,
+       15,
+       {161, 61, 11, 255}},
   };
   for (const Case& c : cases) {
     File f;

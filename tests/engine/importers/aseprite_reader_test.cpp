@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "aseprite_bytes.h"
+#include "support/engine/aseprite_bytes.h"
 #include "engine/formats/aseprite.h"
 #include "support/files.h"
 #include "support/oracle.h"

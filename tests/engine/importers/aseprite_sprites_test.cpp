@@ -6,7 +6,7 @@
 
 #include <thread>
 
-#include "aseprite_bytes.h"
+#include "support/engine/aseprite_bytes.h"
 #include "engine/formats/aseprite_animations.h"
 #include "engine/gameplay/slice_shapes.h"
 #include "engine/gameplay/sprite_draw.h"
@@ -421,6 +421,58 @@ TEST(AsepriteSlices, ShapesFollowTheSlice) {
   Vec2 kept = l->node.position;
   sliceShapeUpdate(&l->node, {}, 0);
   EXPECT_EQ(l->node.position, kept);
+}
+
+// An animated sprite whose slice has keys at frames 0 and 3: the shape moves
+// and resizes when the sprite's frame reaches 3, and marks its body for a
+// rebuild then, and only then.
+TEST(AsepriteSlices, AShapeFollowsTheSliceKeyOfTheFrameShown) {
+  Project p;
+  File f;
+  f.width = f.height = 32;
+  f.frames = {{layerChunk({}), rawCel(0, 0, 0, 1, 1, Bytes(4, 255)), tagsChunk({{.name = "run", .from = 0, .to = 3}}),
+               sliceChunk("hit", 0, {{.frame = 0, .x = 8, .w = 16, .h = 16}, {.frame = 3, .w = 8, .h = 8}})},
+              {},
+              {},
+              {}};
+  p.write("hero.aseprite", f.bytes());
+  SceneNodeData body = node(SceneNodeKind::StaticBody, "Body");
+  SceneNodeData sprite = node(SceneNodeKind::AnimatedSprite, "Hero");
+  sprite.animationSetMut() = "hero.aseprite";
+  sprite.autoplayMut() = "run";
+  sprite.parent = 0;
+  SceneNodeData shape = node(SceneNodeKind::CollisionShape, "Hit");
+  shape.parent = 0;
+  shape.sliceMut() = "hit";
+  std::vector<Node*> built = p.build({body, sprite, shape});
+  StaticBody* b = Node_As<StaticBody>(built[0]);
+  AnimatedSprite* hero = Node_As<AnimatedSprite>(built[1]);
+  CollisionShape* s = Node_As<CollisionShape>(built[2]);
+  ASSERT_TRUE(b && hero && s);
+  ASSERT_TRUE(hero->sourceFrames);
+  struct Step {
+    const char* what;
+    int64_t frame;
+    Vec2 position, size;
+    bool dirty;
+  } steps[] = {
+      // The origin is the 32 x 32 frame's centre.
+      {"frame 0: the first key", 0, {0, -8}, {16, 16}, true},
+      {"frame 0 again: nothing changed, the body is left alone", 0, {0, -8}, {16, 16}, false},
+      {"frame 2: still the first key", 2, {0, -8}, {16, 16}, false},
+      {"frame 3: the second key", 3, {-12, -12}, {8, 8}, true},
+      {"frame 3 again", 3, {-12, -12}, {8, 8}, false},
+  };
+  for (const Step& st : steps) {
+    SCOPED_TRACE(st.what);
+    hero->animation.frame = st.frame;
+    b->body.shapesDirty = false;
+    sliceShapeUpdate(&s->node, {}, 0);
+    EXPECT_EQ(s->node.position, st.position);
+    EXPECT_EQ(s->size, st.size);
+    EXPECT_FALSE(s->disabled);
+    EXPECT_EQ(b->body.shapesDirty, st.dirty);
+  }
 }
 
 // A sample's tag played by an animated sprite: the frames shown follow the

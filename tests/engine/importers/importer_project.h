@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "aseprite_bytes.h"
+#include "support/engine/aseprite_bytes.h"
 #include "engine/builder/scene_builder.h"
 #include "engine/core/game.h"
 #include "engine/core/log.h"

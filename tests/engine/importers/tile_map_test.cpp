@@ -10,7 +10,7 @@
 #include <cstring>
 #include <thread>
 
-#include "aseprite_bytes.h"
+#include "support/engine/aseprite_bytes.h"
 #include "engine/importers/tile_draw.h"
 #include "engine/importers/tile_nodes.h"
 #include "engine/physics/physics.h"

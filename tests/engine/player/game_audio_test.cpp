@@ -3,6 +3,7 @@
 // shape what the players sound; and the player program itself plays a
 // scene's looping sound on the audio device, through its bus (SDL's disk
 // driver records what the device was given).
+#include "support/oracle.h"
 #include "engine/player/game_audio.h"
 
 #include <SDL2/SDL.h>
@@ -15,7 +16,7 @@
 #include <vector>
 
 #include "engine/audio/audio_player.h"
-#include "../audio/wav_util.h"
+#include "support/engine/wav_util.h"
 #include "engine/core/game.h"
 #include "engine/mixer/mixer.h"
 #include "engine/resources/resource_manager.h"
@@ -191,7 +192,7 @@ size_t samplesNear(const std::vector<float>& samples, float v) {
 }
 
 TEST(GameAudio, ThePlayerPlaysTheScenesSoundOnTheDevice) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display for the game's window";
+  AMBERVANE_NEED_DISPLAY();
   std::string log;
   const std::vector<float> samples = playHum("", "", &log);
   EXPECT_NE(log.find("Audio: "), std::string::npos) << "the log says which device plays\n" << log;
@@ -202,7 +203,7 @@ TEST(GameAudio, ThePlayerPlaysTheScenesSoundOnTheDevice) {
 }
 
 TEST(GameAudio, ThePlayerPlaysThroughTheProjectsBuses) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display for the game's window";
+  AMBERVANE_NEED_DISPLAY();
   std::string log;
   const std::vector<float> samples = playHum("Sfx", "  <bus name=\"Sfx\" volume=\"0.5\"/>\n", &log);
   EXPECT_GT(samplesNear(samples, 0.25f), 9600u)
@@ -212,7 +213,7 @@ TEST(GameAudio, ThePlayerPlaysThroughTheProjectsBuses) {
 }
 
 TEST(GameAudio, ThePlayerOpensTheDeviceAtTheProjectsSoundOutput) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display for the game's window";
+  AMBERVANE_NEED_DISPLAY();
   std::string log;
   const std::vector<float> samples = playHum("", "", &log, " audioFrequency=\"24000\" audioChannels=\"1\"");
   EXPECT_NE(log.find("24000 Hz, 1 channel\n"), std::string::npos) << "the project's rate and channels\n" << log;

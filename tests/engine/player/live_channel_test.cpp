@@ -8,10 +8,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "support/oracle.h"
 #include "support/files.h"
 
 TEST(PlayerLiveChannel, TheGameEndsWhenTheEditorClosesItsInput) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display for the game's window";
+  AMBERVANE_NEED_DISPLAY();
   const std::string project = test_support::source_path("tests/fixtures/engine/project");
   // Standard input at its end from the start; `timeout` tells a game that
   // ran on (exit 124) from one that ended by itself (0, after it loaded and

@@ -85,7 +85,7 @@ bool endsWithin(test_support::Child_Lines& g, double seconds) {
 }
 
 TEST(XdoPlayerInput, DownAndReturnOnTheMenuPickQuitAndTheGameEnds) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  AMBERVANE_NEED_DISPLAY();
   AMBERVANE_NEED_ORACLE(on_path("xdotool"), "xdotool");
   test_support::Temp_Dir tmp("xdo_player_menu");
   const std::string project = makeProject(tmp, "Xdo Menu Game", "Menu", {{"Menu", kMenuScene}});
@@ -103,7 +103,7 @@ TEST(XdoPlayerInput, DownAndReturnOnTheMenuPickQuitAndTheGameEnds) {
 }
 
 TEST(XdoPlayerInput, AClickThroughTheLetterboxPressesTheButtonUnderIt) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  AMBERVANE_NEED_DISPLAY();
   AMBERVANE_NEED_ORACLE(on_path("xdotool"), "xdotool");
   test_support::Temp_Dir tmp("xdo_player_click");
   const std::string project =
@@ -137,7 +137,7 @@ TEST(XdoPlayerInput, AClickThroughTheLetterboxPressesTheButtonUnderIt) {
 }
 
 TEST(XdoPlayerInput, AFullscreenGameFillsTheDesktop) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  AMBERVANE_NEED_DISPLAY();
   AMBERVANE_NEED_ORACLE(on_path("xdotool"), "xdotool");
   test_support::Temp_Dir tmp("xdo_player_fullscreen");
   const std::string project =
@@ -208,13 +208,13 @@ void touchThenKey(const char* title, int hold) {
 }
 
 TEST(XdoPlayerInput, AClickOnATouchButtonPressesItsAction) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  AMBERVANE_NEED_DISPLAY();
   AMBERVANE_NEED_ORACLE(on_path("xdotool"), "xdotool");
   touchThenKey("Xdo Touch Click Game", 0);
 }
 
 TEST(XdoPlayerInput, AHeldTouchButtonLetsItsActionUpWhenLetGo) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  AMBERVANE_NEED_DISPLAY();
   AMBERVANE_NEED_ORACLE(on_path("xdotool"), "xdotool");
   touchThenKey("Xdo Touch Hold Game", 300);
 }
@@ -229,7 +229,7 @@ const char* const kFieldScene =
     "</scene>\n";
 
 TEST(XdoPlayerInput, TypingWAndSStaysInTheFocusedTextField) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  AMBERVANE_NEED_DISPLAY();
   AMBERVANE_NEED_ORACLE(on_path("xdotool"), "xdotool");
   test_support::Temp_Dir tmp("xdo_player_field");
   // A new project's navigation actions: W and S beside the arrows.

@@ -28,7 +28,7 @@ std::string Project() { return std::string(AMBERVANE_SOURCE_DIR) + "/tests/fixtu
 }  // namespace
 
 TEST(RenderTool, FixtureSceneOnBothBackends) {
-  if (access(Tool().c_str(), X_OK) != 0) GTEST_SKIP() << "ambervane-render is not built";
+  AMBERVANE_NEED_TOOL(Tool());
   AMBERVANE_NEED_VULKAN();
   test_support::Temp_Dir dir("render_tool");
   const std::string vk = (dir.path / "vulkan.png").string(), sw = (dir.path / "software.png").string();
@@ -65,7 +65,7 @@ TEST(RenderTool, FixtureSceneOnBothBackends) {
 }
 
 TEST(RenderTool, FailuresExitNonZeroAndSayWhat) {
-  if (access(Tool().c_str(), X_OK) != 0) GTEST_SKIP() << "ambervane-render is not built";
+  AMBERVANE_NEED_TOOL(Tool());
   test_support::Temp_Dir dir("render_tool_errors");
   const std::string png = (dir.path / "out.png").string();
   struct Row {
@@ -96,7 +96,7 @@ TEST(RenderTool, FailuresExitNonZeroAndSayWhat) {
 }
 
 TEST(RenderTool, FramesAndStripOptions) {
-  if (access(Tool().c_str(), X_OK) != 0) GTEST_SKIP() << "ambervane-render is not built";
+  AMBERVANE_NEED_TOOL(Tool());
   test_support::Temp_Dir dir("render_tool_strip");
   const std::string png = (dir.path / "out.png").string();
   struct Row {
@@ -170,7 +170,7 @@ std::string SpriteProject(const fs::path& dir, const std::vector<std::string>& t
 // 30 seconds and a 1 GiB address space (a FIFO blocked the picture loader
 // forever; a 62-byte PNG declaring 60000 x 60000 took 14 GB).
 TEST(RenderTool, HostilePicturesEndInAMessage) {
-  if (access(Tool().c_str(), X_OK) != 0) GTEST_SKIP() << "ambervane-render is not built";
+  AMBERVANE_NEED_TOOL(Tool());
   using namespace ambervane_test::picture_bytes;
   test_support::Temp_Dir tmp("render_hostile");
   struct Row {
@@ -208,7 +208,7 @@ TEST(RenderTool, HostilePicturesEndInAMessage) {
 // refused when the pack's index is read, instead of copying the region
 // forty times.
 TEST(RenderTool, AGamePackWhoseEntriesShareBytesIsRefused) {
-  if (access(Tool().c_str(), X_OK) != 0) GTEST_SKIP() << "ambervane-render is not built";
+  AMBERVANE_NEED_TOOL(Tool());
   test_support::Temp_Dir tmp("render_pack");
   fs::copy_file(Tool(), tmp.path / "game");
   std::string game = test_support::read_file((tmp.path / "game").string());
@@ -245,7 +245,7 @@ TEST(RenderTool, AGamePackWhoseEntriesShareBytesIsRefused) {
 // translation table, in the project's language: drawn exactly as a Label
 // holding that text, and unlike one holding the bare key.
 TEST(RenderTool, LabelsShowTheTranslationTablesTexts) {
-  if (access(Tool().c_str(), X_OK) != 0) GTEST_SKIP() << "ambervane-render is not built";
+  AMBERVANE_NEED_TOOL(Tool());
   test_support::Temp_Dir dir("render_tool_translations");
   auto project =
       [&](const std::string& name, const std::string& text, bool table) {
@@ -284,7 +284,7 @@ TEST(RenderTool, LabelsShowTheTranslationTablesTexts) {
 // drawn plainly: the render ends without a signal and the picture holds the
 // sprite's own colour.
 TEST(RenderTool, ARefusedShaderDrawsItsSpritePlainly) {
-  if (access(Tool().c_str(), X_OK) != 0) GTEST_SKIP() << "ambervane-render is not built";
+  AMBERVANE_NEED_TOOL(Tool());
   AMBERVANE_NEED_VULKAN();
   namespace sb = ambervane_test::spirv_bytes;
   std::span<const uint8_t> flash = ambervane::BuiltinShader_SPIRV(ambervane::BuiltinShader::hit_flash);

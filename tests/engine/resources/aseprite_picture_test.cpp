@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../importers/aseprite_bytes.h"
+#include "support/engine/aseprite_bytes.h"
 #include "engine/formats/aseprite.h"
 #include "engine/resources/aseprite_cache.h"
 #include "engine/resources/picture_decode.h"

@@ -13,7 +13,7 @@
 #include <fstream>
 #include <functional>
 
-#include "../importers/aseprite_bytes.h"
+#include "support/engine/aseprite_bytes.h"
 #include "engine/formats/file_read.h"
 #include "engine/resources/picture_header.h"
 #include "engine/resources/resource_manager.h"

@@ -65,11 +65,7 @@ class ShaderMaterialTest : public ambervane_test::TwoBackends {
 
   // Compiles kTint into shaders/tint.frag.shader under the project folder.
   bool build_tint() {
-    if (!fs::exists("/usr/bin/glslangValidator")) {
-      const char* ci = std::getenv("CI");
-      if (ci && std::string(ci) == "true") ADD_FAILURE() << "glslangValidator is missing under CI";
-      return false;
-    }
+    if (!test_support::have_oracle(fs::exists("/usr/bin/glslangValidator"), "glslangValidator")) return false;
     fs::create_directories(dir / "shaders");
     std::ofstream(dir / "shaders/tint.frag") << kTint;
     ToolRun r = Shader_Run({"/usr/bin/glslangValidator", "-V", "--target-env", "vulkan1.3", "-o",

@@ -21,12 +21,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool have(const char* tool) {
-  if (fs::exists(std::string("/usr/bin/") + tool)) return true;
-  const char* ci = std::getenv("CI");
-  if (ci && std::string(ci) == "true") ADD_FAILURE() << tool << " is missing under CI";
-  return false;
-}
+bool have(const char* tool) { return test_support::have_oracle(fs::exists(std::string("/usr/bin/") + tool), tool); }
 
 // A fresh folder; `dir` is where the tests write.
 struct Tmp {

@@ -45,6 +45,25 @@ sb::Module WithCapability(uint32_t c) {
 
 }  // namespace
 
+// The counts a shader is made with come from their own keys: a bundle with
+// two samplers and one uniform buffer reads back as that, from the text
+// written and from a text written by hand.
+TEST(ShaderBundles, SamplersAndUniformBuffersKeepTheirOwnCounts) {
+  ShaderBundle b;
+  b.version = 1;
+  b.samplers = 2;
+  b.uniformBuffers = 1;
+  b.uniformSize = 16;
+  const char* byHand = R"({"version": 1, "storageBuffers": 0, "uniformSize": 16, "samplers": 2, "uniformBuffers": 1})";
+  for (const std::string& text : {Shader_WriteBundle(b), std::string(byHand)}) {
+    SCOPED_TRACE(text);
+    ShaderBundle got;
+    ASSERT_TRUE(Shader_ParseBundle(text, &got));
+    EXPECT_EQ(got.samplers, 2);
+    EXPECT_EQ(got.uniformBuffers, 1);
+  }
+}
+
 TEST(SpirvModules, EachIsCheckedWhenItsBundleIsRead) {
   const std::string glslang = BuiltinCode(BuiltinShader::hit_flash);
   const std::string tiny = sb::Bytes({});

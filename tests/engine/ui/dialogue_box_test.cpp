@@ -9,6 +9,7 @@
 
 #include <filesystem>
 
+#include "support/oracle.h"
 #include "engine/builder/scene_builder.h"
 #include "engine/core/game.h"
 #include "engine/core/scene.h"
@@ -279,7 +280,7 @@ TEST(DialogueBox, UsableSettingsAreClamped) {
 
 TEST(DialogueBox, ScriptedRenderChoosesAnOptionByAction) {
   std::string tool = test_support::built_program("ambervane-render");
-  if (!test_support::is_executable(tool)) GTEST_SKIP() << "ambervane-render is not built";
+  AMBERVANE_NEED_TOOL(tool);
   test_support::Temp_Dir dir("dialogue_render");
   std::filesystem::create_directories(dir.path / "dialogues");
   std::filesystem::create_directories(dir.path / "scenes");

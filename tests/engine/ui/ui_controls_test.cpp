@@ -188,6 +188,36 @@ TEST(UILayout, EdgeCases) {
   }
 }
 
+// Every anchor with a margin of 8 and an offset of (3, 5), for a 50 x 30
+// control in a 640 x 360 area at (10, 20): the margin keeps the stretched
+// anchors off the edges; the wide ones ignore the offset's x, the tall ones
+// its y.
+TEST(UILayout, EveryAnchorWithAMargin) {
+  struct Row {
+    UIAnchor anchor;
+    Vec2 position, size;
+  } rows[] = {
+      {UIAnchor::Top_Left, {13, 25}, {50, 30}},       {UIAnchor::Top, {308, 25}, {50, 30}},
+      {UIAnchor::Top_Right, {603, 25}, {50, 30}},     {UIAnchor::Left, {13, 190}, {50, 30}},
+      {UIAnchor::Center, {308, 190}, {50, 30}},       {UIAnchor::Right, {603, 190}, {50, 30}},
+      {UIAnchor::Bottom_Left, {13, 355}, {50, 30}},   {UIAnchor::Bottom, {308, 355}, {50, 30}},
+      {UIAnchor::Bottom_Right, {603, 355}, {50, 30}}, {UIAnchor::Full, {21, 33}, {624, 344}},
+      {UIAnchor::Top_Wide, {18, 33}, {624, 30}},      {UIAnchor::Bottom_Wide, {18, 347}, {624, 30}},
+      {UIAnchor::Left_Tall, {21, 28}, {50, 344}},     {UIAnchor::Right_Tall, {595, 28}, {50, 344}},
+  };
+  World w;
+  UIControl* c = w.panel({50, 30});
+  c->settings.margin = 8;
+  c->offset = {3, 5};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(Enum_Name(r.anchor)));
+    c->settings.anchor = r.anchor;
+    Placed p = anchored(c, {50, 30}, {10, 20}, {640, 360});
+    EXPECT_EQ(p.position, r.position);
+    EXPECT_EQ(p.size, r.size);
+  }
+}
+
 TEST(UILayout, ScrollBoxMeasuresAtLeastItsFloorClampsScrollAndClipsByHalfAPixel) {
   World w;
   auto* box = w.make<ScrollBox>(K::ScrollBox);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "support/oracle.h"
 #include "engine/builder/scene_builder.h"
 #include "engine/formats/scene_reader.h"
 #include "engine/resources/resource_manager.h"
@@ -76,7 +77,7 @@ struct FixtureRun {
 }  // namespace
 
 TEST(UIFixture, DrawnByTheRenderToolAsItsPicture) {
-  if (access(Tool().c_str(), X_OK) != 0) GTEST_SKIP() << "ambervane-render is not built";
+  AMBERVANE_NEED_TOOL(Tool());
   test_support::Temp_Dir dir("ui_fixture");
   std::string png = dir / "ui.png", out;
   ASSERT_EQ(test_support::run_tool({Tool(), Project(), "UI", png, "--software", "--size", "1280x720"}, out, true), 0)

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "support/oracle.h"
 #include "orvel/app/cursor.h"
 #include "orvel/app/window.h"
 #include "orvel/platform/platform.h"
@@ -59,7 +60,7 @@ TEST(Window, DefaultAndGivenFlags) {
 }
 
 TEST(Cursor, SameShapeReachesTheSystemOnce) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  AMBERVANE_NEED_DISPLAY();
   ASSERT_TRUE(platform::init_video());
   int before = cursor_apply_count();
   for (int i = 0; i < 5; ++i) cursor_apply_shape(Cursor_Shape::Pointer);

@@ -36,7 +36,8 @@ class AheadWindow : public ::testing::Test {
  protected:
   Window win;
   void SetUp() override {
-    if (!std::getenv("DISPLAY") || !platform::init_video()) GTEST_SKIP() << "no display for windowed tests";
+    AMBERVANE_NEED_DISPLAY();
+    ASSERT_TRUE(platform::init_video()) << "a display is named but video does not start";
     win.handle = platform::create_window("ahead test", 320, 200, platform::WINDOW_VULKAN | platform::WINDOW_RESIZABLE);
     ASSERT_NE(win.handle, nullptr) << platform::last_error();
   }

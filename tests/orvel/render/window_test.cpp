@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/oracle.h"
 #include "orvel/app/window.h"
 #include "orvel/platform/platform.h"
 #include "orvel/render/clip.h"
@@ -57,7 +58,8 @@ class Windowed : public ::testing::Test {
   Watchdog dog{60};
 
   void SetUp() override {
-    if (!std::getenv("DISPLAY") || !platform::init_video()) GTEST_SKIP() << "no display for windowed tests";
+    AMBERVANE_NEED_DISPLAY();
+    ASSERT_TRUE(platform::init_video()) << "a display is named but video does not start";
     win.handle = platform::create_window("render test", 320, 200, platform::WINDOW_VULKAN | platform::WINDOW_RESIZABLE);
     ASSERT_NE(win.handle, nullptr) << platform::last_error();
     Renderer_Options o;
@@ -335,7 +337,8 @@ TEST_F(Windowed, ImagesDrawnThisFrameAreNotEvicted) {
 namespace {
 
 TEST(WindowedStartup, WindowWithoutVulkanFlagFailsWithAMessage) {
-  if (!std::getenv("DISPLAY") || !platform::init_video()) GTEST_SKIP() << "no display";
+  AMBERVANE_NEED_DISPLAY();
+  ASSERT_TRUE(platform::init_video()) << "a display is named but video does not start";
   Window win;
   win.handle = platform::create_window("plain", 100, 100, 0);
   ASSERT_NE(win.handle, nullptr);

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <dirent.h>
 #include <filesystem>
 #include <fstream>
@@ -29,6 +30,7 @@
 #include "base/atomic_file.h"
 #include "io_harness.h"
 #include "support/files.h"
+#include "support/oracle.h"
 #include "support/run.h"
 
 using namespace orvel;
@@ -249,7 +251,8 @@ TEST_P(FileIo, WriteErrorsLeaveEverythingAsItWas) {
 }
 
 // Permission errors need an unprivileged process: root reads and writes
-// anything. The check runs in a child that gives up root first.
+// anything. The check runs in a child that binds to the modes (as nobody
+// when the tests run as root).
 TEST_P(FileIo, PermissionDeniedLeavesTheOldFile) {
   fs::create_directory(dir / "ro");
   spit(dir / "ro" / "old.txt", "old");
@@ -258,28 +261,21 @@ TEST_P(FileIo, PermissionDeniedLeavesTheOldFile) {
   ::chmod((dir / "ro").c_str(), 0555);
   ::chmod(dir.c_str(), 0755);
   Io_Mode mode = GetParam();
-  int status = test_support::run_in_child([&] {
-    if (geteuid() == 0) {
-      if (setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0) return 90;
+  std::optional<std::string> got = test_support::run_unprivileged([&] {
+    std::string said;
+    Harness h(mode);
+    h.read((dir / "secret.txt").string());
+    h.write((dir / "ro" / "old.txt").string(), "new");
+    auto msgs = h.wait(2);
+    if (msgs.size() != 2) return std::to_string(msgs.size()) + " results, wanted 2";
+    for (auto& m : msgs) {
+      int err = m.kind == 1 ? (int)m.rd.err : (int)m.wr.err;
+      if (err != EACCES) said += "kind " + std::to_string(m.kind) + ": " + std::strerror(err) + "; ";
     }
-    int fails = 0;
-    {
-      Harness h(mode);
-      h.read((dir / "secret.txt").string());
-      h.write((dir / "ro" / "old.txt").string(), "new");
-      auto msgs = h.wait(2);
-      if (msgs.size() != 2) return 91;
-      for (auto& m : msgs) {
-        int err = m.kind == 1 ? (int)m.rd.err : (int)m.wr.err;
-        if (err != EACCES) {
-          std::fprintf(stderr, "kind %d: err %d, wanted EACCES\n", m.kind, err);
-          fails++;
-        }
-      }
-    }
-    return fails;
+    return said;
   });
-  EXPECT_EQ(status, 0) << "-1: the child did not exit normally";
+  AMBERVANE_NEED_ORACLE(got, "a user the files' modes bind");
+  EXPECT_EQ(*got, "") << "every result is EACCES";
   EXPECT_EQ(slurp(dir / "ro" / "old.txt"), "old");
   EXPECT_EQ(entries(dir / "ro"), (std::vector<std::string>{"old.txt"}));
   ::chmod((dir / "ro").c_str(), 0755);

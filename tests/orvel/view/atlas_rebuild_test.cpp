@@ -36,7 +36,8 @@ class AtlasRebuild : public ::testing::Test {
   Window win;
 
   void SetUp() override {
-    if (!std::getenv("DISPLAY") || !platform::init_video()) GTEST_SKIP() << "no display for windowed tests";
+    AMBERVANE_NEED_DISPLAY();
+    ASSERT_TRUE(platform::init_video()) << "a display is named but video does not start";
     win.handle = platform::create_window("atlas test", 960, 640, platform::WINDOW_VULKAN);
     ASSERT_NE(win.handle, nullptr) << platform::last_error();
     Renderer_Options o;
@@ -231,7 +232,7 @@ TEST(ShapingAlphaPages, GlyphsBeyondTheFirstPageDraw) {
   if (!text.vexa_state) {
     renderer_destroy(&r);
     text_free_cpu(text);
-    GTEST_SKIP() << "shaping path unavailable";
+    AMBERVANE_NEED_ORACLE(false, "the text shaper");
   }
   std::string ascii;
   for (int c = 0x21; c < 0x7f; c++) ascii += char(c);

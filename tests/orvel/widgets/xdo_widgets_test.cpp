@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/oracle.h"
 #include "support/child_lines.h"
 #include "support/files.h"
 #include "support/run.h"
@@ -79,7 +80,7 @@ struct Xdo {
 };
 
 TEST(XdoWidgets, DrivenThroughTheXServer) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  AMBERVANE_NEED_DISPLAY();
   AMBERVANE_NEED_ORACLE(on_path("xdotool"), "xdotool");
   AMBERVANE_NEED_VULKAN();
   Probe p;
@@ -154,7 +155,7 @@ TEST(XdoWidgets, DrivenThroughTheXServer) {
 
   step("Clipboard round trip");
   // Clipboard round trip through xclip.
-  if (on_path("xclip")) {
+  if (test_support::have_oracle(on_path("xclip"), "xclip")) {
     // xclip stays behind to serve the selection: do not wait for it.
     run({"xclip", "-selection", "clipboard", "-i"}, "from xclip\r\nline two", false);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));

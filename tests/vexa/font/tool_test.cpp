@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sys/stat.h>
 
+#include "support/oracle.h"
 #include "support/run.h"
 #include "font_test_util.h"
 #include "support/files.h"
@@ -16,7 +17,7 @@ std::string tool() { return std::string(AMBERVANE_BINARY_DIR) + "/bin/vexa-font"
 std::string font(const char* name) { return std::string(AMBERVANE_SOURCE_DIR) + "/data/fonts/" + name; }
 
 TEST(VexaFontTool, Commands) {
-  if (access(tool().c_str(), X_OK) != 0) GTEST_SKIP() << "vexa-font is not built";
+  AMBERVANE_NEED_TOOL(tool());
   struct Case {
     std::vector<std::string> args;
     int exit_code;
@@ -60,7 +61,8 @@ TEST(VexaFontTool, Commands) {
 // result; none aborts, hangs or prints nonsense with exit 0.
 TEST(VexaFontTools, HostileInputsGiveClearErrors) {
   const std::string shape = std::string(AMBERVANE_BINARY_DIR) + "/bin/vexa-shape";
-  if (access(tool().c_str(), X_OK) != 0 || access(shape.c_str(), X_OK) != 0) GTEST_SKIP() << "tools not built";
+  AMBERVANE_NEED_TOOL(tool());
+  AMBERVANE_NEED_TOOL(shape);
   namespace fs = std::filesystem;
   test_support::Temp_Dir tmp("vexa_tools_hostile");
   const fs::path& dir = tmp.path;

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "../../engine/importers/aseprite_bytes.h"
+#include "support/engine/aseprite_bytes.h"
 #include "support/files.h"
 
 namespace layered_aseprite {
