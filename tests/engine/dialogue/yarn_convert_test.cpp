@@ -514,7 +514,10 @@ TEST(YarnConvert, WhatYarnRefusesIsWarnedAtItsLine) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     YarnConversion r = Yarn_Convert(c.in);
-    ASSERT_FALSE(r.warnings.empty()) << "converted without a word";
+    if (r.warnings.empty()) {
+      ADD_FAILURE() << "converted without a word";
+      continue;
+    }
     EXPECT_EQ(r.warnings[0], c.warning);
   }
 }
