@@ -224,14 +224,19 @@ TEST(PluginHost, AFailedRebuildKeepsTheLastGoodBuildLoaded) {
     int64_t mine = r - Plugins_Records().data();
 
     fs::path dir = p.dir.path / "game/plugins/my_plugin";
+    // The plugin's source dated `ahead` seconds on, trusted as it is now,
+    // and built.
+    auto rebuild = [&](int ahead) {
+      struct timespec t[2] = {{time(nullptr) + ahead, 0}, {time(nullptr) + ahead, 0}};
+      utimensat(AT_FDCWD, (dir / "my_plugin.odin").c_str(), t, 0);
+      p.tick();
+      send(p.s, Plugins_Trust_Granted{});
+      p.settle();
+    };
     fs::copy_file(
         test_support::source_path(std::string("tests/fixtures/plugins/") + c.fixture + "/" + c.fixture + ".cpp"),
         dir / "my_plugin.cpp");
-    struct timespec ahead[2] = {{time(nullptr) + 5, 0}, {time(nullptr) + 5, 0}};
-    utimensat(AT_FDCWD, (dir / "my_plugin.odin").c_str(), ahead, 0);
-    p.tick();
-    send(p.s, Plugins_Trust_Granted{});
-    p.settle();
+    rebuild(5);
     r = p.find("my_plugin");
     ASSERT_NE(r, nullptr) << "the plugin is still listed";
     EXPECT_EQ(r->builds, 2) << "the rebuild ran";
@@ -248,11 +253,7 @@ TEST(PluginHost, AFailedRebuildKeepsTheLastGoodBuildLoaded) {
 
     // Mended, the next build loads and the failure is gone.
     fs::remove(dir / "my_plugin.cpp");
-    struct timespec later[2] = {{time(nullptr) + 10, 0}, {time(nullptr) + 10, 0}};
-    utimensat(AT_FDCWD, (dir / "my_plugin.odin").c_str(), later, 0);
-    p.tick();
-    send(p.s, Plugins_Trust_Granted{});
-    p.settle();
+    rebuild(10);
     r = p.find("my_plugin");
     EXPECT_EQ(r->status, PluginStatus::Loaded) << r->error;
     EXPECT_EQ(r->loadedBuild, 3);

@@ -301,6 +301,24 @@ TEST(LDtkBuild, ABrokenLevelFileMendedAloneIsReadAgain) {
   }
 }
 
+namespace {
+
+// The identifiers of the levels a level node would show, and whether the
+// named level was found.
+std::vector<std::string> placedNames(const LDtkProject* p, const std::string& level, bool all, bool* ok) {
+  LDtkLevelSettings s;
+  s.level = level;
+  s.allLevels = all;
+  std::vector<LDtkPlacedLevel> placed;
+  *ok = LDtk_PlacedLevels(p, s, &placed);
+  std::vector<std::string> names;
+  for (const LDtkPlacedLevel& l : placed) names.push_back(l.level->identifier);
+  if (!all && !placed.empty()) { EXPECT_EQ(placed[0].position, (Vec2{0, 0})) << "one level sits at the origin"; }
+  return names;
+}
+
+}  // namespace
+
 TEST(LDtkBuild, LevelChoice) {
   test_support::Temp_Dir dir("ldtk");
   ASSERT_TRUE(test_support::write_file(dir / "p.ldtk", kSmall));
@@ -320,15 +338,9 @@ TEST(LDtkBuild, LevelChoice) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    LDtkLevelSettings s;
-    s.level = c.level;
-    s.allLevels = c.all;
-    std::vector<LDtkPlacedLevel> placed;
-    EXPECT_EQ(LDtk_PlacedLevels(p, s, &placed), c.ok);
-    std::vector<std::string> names;
-    for (const LDtkPlacedLevel& l : placed) names.push_back(l.level->identifier);
-    EXPECT_EQ(names, c.levels);
-    if (!c.all && !placed.empty()) { EXPECT_EQ(placed[0].position, (Vec2{0, 0})); }
+    bool ok = false;
+    EXPECT_EQ(placedNames(p, c.level, c.all, &ok), c.levels);
+    EXPECT_EQ(ok, c.ok);
   }
   LDtk_Destroy(p);
 }
@@ -412,14 +424,9 @@ TEST(LDtkBuild, EveryLevelOfAWorldIsOneDepth) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    LDtkLevelSettings s;
-    s.level = c.level;
-    s.allLevels = c.all;
-    std::vector<LDtkPlacedLevel> placed;
-    EXPECT_TRUE(LDtk_PlacedLevels(p, s, &placed));
-    std::vector<std::string> names;
-    for (const LDtkPlacedLevel& l : placed) names.push_back(l.level->identifier);
-    EXPECT_EQ(names, c.levels);
+    bool ok = false;
+    EXPECT_EQ(placedNames(p, c.level, c.all, &ok), c.levels);
+    EXPECT_TRUE(ok);
   }
   LDtk_Destroy(p);
 }
