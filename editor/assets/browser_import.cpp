@@ -43,12 +43,13 @@ std::string_view fileNameOf(std::string_view path) {
   return path;
 }
 
-// The lines a Yarn import says: each warning, then what it became.
+// The lines a Yarn import says: each warning, then what it became (nothing
+// when `index` is -1: the script was refused, and the warnings say where).
 void yarnLines(State& s, const std::string& path, const std::vector<std::string>& warnings, int64_t index, bool quiet) {
   // Each names the script and its line ("Yarn: Once.yarn, line 12: ...").
   for (const std::string& w : warnings)
     logLine(s, LogLevel::Warning, "Yarn: " + std::string(fileNameOf(path)) + ", " + w, true);
-  if (quiet) return;
+  if (quiet || index < 0) return;
   logLine(s, LogLevel::Info,
           "Imported " + std::string(fileNameOf(path)) + " as " + s.project.assets[size_t(index)].path, true);
 }
@@ -60,6 +61,7 @@ int64_t importOne(State& s, const std::string& path, bool quiet) {
   AssetImportResult r = Project_ImportAsset(s.project, path);
   for (std::string& note : r.notes) logLine(s, LogLevel::Info, std::move(note));
   if (!r.error.empty()) {
+    if (r.yarn) yarnLines(s, path, r.warnings, -1, true);
     logLine(s, LogLevel::Error, "Import failed: " + r.error);
     return -1;
   }
@@ -185,6 +187,7 @@ void Browser_YarnConverted(State& s, const Yarn_Converted& m) {
   }
   YarnImportResult r = Yarn_AddConverted(s.project, m.path, YarnConverted{m.problem, m.data, m.warnings});
   if (!r.problem.empty()) {
+    yarnLines(s, m.path, r.warnings, -1, true);
     logLine(s, LogLevel::Error, "Import failed: " + r.problem);
     return;
   }

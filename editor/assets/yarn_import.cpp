@@ -27,12 +27,13 @@ YarnConverted Yarn_ReadAndConvert(const std::string& path) {
     return r;
   }
   ambervane::YarnConversion conv = ambervane::Yarn_Convert(text);
+  // Kept when the script is refused too: they say where it went wrong.
+  r.warnings = std::move(conv.warnings);
   if (conv.data.nodes.empty()) {
     r.problem = fmt::format("{} has no Yarn nodes (title: ... --- ... ===)", fileNameOf(path));
     return r;
   }
   r.data = std::move(conv.data);
-  r.warnings = std::move(conv.warnings);
   return r;
 }
 
@@ -40,6 +41,7 @@ YarnImportResult Yarn_AddConverted(Project& project, const std::string& path, Ya
   YarnImportResult r;
   if (!converted.problem.empty()) {
     r.problem = std::move(converted.problem);
+    r.warnings = std::move(converted.warnings);
     return r;
   }
   std::string fileName = fileNameOf(path);

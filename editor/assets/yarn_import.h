@@ -16,7 +16,7 @@ namespace ambervane_editor {
 struct YarnImportResult {
   std::string problem;                // empty on success
   int64_t assetIndex = -1;            // the new dialogue's asset record
-  std::vector<std::string> warnings;  // the converter's, in source order
+  std::vector<std::string> warnings;  // the converter's, in source order (a refused script's too)
 };
 
 // A script read and converted, not yet added to any project.

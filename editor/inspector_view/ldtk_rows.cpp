@@ -5,6 +5,7 @@
 // next frame.
 #include "editor/inspector_view/ldtk_rows.h"
 
+#include <algorithm>
 #include <string>
 
 #include <fmt/format.h>
@@ -65,7 +66,25 @@ void levelRows(const KindSection& k, const ambervane::LDtkProject& project) {
   std::vector<ambervane::LDtkPlacedLevel> placed;
   ambervane::LDtk_PlacedLevels(&project, t, &placed);
   if (placed.empty()) return;
-  heading(k, t.allLevels ? fmt::format("\uF279  World: {} levels", placed.size()) : std::string("\uF279  Level"));
+  std::string title =
+      t.allLevels ? fmt::format("\uF279  World: {} levels", placed.size()) : std::string("\uF279  Level");
+  // A world of several depths shows one of them: the heading says which.
+  std::string depths;
+  if (t.allLevels)
+    for (const ambervane::LDtkWorld& w : project.worlds) {
+      if (w.levels.empty() || &w.levels.front() > placed[0].level || placed[0].level > &w.levels.back()) continue;
+      int64_t depth = placed[0].level->worldDepth;
+      size_t others = size_t(std::count_if(w.levels.begin(), w.levels.end(),
+                                           [&](const ambervane::LDtkLevel& l) { return l.worldDepth != depth; }));
+      if (others == 0) break;
+      title += fmt::format(" at depth {}", depth);
+      depths = fmt::format(
+          "{} more at other depths: LDtk shows one depth at a time, that of the level named "
+          "(or the first)",
+          others);
+    }
+  heading(k, title);
+  if (!depths.empty()) detail(k, depths, th.fg_muted);
   for (const auto& p : placed) {
     const ambervane::LDtkLevel& l = *p.level;
     int64_t grid = LDtkEdit_LevelGrid(l);

@@ -65,6 +65,11 @@ View pluginBlock(orvel::Ctx<Msg>* ctx, const PluginRecord& r, size_t i, float V)
     case PluginStatus::Loaded:
       status = "Loaded";
       statusColor = th.success;
+      // A rebuild that failed left the build before it running.
+      if (!r.error.empty()) {
+        status = fmt::format("Running build {} (the last that loaded); its rebuild failed: {}", r.loadedBuild, r.error);
+        statusColor = th.warning;
+      }
       break;
     case PluginStatus::Waiting:
       if (!r.error.empty()) status = "Waiting: " + r.error;

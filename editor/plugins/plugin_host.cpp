@@ -89,11 +89,19 @@ std::string pluginApiFolder() {
 }
 
 void fail(State& s, PluginRecord& r, const std::string& message) {
-  r.status = PluginStatus::Failed;
   r.error = message;
   // Named by its folder's path: a folder name like my_plugin reads as the
   // user's file, not as an identifier of the editor's.
-  logLine(s, LogLevel::Error, "Plugin plugins/" + r.folder + ": " + message);
+  std::string line = "Plugin plugins/" + r.folder + ": " + message;
+  // A rebuild that fails takes nothing away: the build loaded before goes
+  // on running, its commands, importers and rows with it, until one loads.
+  if (r.library && r.loadedBuild > 0) {
+    r.status = PluginStatus::Loaded;
+    line += fmt::format("; build {} stays loaded", r.loadedBuild);
+  } else {
+    r.status = PluginStatus::Failed;
+  }
+  logLine(s, LogLevel::Error, line);
 }
 
 void clearRecord(PluginRecord& r) {
@@ -102,6 +110,7 @@ void clearRecord(PluginRecord& r) {
   r.inspectors.clear();
   if (r.library) dlclose(r.library);
   r.library = nullptr;
+  r.loadedBuild = 0;
 }
 
 std::string text(AmbervaneString t) {
@@ -364,6 +373,7 @@ void Plugins_Load(State& s, PluginRecord& r, const std::string& library) {
   }
   clearRecord(r);
   r.library = lib;
+  r.loadedBuild = std::max<int64_t>(r.builds, 1);
   r.name = text(p.name);
   if (r.name.empty()) r.name = r.folder;
   r.description = text(p.description);

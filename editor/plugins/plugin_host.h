@@ -39,10 +39,13 @@ struct PluginRecord {
   std::string name;
   std::string description;
   PluginStatus status = PluginStatus::Waiting;
-  std::string error;  // the last failure, or why it waits
+  // The last failure, or why it waits. A plugin that fails to rebuild keeps
+  // the build it had loaded: it stays Loaded, with the failure here.
+  std::string error;
   int64_t builtTime = 0;
   void* library = nullptr;
   int64_t builds = 0;
+  int64_t loadedBuild = 0;  // the build whose library is loaded, 0 when none
   std::vector<PluginCommandCopy> commands;
   std::vector<PluginImporterCopy> importers;
   std::vector<PluginInspectorCopy> inspectors;

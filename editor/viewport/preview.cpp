@@ -33,6 +33,7 @@
 #include "engine/gameplay/gameplay_nodes.h"
 #include "engine/gameplay/ik_chain.h"
 #include "engine/gameplay/sprite_nodes.h"
+#include "engine/importers/ldtk_nodes.h"
 #include "engine/render/renderer.h"
 #include "engine/resources/resource_manager.h"
 #include "engine/shader/shader_bundle.h"
@@ -584,6 +585,26 @@ std::vector<std::string> Preview_TakeShaderProblems() {
              : preview.shaderProblems.erase(it);
   for (auto& [path, text] : now)
     if (newsFor(preview.shaderProblems, path, text)) fresh.push_back(std::move(text));
+  return fresh;
+}
+
+std::vector<std::string> Preview_TakeLDtkIconNotes(const State& state) {
+  std::vector<std::string> fresh;
+  if (!preview.game) return fresh;
+  for (const auto& [file, cached] : preview.game->ldtk) {
+    const auto* project = static_cast<const av::LDtkProject*>(cached);
+    if (!project || project->failed) continue;
+    size_t count = av::LDtk_EntitiesWithoutIcons(*project);
+    if (count == 0 || !preview.ldtkIconNotes.insert(state.project.folder + "\n" + file).second) continue;
+    size_t slash = file.rfind('/');
+    std::string atlas =
+        (slash == std::string::npos ? std::string() : file.substr(0, slash + 1)) + std::string(av::kLDtkIconAtlas);
+    fresh.push_back(fmt::format(
+        "LDtk: {}: {} entit{} LDtk's built-in icons, but the icon atlas isn't in the project. The editor draws each "
+        "as a box in its colour with its name; the game draws nothing for them. Put LDtk's icon atlas at {} "
+        "(beside the .ldtk file) to see the icons.",
+        file, count, count == 1 ? "y uses" : "ies use", atlas));
+  }
   return fresh;
 }
 

@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "editor/project/texture_watch.h"
@@ -105,6 +106,9 @@ struct Preview {
   // Why a shader of the game draws without its code, by shader path, as
   // last told to the Console.
   std::unordered_map<std::string, std::string> shaderProblems;
+  // The LDtk files (project folder and file) whose missing icon atlas the
+  // Console was told about: once each.
+  std::unordered_set<std::string> ldtkIconNotes;
   // Counters for tests and the benchmark.
   int64_t renders = 0;
   int64_t rebuilds = 0;
@@ -142,6 +146,10 @@ std::vector<std::string> Preview_TakeFontProblems(const State& state);
 // bundle refused or unreadable, a device that couldn't take it), in the
 // words the engine logged.
 std::vector<std::string> Preview_TakeShaderProblems();
+// The Console lines, once per LDtk file of the project, for the LDtk files
+// the last render drew whose entities use LDtk's built-in icons while the
+// icon atlas isn't beside the file: what is missing and where it goes.
+std::vector<std::string> Preview_TakeLDtkIconNotes(const State& state);
 // Why the theme's font couldn't be loaded when the viewport last drew it;
 // empty when it loaded or wasn't asked for.
 std::string_view Preview_ThemeFontProblem(std::string_view themePath);

@@ -294,6 +294,8 @@ ViewportPreviewFrame Viewport_RefreshPreview(orvel::Ctx<Msg>* ctx, const State& 
       orvel::send(ctx, Msg_Make(Viewport_File_Problem{std::move(line)}));
     for (std::string& line : Preview_TakeShaderProblems())
       orvel::send(ctx, Msg_Make(Viewport_File_Problem{std::move(line)}));
+    for (std::string& line : Preview_TakeLDtkIconNotes(state))
+      orvel::send(ctx, Msg_Make(Viewport_File_Problem{std::move(line)}));
   }
   out.renderSize[0] = uploaded.size[0];
   out.renderSize[1] = uploaded.size[1];

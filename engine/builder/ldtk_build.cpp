@@ -70,6 +70,9 @@ Node* placeholder(const LevelBuild& b, const LDtkEntity& e) {
         }
         break;
       }
+  // A game draws nothing for an entity whose icon can't be had; a preview
+  // shows its box and name (outline is off in a game).
+  n->iconMissing = b.project && LDtk_IconMissing(*b.project, e);
   return &n->node;
 }
 

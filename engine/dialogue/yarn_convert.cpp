@@ -3,8 +3,10 @@
 // for option branches.
 #include "engine/dialogue/yarn_convert.h"
 
+#include <algorithm>
 #include <cmath>
 #include <span>
+#include <unordered_map>
 
 #include "base/utf8.h"
 #include "engine/formats/text_forms.h"
@@ -22,6 +24,9 @@ thread_local std::string_view tSource;
 thread_local std::string_view tLine;
 thread_local const char* tCountedTo = nullptr;
 thread_local size_t tCountedLine = 1;
+// The #line: tags seen so far in the script, with the line each is on: Yarn
+// refuses a script in which two lines share one.
+thread_local std::unordered_map<std::string_view, size_t> tLineTags;
 
 size_t lineOf(const char* at) {
   if (!tCountedTo || at < tCountedTo) {
@@ -54,6 +59,65 @@ void warn(std::vector<std::string>& warnings, std::string text) {
   warnings.push_back(std::move(text));
 }
 
+// The line a warning is about, for the line numbers that warnings name
+// besides their own ("first on line 4").
+size_t lineNumberOf(std::string_view line) {
+  const char* at = line.data();
+  if (!at || at < tSource.data() || at >= tSource.data() + tSource.size()) return 0;
+  return lineOf(at);
+}
+
+// What keeps an expression from reading: an unclosed string or parenthesis,
+// or a ')' without its '('. Empty when it reads.
+std::string expressionProblem(std::string_view e) {
+  int parens = 0;
+  bool quoted = false;
+  for (size_t i = 0; i < e.size(); i++) {
+    char c = e[i];
+    if (quoted) {
+      if (c == '\\')
+        i++;
+      else if (c == '"')
+        quoted = false;
+    } else if (c == '"') {
+      quoted = true;
+    } else if (c == '(') {
+      parens++;
+    } else if (c == ')' && --parens < 0) {
+      return "a ) without its (";
+    }
+  }
+  if (quoted) return "a string without its closing \"";
+  if (parens > 0) return "a ( without its )";
+  return {};
+}
+
+// What keeps a line's or option's text from reading: an expression in
+// braces left open, or one that doesn't read. Empty when it reads.
+std::string textProblem(std::string_view t) {
+  for (size_t i = 0; i < t.size(); i++) {
+    if (t[i] == '\\') {
+      i++;
+      continue;
+    }
+    if (t[i] != '{') continue;
+    // The expression runs to the first '}' outside a string.
+    bool quoted = false;
+    size_t j = i + 1;
+    for (; j < t.size() && (quoted || t[j] != '}'); j++) {
+      if (quoted && t[j] == '\\')
+        j++;
+      else if (t[j] == '"')
+        quoted = !quoted;
+    }
+    if (j >= t.size()) return "the expression { has no closing }";
+    if (std::string problem = expressionProblem(t.substr(i + 1, j - i - 1)); !problem.empty())
+      return "the expression {" + std::string(t.substr(i + 1, j - i - 1)) + "} has " + problem;
+    i = j;
+  }
+  return {};
+}
+
 std::string_view trim(std::string_view s) { return Text_Trim(s); }
 bool startsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
 bool endsWith(std::string_view s, std::string_view p) {
@@ -76,9 +140,11 @@ int indentOf(std::string_view raw) {
 // The body of "<<name ...>>" without its brackets; `lead` is what it starts
 // with. The command ends at its first ">>" outside a string: what follows
 // (a "// comment", tags) is no part of it.
-std::string_view commandBody(std::string_view t, size_t lead) {
+// `closed`, when given, says whether a ">>" ends it.
+std::string_view commandBody(std::string_view t, size_t lead, bool* closed = nullptr) {
   std::string_view b = t.substr(std::min(lead, t.size()));
   bool quoted = false;
+  if (closed) *closed = true;
   for (size_t i = 0; i + 1 < b.size(); i++) {
     if (b[i] == '\\') {
       i++;
@@ -88,8 +154,46 @@ std::string_view commandBody(std::string_view t, size_t lead) {
       return trim(b.substr(0, i));
     }
   }
-  if (endsWith(b, ">>")) b.remove_suffix(2);
+  if (endsWith(b, ">>"))
+    b.remove_suffix(2);
+  else if (closed)
+    *closed = false;
   return trim(b);
+}
+
+// A command's own words checked as Yarn reads them: closed by ">>", and an
+// expression (a condition, a value) that reads.
+bool checkCommand(std::string_view t, size_t lead, std::vector<std::string>& warnings) {
+  bool closed = true;
+  commandBody(t, lead, &closed);
+  if (!closed) warn(warnings, "the command has no closing >>: " + std::string(t));
+  return closed;
+}
+void checkExpression(std::string_view what, std::string_view e, std::vector<std::string>& warnings) {
+  if (std::string problem = expressionProblem(e); !problem.empty())
+    warn(warnings, std::string(what) + " has " + problem + ": " + std::string(e));
+}
+
+// A line's or option's text (its comment taken off) checked as Yarn reads
+// it: its expressions, and its #line: tag, which no other line may have.
+void checkText(std::string_view text, std::vector<std::string>& warnings) {
+  if (std::string problem = textProblem(text); !problem.empty()) warn(warnings, problem + ": " + std::string(text));
+  // A condition or other tail ("<<if $x>>", "<<once>>") closes on its line.
+  if (size_t open = text.find("<<"); open != std::string_view::npos && (open == 0 || text[open - 1] != '\\') &&
+                                     text.find(">>", open + 2) == std::string_view::npos)
+    warn(warnings, "the " + std::string(text.substr(open, text.find(' ', open) - open)) +
+                       " has no closing >>: " + std::string(text));
+  for (size_t at = text.find("#line:"); at != std::string_view::npos; at = text.find("#line:", at + 1)) {
+    if (at > 0 && !Text_SpaceAt(text, at - 1)) continue;
+    size_t end = at;
+    while (end < text.size() && !Text_SpaceAt(text, end)) end++;
+    std::string_view tag = text.substr(at, end - at);
+    size_t line = lineNumberOf(tLine);
+    auto [seen, fresh] = tLineTags.emplace(tag, line);
+    if (!fresh)
+      warn(warnings, "the line tag " + std::string(tag) + " is on line " + std::to_string(seen->second) +
+                         " too: each line needs a tag of its own");
+  }
 }
 
 void warnFormatFunctions(std::string_view text, std::vector<std::string>& warnings) {
@@ -119,9 +223,14 @@ size_t parseIf(const Lines& lines, size_t i, std::string_view first, std::vector
                std::vector<std::string>& warnings, int depth) {
   YarnItem item;
   item.kind = YarnItemKind::If;
+  const std::string_view ifLine = lines[i];
+  checkCommand(first, 0, warnings);
   std::string_view cond = commandBody(first, 5);
+  if (cond.empty()) warn(warnings, "<<if>> has no condition");
+  checkExpression("the condition", cond, warnings);
   size_t branchStart = i + 1;
   int nest = 0;
+  bool elseSeen = false;
   for (size_t j = i + 1; j < lines.size(); j++) {
     std::string_view t = trim(lines[j]);
     if (startsWith(t, "<<if ")) {
@@ -136,36 +245,68 @@ size_t parseIf(const Lines& lines, size_t i, std::string_view first, std::vector
     if (!isEnd && !isElse && !isElseIf) continue;
     item.branches.push_back({cond, yarnParseBlock(lines.subspan(branchStart, j - branchStart), warnings, depth + 1)});
     branchStart = j + 1;
+    tLine = lines[j];
+    checkCommand(t, 0, warnings);
     if (isEnd) {
       out.push_back(std::move(item));
       return j + 1;
     }
+    // After the else branch only the endif may come: Yarn refuses another
+    // branch there.
+    if (elseSeen) warn(warnings, "<<" + std::string(isElse ? "else" : "elseif") + ">> after the <<else>> of its if");
+    elseSeen |= isElse;
     cond = isElse ? std::string_view() : commandBody(t, 9);
+    if (isElseIf) {
+      if (cond.empty()) warn(warnings, "<<elseif>> has no condition");
+      checkExpression("the condition", cond, warnings);
+    }
   }
   // No closing endif: the branches closed so far stay, the open one is dropped.
+  tLine = ifLine;
+  warn(warnings, "<<if>> has no <<endif>>: its last branch isn't converted");
   out.push_back(std::move(item));
   return lines.size();
 }
 
 void parseCommand(std::string_view t, std::vector<YarnItem>& out, std::vector<std::string>& warnings) {
+  checkCommand(t, 0, warnings);
   std::string_view body = commandBody(t, 2);
   size_t sp = body.find(' ');
   std::string_view name = sp == std::string_view::npos ? body : body.substr(0, sp);
   std::string_view args = sp == std::string_view::npos ? std::string_view() : trim(body.substr(sp + 1));
   YarnItem it;
+  if (body.empty()) {
+    warn(warnings, "an empty command (<<>>) isn't converted");
+    return;
+  }
   if (name == "jump") {
     if (args.find('{') != std::string_view::npos) {
       warn(warnings, "jumps to an expression aren't converted: " + std::string(args));
       return;
     }
+    if (args.empty()) {
+      warn(warnings, "<<jump>> names no node: it isn't converted");
+      return;
+    }
+    if (std::any_of(args.begin(), args.end(), [](char c) { return c == ' ' || c == '\t'; }))
+      warn(warnings, "<<jump " + std::string(args) + ">> names more than one node: a node's title is one word");
     it.kind = YarnItemKind::Jump;
     it.target = args;
   } else if (name == "stop") {
+    if (!args.empty()) warn(warnings, "<<stop>> takes nothing after it: " + std::string(args));
     it.kind = YarnItemKind::Stop;
+  } else if (name == "if") {
+    // "<<if>>" alone: the condition every if needs is missing.
+    warn(warnings, "<<if>> has no condition: it isn't converted");
+    return;
   } else if (name == "set" || name == "declare") {
     it.kind = name == "set" ? YarnItemKind::Set : YarnItemKind::Declare;
     size_t to = args.find(" to ");
     size_t sepLen = 4;
+    if (to == std::string_view::npos && endsWith(args, " to")) {
+      to = args.size() - 3;  // "<<set $x to >>": the value is missing
+      sepLen = 3;
+    }
     if (to == std::string_view::npos) {
       to = args.find('=');
       sepLen = 1;
@@ -185,6 +326,16 @@ void parseCommand(std::string_view t, std::vector<YarnItem>& out, std::vector<st
       it.variable = trim(v.substr(0, v.size() - 1));
       it.compound = std::string(it.variable) + " " + v.back() + " (" + std::string(it.expression) + ")";
     }
+    if (!startsWith(it.variable, "$")) {
+      warn(warnings, "<<" + std::string(name) + ">> needs a variable whose name starts with $: " + std::string(args));
+      return;
+    }
+    if (it.expression.empty()) {
+      warn(warnings, "<<" + std::string(name) + " " + std::string(it.variable) + ">> has no value (<<" +
+                         std::string(name) + " " + std::string(it.variable) + " to VALUE>>): it isn't converted");
+      return;
+    }
+    checkExpression("the value", it.expression, warnings);
     if (it.kind == YarnItemKind::Declare && it.expression.find('$') != std::string_view::npos)
       warn(warnings,
            "smart variables aren't converted: " + std::string(it.variable) + " keeps the value of its first visit");
@@ -200,6 +351,7 @@ void parseCommand(std::string_view t, std::vector<YarnItem>& out, std::vector<st
 }
 
 void parseLine(std::string_view t, std::vector<YarnItem>& out, std::vector<std::string>& warnings) {
+  checkText(yarnStripComment(t), warnings);
   YarnTail tail = yarnTail(yarnStripComment(t));
   YarnItem it;
   it.kind = YarnItemKind::Line;
@@ -299,6 +451,7 @@ std::vector<YarnItem> yarnParseBlock(Lines lines, std::vector<std::string>& warn
   // comment or an option less indented than the one before ends the group.
   bool parted = false;
   int lastOptionIndent = -1;
+  int onceOpen = 0;
   while (i < lines.size()) {
     std::string_view t = trim(lines[i]);
     tLine = lines[i];
@@ -308,7 +461,9 @@ std::vector<YarnItem> yarnParseBlock(Lines lines, std::vector<std::string>& warn
       continue;
     }
     if (startsWith(t, "->")) {
+      checkText(yarnStripComment(trim(t.substr(2))), warnings);
       YarnTail tail = yarnTail(yarnStripComment(trim(t.substr(2))));
+      if (tail.text.empty()) warn(warnings, "an option (->) without a text");
       YarnItem it;
       it.kind = YarnItemKind::Option;
       const int indent = indentOf(lines[i]);
@@ -333,10 +488,19 @@ std::vector<YarnItem> yarnParseBlock(Lines lines, std::vector<std::string>& warn
       i = parseIf(lines, i, t, out, warnings, depth);
       continue;
     }
-    if (startsWith(t, "<<"))
+    if (startsWith(t, "<<")) {
+      // What only an if may hold, outside one (a once block has an else
+      // of its own).
+      std::string_view name = commandBody(t, 2);
+      name = name.substr(0, name.find(' '));
+      if (name == "once") onceOpen++;
+      if (name == "endonce" && onceOpen > 0) onceOpen--;
+      if ((name == "endif" || name == "elseif" || (name == "else" && onceOpen == 0)))
+        warn(warnings, "<<" + std::string(name) + ">> without an <<if>> before it: passed on as a command");
       parseCommand(t, out, warnings);
-    else
+    } else {
       parseLine(t, out, warnings);
+    }
     i++;
   }
   return out;
@@ -510,19 +674,20 @@ struct LineReader {
   }
 };
 
-// A node's body up to its "===", a run of blank lines kept as one empty
-// line (it parts option groups; no more than one is kept between two lines
+// A node's body up to its "===" (`closed` says whether one came), a run of
+// blank lines kept as one empty line (it parts option groups; no more than one is kept between two lines
 // of text, so blank lines cost nothing against the budget). False when the
 // body passes kYarnMaxTextBytes, each line counted with kYarnStepBytes more,
 // as its step would be: what was read up to there is in `body`, and the
 // rest of the script is not read.
-bool readBody(LineReader& in, std::vector<std::string_view>& body) {
+bool readBody(LineReader& in, std::vector<std::string_view>& body, bool* closed) {
   body.clear();
+  *closed = false;
   size_t bytes = 0;
   std::string_view line;
   while (in.next(&line)) {
     std::string_view t = trim(line);
-    if (t == "===") return true;
+    if (t == "===") return *closed = true;
     if (t.empty()) {
       if (!body.empty() && !trim(body.back()).empty()) body.push_back(std::string_view());
       continue;
@@ -544,16 +709,25 @@ YarnConversion Yarn_Convert(std::string_view text) {
   tSource = text;
   tLine = {};
   tCountedTo = nullptr;
+  tLineTags.clear();
   std::vector<std::string_view> body;
   size_t converted = 0;
   YarnBudget budget;
+  // Titles of the nodes converted, with the line each is on (nodes of a
+  // node group share theirs).
+  struct TitleSeen {
+    size_t line;
+    bool grouped;  // a node of a node group ("when:")
+  };
+  std::unordered_map<std::string_view, TitleSeen> titles;
   while (true) {
     std::string_view title;
     Vec2 pos{0, 0};
     bool positioned = false, bodyFound = false;
-    std::string_view when, line;
+    std::string_view when, line, header, titleLine;
     while (in.next(&line)) {
       std::string_view h = trim(line);
+      if (header.empty() && !h.empty() && !startsWith(h, "//")) header = h;
       if (h == "---") {
         bodyFound = true;
         break;
@@ -562,7 +736,7 @@ YarnConversion Yarn_Convert(std::string_view text) {
       std::string_view key = trim(h.substr(0, colon));
       std::string_view value = colon == std::string_view::npos ? std::string_view() : trim(h.substr(colon + 1));
       if (key == "title")
-        title = value;
+        title = value, titleLine = h;
       else if (key == "when")
         when = value;
       else if (key == "position") {
@@ -572,11 +746,26 @@ YarnConversion Yarn_Convert(std::string_view text) {
         positioned = true;
       }
     }
-    if (!bodyFound) break;
+    if (!bodyFound) {
+      // Blank lines and comments after the last node are no node.
+      tLine = header;
+      if (!header.empty())
+        warn(r.warnings, "this node's header has no --- before the end of the file: the node isn't converted");
+      break;
+    }
     if (title.empty()) {
+      tLine = header;
+      warn(r.warnings, "a node without a title: it isn't converted");
       while (in.next(&line) && trim(line) != "===") {}
       continue;
     }
+    tLine = titleLine;
+    if (std::any_of(title.begin(), title.end(), [](char c) { return c == ' ' || c == '\t'; }))
+      warn(r.warnings, "the node title " + std::string(title) + " isn't one word, as Yarn reads titles");
+    if (auto [seen, fresh] = titles.emplace(title, TitleSeen{lineNumberOf(titleLine), !when.empty()});
+        !fresh && when.empty() && !seen->second.grouped)
+      warn(r.warnings, "the node title " + std::string(title) + " is on line " + std::to_string(seen->second.line) +
+                           " too: jumps to it find the first");
     if (r.data.nodes.size() >= kYarnMaxNodes) {
       r.warnings.push_back("scripts of more than " + std::to_string(kYarnMaxNodes) + " nodes aren't converted whole");
       break;
@@ -589,11 +778,16 @@ YarnConversion Yarn_Convert(std::string_view text) {
     if (budget.full) break;
     // The body is bounded before it is parsed, so the items parsed from it
     // are too: the budget holds while parsing, not only while writing.
-    bool whole = readBody(in, body);
+    bool closed = false;
+    bool whole = readBody(in, body, &closed);
     YarnContext c{&r.data, std::string(title), &budget};
     c.node = yarnNewNode(c, std::string(title), pos);
     std::vector<YarnItem> items = yarnParseBlock(body, r.warnings);
     yarnEmit(c, items, {});
+    if (whole && !closed) {
+      tLine = titleLine;
+      warn(r.warnings, "the node " + std::string(title) + " has no === before the end of the file");
+    }
     if (!whole) {
       budget.full = true;
       break;
@@ -603,6 +797,7 @@ YarnConversion Yarn_Convert(std::string_view text) {
     r.warnings.push_back("scripts that make more than " + std::to_string(kYarnMaxTextBytes >> 20) +
                          " MB of dialogue aren't converted whole");
   if (!r.data.nodes.empty()) r.data.start = r.data.nodes[0].name;
+  std::unordered_map<std::string_view, size_t>().swap(tLineTags);  // its views are into this script
   return r;
 }
 

@@ -22,6 +22,7 @@
 #include "engine/importers/tile_draw.h"
 #include "engine/resources/pack.h"
 #include "engine/resources/resource_manager.h"
+#include "engine/text/text_draw.h"
 
 namespace ambervane {
 
@@ -257,6 +258,38 @@ NodeBounds ldtkEntityBounds(Node* node) {
 
 namespace {
 
+// An iconless placeholder's fill: the entity's colour at a quarter or more
+// of its strength, enough to be seen over any tiles.
+constexpr uint8_t kIconlessFill = 96;
+// The engine's own font, which every game and preview has.
+constexpr std::string_view kEntityFont = "engine:default_font";
+// The name's height on screen, in pixels, and the smallest it is drawn at:
+// smaller than that (a zoomed-out view) it would be a smudge, and is left
+// out. It is never taller than kNameLargestPx pixels of the level, so far
+// out the names don't bury the level.
+constexpr float kNameScreenPx = 11, kNameSmallestPx = 7, kNameLargestPx = 24;
+
+// The entity's identifier above its box, at a height that reads the same at
+// any zoom in which it can be read.
+void drawIdentifier(Node* node, const LDtkEntity& e, SDL_FRect rect, SDL_Color colour) {
+  Scene* scene = node->scene;
+  ResourceManager* rm = scene && scene->game ? scene->game->resourceManager : nullptr;
+  if (!rm || e.identifier.empty()) return;
+  const Transform2D& t = DrawState_Get().transform;
+  float scale = std::sqrt(std::fabs(t.x.x * t.y.y - t.x.y * t.y.x));
+  if (!(scale > 0)) return;
+  float size = std::min(kNameScreenPx / scale, kNameLargestPx);
+  if (size * scale < kNameSmallestPx) return;
+  FrameArena& ctx = FrameArena_ThisThread();
+  Vec2 m = MeasureText(rm, e.identifier, kEntityFont, size, ctx);
+  Vec2 at{rect.x + (rect.w - m.x) / 2, rect.y - m.y - 1 / scale};
+  // A dark copy one screen pixel down and right keeps it legible over
+  // light tiles as over dark ones.
+  SDL_Color shade{0, 0, 0, colour.a};
+  DrawTextWrapped(rm, e.identifier, kEntityFont, shade, {at.x + 1 / scale, at.y + 1 / scale}, size, 0, ctx);
+  DrawTextWrapped(rm, e.identifier, kEntityFont, colour, at, size, 0, ctx);
+}
+
 float minNum(float a, float b) { return std::isnan(a) ? b : std::isnan(b) ? a : std::min(a, b); }
 float maxNum(float a, float b) { return std::isnan(a) ? b : std::isnan(b) ? a : std::max(a, b); }
 
@@ -365,6 +398,13 @@ void ldtkEntityDraw(Node* node, Renderer* r) {
   auto light = [](uint8_t c) { return (uint8_t)((7 * c + 765) / 10); };
   uint8_t fillA = def ? alphaOf(def->fillOpacity) : 63, lineA = def ? alphaOf(def->lineOpacity) : 255;
   bool hollow = def && def->hollow;
+  // An entity drawn by its icon sets its box nearly or wholly transparent
+  // (LDtk shows the icon instead); with the icon atlas missing that box is
+  // all there is, so it is drawn where it can be seen, with its name.
+  if (n->iconMissing) {
+    fillA = std::max(fillA, kIconlessFill);
+    lineA = 255;
+  }
   SDL_Color fill = TintColor(SDL_Color{e.color.r, e.color.g, e.color.b, fillA}, tint);
   SDL_Color line = TintColor(SDL_Color{light(e.color.r), light(e.color.g), light(e.color.b), lineA}, tint);
   SDL_FRect rect{-e.pivot.x * e.size.x, -e.pivot.y * e.size.y, e.size.x, e.size.y};
@@ -388,6 +428,26 @@ void ldtkEntityDraw(Node* node, Renderer* r) {
       DrawLine(r, SDL_FPoint{rect.x + rect.w, rect.y}, SDL_FPoint{rect.x, rect.y + rect.h}, line);
       break;
   }
+  if (n->iconMissing) drawIdentifier(node, e, rect, line);
+}
+
+bool LDtk_IconMissing(const LDtkProject& project, const LDtkEntity& e) {
+  if (!e.tile) return false;
+  for (const LDtkTileset& t : project.tilesets)
+    if (t.uid == e.tile->tileset) return t.embedded && t.path.empty();
+  return false;
+}
+
+size_t LDtk_EntitiesWithoutIcons(const LDtkProject& project) {
+  if (std::none_of(project.tilesets.begin(), project.tilesets.end(),
+                   [](const LDtkTileset& t) { return t.embedded && t.path.empty(); }))
+    return 0;
+  size_t n = 0;
+  for (const LDtkWorld& w : project.worlds)
+    for (const LDtkLevel& l : w.levels)
+      for (const LDtkLayer& layer : l.layers)
+        for (const LDtkEntity& e : layer.entities) n += LDtk_IconMissing(project, e) ? 1 : 0;
+  return n;
 }
 
 // --- the game's project cache ---
@@ -498,8 +558,15 @@ bool LDtk_PlacedLevels(const LDtkProject* project, const LDtkLevelSettings& s, s
     out->push_back({chosen, {0, 0}});
     return true;
   }
+  // A world with several depths (floors above and below) shows the chosen
+  // level's depth alone, as LDtk shows one depth at a time: placed together,
+  // the other floors would lie over this one at the same world positions,
+  // and no drawing order could show every floor at once. Without a named
+  // level that is the first level's depth (0 in LDtk's own worlds).
+  const int64_t depth = chosen->worldDepth;
   float along = 0;
   for (const LDtkLevel& l : world->levels) {
+    if (l.worldDepth != depth) continue;
     switch (world->layout) {
       case LDtkWorldLayout::Free:
       case LDtkWorldLayout::GridVania: out->push_back({&l, l.world}); break;

@@ -51,6 +51,9 @@ struct LDtkEntityNode {
   Texture* texture = nullptr;
   FRect src;
   bool outline = true;
+  // Its tile is one of LDtk's built-in icons and the icon atlas isn't
+  // there: a preview draws its placeholder where it can be seen, named.
+  bool iconMissing = false;
   static const TypeInfo Type;
 };
 
@@ -74,6 +77,12 @@ NodeBounds ldtkLevelViewBounds(Node* node);
 NodeBounds ldtkLevelNodeBounds(Node* node);
 void ldtkTileLayerDraw(Node* node, Renderer* r);
 void ldtkEntityDraw(Node* node, Renderer* r);
+// The entities of a project whose tile is one of LDtk's built-in icons
+// while the icon atlas (kLDtkIconAtlas beside the project file) is missing.
+size_t LDtk_EntitiesWithoutIcons(const LDtkProject& project);
+// True when the entity's tile lies in a tileset that is LDtk's built-in
+// icon atlas and the atlas is missing.
+bool LDtk_IconMissing(const LDtkProject& project, const LDtkEntity& entity);
 NodeBounds ldtkEntityBounds(Node* node);
 
 // One texture draw of an entity's tile: source and destination rectangles.
@@ -103,7 +112,8 @@ int Game_ForgetChangedLDtk(Game* game);
 void LDtk_Hold(LDtkLevelNode* node, LDtkProject* project);
 
 // Positions of the levels a level node shows, relative to the node; false
-// when the named level isn't in the project.
+// when the named level isn't in the project. Every level of a world is the
+// levels of the chosen level's depth.
 struct LDtkPlacedLevel {
   const LDtkLevel* level = nullptr;
   Vec2 position;

@@ -47,7 +47,7 @@ set(engine_below_text shader)
 set(engine_below_draw text)
 set(engine_below_gameplay canvas)
 set(engine_below_ui text)
-set(engine_below_importers shader)
+set(engine_below_importers shader text)
 set(engine_below_builder draw)
 set(engine_below_player builder)
 

@@ -197,6 +197,70 @@ TEST(PluginHost, FailuresWithTheirMessages) {
   EXPECT_EQ(text.error, "couldn't load cut-1.so: " + cut + ": invalid ELF header");
 }
 
+// A rebuild that fails, in the compiler or when its library loads, keeps
+// the build loaded before: still Loaded, its command running, the failure
+// said on the console with the plugin's folder and kept for the Plugins
+// tab; the next good build replaces it.
+TEST(PluginHost, AFailedRebuildKeepsTheLastGoodBuildLoaded) {
+  AMBERVANE_NEED_ORACLE(haveCompiler(), "g++ and the fake compiler");
+  struct Case {
+    const char* what;
+    const char* fixture;  // its C++ source replaces the plugin's
+    const char* error;
+  } cases[] = {
+      {"the compiler fails", "broken", "its build failed: see the Output tab"},
+      {"the library speaks another API version", "wrong_version",
+       "it was made for plugin API version 2; this editor speaks 1 (set version = api.PLUGIN_API_VERSION)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PluginProject p;
+    send(p.s, Plugin_New_Requested{});
+    p.settle();
+    const PluginRecord* r = p.find("my_plugin");
+    ASSERT_NE(r, nullptr);
+    ASSERT_EQ(r->status, PluginStatus::Loaded) << r->error;
+    ASSERT_EQ(r->loadedBuild, 1);
+    int64_t mine = r - Plugins_Records().data();
+
+    fs::path dir = p.dir.path / "game/plugins/my_plugin";
+    // The plugin's source dated `ahead` seconds on, trusted as it is now,
+    // and built.
+    auto rebuild = [&](int ahead) {
+      struct timespec t[2] = {{time(nullptr) + ahead, 0}, {time(nullptr) + ahead, 0}};
+      utimensat(AT_FDCWD, (dir / "my_plugin.odin").c_str(), t, 0);
+      p.tick();
+      send(p.s, Plugins_Trust_Granted{});
+      p.settle();
+    };
+    fs::copy_file(
+        test_support::source_path(std::string("tests/fixtures/plugins/") + c.fixture + "/" + c.fixture + ".cpp"),
+        dir / "my_plugin.cpp");
+    rebuild(5);
+    r = p.find("my_plugin");
+    ASSERT_NE(r, nullptr) << "the plugin is still listed";
+    EXPECT_EQ(r->builds, 2) << "the rebuild ran";
+    EXPECT_EQ(r->status, PluginStatus::Loaded) << "the last good build stays loaded";
+    EXPECT_EQ(r->loadedBuild, 1);
+    EXPECT_EQ(r->error, c.error) << "kept for the Plugins tab";
+    bool said = false;
+    for (const LogLine& l : p.s.log)
+      said |= l.level == LogLevel::Error &&
+              l.text == std::string("Plugin plugins/my_plugin: ") + c.error + "; build 1 stays loaded";
+    EXPECT_TRUE(said) << "the console names the plugin, the failure and the build that runs: " << lastLog(p.s);
+    send(p.s, Plugin_Command_Run{mine, 0});
+    EXPECT_EQ(lastLog(p.s), "A has 2 nodes") << "its command still runs";
+
+    // Mended, the next build loads and the failure is gone.
+    fs::remove(dir / "my_plugin.cpp");
+    rebuild(10);
+    r = p.find("my_plugin");
+    EXPECT_EQ(r->status, PluginStatus::Loaded) << r->error;
+    EXPECT_EQ(r->loadedBuild, 3);
+    EXPECT_EQ(r->error, "");
+  }
+}
+
 TEST(PluginHost, QuittingKillsARunningBuild) {
   AMBERVANE_NEED_ORACLE(haveCompiler(), "g++ and the fake compiler");
   PluginProject p;

@@ -51,7 +51,11 @@ std::vector<Placed> placedFromJson(const std::string& path) {
   std::string layout = j.value("worldLayout", "Free");
   std::vector<Placed> out;
   double along = 0;
+  // A world of several depths is shown at the first level's depth, as LDtk
+  // shows one depth at a time.
+  const int depth = j["levels"].empty() ? 0 : j["levels"][0].value("worldDepth", 0);
   for (const auto& l : j["levels"]) {
+    if (l.value("worldDepth", 0) != depth) continue;
     Placed p{l["identifier"], l["worldX"], l["worldY"], l["pxWid"], l["pxHei"]};
     if (layout == "LinearHorizontal") p.x = along, p.y = 0, along += p.w;
     if (layout == "LinearVertical") p.x = 0, p.y = along, along += p.h;
@@ -80,7 +84,7 @@ TEST(LDtkThumbnail, LevelRectanglesAreTheJsonsPlacesScaled) {
     int width, height;
   };
   const Case cases[] = {
-      {"free layout, twelve levels", "WorldMap_Free_layout.ldtk", 400, 300},
+      {"free layout, the eight levels of depth 0", "WorldMap_Free_layout.ldtk", 400, 300},
       {"free layout, a wide picture", "Typical_2D_platformer_example.ldtk", 640, 200},
       {"linear horizontal, separate level files", "SeparateLevelFiles.ldtk", 300, 300},
       {"linear vertical", "Test_file_for_API_showing_all_features.ldtk", 260, 120},

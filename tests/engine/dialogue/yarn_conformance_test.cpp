@@ -82,6 +82,35 @@ const std::map<std::string, std::string>& expectedDifferences() {
   return table;
 }
 
+// The cases the converter can't play, each with the tool's line: the first
+// warning and how many more. A valid script gains no warning: a new one
+// would change the count.
+const std::map<std::string, std::string>& expectedNotSupported() {
+  static const std::map<std::string, std::string> table = {
+      {"Detours", "line 4: <<detour>> isn't converted (and 3 more)"},
+      {"Enums", "line 6: <<enum>> isn't converted (and 19 more)"},
+      {"Enums-FunctionsAcceptingStringMayAcceptAnyStringEnum", "line 5: <<enum>> isn't converted (and 9 more)"},
+      {"Enums-FunctionsReturningStringMayBeComparedToAnyStringEnum", "line 4: <<enum>> isn't converted (and 4 more)"},
+      {"FormatFunctions",
+       "line 11: format functions ([select], [plural], [ordinal]) aren't converted: [select value={$gender} "
+       "male=\"male\" female=\"female\" other=\"other\"/] (and 15 more)"},
+      {"Inference-FunctionsCalledWithConvertibleParameters", "line 4: <<enum>> isn't converted (and 8 more)"},
+      {"Jumps", "line 12: jumps to an expression aren't converted: {\"NodeNameConstantExpression\"} (and 1 more)"},
+      {"LineGroups", "line 10: <<once>> isn't converted (and 20 more)"},
+      {"NodeGroupVisitTracking", "line 5: <<detour>> isn't converted (and 3 more)"},
+      {"NodeGroups", "line 20: <<detour>> isn't converted (and 12 more)"},
+      {"NodeGroupsContentQuerying",
+       "line 14: node groups (when:) aren't converted: NodeGroupConditional when $a == true (and 1 more)"},
+      {"NodeGroupsWithImplicitDeclarations",
+       "line 2: node groups (when:) aren't converted: Start when $guard_friendly == true (and 1 more)"},
+      {"Once", "line 3: <<once>> isn't converted (and 7 more)"},
+      {"SmartVariables",
+       "line 9: smart variables aren't converted: $player_can_afford_pie keeps the value of its first visit (and 3 "
+       "more)"},
+  };
+  return table;
+}
+
 }  // namespace
 
 TEST(YarnConformance, EverySampleThroughTheTool) {
@@ -103,7 +132,11 @@ TEST(YarnConformance, EverySampleThroughTheTool) {
     EXPECT_EQ(code, it->second) << name << ": " << out;
     // The one line: pass, the converter's reason, or the difference.
     if (code == 0) { EXPECT_EQ(out, "pass\n") << name; }
-    if (code == 2) { EXPECT_EQ(out.rfind("not supported: ", 0), 0u) << name; }
+    if (code == 2) {
+      auto n = expectedNotSupported().find(name);
+      ASSERT_NE(n, expectedNotSupported().end()) << "a case the table doesn't list as not supported: " << name;
+      EXPECT_EQ(out, "not supported: " + n->second + "\n") << name;
+    }
     if (code == 1) {
       auto d = expectedDifferences().find(name);
       ASSERT_NE(d, expectedDifferences().end()) << "a difference the table doesn't explain: " << name << ": " << out;

@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <filesystem>
+
 #include "engine/dialogue/dialogue_runner.h"
 #include "engine/dialogue/yarn_convert.h"
+#include "support/files.h"
+#include "support/oracle.h"
 #include "support/run.h"
 
 using namespace ambervane;
@@ -463,4 +467,98 @@ TEST(YarnConvert, BlankLinesInsideBlocks) {
     EXPECT_EQ(spaced.data.nodes[i].name, tight.data.nodes[i].name);
     EXPECT_EQ(spaced.data.nodes[i].steps.size(), tight.data.nodes[i].steps.size()) << tight.data.nodes[i].name;
   }
+}
+
+// Scripts Yarn refuses to compile, each a kind of Yarn Spinner's own parse
+// failures: the converter warns at least once, and its first warning names
+// the line the fault is on (the editor's import adds the file's name). A
+// script it can still convert keeps what it could read.
+TEST(YarnConvert, WhatYarnRefusesIsWarnedAtItsLine) {
+  struct Case {
+    const char* what;
+    std::string in;
+    const char* warning;  // the first warning
+  } cases[] = {
+      {"a command without its >>", body("a\n<<set $x to 1"), "line 4: the command has no closing >>: <<set $x to 1"},
+      {"a command of a jump without its >>", body("<<jump Other"),
+       "line 3: the command has no closing >>: <<jump Other"},
+      {"an if without its endif", body("<<if $a>>\nyes\nmore"),
+       "line 3: <<if>> has no <<endif>>: its last branch isn't converted"},
+      {"an endif without an if", body("a\n<<endif>>"),
+       "line 4: <<endif>> without an <<if>> before it: passed on as a command"},
+      {"an else without an if", body("<<else>>"),
+       "line 3: <<else>> without an <<if>> before it: passed on as a command"},
+      {"an elseif without an if", body("<<elseif $a>>"),
+       "line 3: <<elseif>> without an <<if>> before it: passed on as a command"},
+      {"an if without a condition", body("<<if>>\nx\n<<endif>>"),
+       "line 3: <<if>> has no condition: it isn't converted"},
+      {"an if with a blank condition", body("<<if  >>\nx\n<<endif>>"), "line 3: <<if>> has no condition"},
+      {"an elseif without a condition", body("<<if $a>>\nx\n<<elseif >>\ny\n<<endif>>"),
+       "line 5: <<elseif>> has no condition"},
+      {"an else after the else", body("<<if $a>>\nx\n<<else>>\ny\n<<else>>\nz\n<<endif>>"),
+       "line 7: <<else>> after the <<else>> of its if"},
+      {"an elseif after the else", body("<<if $a>>\nx\n<<else>>\ny\n<<elseif $b>>\nz\n<<endif>>"),
+       "line 7: <<elseif>> after the <<else>> of its if"},
+      {"a condition with an unclosed parenthesis", body("<<if ($a > 1>>\nx\n<<endif>>"),
+       "line 3: the condition has a ( without its ): ($a > 1"},
+      {"a condition with a parenthesis too many", body("<<if $a > 1)>>\nx\n<<endif>>"),
+       "line 3: the condition has a ) without its (: $a > 1)"},
+      {"a value with an unclosed string", body("<<set $s to \"abc>>"),
+       "line 3: the value has a string without its closing \": \"abc"},
+      {"a set without a $ variable", body("<<set x to 1>>"),
+       "line 3: <<set>> needs a variable whose name starts with $: x to 1"},
+      {"a set without a value", body("<<set $x>>"),
+       "line 3: <<set $x>> has no value (<<set $x to VALUE>>): it isn't converted"},
+      {"a set with nothing after to", body("<<set $x to >>"),
+       "line 3: <<set $x>> has no value (<<set $x to VALUE>>): it isn't converted"},
+      {"a declare without a value", body("<<declare $x>>"),
+       "line 3: <<declare $x>> has no value (<<declare $x to VALUE>>): it isn't converted"},
+      {"a declare without a $ variable", body("<<declare gold = 0>>"),
+       "line 3: <<declare>> needs a variable whose name starts with $: gold = 0"},
+      {"a jump without a node", body("<<jump>>"), "line 3: <<jump>> names no node: it isn't converted"},
+      {"a jump to two words", body("<<jump Other Node>>"),
+       "line 3: <<jump Other Node>> names more than one node: a node's title is one word"},
+      {"a stop with words after it", body("<<stop now>>"), "line 3: <<stop>> takes nothing after it: now"},
+      {"an empty command", body("<<>>"), "line 3: an empty command (<<>>) isn't converted"},
+      {"a line with an unclosed expression", body("Hi {$name"), "line 3: the expression { has no closing }: Hi {$name"},
+      {"a line with an expression that doesn't read", body("Sum {($a + 1}"),
+       "line 3: the expression {($a + 1} has a ( without its ): Sum {($a + 1}"},
+      {"an option with an unclosed expression", body("-> Take {$n\n-> Leave"),
+       "line 3: the expression { has no closing }: Take {$n"},
+      {"a line with a condition without its >>", body("Hi <<if $a"), "line 3: the <<if has no closing >>: Hi <<if $a"},
+      {"an option with a condition without its >>", body("-> Buy <<if $gold > 2"),
+       "line 3: the <<if has no closing >>: Buy <<if $gold > 2"},
+      {"an option without text", body("->\n-> Leave"), "line 3: an option (->) without a text"},
+      {"two lines with one line tag", body("One #line:a1\nTwo #line:a1"),
+       "line 4: the line tag #line:a1 is on line 3 too: each line needs a tag of its own"},
+      {"two nodes with one title", body("a") + body("b"),
+       "line 5: the node title Start is on line 1 too: jumps to it find the first"},
+      {"a title of two words", body("a", "My Node"),
+       "line 1: the node title My Node isn't one word, as Yarn reads titles"},
+      {"a node without a title", "tags: a\n---\nx\n===\n" + body("a"),
+       "line 1: a node without a title: it isn't converted"},
+      {"a node without ===", "title: Start\n---\nHello\n",
+       "line 1: the node Start has no === before the end of the file"},
+      {"a header without ---", body("a") + "title: Next\nposition: 1, 2\n",
+       "line 5: this node's header has no --- before the end of the file: the node isn't converted"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    YarnConversion r = Yarn_Convert(c.in);
+    if (r.warnings.empty()) {
+      ADD_FAILURE() << "converted without a word";
+      continue;
+    }
+    EXPECT_EQ(r.warnings[0], c.warning);
+  }
+}
+
+// Yarn Spinner's own script of a duplicated line tag (it has no test plan:
+// Yarn refuses it) is warned about at the second line that carries it.
+TEST(YarnConvert, TheSamplesDuplicateLineTagIsWarnedAtItsLine) {
+  std::string path = test_support::samples_path("yarn/DuplicateLineTags.yarn");
+  AMBERVANE_NEED_ORACLE(std::filesystem::exists(path), "the sample files (../shared/samples)");
+  YarnConversion r = Yarn_Convert(test_support::read_file(path));
+  ASSERT_EQ(r.warnings.size(), 1u);
+  EXPECT_EQ(r.warnings[0], "line 10: the line tag #line:line1 is on line 4 too: each line needs a tag of its own");
 }

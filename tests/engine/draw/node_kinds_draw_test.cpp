@@ -243,6 +243,55 @@ TEST(LabelDraw, CentredBoundsAndDrawnInside) {
   EXPECT_EQ(Label_getBounds(&l->node).rect.x, 0);
 }
 
+// An LDtk entity drawn by one of LDtk's built-in icons sets its box to be
+// unseen (fill and line opacity 0, as most of LDtk's samples do). Without
+// the icon atlas a preview draws the box anyway, in the entity's colour,
+// with the entity's name above it; a game draws nothing for it.
+TEST(LDtkEntityDraw, AnEntityWithoutItsIconIsSeenAndNamedInAPreview) {
+  LDtkEntityDef def;
+  def.identifier = "Chest";
+  def.renderMode = LDtkEntityRenderMode::Tile;
+  def.fillOpacity = 0;
+  def.lineOpacity = 0;
+  LDtkEntity e;
+  e.identifier = "Chest";
+  e.def = &def;
+  e.size = {16, 16};
+  e.pivot = {0, 0};
+  e.color = Color{200, 40, 40, 255};
+  struct Case {
+    const char* what;
+    bool iconMissing, outline;  // outline: a preview
+    bool boxSeen, nameSeen;
+  } cases[] = {
+      {"its icon there: LDtk's unseen box", false, true, false, false},
+      {"its icon missing, in a preview", true, true, true, true},
+      {"its icon missing, in a game", true, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SoftScene t(128, 96);
+    LDtkEntityNode* n = CreateLDtkEntityNode(&t.scene);
+    n->entity = &e;
+    n->iconMissing = c.iconMissing;
+    n->outline = c.outline;
+    n->node.position = {20, 24};
+    Transform2D view;
+    view.x = {2, 0};
+    view.y = {0, 2};
+    SDL_Surface* out = t.draw(view);
+    // The box covers (40, 48) to (72, 80) on screen: its middle, and its
+    // outline in the lighter colour.
+    Px middle = px_at(out, 56, 64);
+    EXPECT_EQ(middle.r >= 60 && middle.g < middle.r / 2, c.boxSeen) << middle.r << " " << middle.g;
+    EXPECT_EQ(px_at(out, 40, 64).r >= 150, c.boxSeen);
+    int lit = 0;
+    for (int y = 28; y < 48; ++y)
+      for (int x = 0; x < out->w; ++x) lit += px_at(out, x, y).r > 100;
+    EXPECT_EQ(lit > 10, c.nameSeen) << lit << " lit pixels above the box";
+  }
+}
+
 TEST(LabelDraw, NoGameNoBounds) {
   ambervane_test::TestScene s;
   Label* l = CreateLabel(s.get(), "x", 16, kWhite);

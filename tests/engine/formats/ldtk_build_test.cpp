@@ -301,6 +301,24 @@ TEST(LDtkBuild, ABrokenLevelFileMendedAloneIsReadAgain) {
   }
 }
 
+namespace {
+
+// The identifiers of the levels a level node would show, and whether the
+// named level was found.
+std::vector<std::string> placedNames(const LDtkProject* p, const std::string& level, bool all, bool* ok) {
+  LDtkLevelSettings s;
+  s.level = level;
+  s.allLevels = all;
+  std::vector<LDtkPlacedLevel> placed;
+  *ok = LDtk_PlacedLevels(p, s, &placed);
+  std::vector<std::string> names;
+  for (const LDtkPlacedLevel& l : placed) names.push_back(l.level->identifier);
+  if (!all && !placed.empty()) { EXPECT_EQ(placed[0].position, (Vec2{0, 0})) << "one level sits at the origin"; }
+  return names;
+}
+
+}  // namespace
+
 TEST(LDtkBuild, LevelChoice) {
   test_support::Temp_Dir dir("ldtk");
   ASSERT_TRUE(test_support::write_file(dir / "p.ldtk", kSmall));
@@ -320,16 +338,126 @@ TEST(LDtkBuild, LevelChoice) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    LDtkLevelSettings s;
-    s.level = c.level;
-    s.allLevels = c.all;
-    std::vector<LDtkPlacedLevel> placed;
-    EXPECT_EQ(LDtk_PlacedLevels(p, s, &placed), c.ok);
-    std::vector<std::string> names;
-    for (const LDtkPlacedLevel& l : placed) names.push_back(l.level->identifier);
-    EXPECT_EQ(names, c.levels);
-    if (!c.all && !placed.empty()) { EXPECT_EQ(placed[0].position, (Vec2{0, 0})); }
+    bool ok = false;
+    EXPECT_EQ(placedNames(p, c.level, c.all, &ok), c.levels);
+    EXPECT_EQ(ok, c.ok);
   }
+  LDtk_Destroy(p);
+}
+
+// Entities drawn with LDtk's built-in icons, counted in each sample as
+// Python reads its JSON (the __tile of the entities in a tileset whose
+// embedAtlas is LdtkIcons without a relPath): with no icon atlas beside the
+// samples, each is marked for its preview placeholder, in previews and in
+// games alike (a game draws no placeholder outline). With the atlas there,
+// none is.
+TEST(LDtkSamples, EntitiesWithoutTheirIconAtlasAreMarked) {
+  std::string dir = test::SamplePath("ldtk");
+  AMBERVANE_NEED_ORACLE(std::filesystem::is_directory(dir), "the sample files (../shared/samples)");
+  const std::map<std::string, size_t> iconless = {
+      {"AutoLayers_1_basic.ldtk", 0},
+      {"AutoLayers_2_stamps.ldtk", 0},
+      {"AutoLayers_3_Mosaic.ldtk", 0},
+      {"AutoLayers_4_Assistant.ldtk", 0},
+      {"AutoLayers_5_Advanced.ldtk", 0},
+      {"AutoLayers_6_OptionalRules.ldtk", 0},
+      {"AutoLayers_7_Biomes.ldtk", 0},
+      {"Entities.ldtk", 27},
+      {"SeparateLevelFiles.ldtk", 0},
+      {"Test_file_for_API_showing_all_features.ldtk", 3},
+      {"Typical_2D_platformer_example.ldtk", 15},
+      {"WorldMap_Free_layout.ldtk", 26},
+  };
+  for (const auto& [file, count] : iconless) {
+    SCOPED_TRACE(file);
+    std::string error;
+    LDtkProject* p = LDtk_LoadFile(dir + "/" + file, &error);
+    ASSERT_NE(p, nullptr) << error;
+    EXPECT_EQ(LDtk_EntitiesWithoutIcons(*p), count);
+    for (bool forGame : {false, true}) {
+      Built b(dir);
+      LDtkLevelSettings s;
+      s.file = file;
+      LDtkLevelNode* n = b.build(s, forGame);
+      for (NodeHandle h : n->views)
+        for (LDtkEntityLayer* el : childrenOf<LDtkEntityLayer>(Scene_ResolveNode(&b.scene, h)))
+          for (LDtkEntityNode* e : childrenOf<LDtkEntityNode>(&el->node)) {
+            EXPECT_EQ(e->iconMissing, LDtk_IconMissing(*p, *e->entity)) << e->node.name;
+            EXPECT_EQ(e->outline, !forGame) << "a game draws no placeholder shape";
+          }
+    }
+    LDtk_Destroy(p);
+  }
+  // The icon atlas beside the project: every icon has its picture.
+  test_support::Temp_Dir copy("ldtk");
+  std::filesystem::copy_file(dir + "/Entities.ldtk", copy / "Entities.ldtk");
+  ASSERT_TRUE(test_support::write_file(copy / std::string(kLDtkIconAtlas), "png"));
+  std::string error;
+  LDtkProject* p = LDtk_LoadFile(copy / "Entities.ldtk", &error);
+  ASSERT_NE(p, nullptr) << error;
+  EXPECT_EQ(LDtk_EntitiesWithoutIcons(*p), 0u);
+  LDtk_Destroy(p);
+}
+
+// A world of several depths shows one depth, the chosen level's, as LDtk
+// does: the floors above and below would cover it otherwise.
+TEST(LDtkBuild, EveryLevelOfAWorldIsOneDepth) {
+  const char* floors = R"({"defs": {}, "worldLayout": "Free", "levels": [
+      {"identifier": "ground", "worldDepth": 0, "pxWid": 64, "pxHei": 64},
+      {"identifier": "attic", "worldDepth": 1, "pxWid": 64, "pxHei": 64},
+      {"identifier": "cellar", "worldDepth": -1, "pxWid": 64, "pxHei": 64},
+      {"identifier": "garden", "worldDepth": 0, "worldX": 64, "pxWid": 64, "pxHei": 64},
+      {"identifier": "roof", "worldDepth": 1, "worldX": 64, "pxWid": 64, "pxHei": 64}]})";
+  std::string error;
+  LDtkProject* p = LDtk_Parse(floors, "proj/p.ldtk", &error);
+  ASSERT_NE(p, nullptr) << error;
+  struct Case {
+    const char* what;
+    std::string level;
+    bool all;
+    std::vector<std::string> levels;
+  } cases[] = {
+      {"no level named: the first level's depth", "", true, {"ground", "garden"}},
+      {"a level above: its floor", "roof", true, {"attic", "roof"}},
+      {"a level below alone", "cellar", true, {"cellar"}},
+      {"one level without every level", "attic", false, {"attic"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    bool ok = false;
+    EXPECT_EQ(placedNames(p, c.level, c.all, &ok), c.levels);
+    EXPECT_TRUE(ok);
+  }
+  LDtk_Destroy(p);
+}
+
+// LDtk's world map sample: with every level shown, no level covers any
+// part of another (the floors above and below the entrance covered 74 %
+// of it when every depth was placed).
+TEST(LDtkSamples, AWorldOfSeveralDepthsPlacesNoLevelOverAnother) {
+  std::string path = test::SamplePath("ldtk/WorldMap_Free_layout.ldtk");
+  AMBERVANE_NEED_ORACLE(std::filesystem::exists(path), "the sample files (../shared/samples)");
+  std::string error;
+  LDtkProject* p = LDtk_LoadFile(path, &error);
+  ASSERT_NE(p, nullptr) << error;
+  LDtkLevelSettings s;
+  s.allLevels = true;
+  std::vector<LDtkPlacedLevel> placed;
+  ASSERT_TRUE(LDtk_PlacedLevels(p, s, &placed));
+  EXPECT_EQ(placed.size(), 8u) << "the levels of depth 0";
+  bool entrance = false;
+  for (size_t i = 0; i < placed.size(); ++i) {
+    const LDtkPlacedLevel& a = placed[i];
+    entrance |= a.level->identifier == "Entrance";
+    EXPECT_EQ(a.level->worldDepth, 0) << a.level->identifier;
+    for (size_t j = i + 1; j < placed.size(); ++j) {
+      const LDtkPlacedLevel& b = placed[j];
+      bool apart = a.position.x + a.level->size.x <= b.position.x || b.position.x + b.level->size.x <= a.position.x ||
+                   a.position.y + a.level->size.y <= b.position.y || b.position.y + b.level->size.y <= a.position.y;
+      EXPECT_TRUE(apart) << a.level->identifier << " and " << b.level->identifier;
+    }
+  }
+  EXPECT_TRUE(entrance);
   LDtk_Destroy(p);
 }
 
