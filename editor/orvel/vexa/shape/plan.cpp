@@ -94,11 +94,25 @@ const std::vector<Planned_Lookup>& feature_plan(parse::Bytes t, uint16_t script_
     tables[next_table++ % 4] = {t.data(), t.size(), sample};
   }
   Plan_Key key{t.data(), t.size(), sample, script, feature, uint8_t(kind)};
+  // A direct-mapped cache of the plans found last, in front of the map: a
+  // run asks for the same few features every time. Emptied with the map.
+  struct Recent_Plan {
+    Plan_Key key{};
+    const std::vector<Planned_Lookup>* plan = nullptr;
+  };
+  constexpr size_t kRecent = 64;
+  thread_local Recent_Plan recent[kRecent];
+  const size_t slot = Plan_Key_Hash{}(key) % kRecent;
+  if (recent[slot].plan && recent[slot].key == key) return *recent[slot].plan;
   auto it = plans.find(key);
-  if (it != plans.end()) return it->second;
+  if (it != plans.end()) {
+    recent[slot] = {key, &it->second};
+    return it->second;
+  }
   thread_local size_t kept_subtables = 0;
   if (plans.size() >= 4096 || kept_subtables > (size_t(1) << 22)) {
     plans.clear();
+    for (Recent_Plan& r : recent) r.plan = nullptr;
     kept_subtables = 0;
   }
   std::vector<Planned_Lookup> plan;
@@ -138,7 +152,9 @@ const std::vector<Planned_Lookup>& feature_plan(parse::Bytes t, uint16_t script_
     }
   }
   for (const Planned_Lookup& p : plan) kept_subtables += p.info.subtables.size() + 1;
-  return plans.emplace(key, std::move(plan)).first->second;
+  const std::vector<Planned_Lookup>& made = plans.emplace(key, std::move(plan)).first->second;
+  recent[slot] = {key, &made};
+  return made;
 }
 
 }  // namespace vexa::shape

@@ -300,6 +300,10 @@ float shape_text(const Font& font, std::string_view text, Tag script, uint8_t fe
   r.clusters.clear();
   r.ignorable.clear();
   r.cps.clear();
+  r.cps.reserve(text.size());
+  r.glyphs.reserve(text.size());
+  r.clusters.reserve(text.size());
+  r.ignorable.reserve(text.size());
   const uint8_t* p = reinterpret_cast<const uint8_t*>(text.data());
   for (size_t i = 0; i < text.size();) {
     const Utf8_Decoded d = utf8_decode(p + i, text.size() - i);
@@ -374,13 +378,15 @@ float shape_text(const Font& font, std::string_view text, Tag script, uint8_t fe
   float width = 0;
   out.reserve(n);
   for (size_t i = 0; i < n; i++) {
-    Shaped_Glyph g;
+    Shaped_Glyph& g = out.emplace_back();
     g.cluster = i < r.clusters.size() ? r.clusters[i] : 0;
     if (i < r.ignorable.size() && r.ignorable[i]) {
-      if (space == 0) continue;
+      if (space == 0) {
+        out.pop_back();
+        continue;
+      }
       g.glyph_id = space;
       g.y_advance = float(pos[i].y_advance) * scale;  // x advance and both offsets stay 0
-      out.push_back(g);
       continue;
     }
     g.glyph_id = r.glyphs[i];
@@ -389,7 +395,6 @@ float shape_text(const Font& font, std::string_view text, Tag script, uint8_t fe
     g.x_offset = (float(pos[i].x_placement) + mark_dx[i]) * scale;
     g.y_offset = float(pos[i].y_placement) * scale;
     width += g.x_advance;
-    out.push_back(g);
   }
   return width;
 }
