@@ -496,6 +496,16 @@ Command Play_AutoBuild(State& s) {
   // Scripts a link takes outside the project are never built; opening the
   // project has said so, and Play says it again when asked.
   if (!Project_ScriptsOutsideReason(s.project.folder).empty()) return {};
+  // The build after opening writes nothing into the project folder: while
+  // the generated scripts/assets.odin is missing or out of date (a clone
+  // that leaves it out), the scripts wait for the user's Build or Play,
+  // which writes it first.
+  if (!Scripts_AssetsFileCurrent(s.project)) {
+    logLine(s, LogLevel::Info,
+            "Scripts: scripts/assets.odin is missing or out of date, so they were not built on opening; Build "
+            "Scripts or Play writes it and builds them");
+    return {};
+  }
   return Play_BuildScripts(s);
 }
 

@@ -28,6 +28,11 @@ std::pair<std::string, std::string> GitOp_KeepAndSwitch(std::string_view arg);
 // writes "Git: <problem>").
 std::string Git_Validate(GitOp op, const std::string& arg, const GitSnapshot& snap);
 
+// Whether a text still holds git's conflict markers: a line beginning
+// "<<<<<<<" and, after it, one beginning ">>>>>>>". Staging such a file as
+// resolved would commit the markers.
+bool Git_HasConflictMarkers(std::string_view text);
+
 // Operations after which the project is read again from disk.
 bool GitOp_Reloads(GitOp op);
 
