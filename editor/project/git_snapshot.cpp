@@ -2,7 +2,11 @@
 // operations' checks know of the repository, read in one go.
 #include "editor/project/git_snapshot.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <charconv>
@@ -323,6 +327,14 @@ bool Git_WatchChanged(const GitSnapshot& snap) {
   for (const GitWatched& w : snap.watched)
     if (!(Git_Stamp(w.path) == w)) return true;
   return false;
+}
+
+void Git_BackgroundPriority() {
+  constexpr int kNice = 10;
+  const id_t thread = id_t(::gettid());
+  errno = 0;
+  int now = ::getpriority(PRIO_PROCESS, thread);
+  if (errno == 0 && now < kNice) ::setpriority(PRIO_PROCESS, thread, kNice);
 }
 
 GitSnapshot Git_ReadSnapshot(const std::string& folder) {

@@ -61,6 +61,12 @@ std::vector<GitWatched> Git_WatchList(const std::string& gitDir, const std::vect
 // Whether any watched path differs from its stamp now.
 bool Git_WatchChanged(const GitSnapshot& snap);
 
+// Lowers the calling thread's scheduling priority (nice 10; never raises
+// it), which the git programs it starts inherit: the read job calls it
+// first, so a snapshot read of a large repository takes the CPU only where
+// the UI thread's frames leave it.
+void Git_BackgroundPriority();
+
 // Reads the whole snapshot of an absolute folder; runs on a worker thread.
 GitSnapshot Git_ReadSnapshot(const std::string& folder);
 

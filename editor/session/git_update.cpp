@@ -46,6 +46,8 @@ std::string capitalised(std::string_view label) {
 }
 
 Msg readJob(std::string folder) {
+  // The job's thread is its own: it stays below the UI thread to its end.
+  Git_BackgroundPriority();
   GitSnapshot snap;
   try {
     snap = Git_ReadSnapshot(folder);
