@@ -359,6 +359,8 @@ GitSnapshot Git_ReadSnapshot(const std::string& folder) {
   }
   if (!top.ok) {
     snap.availability = GitAvailability::Not_Repo;
+    // A git init from a terminal makes the folder's .git.
+    snap.watched = {Git_Stamp(folder + "/.git")};
     return snap;
   }
   if (std::string e = workTreeProblem(run, folder, snap.repoRoot, gitDir); !e.empty()) {

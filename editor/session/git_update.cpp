@@ -85,7 +85,7 @@ Command armWatch(State& s) {
 Command onWatch(State& s) {
   GitState& g = s.git;
   g.watchArmed = false;
-  if (!g.snapshot || g.snapshot->availability != GitAvailability::Repo || g.snapshot->watched.empty()) return {};
+  if (!g.snapshot || g.snapshot->watched.empty()) return {};
   // A read or an operation running brings a new snapshot with new stamps.
   if (!g.reading && !g.busy && Git_WatchChanged(*g.snapshot)) return Git_Refresh(s);
   return armWatch(s);
@@ -139,8 +139,7 @@ Command onSnapshot(State& s, const GitSnapshotRef& snap) {
   g.snapshot = snap;
   g.readFailed = false;
   Command diff = followDiff(s);
-  Command watch =
-      !g.watchArmed && snap->availability == GitAvailability::Repo && !snap->watched.empty() ? armWatch(s) : Command{};
+  Command watch = !g.watchArmed && !snap->watched.empty() ? armWatch(s) : Command{};
   Command again;
   if (g.refreshAgain) {
     g.refreshAgain = false;

@@ -105,7 +105,7 @@ TEST(GitLive, TheLookAtGitsFilesReadsAgainWhenOneChanged) {
     EXPECT_EQ(quiet.kind, orvel::Command_Kind::Delay) << c.what << ": the new stamps are the repository as it is";
   }
 
-  // Outside a repository there is nothing to look at: the look stops.
+  // With nothing to look at (a read that found no git files) the look stops.
   auto none = std::make_shared<GitSnapshot>();
   none->folder = Git_ProjectFolder(s);
   none->availability = GitAvailability::Not_Repo;

@@ -104,6 +104,19 @@ TEST(GitWatch, EveryChangeGitMakesFromATerminalShows) {
   }
 }
 
+// A folder in no repository watches for its own .git: a git init from a
+// terminal shows.
+TEST(GitWatch, AGitInitFromATerminalShows) {
+  AMBERVANE_NEED_ORACLE(test_support::on_path("git"), "git");
+  test_support::Temp_Dir d("ambervane-git-watch");
+  GitEnv env(d.path);
+  GitSnapshot snap = Git_ReadSnapshot(d.path.string());
+  ASSERT_EQ(snap.availability, GitAvailability::Not_Repo);
+  EXPECT_FALSE(Git_WatchChanged(snap));
+  ASSERT_EQ(sh(d.path.string(), "git init -q ."), 0);
+  EXPECT_TRUE(Git_WatchChanged(snap));
+}
+
 // The folders under refs are watched up to a bound; a repository with more
 // branch folders than that still has its HEAD, index and packed refs
 // watched.
