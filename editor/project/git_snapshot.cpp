@@ -311,9 +311,12 @@ std::vector<GitWatched> Git_WatchList(const std::string& gitDir, const std::vect
     if (i != 3) continue;
     namespace fs = std::filesystem;
     std::error_code ec;
-    size_t folders = 0;
+    // The walk also ends after this many entries, files included (loose
+    // refs are files): a refs folder of a million refs is not read whole.
+    constexpr size_t kEntriesMax = 20000;
+    size_t folders = 0, entries = 0;
     for (fs::recursive_directory_iterator it(paths[i], fs::directory_options::skip_permission_denied, ec), end;
-         !ec && it != end && folders < kGitWatchedFoldersMax; it.increment(ec)) {
+         !ec && it != end && folders < kGitWatchedFoldersMax && entries++ < kEntriesMax; it.increment(ec)) {
       std::error_code kind;
       if (!it->is_directory(kind) || it->is_symlink(kind)) continue;
       out.push_back(Git_Stamp(it->path().string()));

@@ -74,18 +74,22 @@ Msg diffJob(GitDiffJob job) {
 // in a terminal reaches the tab within about this long.
 constexpr float kGitWatchSeconds = 1.0f;
 
+// The look runs while the Git tab is shown: an editor whose tab is closed
+// stays asleep, and showing the tab reads the repository anyway.
+bool tabShown(const State& s) { return s.layout.bottomPanelOpen && s.layout.bottomTab == BottomTab::Git; }
+
 Command armWatch(State& s) {
   s.git.watchArmed = true;
   return orvel::cmd_delay<Msg>(Msg_Make(Git_Refresh_Requested{true}), kGitWatchSeconds);
 }
 
 // The look at git's files: a read when any changed since the snapshot's
-// read began. It stops while there is nothing to watch; the next snapshot
-// with watched files starts it again.
+// read began. It stops while there is nothing to watch or the tab is not
+// shown; the next snapshot read while the tab shows starts it again.
 Command onWatch(State& s) {
   GitState& g = s.git;
   g.watchArmed = false;
-  if (!g.snapshot || g.snapshot->watched.empty()) return {};
+  if (!g.snapshot || g.snapshot->watched.empty() || !tabShown(s)) return {};
   // A read or an operation running brings a new snapshot with new stamps.
   if (!g.reading && !g.busy && Git_WatchChanged(*g.snapshot)) return Git_Refresh(s);
   return armWatch(s);
@@ -139,7 +143,7 @@ Command onSnapshot(State& s, const GitSnapshotRef& snap) {
   g.snapshot = snap;
   g.readFailed = false;
   Command diff = followDiff(s);
-  Command watch = !g.watchArmed && !snap->watched.empty() ? armWatch(s) : Command{};
+  Command watch = !g.watchArmed && !snap->watched.empty() && tabShown(s) ? armWatch(s) : Command{};
   Command again;
   if (g.refreshAgain) {
     g.refreshAgain = false;

@@ -70,6 +70,7 @@ TEST(GitLive, TheLookAtGitsFilesReadsAgainWhenOneChanged) {
   Temp_Dir dir;
   writeFile(dir.path / "HEAD", "ref: refs/heads/main\n");
   State s = makeState();
+  s.layout.bottomTab = BottomTab::Git;
   auto snap = snapFor(s);
   snap->watched = {Git_Stamp((dir.path / "HEAD").string()), Git_Stamp((dir.path / "index").string())};
   std::vector<orvel::Command_Kind> kinds = drop(send(s, Git_Snapshot_Read{snap}));
@@ -104,6 +105,18 @@ TEST(GitLive, TheLookAtGitsFilesReadsAgainWhenOneChanged) {
     Command quiet = send(s, Git_Refresh_Requested{true});
     EXPECT_EQ(quiet.kind, orvel::Command_Kind::Delay) << c.what << ": the new stamps are the repository as it is";
   }
+
+  // Another bottom tab shown: the look stops, and an editor left alone
+  // draws nothing; the Git tab shown again reads and looks again.
+  s.layout.bottomTab = BottomTab::Console;
+  EXPECT_EQ(send(s, Git_Refresh_Requested{true}).kind, orvel::Command_Kind::None);
+  EXPECT_FALSE(s.git.watchArmed);
+  drop(send(s, Bottom_Tab_Changed{int64_t(BottomTab::Git)}));
+  EXPECT_TRUE(s.git.reading);
+  auto shown = snapFor(s);
+  shown->watched = {Git_Stamp((dir.path / "HEAD").string())};
+  kinds = drop(send(s, Git_Snapshot_Read{shown}));
+  EXPECT_EQ(count(kinds, orvel::Command_Kind::Delay), 1u);
 
   // With nothing to look at (a read that found no git files) the look stops.
   auto none = std::make_shared<GitSnapshot>();
