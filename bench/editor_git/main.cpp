@@ -78,10 +78,12 @@ double gitTabFrames(const GitSnapshot& snap, int frames) {
 }
 
 // Frames for as long as two snapshot reads of the folder take, run one after
-// the other on a worker thread as the editor's read job runs them.
+// the other on a worker thread as the editor's read job runs them (at the
+// job's lower priority).
 double gitTabFramesDuringReads(const GitSnapshot& snap, const std::string& folder, int* frames) {
   std::atomic<int> done{0};
   std::thread worker([&] {
+    Git_BackgroundPriority();
     for (int i = 0; i < 2; ++i) {
       Git_ReadSnapshot(folder);
       ++done;

@@ -206,8 +206,13 @@ View changeRow(void* user, size_t i) {
   bool busy = d->s->git.busy;
   bool conflicted = GitChange_Conflicted(c);
   std::vector<View> k;
-  k.push_back(checkbox_payload<Msg, GitChange>(ctx, GitChange_Staged(c), {}, c, stageMsg,
-                                               key(fmt::format("git-change-{}", i)), 0, 0, {}, {}, busy || conflicted));
+  // A conflict resolved by hand is marked resolved by staging it.
+  View box = checkbox_payload<Msg, GitChange>(ctx, GitChange_Staged(c), {}, c, stageMsg,
+                                              key(fmt::format("git-change-{}", i)), 0, 0, {}, {}, busy);
+  if (conflicted)
+    box =
+        tooltip(ctx, box, "Mark as resolved: stages the file as it is now", key(fmt::format("git-resolved-tip-{}", i)));
+  k.push_back(box);
   GitMark mark = conflicted ? GitMark{'!', GitMark::Danger} : GitPanel_Mark(c.staged, c.unstaged);
   k.push_back(row({Panel_Text(std::string_view(&mark.letter, 1), toneColor(th, mark.tone), th.font_sm)}, 0, 0, 16, 0,
                   Main_Align::Center, Cross_Align::Center));

@@ -35,6 +35,9 @@ std::string g_playScene;
 // automatic build then has nothing left to do); one editor holds one
 // project, and opening another clears it.
 bool g_scriptsBuilt = false;
+// Set while the automatic build after opening starts: it writes nothing
+// into the project folder.
+bool g_openingBuild = false;
 
 Command tick() { return orvel::cmd_delay(Msg_Make(Play_Tick{}), kTick); }
 
@@ -103,8 +106,12 @@ Command buildPlayer(State& s, bool playAfter) {
   if (scripts &&
       !ProjectTrust_Allows(s, playAfter ? TrustFor::Play : TrustFor::Build_Scripts, playAfter ? g_playScene : ""))
     return {};
-  std::string problem = Scripts_WriteAssetsFile(s.project);
-  if (!problem.empty()) logLine(s, LogLevel::Warning, problem);
+  // The build after opening writes nothing into the project folder (a
+  // clone stays as git has it); the user's own builds write the file.
+  if (!g_openingBuild) {
+    std::string problem = Scripts_WriteAssetsFile(s.project);
+    if (!problem.empty()) logLine(s, LogLevel::Warning, problem);
+  }
   PlayerTarget t = Play_Target(s);
   // Any build of the scripts (Play's among them) is the project's first
   // one: the automatic build then has nothing left to do.
@@ -496,7 +503,18 @@ Command Play_AutoBuild(State& s) {
   // Scripts a link takes outside the project are never built; opening the
   // project has said so, and Play says it again when asked.
   if (!Project_ScriptsOutsideReason(s.project.folder).empty()) return {};
-  return Play_BuildScripts(s);
+  // The build after opening writes nothing into the project folder: a
+  // generated scripts/assets.odin that is missing or out of date (a clone
+  // that leaves it out) stays so, and the build takes the scripts as they
+  // are; the user's Build or Play writes it first.
+  if (!Scripts_AssetsFileCurrent(s.project))
+    logLine(s, LogLevel::Info,
+            "Scripts: built on opening without writing scripts/assets.odin (missing or out of date); Build Scripts "
+            "or Play writes it first");
+  g_openingBuild = true;
+  Command c = Play_BuildScripts(s);
+  g_openingBuild = false;
+  return c;
 }
 
 bool Play_TakeDescription(State& s, std::string_view text, int exitCode) {

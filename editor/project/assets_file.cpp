@@ -1,6 +1,8 @@
 // The generated assets file: constants, their unique names, the write rules.
 #include "editor/project/assets_file.h"
 
+#include <utility>
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -201,7 +203,11 @@ std::string Scripts_AssetsSource(const Project& p) {
   return s;
 }
 
-std::string Scripts_WriteAssetsFile(const Project& p) {
+namespace {
+
+// The file and the text it is to hold when the rules ask for a write;
+// an empty file name when nothing is to be written.
+std::pair<std::string, std::string> assetsWrite(const Project& p) {
   if (Project_ScriptFiles(p).empty()) return {};
   std::string text = Scripts_AssetsSource(p);
   // Never through a link that leads outside the project (the scripts
@@ -213,8 +219,18 @@ std::string Scripts_WriteAssetsFile(const Project& p) {
     if (have == text) return {};
     if (!have.starts_with(ASSETS_FILE_MARKER)) return {};  // the user's file (an empty one too)
   }
+  return {std::move(file), std::move(text)};
+}
+
+}  // namespace
+
+std::string Scripts_WriteAssetsFile(const Project& p) {
+  auto [file, text] = assetsWrite(p);
+  if (file.empty()) return {};
   if (int err = File_WriteIfChanged(file, text)) return fmt::format("Couldn't write {}: {}", file, std::strerror(err));
   return {};
 }
+
+bool Scripts_AssetsFileCurrent(const Project& p) { return assetsWrite(p).first.empty(); }
 
 }  // namespace ambervane_editor

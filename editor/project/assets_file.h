@@ -23,5 +23,8 @@ std::string Scripts_AssetsSource(const Project& project);
 // the file on disk (if any) still carries the marker. Returns a problem
 // text, empty when written or not needed.
 std::string Scripts_WriteAssetsFile(const Project& project);
+// True when Scripts_WriteAssetsFile would write nothing (no scripts, the
+// file as it would be written, or the user's own file).
+bool Scripts_AssetsFileCurrent(const Project& project);
 
 }  // namespace ambervane_editor

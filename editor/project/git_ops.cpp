@@ -290,10 +290,25 @@ std::string Git_Validate(GitOp op, const std::string& a, const GitSnapshot& s) {
   }
 }
 
+bool Git_HasConflictMarkers(std::string_view text) {
+  bool opened = false;
+  for (size_t at = 0; at < text.size();) {
+    size_t nl = text.find('\n', at);
+    std::string_view line = text.substr(at, nl == std::string_view::npos ? std::string_view::npos : nl - at);
+    if (line.starts_with("<<<<<<<")) opened = true;
+    if (opened && line.starts_with(">>>>>>>")) return true;
+    if (nl == std::string_view::npos) break;
+    at = nl + 1;
+  }
+  return false;
+}
+
 bool GitOp_Reloads(GitOp op) {
+  // A conflict resolved to one side changes that file at once (a scene
+  // taken from the other branch shows as soon as it is taken).
   return op == GitOp::Switch_Branch || op == GitOp::Switch_Leaving || op == GitOp::Keep_And_Switch ||
          op == GitOp::Pull || op == GitOp::Merge || op == GitOp::Merge_Abort || op == GitOp::Discard ||
-         op == GitOp::Abort_Sequence;
+         op == GitOp::Abort_Sequence || op == GitOp::Resolve_Mine || op == GitOp::Resolve_Theirs;
 }
 
 std::vector<GitCommandLine> Git_Commands(GitOp op, const std::string& a, const GitSnapshot& s) {

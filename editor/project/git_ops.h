@@ -55,6 +55,11 @@ std::string Git_SequenceText(const GitSnapshot& snap);
 // rebase in progress), or empty.
 std::string Git_SyncBlocked(const GitSnapshot& snap);
 
+// Whether a text still holds git's conflict markers: a line beginning
+// "<<<<<<<" and, after it, one beginning ">>>>>>>". Staging such a file as
+// resolved would commit the markers.
+bool Git_HasConflictMarkers(std::string_view text);
+
 // Operations after which the project is read again from disk.
 bool GitOp_Reloads(GitOp op);
 

@@ -2,7 +2,11 @@
 // operations' checks know of the repository, read in one go.
 #include "editor/project/git_snapshot.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <charconv>
@@ -325,6 +329,61 @@ bool Git_LeavesCommits(const GitSnapshot& snap) {
   return snap.availability == GitAvailability::Repo && snap.branch.empty() && snap.detachedCommits > 0;
 }
 
+GitWatched Git_Stamp(const std::string& path) {
+  GitWatched w;
+  w.path = path;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return w;
+  auto ns = [](const timespec& t) { return int64_t(t.tv_sec) * 1'000'000'000 + int64_t(t.tv_nsec); };
+  w.device = uint64_t(st.st_dev);
+  w.inode = uint64_t(st.st_ino);
+  w.size = int64_t(st.st_size);
+  w.modifiedNs = ns(st.st_mtim);
+  w.changedNs = ns(st.st_ctim);
+  return w;
+}
+
+std::vector<GitWatched> Git_WatchList(const std::string& gitDir, const std::vector<std::string>& paths) {
+  std::vector<GitWatched> out;
+  if (!gitDir.empty()) out.push_back(Git_Stamp(gitDir));
+  // A folder changes with every file made, renamed or removed in it: git
+  // writes a ref through a lock file renamed over it, so every branch
+  // moved, made or deleted changes its folder.
+  for (size_t i = 0; i < paths.size(); ++i) {
+    if (paths[i].empty()) continue;
+    out.push_back(Git_Stamp(paths[i]));
+    if (i != 3) continue;
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    // The walk also ends after this many entries, files included (loose
+    // refs are files): a refs folder of a million refs is not read whole.
+    constexpr size_t kEntriesMax = 20000;
+    size_t folders = 0, entries = 0;
+    for (fs::recursive_directory_iterator it(paths[i], fs::directory_options::skip_permission_denied, ec), end;
+         !ec && it != end && folders < kGitWatchedFoldersMax && entries++ < kEntriesMax; it.increment(ec)) {
+      std::error_code kind;
+      if (!it->is_directory(kind) || it->is_symlink(kind)) continue;
+      out.push_back(Git_Stamp(it->path().string()));
+      ++folders;
+    }
+  }
+  return out;
+}
+
+bool Git_WatchChanged(const GitSnapshot& snap) {
+  for (const GitWatched& w : snap.watched)
+    if (!(Git_Stamp(w.path) == w)) return true;
+  return false;
+}
+
+void Git_BackgroundPriority() {
+  constexpr int kNice = 10;
+  const id_t thread = id_t(::gettid());
+  errno = 0;
+  int now = ::getpriority(PRIO_PROCESS, thread);
+  if (errno == 0 && now < kNice) ::setpriority(PRIO_PROCESS, thread, kNice);
+}
+
 GitSnapshot Git_ReadSnapshot(const std::string& folder) {
   GitSnapshot snap;
   snap.folder = folder;
@@ -347,6 +406,8 @@ GitSnapshot Git_ReadSnapshot(const std::string& folder) {
   }
   if (!top.ok) {
     snap.availability = GitAvailability::Not_Repo;
+    // A git init from a terminal makes the folder's .git.
+    snap.watched = {Git_Stamp(folder + "/.git")};
     return snap;
   }
   if (std::string e = workTreeProblem(run, folder, snap.repoRoot, gitDir); !e.empty()) {
@@ -361,6 +422,14 @@ GitSnapshot Git_ReadSnapshot(const std::string& folder) {
       snap.availability = GitAvailability::Not_Repo;
       return snap;
     }
+  }
+  // Stamped before the status is read: whatever git changes from here on
+  // shows as a change on the next look.
+  GitRunResult where = run(folder, {"git", "rev-parse", "--path-format=absolute", "--git-path", "HEAD", "--git-path",
+                                    "index", "--git-path", "packed-refs", "--git-path", "refs"});
+  if (where.ok) {
+    std::vector<std::string> paths = Git_NonEmptyLines(where.output);
+    if (paths.size() == 4) snap.watched = Git_WatchList(gitDir, paths);
   }
   snap.hasCommits = run(folder, {"git", "rev-parse", "-q", "--verify", "HEAD"}).ok;
   GitRunResult status =

@@ -44,6 +44,29 @@ bool GitChange_SideMissing(const GitChange& c, bool mine);
 // leave them behind.
 bool Git_LeavesCommits(const GitSnapshot& snap);
 
+// The most folders under refs a snapshot watches (each nested branch
+// folder is one; a repository with more still has HEAD, the index,
+// packed-refs and the upper folders watched).
+inline constexpr size_t kGitWatchedFoldersMax = 512;
+
+// The stamp of one path now (size -1 when nothing is there).
+GitWatched Git_Stamp(const std::string& path);
+// What a read watches: the git directory (`gitDir`), the files HEAD, index
+// and packed-refs and the refs folders, where git's own `--git-path`
+// answers (`paths`: HEAD, index, packed-refs, refs, in that order) put
+// them, so a linked worktree or a .git file pointing elsewhere is watched
+// where git keeps it. Folders under refs are walked without following
+// links, at most kGitWatchedFoldersMax of them.
+std::vector<GitWatched> Git_WatchList(const std::string& gitDir, const std::vector<std::string>& paths);
+// Whether any watched path differs from its stamp now.
+bool Git_WatchChanged(const GitSnapshot& snap);
+
+// Lowers the calling thread's scheduling priority (nice 10; never raises
+// it), which the git programs it starts inherit: the read job calls it
+// first, so a snapshot read of a large repository takes the CPU only where
+// the UI thread's frames leave it.
+void Git_BackgroundPriority();
+
 // Reads the whole snapshot of an absolute folder; runs on a worker thread.
 GitSnapshot Git_ReadSnapshot(const std::string& folder);
 

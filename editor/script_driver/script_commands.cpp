@@ -616,6 +616,19 @@ bool xdotoolCommand(orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
   return ok(l);
 }
 
+// "outside_git ARGS...": git run in the project folder with the line's
+// words (no shell), as the user would run it in a terminal while the editor
+// has the project open: a commit, checkout or stage the editor did not make.
+bool outsideGit(const State& s, const ScriptLine& l) {
+  if (s.project.folder.empty()) return failed(l.line + ": no project is open");
+  std::vector<std::string> argv{"git", "-C", s.project.folder};
+  ambervane::Text_ForEachField(l.argText, [&](std::string_view w) { argv.emplace_back(w); });
+  ToolProcessResult r = ToolProcess_Run(argv, 30000);
+  if (!r.started) return failed(l.line + ": git is missing");
+  if (!r.exited || r.code != 0) return failed(l.line + ": " + ToolProcess_Trim(r.err + r.out));
+  return ok(l);
+}
+
 // ---- messages ----
 
 template <class E>
@@ -1089,6 +1102,7 @@ bool Script_RunCommand(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l
   if (n == "type") return typeText(l);
   if (n == "key") return pressKey(l);
   if (n == "xdotool") return xdotoolCommand(ctx, l);
+  if (n == "outside_git") return outsideGit(s, l);
   if (n == "send") return sendMessage(s, ctx, l);
   if (n == "action") return actionCommand(ctx, l);
   if (n == "select_node") return selectNode(s, ctx, l);

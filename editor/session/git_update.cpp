@@ -9,9 +9,11 @@
 #include "editor/project/git_ops.h"
 #include "editor/project/git_run.h"
 #include "editor/project/git_snapshot.h"
+#include "editor/project/project_paths.h"
 #include "editor/session/session.h"
 #include "editor/store/console_log.h"
 #include "editor/store/tool_handlers.h"
+#include "engine/formats/file_read.h"
 #include "orvel/services/thread_jobs.h"
 
 namespace ambervane_editor {
@@ -44,6 +46,8 @@ std::string capitalised(std::string_view label) {
 }
 
 Msg readJob(std::string folder) {
+  // The job's thread is its own: it stays below the UI thread to its end.
+  Git_BackgroundPriority();
   GitSnapshot snap;
   try {
     snap = Git_ReadSnapshot(folder);
@@ -66,6 +70,62 @@ Msg diffJob(GitDiffJob job) {
   return Msg_Make(Git_Diff_Read{std::move(job.path), std::move(text)});
 }
 
+// How often git's own files are looked at: a commit, checkout or stage made
+// in a terminal reaches the tab within about this long.
+constexpr float kGitWatchSeconds = 1.0f;
+
+// The look runs while the Git tab is shown: an editor whose tab is closed
+// stays asleep, and showing the tab reads the repository anyway.
+bool tabShown(const State& s) { return s.layout.bottomPanelOpen && s.layout.bottomTab == BottomTab::Git; }
+
+Command armWatch(State& s) {
+  s.git.watchArmed = true;
+  return orvel::cmd_delay<Msg>(Msg_Make(Git_Refresh_Requested{true}), kGitWatchSeconds);
+}
+
+// The look at git's files: a read when any changed since the snapshot's
+// read began. It stops while there is nothing to watch or the tab is not
+// shown; the next snapshot read while the tab shows starts it again.
+Command onWatch(State& s) {
+  GitState& g = s.git;
+  g.watchArmed = false;
+  if (!g.snapshot || g.snapshot->watched.empty() || !tabShown(s)) return {};
+  // A read or an operation running brings a new snapshot with new stamps.
+  if (!g.reading && !g.busy && Git_WatchChanged(*g.snapshot)) return Git_Refresh(s);
+  return armWatch(s);
+}
+
+// The Refresh button's read, or the look at git's files.
+Command refresh(State& s, const Git_Refresh_Requested& m) { return m.watch ? onWatch(s) : Git_Refresh(s); }
+
+// The diff of the pane's file, read on a worker.
+Command readDiff(State& s) {
+  GitState& g = s.git;
+  const GitSnapshot& snap = Git_Snapshot(g);
+  g.diffLoading = true;
+  GitDiffJob job;
+  job.folder = Git_ProjectFolder(s);
+  job.path = g.diffPath;
+  job.untracked = Git_ChangeOf(snap, g.diffPath).unstaged == '?';
+  job.hasCommits = snap.hasCommits;
+  return orvel::cmd_thread<Msg, GitDiffJob>(std::move(job), diffJob);
+}
+
+// The diff pane follows the new snapshot: closed when its file has no
+// change left (committed, discarded, or made as it was), read again
+// otherwise, its old text shown until the new one arrives.
+Command followDiff(State& s) {
+  GitState& g = s.git;
+  if (g.diffPath.empty()) return {};
+  if (Git_ChangeOf(Git_Snapshot(g), g.diffPath).path.empty()) {
+    g.diffPath.clear();
+    g.diffText.clear();
+    g.diffLoading = false;
+    return {};
+  }
+  return readDiff(s);
+}
+
 Command onSnapshot(State& s, const GitSnapshotRef& snap) {
   GitState& g = s.git;
   g.reading = false;
@@ -82,11 +142,26 @@ Command onSnapshot(State& s, const GitSnapshotRef& snap) {
   if (snap->folder != Git_ProjectFolder(s)) return Git_Refresh(s);  // another project opened meanwhile
   g.snapshot = snap;
   g.readFailed = false;
+  Command diff = followDiff(s);
+  Command watch = !g.watchArmed && !snap->watched.empty() && tabShown(s) ? armWatch(s) : Command{};
+  Command again;
   if (g.refreshAgain) {
     g.refreshAgain = false;
-    return Git_Refresh(s);
+    again = Git_Refresh(s);
   }
-  return {};
+  if (diff.kind == orvel::Command_Kind::None && watch.kind == orvel::Command_Kind::None) return again;
+  return orvel::cmd_batch<Msg>(again, diff, watch);
+}
+
+// Staging a conflicted file marks it resolved as it is now: refused while
+// the file still holds git's conflict markers. A file that can't be read
+// (gone, too large) is staged as it is.
+std::string resolvedByHandProblem(const State& s, GitOp op, const std::string& path, const GitSnapshot& snap) {
+  if (op != GitOp::Stage || !GitChange_Conflicted(Git_ChangeOf(snap, path))) return {};
+  std::string file = JoinPath_Inside(Git_ProjectFolder(s), path), text;
+  if (file.empty() || !ambervane::File_ReadWhole(file, text, ambervane::kMaxDataFileBytes)) return {};
+  if (!Git_HasConflictMarkers(text)) return {};
+  return path + " still has conflict markers (<<<<<<< ... >>>>>>>): edit them out, or keep one side, first";
 }
 
 // A merge, or a rebase, cherry-pick or revert: git is writing the project's
@@ -138,6 +213,11 @@ Command onOpRequested(State& s, const Git_Op_Requested& m) {
     g.opProblem = capitalised(GitOp_Label(m.op)) + ": " + problem;
     return {};
   }
+  if (std::string problem = resolvedByHandProblem(s, m.op, arg, snap); !problem.empty()) {
+    logLine(s, LogLevel::Warning, "Git: " + problem);
+    g.opProblem = capitalised(GitOp_Label(m.op)) + ": " + problem;
+    return {};
+  }
   if (m.op == GitOp::Switch_Branch && Git_LeavesCommits(snap)) {
     g.switchAsk = arg;  // the prompt decides: keep the commits, leave them, or stay
     return {};
@@ -166,7 +246,7 @@ void reloadAfter(State& s, const std::string& label) {
     Session_RequestOpenFolder(s, s.project.folder);
     return;
   }
-  if (!Session_OpenProject(s, s.project.folder)) {
+  if (!Session_ReloadProject(s)) {
     // The files no longer read as a project (a discarded scene that
     // project.xml still names, say): what the editor shows is all that is
     // left of it, so it counts as unsaved, and a quit or an open asks
@@ -234,14 +314,7 @@ Command onDiffRequested(State& s, const std::string& path) {
   g.diffPath = path;
   g.diffText.clear();
   if (path.empty()) return {};
-  g.diffLoading = true;
-  const GitSnapshot& snap = Git_Snapshot(g);
-  GitDiffJob job;
-  job.folder = Git_ProjectFolder(s);
-  job.path = path;
-  job.untracked = Git_ChangeOf(snap, path).unstaged == '?';
-  job.hasCommits = snap.hasCommits;
-  return orvel::cmd_thread<Msg, GitDiffJob>(std::move(job), diffJob);
+  return readDiff(s);
 }
 
 }  // namespace
@@ -275,7 +348,7 @@ bool Git_RefreshDue(const State& s) {
 Command Git_Update(State& s, const GitFamily& m) {
   GitState& g = s.git;
   return Msg_Visit<Command>(m, overloaded{
-                                   [&](const Git_Refresh_Requested&) { return Git_Refresh(s); },
+                                   [&](const Git_Refresh_Requested& x) { return refresh(s, x); },
                                    [&](const Git_Snapshot_Read& x) { return onSnapshot(s, x.snapshot); },
                                    [&](const Git_Op_Requested& x) { return onOpRequested(s, x); },
                                    [&](const Git_Op_Finished& x) { return onOpFinished(s, x); },

@@ -58,7 +58,36 @@ void openNewProjectDialog(State& s) {
   s.session.newProject.location = holdingFolder(s.project.folder);
 }
 
-void switchProject(State& s, Project&& loaded) {
+// What a reload of the same folder keeps (after a git switch, merge or
+// pull changed its files): the code tabs on files that are still there, the
+// viewport's zoom and pan, the scene shown when it still exists, and the
+// scripts' description until the next build replaces it.
+struct KeptSession {
+  bool same = false;
+  std::string scene;
+  ViewportState viewport;
+  ScriptCatalog catalog;
+};
+
+// Code tabs whose files the reload took away close; the others stay, their
+// editors reading the file again when they are shown.
+void keepCodeTabs(State& s) {
+  for (int64_t i = int64_t(s.code.tabs.size()) - 1; i >= 0; --i) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(codeAbsolutePath(s.code.tabs[size_t(i)].path), ec)) CodeTabs_Close(s, i);
+  }
+}
+
+void switchProject(State& s, Project&& loaded, bool sameFolder = false) {
+  KeptSession kept;
+  kept.same = sameFolder;
+  if (sameFolder) {
+    if (s.currentScene >= 0 && s.currentScene < int64_t(s.project.scenes.size()))
+      kept.scene = s.project.scenes[size_t(s.currentScene)].name;
+    kept.viewport = s.viewport;
+    kept.viewport.drag = ViewportDrag{};
+    kept.catalog = std::move(s.scriptCatalog);
+  }
   // The export of the project being left stops with it; its atlases being
   // packed are written first.
   Export_Cancel(s);
@@ -67,7 +96,10 @@ void switchProject(State& s, Project&& loaded) {
   // The running game (or build) belongs to the old project: it ends first.
   Play_Stop(s);
   s.playState = PlayState::Stopped;
-  CodeTabs_CloseAll(s);
+  if (sameFolder)
+    keepCodeTabs(s);
+  else
+    CodeTabs_CloseAll(s);
   Project_Destroy(s.project);
   s.project = std::move(loaded);
   // The files of an import still running were chosen for the old project.
@@ -79,25 +111,31 @@ void switchProject(State& s, Project&& loaded) {
   s.currentScene = 0;
   for (size_t i = 0; i < s.project.scenes.size(); ++i)
     if (s.project.scenes[i].name == s.project.startScene) s.currentScene = int64_t(i);
+  if (kept.same)
+    for (size_t i = 0; i < s.project.scenes.size(); ++i)
+      if (s.project.scenes[i].name == kept.scene) s.currentScene = int64_t(i);
   s.primaryNode = -1;
   s.selection.clear();
   s.selectionTouched = false;
-  s.viewport = ViewportState{};
+  s.viewport = kept.same ? kept.viewport : ViewportState{};
   s.rename = RenameState{};
   // A bus name typed in the project being left is no text of this one's.
   s.mixer.rename = BusRename{};
   s.session.recentPending.clear();
   s.session.folderPending.clear();
   s.session.demoInstead = false;
-  s.scriptCatalog = ScriptCatalog{};
+  // A build that failed (no compiler, say) is not tried again by itself
+  // for the same folder: it would only say the same again.
+  const bool buildAgain = !kept.same || kept.catalog.status != ScriptCatalogStatus::Failed;
+  s.scriptCatalog = kept.same ? std::move(kept.catalog) : ScriptCatalog{};
   // The old project's question and what waited for it go with it.
   s.trust = ProjectTrustAsk{};
-  Play_ProjectOpened();
+  if (buildAgain) Play_ProjectOpened();
   // The thumbnails' games hold what they read of the old project's files:
   // the new project's pictures are drawn by new ones.
   ComponentThumbnail_Release();
   LDtkThumbnail_Release();
-  Scripts_Refresh(s);
+  Scripts_List(s);
   // The project settings being edited were the old project's: reopened
   // from the new one when the Settings dialog embeds them, else closed, so
   // Apply can never write them over the new project.
@@ -330,9 +368,13 @@ void Session_OpenSaveAs(State& s) {
 void Scripts_Refresh(State& s) {
   if (std::string p = Scripts_WriteAssetsFile(s.project); !p.empty())
     logLine(s, LogLevel::Warning, "assets.odin: " + p);
-  s.scriptFiles = Project_ScriptFiles(s.project);
   if (std::string p = Scripts_WriteOLSConfig(s.project.folder, Toolchain_OlsPaths()); !p.empty())
     logLine(s, LogLevel::Warning, "ols.json: " + p);
+  Scripts_List(s);
+}
+
+void Scripts_List(State& s) {
+  s.scriptFiles = Project_ScriptFiles(s.project);
   if (OlsConfig_ProjectOwn(s.project.folder))
     logLine(s, LogLevel::Warning,
             "scripts/ols.json was not written by the editor: the language server follows this project's own settings "
@@ -354,6 +396,19 @@ Command Session_Request(State& s, SessionAction a) {
   s.session.confirmOpen = false;
   s.session.pending = SessionAction::None;
   return runPending(s, a);
+}
+
+bool Session_ReloadProject(State& s) {
+  AtlasEdit_FinishPackings(s);
+  ProjectLoadResult r = Project_Load(s.project.folder);
+  if (!r.error.empty()) {
+    logLine(s, LogLevel::Error, "Open project: " + r.error);
+    return false;
+  }
+  switchProject(s, std::move(r.project), true);
+  logLine(s, LogLevel::Info, "Read '" + s.project.name + "' again from " + s.project.folder);
+  for (const std::string& w : r.warnings) logLine(s, LogLevel::Warning, w);
+  return true;
 }
 
 bool Session_OpenProject(State& s, const std::string& folder) {

@@ -23,6 +23,13 @@ Command Session_Request(State& s, SessionAction a);
 // stays); true when it switched.
 bool Session_OpenProject(State& s, const std::string& folder);
 
+// Reads the open project's folder again after its files changed under it
+// (a git switch, merge, pull or resolved conflict), keeping the session:
+// code tabs on files still there, the viewport's zoom, the scene shown and
+// the scripts' description; false (the project stays as shown) when it no
+// longer loads.
+bool Session_ReloadProject(State& s);
+
 // Save As: opens the New Project dialog in its Save As mode, without the
 // unsaved-changes prompt (the unsaved changes go into the copy): the name is
 // the project folder's last element and " Copy", the location the folder
@@ -32,6 +39,10 @@ void Session_OpenSaveAs(State& s);
 // Rewrites the generated script files (scripts/assets.odin, scripts/ols.json)
 // and lists the project's script files again; problems go to the console.
 void Scripts_Refresh(State& s);
+// Lists the project's script files again and says what opening needs said
+// (its own ols.json, the trust question), writing nothing: opening a
+// project leaves its folder as it was.
+void Scripts_List(State& s);
 
 // A project folder was chosen in the folder dialog, or an archive unpacked
 // into it: opens it, asking first when the open project has unsaved changes

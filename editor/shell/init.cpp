@@ -193,8 +193,14 @@ State initFor(const LaunchEnv& env) {
     }
   }
   // A folder left as it was (shown from memory instead) gets no generated
-  // files either.
-  if (onDisk) Scripts_Refresh(s);
+  // files either; nor does a project that was there already: opening it
+  // writes nothing into its folder (a clone stays clean), and the scripts'
+  // generated files are written when the user builds, plays or opens a
+  // script. A demo the editor made just now gets them at once.
+  if (onDisk && loadedOk)
+    Scripts_List(s);
+  else if (onDisk)
+    Scripts_Refresh(s);
   if (loadedOk) Recent_Add(s.recentProjects, s.project.folder);
   return s;
 }

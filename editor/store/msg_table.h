@@ -85,7 +85,7 @@
     F(std::string, archive) F(std::string, root) F(std::string, problem) F(int64_t, files))
 
 #define AMBERVANE_MSGS_Git(X)                                                        \
-  X(173, Git, Git_Refresh_Requested, DEF)                                            \
+  X(173, Git, Git_Refresh_Requested, DEF, F(bool, watch))                            \
   X(174, Git, Git_Snapshot_Read, QUIET, F(GitSnapshotRef, snapshot))                    \
   X(175, Git, Git_Op_Requested, DEF, F(GitOp, op) F(std::string, arg))               \
   X(176, Git, Git_Op_Finished, QUIET, F(GitOp, op) F(bool, ok) F(std::string, output)) \

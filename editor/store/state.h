@@ -435,6 +435,7 @@ struct GitState {
   bool refreshAgain = false;   // asked for while a read ran
   bool refreshWanted = false;  // files may have changed: read when idle
   bool readFailed = false;     // the last read gave nothing: no automatic re-read
+  bool watchArmed = false;     // the next look at git's own files is due
   std::string message, newBranch, remoteURL;
   std::string diffPath, diffText;
   bool diffLoading = false;

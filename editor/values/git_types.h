@@ -47,6 +47,17 @@ struct GitCommit {
   bool operator==(const GitCommit&) const = default;
 };
 
+// One of git's own files (HEAD, the index, packed-refs) or folders (the git
+// directory, those under refs) as it was when a read began: when one of
+// them differs, git changed the repository (a commit, checkout or stage
+// from a terminal) and the tab reads it again. size -1: nothing was there.
+struct GitWatched {
+  std::string path;  // absolute
+  uint64_t device = 0, inode = 0;
+  int64_t size = -1, modifiedNs = 0, changedNs = 0;
+  bool operator==(const GitWatched&) const = default;
+};
+
 struct GitSnapshot {
   std::string folder;  // the absolute project folder it was read for; empty when the read failed
   GitAvailability availability = GitAvailability::Unknown;
@@ -81,6 +92,9 @@ struct GitSnapshot {
   std::string rebaseBranch, rebaseOnto;
   // HEAD's abbreviated commit id when no branch is checked out.
   std::string headCommit;
+  // git's files and folders of this repository, stamped before the read's
+  // status command; empty when the repository could not be read.
+  std::vector<GitWatched> watched;
 };
 
 // A snapshot is never changed once read: the message and the state share it,

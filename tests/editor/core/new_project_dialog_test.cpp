@@ -1,8 +1,9 @@
 // The New Project dialog's messages in both modes: opening with its texts,
 // the checks in order, creating and switching, Save As copying and opening
-// the copy, Browse and Cancel; and the generated script files refreshed when
+// the copy, Browse and Cancel; and the scripts listed, nothing written, when
 // the project switches.
 #include "editor/session/session.h"
+#include "editor/project/assets_file.h"
 #include "editor/project/new_project.h"
 #include "editor/project/project_save.h"
 #include "support/editor/core_fixture.h"
@@ -168,7 +169,10 @@ TEST(NewProjectDialog, BrowseAndCancel) {
   EXPECT_EQ(s.project.name, "Test");
 }
 
-TEST(ScriptsRefresh, SwitchingWritesTheGeneratedFilesAndListsTheScripts) {
+// Opening a project lists its scripts and writes nothing into its folder:
+// a cloned repository stays as git has it. The generated files come with
+// the user's first build (or a script opened), by their own rules.
+TEST(ScriptsRefresh, SwitchingListsTheScriptsAndWritesNothing) {
   Temp_Dir t;
   {
     Project p = Project_CreateEmpty((t.path / "Game").string(), "Game");
@@ -179,10 +183,17 @@ TEST(ScriptsRefresh, SwitchingWritesTheGeneratedFilesAndListsTheScripts) {
   State s = makeState();
   s.scriptFiles = {"scripts/stale.odin"};
   Session_OpenProject(s, (t.path / "Game").string());
-  // The assets file counts as a script once it is written.
+  EXPECT_EQ(s.scriptFiles, (std::vector<std::string>{"scripts/hud.odin", "scripts/ship.odin"}));
+  EXPECT_FALSE(std::filesystem::exists(t.path / "Game/scripts/assets.odin"));
+  EXPECT_FALSE(std::filesystem::exists(t.path / "Game/scripts/ols.json"));
+  EXPECT_FALSE(Scripts_AssetsFileCurrent(s.project)) << "the first build writes it";
+  // Building the scripts writes both; the assets file counts as a script
+  // once it is there.
+  Scripts_Refresh(s);
   EXPECT_EQ(s.scriptFiles, (std::vector<std::string>{"scripts/assets.odin", "scripts/hud.odin", "scripts/ship.odin"}));
   EXPECT_TRUE(std::filesystem::exists(t.path / "Game/scripts/assets.odin"));
   EXPECT_TRUE(std::filesystem::exists(t.path / "Game/scripts/ols.json"));
+  EXPECT_TRUE(Scripts_AssetsFileCurrent(s.project));
   // A project without scripts gets neither file.
   {
     Project p = Project_CreateEmpty((t.path / "Plain").string(), "Plain");

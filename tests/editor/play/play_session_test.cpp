@@ -288,6 +288,30 @@ TEST(PlaySession, TheScriptsBuildOnceAfterTheProjectOpens) {
   EXPECT_TRUE(Play_AutoBuildDue(s)) << "another project builds its scripts again";
 }
 
+// The build after opening leaves the project folder as it was (a clone
+// without scripts/assets.odin stays clean) and says so; the user's Build
+// writes the file first.
+TEST(PlaySession, TheBuildAfterOpeningWritesNothingTheUsersBuildDoes) {
+  fs::path project = makeProject("auto-clean", true);
+  fs::remove(project / "scripts/assets.odin");
+  State s = stateFor(project);
+  StopAtEnd stop{s};
+  Session_OpenProject(s, project.string());
+  ASSERT_FALSE(fs::exists(project / "scripts/assets.odin"));
+  ASSERT_TRUE(Play_AutoBuildDue(s));
+  update(s, Msg_Make(Scripts_Auto_Build{}));
+  EXPECT_EQ(s.playState, PlayState::Building);
+  EXPECT_FALSE(fs::exists(project / "scripts/assets.odin"));
+  EXPECT_TRUE(has(s.log, "Scripts: built on opening without writing scripts/assets.odin"));
+  ASSERT_TRUE(tickUntil(
+      s, [&] { return s.playState == PlayState::Stopped; }, 60));
+  EXPECT_FALSE(fs::exists(project / "scripts/assets.odin"));
+  Play_BuildScripts(s);
+  EXPECT_TRUE(fs::exists(project / "scripts/assets.odin")) << "the user's build writes it";
+  ASSERT_TRUE(tickUntil(
+      s, [&] { return s.playState == PlayState::Stopped; }, 60));
+}
+
 // A build that can't start for want of a compiler says why in the Output
 // tab too, where the inspector's "build failed: see Output" sends the user;
 // Build Scripts while a build runs says so instead of asking to stop a game.
