@@ -202,7 +202,7 @@ std::string Scripts_AssetsSource(const Project& p) {
 }
 
 std::string Scripts_WriteAssetsFile(const Project& p) {
-  if (Project_ScriptFiles(p).empty()) return {};
+  if (!Project_HasScripts(p)) return {};
   std::string text = Scripts_AssetsSource(p);
   // Never through a link that leads outside the project (the scripts
   // folder's or the file's own): opening the project said so once.
