@@ -370,6 +370,9 @@ Msg watchFolder(FolderWatch w) {
 bool Scripts_WatchWaiting() { return !g_watchStop.load() && (!g_watchRunning || g_watchEnded.load()); }
 
 Command Scripts_Watched(State& s) {
+  // Called only while no quit stopped the watches (Scripts_WatchWaiting),
+  // or by hand.
+  g_watchStop.store(false);
   g_watchEnded.store(false);
   std::string folder = ambervane::JoinPath(s.project.folder, "scripts");
   std::optional<DiskStamp> now = DiskStamp_Take(folder);

@@ -161,7 +161,10 @@ TEST_F(HeadlessExport, ArchivesListWithTheirTools) {
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
   std::string out;
   EXPECT_EQ(test_support::run_tool({"tar", "-tzf", project + "/export/linux_x64.tar.gz"}, out, true), 0) << out;
-  EXPECT_EQ(out, "linux_x64/Asteroids_Demo\n") << "the archive holds what this export wrote";
+  EXPECT_TRUE(out.starts_with("linux_x64/Asteroids_Demo\nlinux_x64/lib/\n"))
+      << "the archive holds what this export wrote";
+  EXPECT_NE(out.find("linux_x64/lib/libSDL2-2.0.so.0\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find("/data/"), std::string::npos) << out;
   EXPECT_TRUE(fs::exists(project + "/export/linux_x64/data/assets/secret.ogg")) << "nothing is deleted";
   test_support::write_file(project + "/export.ini", "[Linux_x64]\narchive = true\nsingle_file = false\n");
   r = exportTo("Linux_x64");
