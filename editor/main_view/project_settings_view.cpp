@@ -29,7 +29,6 @@
 #include "orvel/widgets/scroll.h"
 #include "orvel/widgets/select.h"
 #include "orvel/widgets/text_input.h"
-#include "orvel/widgets/shortcut.h"
 #include "orvel/widgets/tooltip_dialog_split.h"
 
 namespace ambervane_editor {
@@ -551,9 +550,6 @@ View projectSettingsDialogView(const State& s, Ctx<Msg>* ctx) {
                 button(ctx, "Apply", Msg_Make(Project_Settings_Applied{}), apply)},
                th.spacing_sm)},
           th.spacing_sm, 0, 0, 0, Main_Align::Start, Cross_Align::Stretch);
-  // Enter in a field applies, as the primary button does; not while a
-  // binding is being recorded (Enter is one to record).
-  default_button(ctx, !w.capturing, Msg_Make(Project_Settings_Applied{}));
   return dialog(ctx, true, content, cancelled, id, 0, dialogW, dialogW);
 }
 

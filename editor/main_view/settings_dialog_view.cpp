@@ -24,7 +24,6 @@
 #include "orvel/widgets/scroll.h"
 #include "orvel/widgets/select.h"
 #include "orvel/widgets/text_input.h"
-#include "orvel/widgets/shortcut.h"
 #include "orvel/widgets/tooltip_dialog_split.h"
 #include "orvel/widgets/widget_common.h"
 
@@ -550,9 +549,6 @@ View settingsDialogView(const State& s, Ctx<Msg>* ctx) {
            button(ctx, "Apply", Msg_Make(Settings_Applied{false}), look(th, "settings-apply", th.surface, th.fg)),
            button(ctx, "Save", Msg_Make(Settings_Applied{true}), save)},
           th.spacing_sm);
-  // Enter in a field saves, as the primary button does; not while a key or
-  // an input binding is being recorded (Enter is one to record).
-  default_button(ctx, !dlg.capturing && !s.projectSettingsWork.capturing, Msg_Make(Settings_Applied{true}));
   View body = col({text("Settings", th.fg, th.font_lg), row(std::span<const View>(tabs), th.spacing_xs), rule(th),
                    col({flex(content)}, 0, 0, 0, g_area.y, Main_Align::Start, Cross_Align::Stretch), rule(th), footer},
                   th.spacing_sm, 0, 0, 0, Main_Align::Start, Cross_Align::Stretch);

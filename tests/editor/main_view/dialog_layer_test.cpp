@@ -76,7 +76,9 @@ TEST(DialogLayer, EscapeAndEnterReachOnlyTheDialogOnTop) {
 
 // Every dialog with one obvious button presses it on Enter, and Escape
 // cancels; a prompt whose other answer can't be undone has its safe answer
-// focused, so Enter takes that one; a list of choices takes no Enter.
+// focused, so Enter takes that one; a list of choices, and the Settings and
+// Project Settings editors (where Enter commits a typed value), take no
+// Enter of their own.
 TEST(DialogLayer, EnterPressesEachDialogsObviousButtonAndEscapeCancels) {
   struct Case {
     const char* what;
@@ -122,8 +124,10 @@ TEST(DialogLayer, EnterPressesEachDialogsObviousButtonAndEscapeCancels) {
          s.browser.assetRemove.path = "assets/a.png";
        },
        "Asset_Remove_Confirmed false", "Asset_Remove_Cancelled"},
-      {"Settings: Save", [](State& s) { s.settingsDialog.open = true; }, "Settings_Applied true", "Settings_Cancelled"},
-      {"Project Settings: Apply", [](State& s) { s.projectSettingsWork.open = true; }, "Project_Settings_Applied",
+      // Editors of many fields, each previewed as typed: Enter commits the
+      // field's value and the dialog stays; Save or Apply is a click.
+      {"Settings: Enter commits a field", [](State& s) { s.settingsDialog.open = true; }, "", "Settings_Cancelled"},
+      {"Project Settings: Enter commits a field", [](State& s) { s.projectSettingsWork.open = true; }, "",
        "Project_Settings_Cancelled"},
       {"a listener's target: a list, no Enter",
        [](State& s) {
@@ -170,7 +174,10 @@ TEST(DialogLayer, EnterPressesEachDialogsObviousButtonAndEscapeCancels) {
       if (!want.empty()) {
         EXPECT_TRUE(has(got, want)) << c.what << (k == orvel::Key::Enter ? ", Enter" : ", Escape") << ": " << all;
       } else {
-        for (const std::string& g : got) EXPECT_FALSE(g.starts_with("Listener_")) << c.what << ": Enter sent " << g;
+        // None of the dialog's own answers.
+        for (const std::string& g : got)
+          EXPECT_FALSE(g.starts_with("Listener_") || g.starts_with("Settings_") || g.starts_with("Project_Settings_"))
+              << c.what << ": Enter sent " << g;
       }
     }
   }
