@@ -331,9 +331,11 @@ bool Export_BaseSystemLibrary(std::string_view name) {
       // Display and GPU: the X and Wayland clients, the GL, EGL and Vulkan
       // loaders and the kernel's graphics interface, which the drivers match.
       "libGL", "libGLX", "libGLdispatch", "libOpenGL", "libEGL", "libGLESv2", "libvulkan", "libdrm", "libgbm",
-      "libxkbcommon", "libxkbcommon-x11", "libdecor-0",
-      // Sound servers SDL talks to.
-      "libasound", "libpulse", "libpulse-simple", "libpulsecommon-16.1", "libjack", "libpipewire-0.3"};
+      "libxkbcommon", "libxkbcommon-x11",
+      // The sound system's clients SDL talks to (ALSA, PulseAudio's, which
+      // PipeWire serves too). JACK's and the Wayland title bars' (libdecor)
+      // come with some desktops only: they travel with the game.
+      "libasound", "libpulse", "libpulse-simple", "libpulsecommon-16.1"};
   for (std::string_view b : kBase)
     if (stem == b) return true;
   // Every X client library (libX11, libXext, libXcursor, ...), the X

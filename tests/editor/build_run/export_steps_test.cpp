@@ -56,7 +56,7 @@ TEST(ExportSteps, LddSelectsTheResolvedLibrariesOutsideTheBaseSystem) {
       {"libXcursor.so.1", true},
       {"libxcb.so.1", true},
       {"libasound.so.2", true},
-      {"libdecor-0.so.0", true},
+      {"libdecor-0.so.0", false},
       {"libSDL2-2.0.so.0", false},
       {"libSDL2_ttf-2.0.so.0", false},
       {"libfmt.so.9", false},
@@ -64,6 +64,7 @@ TEST(ExportSteps, LddSelectsTheResolvedLibrariesOutsideTheBaseSystem) {
       {"libcurl.so.4", false},
       {"libcapstone.so.4", false},
       {"libmpg123.so.0", false},
+      {"libjack.so.0", false},
   };
   for (const Case& c : cases) EXPECT_EQ(Export_BaseSystemLibrary(c.name), c.base) << c.name;
 }
