@@ -103,6 +103,8 @@ TEST(DialogLayer, EnterPressesEachDialogsObviousButtonAndEscapeCancels) {
        "Confirm_Chosen Cancel"},
       {"a component's unsaved changes: Save", [](State& s) { s.componentClose.open = true; },
        "Component_Close_Chosen Save", "Component_Close_Chosen Cancel"},
+      {"a code tab's unsaved changes: Save", [](State& s) { s.code.closeDialog = true; }, "Code_Close_Chosen Save",
+       "Code_Close_Chosen Cancel"},
       {"About: Close", [](State& s) { s.layout.aboutOpen = true; }, "About_Closed", "About_Closed"},
       {"files changed on disk: Cancel is focused", [](State& s) { s.session.diskChanged = {"scenes/main.scene.xml"}; },
        "Disk_Changed_Chosen Cancel", "Disk_Changed_Chosen Cancel"},
@@ -142,6 +144,7 @@ TEST(DialogLayer, EnterPressesEachDialogsObviousButtonAndEscapeCancels) {
       std::string name(Msg_TagName(m.tag));
       if (const auto* c = Msg_Get<Confirm_Chosen>(m)) name += " " + enumText(c->value);
       if (const auto* c = Msg_Get<Component_Close_Chosen>(m)) name += " " + enumText(c->value);
+      if (const auto* c = Msg_Get<Code_Close_Chosen>(m)) name += " " + enumText(c->value);
       if (const auto* c = Msg_Get<Disk_Changed_Chosen>(m)) name += " " + enumText(c->value);
       if (const auto* c = Msg_Get<Export_Destination_Chosen>(m)) name += c->value ? " true" : " false";
       if (const auto* c = Msg_Get<Git_Discard_Asked>(m)) name += " " + c->value;
