@@ -15,6 +15,7 @@
 #include "editor/project/asset_usage.h"
 #include "editor/project/component_edit.h"
 #include "editor/project/project_paths.h"
+#include "editor/project/node_label.h"
 #include "editor/project/script_files.h"
 #include "editor/project/write_target.h"
 #include "engine/core/join_path.h"
@@ -97,8 +98,8 @@ std::vector<std::string> Export_UnlistedUses(const Project& project, const std::
     for (const NodeDef& node : scene.nodes)
       NodeDef_EachNamedFile(node, [&](std::string_view named, FileUse) {
         if (!leftOut(named, &rel)) return;
-        std::string line = fmt::format("{}: the {} {} uses {}, which isn't in the project's assets", where,
-                                       ambervane::Enum_Name(node.kind), node.name, rel);
+        std::string line = fmt::format("{}: the {} uses {}, which isn't in the project's assets", where,
+                                       Node_KindAndName(ambervane::Enum_Name(node.kind), node.name), rel);
         if (told.insert(line).second) out.push_back(std::move(line));
       });
   }
@@ -122,7 +123,7 @@ ExportInput Export_Input(const Project& project, ExportTarget target, std::strin
   in.projectDir = Export_AbsolutePath(project.folder);
   in.projectName = project.name;
   std::vector<std::string> scripts = Project_ScriptFiles(project);
-  in.hasScripts = !scripts.empty();
+  in.hasScripts = Scripts_HaveOwn(project.folder, scripts);
   in.keptFiles = {"project.xml", "export.ini", ".editor/guides.ini"};
   in.keptFiles.insert(in.keptFiles.end(), scripts.begin(), scripts.end());
   in.files = Export_ProjectFiles(project, &in.refused);

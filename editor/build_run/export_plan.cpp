@@ -448,25 +448,32 @@ ExportPlan Export_Plan(const ExportInput& in, std::string* error) {
   std::string exeEntry;
   if (t == ExportTarget::Linux_x64 || t == ExportTarget::Linux_ARM64) {
     std::string exe = ambervane::JoinPath(plan.outputDir, exeName);
-    bool rpath = false;
+    // The libraries beside the game in lib/: the built game is told to look
+    // there, the prebuilt player was linked so. The run path is an RPATH,
+    // not a RUNPATH, so that the libraries in lib/ find each other there too.
+    bool bundle = false;
+    std::string listed = exe;
     if (prebuilt) {
       steps.push_back(copyPrebuilt(in, exe));
+      bundle = set.bundleLibraries;
+      // The editor's own file, never one an export wrote.
+      listed = in.prebuiltPlayer;
     } else {
       std::vector<std::string> argv = compile();
       argv.push_back("-out:" + exe);
-      rpath = set.bundleLibraries && !in.staticSDL;
-      if (rpath) argv.push_back("-extra-linker-flags:-Wl,-rpath,$ORIGIN/lib");
+      bundle = set.bundleLibraries && !in.staticSDL;
+      if (bundle) argv.push_back("-extra-linker-flags:-Wl,--disable-new-dtags,-rpath,$ORIGIN/lib");
       steps.push_back(runStep("Build the game", std::move(argv)));
     }
     addProjectFiles(in, exe, plan.outputDir, &steps);
     exeEntry = exeName;
     written.add(exeName);
     if (!set.singleFile) written.addData(in, "data");
-    if (rpath) {
-      ExportStep ldd = runStep("Find the libraries it uses", {"ldd", exe});
+    if (bundle) {
+      ExportStep ldd = runStep("Find the libraries it uses", {"ldd", listed});
       ldd.capture = true;
       steps.push_back(std::move(ldd));
-      steps.push_back(pathStep(ExportStepKind::Copy_Libraries, "Copy the SDL2 libraries",
+      steps.push_back(pathStep(ExportStepKind::Copy_Libraries, "Copy the libraries it uses",
                                ambervane::JoinPath(plan.outputDir, "lib")));
       // Which libraries ldd names is known only then: the folder goes whole.
       written.addFolder("lib");
@@ -584,10 +591,11 @@ ExportPlan Export_Plan(const ExportInput& in, std::string* error) {
   // beside it (data/ with Single file off, lib/ for the libraries): the
   // folder could never be made, and the executable would stay behind.
   if (!exeEntry.empty() && written.folderNamed(exeEntry))
-    return fail(fmt::format(
-        "The executable name '{}' is the name of the {}/ folder beside it, which holds {}: choose "
-        "another name",
-        exeName, exeEntry, exeEntry == "lib" ? "the SDL2 libraries" : "the project's files when Single file is off"));
+    return fail(
+        fmt::format("The executable name '{}' is the name of the {}/ folder beside it, which holds {}: choose "
+                    "another name",
+                    exeName, exeEntry,
+                    exeEntry == "lib" ? "the libraries it uses" : "the project's files when Single file is off"));
   if (std::string own = replacedProjectFile(in, plan.outputDir, written, plan.archive); !own.empty())
     return fail(
         fmt::format("{} is one of the project's files, and the export would write over it: choose another "

@@ -321,8 +321,31 @@ void Export_Walk(const std::string& folder, const std::string& prefix, std::vect
   walkAt(folder, prefix, 0, entries);
 }
 
+bool Export_BaseSystemLibrary(std::string_view name) {
+  // By the name before ".so": a library's soname keeps it across versions.
+  std::string_view stem = name.substr(0, name.find(".so"));
+  static constexpr std::string_view kBase[] = {
+      // The C library, its loader and its parts, and the compiler's runtime.
+      "linux-vdso", "linux-gate", "ld-linux-x86-64", "ld-linux-aarch64", "ld-linux-armhf", "ld-linux", "libc", "libm",
+      "libmvec", "libpthread", "libdl", "librt", "libresolv", "libutil", "libanl", "libnsl", "libgcc_s", "libstdc++",
+      // Display and GPU: the X and Wayland clients, the GL, EGL and Vulkan
+      // loaders and the kernel's graphics interface, which the drivers match.
+      "libGL", "libGLX", "libGLdispatch", "libOpenGL", "libEGL", "libGLESv2", "libvulkan", "libdrm", "libgbm",
+      "libxkbcommon", "libxkbcommon-x11",
+      // The sound system's clients SDL talks to (ALSA, PulseAudio's, which
+      // PipeWire serves too). JACK's and the Wayland title bars' (libdecor)
+      // come with some desktops only: they travel with the game.
+      "libasound", "libpulse", "libpulse-simple", "libpulsecommon-16.1"};
+  for (std::string_view b : kBase)
+    if (stem == b) return true;
+  // Every X client library (libX11, libXext, libXcursor, ...), the X
+  // protocol's (libxcb and its extensions) and Wayland's.
+  for (std::string_view family : {"libX", "libxcb", "libwayland-"})
+    if (stem.starts_with(family)) return true;
+  return false;
+}
+
 std::vector<std::string> Export_ParseLdd(std::string_view output) {
-  // SDL2 stands in for SDL3 in this engine: its libraries are libSDL2*.
   std::vector<std::string> libs;
   const std::string_view space = " \t\r\n\v\f";
   auto trim = [&](std::string_view s) {
@@ -338,7 +361,7 @@ std::vector<std::string> Export_ParseLdd(std::string_view output) {
     line = trim(line);
     size_t arrow = line.find(" => ");
     std::string_view name = line.substr(0, arrow);
-    if (name.size() <= 6 || !name.starts_with("libSDL2") || arrow == std::string_view::npos) continue;
+    if (arrow == std::string_view::npos || name.empty() || Export_BaseSystemLibrary(name)) continue;
     std::string_view target = line.substr(arrow + 4);
     target = trim(target.substr(0, target.find(" (")));
     if (target.empty() || target == "not found") continue;
@@ -370,9 +393,10 @@ std::string Export_RunFileStep(const ExportStep& s, const std::string& captured,
     case K::Write_File: return writeFileStep(s);
     case K::Copy_Project_Files: return copyProjectFiles(s);
     case K::Copy_Libraries: {
-      std::vector<std::string> libs = Export_ParseLdd(captured);
-      if (libs.empty()) return "ldd found no SDL2 libraries in the game";
-      return copyLibraries(s, libs, line);
+      // A game whose libraries are all the base system's gets an empty
+      // lib/; ldd that listed nothing at all did not run as it should.
+      if (captured.find(" => ") == std::string::npos) return "ldd listed no libraries of the game";
+      return copyLibraries(s, Export_ParseLdd(captured), line);
     }
     case K::Remove_Tree:
       if (s.path.find("/build/exports/") == std::string::npos) return fmt::format("refusing to delete {}", s.path);

@@ -35,7 +35,14 @@ std::string Export_RemoveAll(const std::string& path);
 // looping back to a parent folder can't make the walk endless; folders nest
 // at most 64 deep.
 void Export_Walk(const std::string& folder, const std::string& prefix, std::vector<ZipEntry>* entries);
-// The SDL library paths named by ldd's output.
+// Whether a library, by its file name, is one of the base system every
+// Linux desktop the game runs on has: the C library and its loader, the
+// compiler's runtime, and the display, GPU and sound libraries that SDL
+// opens at run time and the machine's drivers come with. The game's lib/
+// folder carries every other library it uses.
+bool Export_BaseSystemLibrary(std::string_view name);
+// The paths of the libraries ldd's output names, resolved and outside the
+// base system, in its order.
 std::vector<std::string> Export_ParseLdd(std::string_view output);
 // Marks the Windows program at `path` as a GUI program.
 std::string Export_SetWindowsSubsystem(const std::string& path);

@@ -7,6 +7,7 @@
 #include "editor/ldtk/ldtk_edit.h"
 #include "editor/project/component_edit.h"
 #include "editor/project/node_scripts.h"
+#include "editor/project/script_files.h"
 
 namespace ambervane_editor {
 
@@ -193,7 +194,7 @@ LDtkEntityPlanLines LDtkEdit_EntityPlan(const State& s, const av::LDtkLevelSetti
                     ready && !ScriptCatalog_Find(catalog, script) ? ", but no script has that name" : ""));
   else if (rule.noScript)
     plan.lines.push_back("   no script (chosen)");
-  else if (ready || s.scriptFiles.empty())
+  else if (ready || !Scripts_HaveOwn(s.project.folder, s.scriptFiles))
     plan.lines.push_back(fmt::format("   no script (one named {} would run on it)", def.identifier));
   else
     plan.lines.push_back(

@@ -504,6 +504,8 @@ View removeAssetDialogView(const State& s, Ctx<Msg>* ctx) {
            text("Deleting the file can't be undone.", th.fg_muted, th.font_sm), View_Spacer{th.spacing_sm}, buttons},
           4, kRemovePadding, 0, 0, Main_Align::Start, Cross_Align::Stretch);
   DialogKeys keys(ctx, s, DialogLayer::Remove_Asset);
+  // Enter takes the primary answer, the one that keeps the file.
+  default_button(ctx, true, Msg_Make(Asset_Remove_Confirmed{false}));
   return dialog(ctx, true, content, keys.top() ? removeCancelled : nullptr, id, 0, 0, kRemoveCardWidth);
 }
 

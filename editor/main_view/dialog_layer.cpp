@@ -25,6 +25,7 @@
 #include "orvel/widget/widget_store.h"
 #include "orvel/widgets/button.h"
 #include "orvel/widgets/text_input.h"
+#include "orvel/widgets/shortcut.h"
 #include "orvel/widgets/tooltip_dialog_split.h"
 
 namespace ambervane_editor {
@@ -195,6 +196,9 @@ View unsavedPrompt(orvel::Ctx<Msg>* ctx, std::string_view key, std::string_view 
                              Dialog_ButtonStyle(k + "-discard", th.danger, th.on_primary)),
                       button(ctx, "Save", chosen(ConfirmChoice::Save), Dialog_ButtonStyle(k + "-save"))},
                      th.spacing_sm, 0, 0, 0, Main_Align::Start, Cross_Align::Center);
+  // Enter saves, as the focused Save button does; a button Tab moved the
+  // focus to presses itself instead.
+  default_button(ctx, true, chosen(ConfirmChoice::Save));
   return col({text(th, title, th.fg, th.font_lg, wrap), text(th, explain, th.fg_muted, th.font_sm, wrap),
               View_Spacer{th.spacing_sm}, buttons},
              th.spacing_xs, th.spacing_lg, 0, 0, Main_Align::Start, Cross_Align::Stretch);
@@ -346,6 +350,7 @@ View aboutDialogView(const State& s, orvel::Ctx<Msg>* ctx) {
                       link("Engine docs", "about-link-docs", kEngineDocs)},
                      th.spacing_xs);
     View close = row({flex(View_Spacer{}), button(ctx, "Close", aboutClosed(), Dialog_ButtonStyle("about-close"))});
+    default_button(ctx, true, aboutClosed());
     content =
         col({row({flex(View_Spacer{}), logo, flex(View_Spacer{})}), text(th, "Ambervane Editor", th.fg, th.font_lg),
              text(th, "Version v0.1.0-dev.50", th.fg_muted, th.font_sm),
@@ -378,7 +383,9 @@ View gitDiscardDialog(const State& s, orvel::Ctx<Msg>* ctx) {
                    text(th, "This can't be undone.", th.fg_muted, th.font_sm), buttons},
                   th.spacing_sm, th.spacing_lg, 0, 0, Main_Align::Start, Cross_Align::Stretch);
   }
-  return layered(ctx, keys, open, content, discardCancelled, "git-discard-dialog", "", kDiscardCardWidth);
+  // The safe answer is focused, as in the other prompts that can't be undone.
+  return layered(ctx, keys, open, content, discardCancelled, "git-discard-dialog", "git-discard-cancel",
+                 kDiscardCardWidth);
 }
 
 View gitSwitchDialog(const State& s, orvel::Ctx<Msg>* ctx) {
@@ -420,6 +427,8 @@ View gitSwitchDialog(const State& s, orvel::Ctx<Msg>* ctx) {
               th.font_sm, wrap),
          name, buttons},
         th.spacing_sm, th.spacing_lg, 0, 0, Main_Align::Start, Cross_Align::Stretch);
+    // Enter in the name field keeps the commits on that branch, then switches.
+    default_button(ctx, named, Msg_Make(Git_Op_Requested{GitOp::Keep_And_Switch, s.git.newBranch + "\n" + target}));
   }
   return layered(ctx, keys, open, content, switchCancelled, "git-switch-dialog", "git-keep-branch", kPromptCardWidth);
 }

@@ -9,6 +9,7 @@
 #include "orvel/widget/widget_store.h"
 #include "orvel/widgets/button.h"
 #include "orvel/widgets/text_input.h"
+#include "orvel/widgets/shortcut.h"
 #include "orvel/widgets/tooltip_dialog_split.h"
 
 namespace ambervane_editor {
@@ -77,6 +78,8 @@ View newProjectDialogView(const State& s, orvel::Ctx<Msg>* ctx) {
                 button(ctx, d.saveAs ? "Save Copy" : "Create", Msg_Make(New_Project_Created{}), primary)},
                th.spacing_sm)},
           th.spacing_sm, th.spacing_lg, 0, 0, Main_Align::Start, Cross_Align::Stretch);
+  // Enter in a field creates (or saves the copy), as the button would.
+  default_button(ctx, true, Msg_Make(New_Project_Created{}));
   return dialog(ctx, true, content, cancelled, id, nameId, 480, 480);
 }
 

@@ -11,6 +11,7 @@
 
 #include "editor/assets/browser_import.h"
 #include "editor/store/selection.h"
+#include "editor/project/node_label.h"
 #include "editor/store/state.h"
 #include "editor/main_view/keymap_shortcuts.h"
 #include "editor/main_view/panel_chrome.h"
@@ -79,7 +80,7 @@ std::string StatusBar_Selection(const State& s) {
   const SceneDef* sc = State_CurrentScene(s);
   if (!sc || s.primaryNode < 0 || size_t(s.primaryNode) >= sc->nodes.size()) return "nothing selected";
   const NodeDef& n = sc->nodes[size_t(s.primaryNode)];
-  return n.name + " (" + std::string(ambervane::Enum_Name(n.kind)) + ")";
+  return Node_NameAndKind(n.name, ambervane::Enum_Name(n.kind));
 }
 
 SDL_Window* Editor_SdlWindow() {

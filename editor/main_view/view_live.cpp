@@ -10,6 +10,7 @@
 
 #include "editor/inspector_view/inspector_rows.h"
 #include "editor/main_view/panel_chrome.h"
+#include "editor/project/node_label.h"
 #include "editor/main_view/workspace_layout.h"
 #include "editor/play/live_edit.h"
 #include "editor/timeline/timeline_edit.h"
@@ -160,7 +161,7 @@ View valuesColumn(Ctx<Msg>* ctx, const State& s, float width) {
   std::string title = "(gone from the scene)";
   for (const LiveNode& n : l.nodes)
     if (n.id == l.selected) {
-      title = n.name + " (" + n.type + ")";
+      title = Node_NameAndKind(n.name, n.type);
       break;
     }
   std::vector<View> rows = {Inspector_Text(temp_string(title), th.fg, th.font_sm)};

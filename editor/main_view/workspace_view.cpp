@@ -10,6 +10,7 @@
 #include "editor/store/state.h"
 #include "editor/plugins/plugin_host.h"
 #include "editor/session/git_update.h"
+#include "editor/session/session.h"
 #include "editor/main_view/add_node_dialog.h"
 #include "editor/main_view/bottom_panel.h"
 #include "editor/main_view/browser_panel.h"
@@ -162,6 +163,8 @@ View view(const State& s, orvel::Ctx<Msg>* ctx) {
   // A project's scripts are built once after it opens, so the inspector
   // knows their fields without a Build first.
   if (Play_AutoBuildDue(s)) send(ctx, Msg_Make(Scripts_Auto_Build{}));
+  // The browser's script list follows files added or deleted outside.
+  if (Scripts_WatchWaiting()) send(ctx, Msg_Make(Frame_Requested{}));
   bool modal = Modal_Open(s);
   // The keymap goes first, before any widget of the frame can take a key;
   // while a dialog is open its own Enter and Escape handling has the keys.

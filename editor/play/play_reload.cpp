@@ -195,7 +195,7 @@ Command Play_ReloadTick(State& s) {
       if (!s.settings.hot_reload || !s.exporting.jobs.empty()) return {};
       if (--r.countdown > 0) return {};
       r.countdown = 5;
-      if (Project_ScriptFiles(s.project).empty()) return {};
+      if (!Project_HasScripts(s.project)) return {};
       // A deleted script, or one put there with an older date, makes
       // nothing newer: the list of files tells.
       std::vector<SourceFile> files = Play_ScanScripts(s);

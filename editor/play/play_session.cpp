@@ -53,7 +53,8 @@ std::string absoluteProject(const State& s) {
   return ec ? s.project.folder : p.lexically_normal().string();
 }
 
-bool hasScripts(const State& s) { return !Project_ScriptFiles(s.project).empty(); }
+// The generated assets.odin alone is no script: the prebuilt player runs.
+bool hasScripts(const State& s) { return Project_HasScripts(s.project); }
 
 // An export shows its own steps and its commands' lines in the Output tab, so
 // no build of the player starts while one runs.

@@ -206,9 +206,10 @@ std::string Scripts_AssetsSource(const Project& p) {
 namespace {
 
 // The file and the text it is to hold when the rules ask for a write;
-// an empty file name when nothing is to be written.
+// an empty file name when nothing is to be written. A lone generated
+// file is no script of the user's: nothing is written for it.
 std::pair<std::string, std::string> assetsWrite(const Project& p) {
-  if (Project_ScriptFiles(p).empty()) return {};
+  if (!Project_HasScripts(p)) return {};
   std::string text = Scripts_AssetsSource(p);
   // Never through a link that leads outside the project (the scripts
   // folder's or the file's own): opening the project said so once.

@@ -12,6 +12,8 @@
 
 #include "base/atomic_file.h"
 #include "base/utf8.h"
+#include "base/whole_file.h"
+#include "editor/project/assets_file.h"
 #include "editor/project/project_paths.h"
 
 namespace ambervane_editor {
@@ -203,6 +205,21 @@ std::vector<std::string> Project_ScriptFiles(const Project& project) {
   ::closedir(d);
   std::sort(out.begin(), out.end());
   return out;
+}
+
+bool Scripts_HaveOwn(std::string_view projectFolder, const std::vector<std::string>& files) {
+  // Only one entry can be the generated file: a longer list has a script.
+  if (files.size() != 1) return !files.empty();
+  if (files[0] != "scripts/assets.odin") return true;
+  std::string file = JoinPath_Inside(std::string(projectFolder), files[0]);
+  if (file.empty()) return true;
+  std::vector<uint8_t> head;
+  ambervane::File_ReadStart(file, head, ASSETS_FILE_MARKER.size());
+  return std::string_view(reinterpret_cast<const char*>(head.data()), head.size()) != ASSETS_FILE_MARKER;
+}
+
+bool Project_HasScripts(const Project& project) {
+  return Scripts_HaveOwn(project.folder, Project_ScriptFiles(project));
 }
 
 }  // namespace ambervane_editor

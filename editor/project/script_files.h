@@ -27,5 +27,13 @@ std::string Project_CreateScript(const Project& project, std::string_view name, 
 // "scripts/NAME.odin" of every regular .odin file directly in the scripts
 // folder, sorted; empty when the folder cannot be read.
 std::vector<std::string> Project_ScriptFiles(const Project& project);
+// Whether a list of script files holds a script of the user's: the
+// generated scripts/assets.odin (the file carrying the editor's marker) is
+// no script of its own, so a project whose last script was deleted is one
+// without scripts again (Play takes the prebuilt player). A user's own
+// assets.odin, without the marker, counts.
+bool Scripts_HaveOwn(std::string_view projectFolder, const std::vector<std::string>& files);
+// The same for the scripts folder as it is now.
+bool Project_HasScripts(const Project& project);
 
 }  // namespace ambervane_editor

@@ -4,7 +4,11 @@
 
 #include "editor/play/play_session.h"
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <optional>
+#include <thread>
 
 #include "editor/animation/atlas_edit.h"
 #include "editor/assets/font_msdf.h"
@@ -16,6 +20,7 @@
 #include "editor/store/code_host.h"
 #include "editor/store/project_settings_work.h"
 #include "editor/store/project_trust.h"
+#include "editor/store/browser_rows.h"
 #include "editor/store/console_log.h"
 #include "editor/store/export_cancel.h"
 #include "editor/session/history.h"
@@ -30,6 +35,7 @@
 #include "editor/viewport/component_thumbnail.h"
 #include "editor/project/script_files.h"
 #include "orvel/services/file_commands.h"
+#include "orvel/services/thread_jobs.h"
 
 namespace ambervane_editor {
 
@@ -169,6 +175,7 @@ Command runPending(State& s, SessionAction a) {
   switch (a) {
     case SessionAction::None: return {};
     case SessionAction::Quit:
+      Scripts_WatchStop();
       Play_Stop(s);
       Export_Cancel(s);
       AtlasEdit_FinishPackings(s);
@@ -365,6 +372,63 @@ void Session_OpenSaveAs(State& s) {
   s.session.newProject.location = up.empty() ? "." : up;
 }
 
+namespace {
+
+std::atomic<bool> g_watchStop{false};
+// The running watch told its end (set by its thread, taken by the update).
+std::atomic<bool> g_watchEnded{false};
+// One watch at a time, whichever project is open: each one's end starts the
+// next, for the folder of the project open then.
+bool g_watchRunning = false;
+// The scripts folder as it was when the list was last taken by the watch.
+std::string g_seenFolder;
+std::optional<DiskStamp> g_seenStamp;
+
+struct FolderWatch {
+  std::string folder;
+  std::optional<DiskStamp> seen;
+};
+
+Msg watchFolder(FolderWatch w) {
+  using namespace std::chrono;
+  // Long enough that an idle editor draws a frame for it only now and then,
+  // short enough that a quit which bypassed Scripts_WatchStop waits little.
+  const auto end = steady_clock::now() + seconds(4);
+  while (!g_watchStop.load() && steady_clock::now() < end) {
+    if (DiskStamp_Take(w.folder) != w.seen) break;
+    std::this_thread::sleep_for(milliseconds(100));
+  }
+  g_watchEnded.store(true);
+  // The frame it asks for shows the list as the update finds it.
+  return Msg_Make(Frame_Requested{});
+}
+
+}  // namespace
+
+bool Scripts_WatchWaiting() { return !g_watchStop.load() && (!g_watchRunning || g_watchEnded.load()); }
+
+Command Scripts_Watched(State& s) {
+  // Called only while no quit stopped the watches (Scripts_WatchWaiting),
+  // or by hand.
+  g_watchStop.store(false);
+  g_watchEnded.store(false);
+  std::string folder = ambervane::JoinPath(s.project.folder, "scripts");
+  std::optional<DiskStamp> now = DiskStamp_Take(folder);
+  if (folder != g_seenFolder) {
+    // Another project: its opening listed the folder (Scripts_Refresh).
+    g_seenFolder = folder;
+    g_seenStamp = now;
+  } else if (now != g_seenStamp) {
+    g_seenStamp = now;
+    Browser_SetScriptFiles(s, Project_ScriptFiles(s.project));
+  }
+  g_watchRunning = !g_watchStop.load();
+  if (!g_watchRunning) return {};
+  return orvel::cmd_thread<Msg, FolderWatch>(FolderWatch{std::move(folder), std::move(now)}, watchFolder);
+}
+
+void Scripts_WatchStop() { g_watchStop.store(true); }
+
 void Scripts_Refresh(State& s) {
   if (std::string p = Scripts_WriteAssetsFile(s.project); !p.empty())
     logLine(s, LogLevel::Warning, "assets.odin: " + p);
@@ -374,6 +438,9 @@ void Scripts_Refresh(State& s) {
 }
 
 void Scripts_List(State& s) {
+  // The watch compares the folder with how it was when listed here.
+  g_seenFolder = ambervane::JoinPath(s.project.folder, "scripts");
+  g_seenStamp = DiskStamp_Take(g_seenFolder);
   s.scriptFiles = Project_ScriptFiles(s.project);
   if (OlsConfig_ProjectOwn(s.project.folder))
     logLine(s, LogLevel::Warning,

@@ -44,6 +44,21 @@ void Scripts_Refresh(State& s);
 // project leaves its folder as it was.
 void Scripts_List(State& s);
 
+// The scripts folder is watched on a worker thread for files added, deleted
+// or renamed outside the editor (a file manager, a git checkout): the worker
+// looks at the folder's stamp (one stat) ten times a second and ends when it
+// changed, after a few seconds, or when the editor quits, asking for a frame
+// (Frame_Requested). The update then lists the folder again only when its
+// stamp differs from the one the list was taken at, and starts the next
+// watch. Nothing is read while nothing changed, and an idle editor draws a
+// frame only at the end of each watch.
+// Whether no watch runs or the running one ended: the next Frame_Requested
+// goes to Scripts_Watched.
+bool Scripts_WatchWaiting();
+Command Scripts_Watched(State& s);
+// Ends the running watch at once (before quitting).
+void Scripts_WatchStop();
+
 // A project folder was chosen in the folder dialog, or an archive unpacked
 // into it: opens it, asking first when the open project has unsaved changes
 // (edits made while the dialog was open or the archive unpacked included).

@@ -5,6 +5,7 @@
 
 #include "editor/inspector/inspector_edit.h"
 #include "editor/play/play_session.h"
+#include "editor/session/session.h"
 
 #include "editor/store/outside_open.h"
 #include "editor/store/selection.h"
@@ -98,6 +99,9 @@ Command applyMsg(State& s, const Msg& m) {
   // of its messages are carried out here.
   if (const auto* o = Msg_Get<Script_Open_File>(m)) return Script_Open(s, o->file, o->line);
   if (Msg_Get<Editor_Process_Check>(m)) return Editor_ProcessCheck(s);
+  // The scripts folder's watch (session.h) starts, and follows each of its
+  // ends, on a frame request.
+  if (Msg_Get<Frame_Requested>(m) && Scripts_WatchWaiting()) return Scripts_Watched(s);
   switch (m.family) {
     AMBERVANE_MSG_FAMILIES(AMBERVANE_APPLY_CASE_)
     case MsgFamily::None:

@@ -12,6 +12,7 @@
 #include "editor/store/export_cancel.h"
 #include "editor/project/modified_mark.h"
 #include "editor/session/git_update.h"
+#include "editor/session/session.h"
 #include "editor/session/scene_actions.h"
 #include "editor/session/scene_tabs.h"
 #include "editor/settings_dialog/settings_dialog.h"
@@ -77,6 +78,7 @@ Command Workspace_Update(State& s, const WorkspaceFamily& m) {
       m, overloaded{
              [&](const Action_Msg& x) { return handleAction(s, x.value); },
              [&](const Quit_Without_Asking&) {
+               Scripts_WatchStop();
                Play_Stop(s);
                Export_Cancel(s);
                AtlasEdit_FinishPackings(s);

@@ -2,6 +2,7 @@
 // revealing an asset or a project file in the browser.
 #include "editor/store/browser_rows.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -148,6 +149,20 @@ bool Browser_RevealPath(State& s, std::string_view path) {
   for (size_t i = 0; i < s.project.assets.size(); ++i)
     if (same(s.project.assets[i].path)) return Browser_RevealAsset(s, int64_t(i));
   return false;
+}
+
+void Browser_SetScriptFiles(State& s, std::vector<std::string> files) {
+  BrowserSelection& sel = s.browser.selected;
+  if (sel.kind == int64_t(BrowserRowKind::Script)) {
+    std::string was =
+        sel.index >= 0 && sel.index < int64_t(s.scriptFiles.size()) ? s.scriptFiles[size_t(sel.index)] : std::string();
+    auto at = std::find(files.begin(), files.end(), was);
+    if (was.empty() || at == files.end())
+      sel = BrowserSelection{};
+    else
+      sel.index = int64_t(at - files.begin());
+  }
+  s.scriptFiles = std::move(files);
 }
 
 }  // namespace ambervane_editor

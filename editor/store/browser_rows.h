@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -76,5 +77,10 @@ bool Browser_RevealScene(State& s, int64_t scene);
 // folder may be relative, the path absolute). False, nothing changed, when
 // neither lists it.
 bool Browser_RevealPath(State& s, std::string_view path);
+
+// The script files listed anew (a file added, deleted or renamed outside the
+// editor): a selected script row stays on its file, or nothing is selected
+// when that file is gone.
+void Browser_SetScriptFiles(State& s, std::vector<std::string> files);
 
 }  // namespace ambervane_editor

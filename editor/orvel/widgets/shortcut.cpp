@@ -26,6 +26,8 @@ bool default_button_fired(Ctx_Base* ctx) {
       const Widget_State& st = it->second;
       switch (st.kind) {
         case Widget_Kind::None:
+        // A dialog that names no field to start in holds the focus itself.
+        case Widget_Kind::Dialog:
         case Widget_Kind::Checkbox:
         case Widget_Kind::Radio:
         case Widget_Kind::Toggle:

@@ -7,6 +7,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "support/oracle.h"
 #include "editor/build_run/export_destination.h"
@@ -61,6 +64,77 @@ TEST_F(HeadlessExport, LinuxIsOneExecutableThatPlaysFromItsPack) {
   EXPECT_NE(run.out.find("Playing scene MenuScene (2 nodes) from the pack"), std::string::npos) << run.out;
 }
 
+// The names of an ELF file's sections ("" when it is not a 64-bit one).
+std::vector<std::string> elfSections(const std::string& path) {
+  std::string b = test_support::read_file(path);
+  auto u16 = [&](size_t at) { return at + 2 <= b.size() ? uint16_t(uint8_t(b[at]) | uint8_t(b[at + 1]) << 8) : 0; };
+  auto u64 = [&](size_t at) {
+    uint64_t v = 0;
+    for (size_t i = 0; i < 8 && at + i < b.size(); ++i) v |= uint64_t(uint8_t(b[at + i])) << (8 * i);
+    return v;
+  };
+  std::vector<std::string> out;
+  if (b.size() < 64 ||
+      b.compare(0, 4,
+                "\x7f"
+                "ELF") != 0 ||
+      b[4] != 2)
+    return out;
+  uint64_t shoff = u64(0x28);
+  uint16_t size = u16(0x3a), count = u16(0x3c), names = u16(0x3e);
+  auto header = [&](uint16_t i) { return size_t(shoff) + size_t(i) * size; };
+  if (names >= count || header(count) > b.size()) return out;
+  uint64_t strings = u64(header(names) + 0x18);
+  for (uint16_t i = 0; i < count; ++i) {
+    uint64_t at = strings + (u16(header(i)) | uint64_t(u16(header(i) + 2)) << 16);
+    if (at < b.size()) out.emplace_back(b.c_str() + at);
+  }
+  return out;
+}
+
+// The Linux export runs on a machine without the development packages: the
+// libraries it uses outside the base system travel in lib/ beside it, where
+// its run path finds them (and they each other), and the optimized game
+// carries no debug information. Copied to a fresh folder outside the build
+// tree and run there with LD_LIBRARY_PATH empty, ldd finds every other
+// library in that lib/ and the game plays.
+TEST_F(HeadlessExport, TheLinuxGameRunsFromAFreshFolderWithTheLibrariesBesideIt) {
+  CommandResult r = exportTo("Linux_x64");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("-- Find the libraries it uses\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("-- Copy the libraries it uses\n"), std::string::npos) << r.out;
+  test_support::Temp_Dir elsewhere{"fresh_machine"};
+  const fs::path folder = elsewhere.path / "game";
+  fs::copy(project + "/export/linux_x64", folder, fs::copy_options::recursive);
+  const std::string game = (folder / "Asteroids_Demo").string();
+  for (const char* lib : {"libSDL2-2.0.so.0", "libSDL2_image-2.0.so.0", "libSDL2_ttf-2.0.so.0",
+                          "libSDL2_mixer-2.0.so.0", "libbox2d.so.2", "libfmt.so.9", "libstb.so.0"})
+    EXPECT_TRUE(fs::is_regular_file(folder / "lib" / lib)) << lib;
+  for (const std::string& section : elfSections(game)) EXPECT_FALSE(section.starts_with(".debug")) << section;
+  EXPECT_FALSE(elfSections(game).empty()) << "the game is an ELF file";
+
+  std::string listed;
+  ASSERT_EQ(test_support::run_tool({"env", "LD_LIBRARY_PATH=", "ldd", game}, listed, true), 0) << listed;
+  EXPECT_EQ(listed.find("not found"), std::string::npos) << listed;
+  const std::string own = (folder / "lib").string() + "/";
+  int fromLib = 0;
+  std::istringstream lines(listed);
+  for (std::string line; std::getline(lines, line);) {
+    size_t arrow = line.find(" => ");
+    if (arrow == std::string::npos) continue;
+    std::string name = line.substr(line.find_first_not_of(" \t"), arrow - line.find_first_not_of(" \t"));
+    std::string path = line.substr(arrow + 4, line.find(" (") - arrow - 4);
+    if (path.starts_with(own)) ++fromLib;
+    EXPECT_TRUE(path.starts_with(own) || Export_BaseSystemLibrary(name)) << line;
+  }
+  EXPECT_GE(fromLib, 7) << listed;
+  // No display is needed: SDL's dummy video and the software renderer.
+  CommandResult run = Export_RunCommand(
+      {"env", "LD_LIBRARY_PATH=", "SDL_VIDEODRIVER=dummy", game, "--software", "--frames", "3"}, elsewhere.str());
+  EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find("Playing scene MenuScene (2 nodes) from the pack"), std::string::npos) << run.out;
+}
+
 TEST_F(HeadlessExport, WithSingleFileOffTheFilesGoBesideTheGame) {
   test_support::write_file(project + "/export.ini", "[Linux_x64]\nsingle_file = false\n");
   CommandResult r = exportTo("Linux_x64");
@@ -88,7 +162,10 @@ TEST_F(HeadlessExport, ArchivesListWithTheirTools) {
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
   std::string out;
   EXPECT_EQ(test_support::run_tool({"tar", "-tzf", project + "/export/linux_x64.tar.gz"}, out, true), 0) << out;
-  EXPECT_EQ(out, "linux_x64/Asteroids_Demo\n") << "the archive holds what this export wrote";
+  EXPECT_TRUE(out.starts_with("linux_x64/Asteroids_Demo\nlinux_x64/lib/\n"))
+      << "the archive holds what this export wrote";
+  EXPECT_NE(out.find("linux_x64/lib/libSDL2-2.0.so.0\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find("/data/"), std::string::npos) << out;
   EXPECT_TRUE(fs::exists(project + "/export/linux_x64/data/assets/secret.ogg")) << "nothing is deleted";
   test_support::write_file(project + "/export.ini", "[Linux_x64]\narchive = true\nsingle_file = false\n");
   r = exportTo("Linux_x64");

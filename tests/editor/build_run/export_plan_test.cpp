@@ -262,7 +262,7 @@ TEST(ExportPlan, AnExecutableNamedLikeAFolderBesideItIsRefused) {
       "The executable name 'data' is the name of the data/ folder beside it, which holds the project's files when "
       "Single file is off: choose another name";
   const std::string lib =
-      "The executable name 'lib' is the name of the lib/ folder beside it, which holds the SDL2 libraries: choose "
+      "The executable name 'lib' is the name of the lib/ folder beside it, which holds the libraries it uses: choose "
       "another name";
   struct Row {
     const char* what;
@@ -277,7 +277,7 @@ TEST(ExportPlan, AnExecutableNamedLikeAFolderBesideItIsRefused) {
       {"Linux ARM64 alike", ExportTarget::Linux_ARM64, "data", false, false, data},
       {"Linux, built with the libraries in lib/", ExportTarget::Linux_x64, "lib", true, true, lib},
       {"Linux, single file: no data/ folder", ExportTarget::Linux_x64, "data", true, false, ""},
-      {"Linux, the prebuilt player: no lib/ folder", ExportTarget::Linux_x64, "lib", true, false, ""},
+      {"Linux, the prebuilt player with its libraries in lib/", ExportTarget::Linux_x64, "lib", true, false, lib},
       {"letter case makes another name", ExportTarget::Linux_x64, "Data", false, false, ""},
       {"Windows: the executable is data.exe", ExportTarget::Windows_x64, "data", false, false, ""},
       {"macOS: data/ is inside the app", ExportTarget::macOS_x64, "data", false, false, ""},
@@ -438,9 +438,13 @@ TEST(ExportPlan, AFolderBesideAssetsWhoseNameStartsWithAssetsIsAccepted) {
   EXPECT_EQ(error, "");
 }
 
+// The prebuilt player carries the libraries it uses in lib/ beside it (it
+// was linked to look there): ldd lists the editor's own player, never the
+// copy in the output folder.
 TEST(ExportPlan, LinuxWithThePrebuiltPlayerPacksItsFilesIntoTheCopy) {
   ExportInput in = linuxInput();
   in.settings.archive = true;
+  in.settings.bundleLibraries = false;
   std::string error;
   ExportPlan plan = Export_Plan(in, &error);
   ASSERT_EQ(error, "");
@@ -456,6 +460,17 @@ TEST(ExportPlan, LinuxWithThePrebuiltPlayerPacksItsFilesIntoTheCopy) {
   EXPECT_EQ(plan.steps[4].argv,
             (std::vector<std::string>{"tar", "-czf", plan.archive, "-C", "/home/u/games/hop/export", "--null",
                                       "--verbatim-files-from", "-T", plan.steps[3].path}));
+  in.settings.bundleLibraries = true;
+  plan = Export_Plan(in, &error);
+  ASSERT_EQ(error, "");
+  EXPECT_EQ(kinds(plan),
+            (std::vector<K>{K::Make_Dir, K::Copy_File, K::Pack, K::Run, K::Copy_Libraries, K::Write_File, K::Run}));
+  EXPECT_EQ(plan.steps[3].label, "Find the libraries it uses");
+  EXPECT_EQ(plan.steps[3].argv, (std::vector<std::string>{"ldd", "/ed/prebuilt/linux_x64/player"}));
+  EXPECT_TRUE(plan.steps[3].capture);
+  EXPECT_EQ(plan.steps[4].label, "Copy the libraries it uses");
+  EXPECT_EQ(plan.steps[4].path, "/home/u/games/hop/export/linux_x64/lib");
+  EXPECT_EQ(plan.steps[5].data, std::string("linux_x64/Hop\0linux_x64/lib\0", 28));
 }
 
 // The archive holds what this export wrote, named one by one: files an
@@ -477,14 +492,17 @@ TEST(ExportPlan, ArchivesNameExactlyTheFilesTheExportWrites) {
     std::vector<std::string> names;
   };
   const Case cases[] = {
-      {"Linux, single file", [](ExportInput&) {}, {"linux_x64/Hop"}},
+      {"Linux, single file", [](ExportInput&) {}, {"linux_x64/Hop", "linux_x64/lib"}},
+      {"Linux, single file, no libraries bundled",
+       [](ExportInput& in) { in.settings.bundleLibraries = false; },
+       {"linux_x64/Hop"}},
       {"Linux, files beside it (each once, project.xml the exported one)",
        [](ExportInput& in) {
          in.settings.singleFile = false;
          in.files.push_back("project.xml");
        },
        {"linux_x64/Hop", "linux_x64/data/scenes/main.scene.xml", "linux_x64/data/assets/a.png",
-        "linux_x64/data/project.xml"}},
+        "linux_x64/data/project.xml", "linux_x64/lib"}},
       {"Linux built with the libraries beside it",
        [](ExportInput& in) {
          in.prebuiltPlayer.clear();
@@ -538,11 +556,11 @@ TEST(ExportPlan, LinuxBuildGetsTheRpathAndLibraryStepsOnlyWithoutStaticSDL) {
     ASSERT_EQ(error, "") << c.what;
     const ExportStep* build = labelled(plan, "Build the game");
     ASSERT_TRUE(build) << c.what;
-    bool rpath = std::find(build->argv.begin(), build->argv.end(), "-extra-linker-flags:-Wl,-rpath,$ORIGIN/lib") !=
-                 build->argv.end();
+    bool rpath = std::find(build->argv.begin(), build->argv.end(),
+                           "-extra-linker-flags:-Wl,--disable-new-dtags,-rpath,$ORIGIN/lib") != build->argv.end();
     EXPECT_EQ(rpath, c.ldd) << c.what;
     EXPECT_EQ(labelled(plan, "Find the libraries it uses") != nullptr, c.ldd) << c.what;
-    EXPECT_EQ(labelled(plan, "Copy the SDL2 libraries") != nullptr, c.ldd) << c.what;
+    EXPECT_EQ(labelled(plan, "Copy the libraries it uses") != nullptr, c.ldd) << c.what;
     const ExportStep* main = labelled(plan, "Write the game's main package");
     ASSERT_TRUE(main) << c.what;
     EXPECT_EQ(main->data.size(), 212u);

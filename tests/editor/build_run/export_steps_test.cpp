@@ -18,14 +18,55 @@ using test_support::write_file;
 
 namespace {
 
-TEST(ExportSteps, LddSelectsOnlyResolvedSDLLibraries) {
+// Every library ldd resolved goes to lib/ but the base system's: the C
+// library, the compiler's runtime and the display, GPU and sound libraries
+// the player's machine brings with its drivers.
+TEST(ExportSteps, LddSelectsTheResolvedLibrariesOutsideTheBaseSystem) {
   std::string out =
       "\tlinux-vdso.so.1 (0x00007ffd)\n"
       "\tlibSDL2-2.0.so.0 => /usr/lib/x86_64-linux-gnu/libSDL2-2.0.so.0 (0x00007f12)\r\n"
       "\tlibSDL2_mixer-2.0.so.0 => not found\n"
-      "\tlibSDL_old.so.1 => /usr/lib/libSDL_old.so.1 (0x1)\n"
-      "\tlibSDL2 => /x (0x1)\n";
-  EXPECT_EQ(Export_ParseLdd(out), (std::vector<std::string>{"/usr/lib/x86_64-linux-gnu/libSDL2-2.0.so.0", "/x"}));
+      "\tlibbox2d.so.2 => /lib/x86_64-linux-gnu/libbox2d.so.2 (0x1)\n"
+      "\tlibpng16.so.16 => /lib/x86_64-linux-gnu/libpng16.so.16 (0x1)\n"
+      "\tlibstdc++.so.6 => /lib/x86_64-linux-gnu/libstdc++.so.6 (0x1)\n"
+      "\tlibc.so.6 => /lib/x86_64-linux-gnu/libc.so.6 (0x1)\n"
+      "\tlibgcc_s.so.1 => /lib/x86_64-linux-gnu/libgcc_s.so.1 (0x1)\n"
+      "\tlibX11.so.6 => /lib/x86_64-linux-gnu/libX11.so.6 (0x1)\n"
+      "\tlibxcb-randr.so.0 => /lib/x86_64-linux-gnu/libxcb-randr.so.0 (0x1)\n"
+      "\tlibwayland-client.so.0 => /lib/x86_64-linux-gnu/libwayland-client.so.0 (0x1)\n"
+      "\tlibvulkan.so.1 => /lib/x86_64-linux-gnu/libvulkan.so.1 (0x1)\n"
+      "\tlibpulsecommon-16.1.so => /usr/lib/x86_64-linux-gnu/pulseaudio/libpulsecommon-16.1.so (0x1)\n"
+      "\tlibcrypt-like.so.1 => /lib/libcrypt-like.so.1 (0x1)\n"
+      "\t/lib64/ld-linux-x86-64.so.2 (0x00007f75)\n";
+  EXPECT_EQ(
+      Export_ParseLdd(out),
+      (std::vector<std::string>{"/usr/lib/x86_64-linux-gnu/libSDL2-2.0.so.0", "/lib/x86_64-linux-gnu/libbox2d.so.2",
+                                "/lib/x86_64-linux-gnu/libpng16.so.16", "/lib/libcrypt-like.so.1"}));
+  struct Case {
+    const char* name;
+    bool base;
+  } cases[] = {
+      {"libc.so.6", true},
+      {"libm.so.6", true},
+      {"ld-linux-x86-64.so.2", true},
+      {"libstdc++.so.6", true},
+      {"libgcc_s.so.1", true},
+      {"libGL.so.1", true},
+      {"libEGL.so.1", true},
+      {"libXcursor.so.1", true},
+      {"libxcb.so.1", true},
+      {"libasound.so.2", true},
+      {"libdecor-0.so.0", false},
+      {"libSDL2-2.0.so.0", false},
+      {"libSDL2_ttf-2.0.so.0", false},
+      {"libfmt.so.9", false},
+      {"libstb.so.0", false},
+      {"libcurl.so.4", false},
+      {"libcapstone.so.4", false},
+      {"libmpg123.so.0", false},
+      {"libjack.so.0", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Export_BaseSystemLibrary(c.name), c.base) << c.name;
 }
 
 TEST(ExportSteps, RemoveTreeOutsideAnExportBuildFolderIsRefused) {

@@ -6,6 +6,7 @@
 #include "editor/shell/dispatch.h"
 #include "editor/shell/startup.h"
 #include "support/editor/core_fixture.h"
+#include "support/orvel/thread_job.h"
 
 using namespace core_test;
 
@@ -96,12 +97,15 @@ TEST(Dispatch, EveryTagHasExactlyOneOwner) {
   }
 }
 
+// A frame request may start the scripts folder's watch (a worker of its
+// own), and changes nothing else.
 TEST(Dispatch, WakeUpMessagesChangeNothing) {
   for (Msg m : {Msg_Make(Script_Tick{}), Msg_Make(Frame_Requested{}), Msg_Make(Preview_Tick{})}) {
     State s = makeState();
     s.primaryNode = 1;
     Command c = update(s, m);
-    EXPECT_EQ(c.kind, orvel::Command_Kind::None) << m.tag;
+    bool watch = Msg_Get<Frame_Requested>(m) && test_support::discard_thread_job(c);
+    EXPECT_EQ(c.kind, watch ? orvel::Command_Kind::Thread : orvel::Command_Kind::None) << m.tag;
     EXPECT_TRUE(s.log.empty()) << m.tag;
     EXPECT_EQ(s.editVersion, 0) << m.tag;
     EXPECT_EQ(s.primaryNode, 1) << m.tag;

@@ -3,10 +3,19 @@
 // projects, the recent list's messages.
 #include "editor/session/session.h"
 
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <thread>
+
 #include "editor/settings/recent_projects.h"
+#include "editor/project/script_files.h"
+#include "editor/store/browser_rows.h"
 #include "editor/project/new_project.h"
 #include "editor/project/project_save.h"
 #include "support/editor/core_fixture.h"
+#include "support/files.h"
+#include "support/orvel/thread_job.h"
 
 using namespace core_test;
 
@@ -370,4 +379,72 @@ TEST(Session, FilesChangedOnDiskAreAskedAboutBeforeTheSave) {
     EXPECT_EQ(readFile(scene) == theirs, !c.quits) << c.what;
   }
   EXPECT_NE(readFile(scene).find("Sprite"), std::string::npos);
+}
+
+// The browser's script list follows files a file manager added, deleted or
+// renamed in the scripts folder: the watch's worker ends when the folder's
+// stamp moves, the update lists the folder again and a selected script row
+// stays on its file (or goes with it); nothing is listed again while the
+// folder did not change.
+TEST(ScriptsWatch, TheScriptListFollowsFilesAddedAndDeletedOutside) {
+  namespace fs = std::filesystem;
+  test_support::Temp_Dir dir;
+  const fs::path scripts = dir.path / "scripts";
+  fs::create_directories(scripts);
+  auto put = [&](const char* name) { std::ofstream(scripts / name) << "package scripts\n"; };
+  put("a.odin");
+  put("b.odin");
+  State s;
+  s.project.folder = dir.path.string();
+  // A folder's times move in the clock's coarse ticks: a change made within
+  // the tick its stamp was taken in would look like none.
+  auto tick = [] { std::this_thread::sleep_for(std::chrono::milliseconds(20)); };
+  // The project's opening listed the folder; the first watch takes it as is.
+  s.scriptFiles = Project_ScriptFiles(s.project);
+  Command watch = Scripts_Watched(s);
+  ASSERT_EQ(watch.kind, orvel::Command_Kind::Thread);
+  EXPECT_EQ(s.scriptFiles, (std::vector<std::string>{"scripts/a.odin", "scripts/b.odin"}));
+  EXPECT_FALSE(Scripts_WatchWaiting()) << "one watch runs";
+  s.browser.selected = BrowserRow_Selection({BrowserRowKind::Script, BrowserFolder::Scripts, 1});
+
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    std::vector<std::string> files;
+    int64_t selected;  // the script row selected after it, -1 for nothing
+  } steps[] = {
+      {"a script deleted before the selected one", [&] { fs::remove(scripts / "a.odin"); }, {"scripts/b.odin"}, 0},
+      {"a script added", [&] { put("c.odin"); }, {"scripts/b.odin", "scripts/c.odin"}, 0},
+      {"a script renamed",
+       [&] { fs::rename(scripts / "c.odin", scripts / "d.odin"); },
+       {"scripts/b.odin", "scripts/d.odin"},
+       0},
+      {"the selected script deleted", [&] { fs::remove(scripts / "b.odin"); }, {"scripts/d.odin"}, -1},
+      {"the scripts folder deleted", [&] { fs::remove_all(scripts); }, {}, -1},
+      {"the folder made again with a script",
+       [&] { fs::create_directories(scripts), put("e.odin"); },
+       {"scripts/e.odin"},
+       -1},
+  };
+  for (const Step& st : steps) {
+    tick();
+    st.change();
+    std::vector<Msg> ended = test_support::run_thread_job(watch);
+    ASSERT_EQ(ended.size(), 1u) << st.what;
+    EXPECT_TRUE(Msg_Get<Frame_Requested>(ended[0])) << st.what;
+    EXPECT_TRUE(Scripts_WatchWaiting()) << st.what << ": the next frame request starts the next watch";
+    watch = Scripts_Watched(s);
+    EXPECT_EQ(s.scriptFiles, st.files) << st.what;
+    if (st.selected < 0)
+      EXPECT_EQ(s.browser.selected, BrowserSelection{}) << st.what;
+    else
+      EXPECT_EQ(s.browser.selected, BrowserRow_Selection({BrowserRowKind::Script, BrowserFolder::Scripts, st.selected}))
+          << st.what;
+  }
+  // Nothing changed: the list is not taken again.
+  s.scriptFiles = {"scripts/kept.odin"};
+  test_support::discard_thread_job(watch);
+  watch = Scripts_Watched(s);
+  EXPECT_EQ(s.scriptFiles, (std::vector<std::string>{"scripts/kept.odin"}));
+  test_support::discard_thread_job(watch);
 }

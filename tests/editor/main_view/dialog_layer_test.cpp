@@ -3,6 +3,9 @@
 // pending request once, and the About and discard-changes dialogs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "editor/main_view/dialog_layer.h"
 #include "editor/settings/settings.h"
 #include "main_view_fixture.h"
@@ -44,7 +47,7 @@ TEST(DialogLayer, EscapeAndEnterReachOnlyTheDialogOnTop) {
     bool promptOpenAfter;
   } cases[] = {
       {"Escape with About over the prompt closes About only", orvel::Key::Escape, true, 1, 0, true},
-      {"Enter with About over the prompt does not press the prompt's Save", orvel::Key::Enter, true, 0, 0, true},
+      {"Enter with About over the prompt closes About, not the prompt with Save", orvel::Key::Enter, true, 1, 0, true},
       {"Space likewise", orvel::Key::Space, true, 0, 0, true},
       {"Escape on the prompt alone answers Cancel once", orvel::Key::Escape, false, 0, 1, false},
       {"Enter on the prompt alone presses Save (its first focus) once", orvel::Key::Enter, false, 0, 1, false},
@@ -68,6 +71,118 @@ TEST(DialogLayer, EscapeAndEnterReachOnlyTheDialogOnTop) {
     EXPECT_EQ(w.count<About_Closed>(), c.aboutClosed) << c.what;
     EXPECT_EQ(w.count<Confirm_Chosen>(), c.answers) << c.what;
     EXPECT_EQ(w.s.session.confirmOpen, c.promptOpenAfter) << c.what;
+  }
+}
+
+// Every dialog with one obvious button presses it on Enter, and Escape
+// cancels; a prompt whose other answer can't be undone has its safe answer
+// focused, so Enter takes that one; a list of choices, and the Settings and
+// Project Settings editors (where Enter commits a typed value), take no
+// Enter of their own.
+TEST(DialogLayer, EnterPressesEachDialogsObviousButtonAndEscapeCancels) {
+  struct Case {
+    const char* what;
+    std::function<void(State&)> open;
+    std::string enter;   // the message Enter sends ("" for none of the dialog's)
+    std::string escape;  // the message Escape sends
+  } cases[] = {
+      {"New Script",
+       [](State& s) {
+         s.newScript = {true, "Ship"};
+       },
+       "New_Script_Created", "New_Script_Cancelled"},
+      {"New Project",
+       [](State& s) {
+         s.session.newProject.open = true;
+         s.session.newProject.name = "Game";
+         s.session.newProject.location = "/tmp";
+       },
+       "New_Project_Created", "New_Project_Cancelled"},
+      {"Add Node", [](State& s) { s.addNode.open = true; }, "Add_Node_Confirmed", "Add_Node_Cancelled"},
+      {"unsaved changes: Save", [](State& s) { s.session.confirmOpen = true; }, "Confirm_Chosen Save",
+       "Confirm_Chosen Cancel"},
+      {"a component's unsaved changes: Save", [](State& s) { s.componentClose.open = true; },
+       "Component_Close_Chosen Save", "Component_Close_Chosen Cancel"},
+      {"a code tab's unsaved changes: Save", [](State& s) { s.code.closeDialog = true; }, "Code_Close_Chosen Save",
+       "Code_Close_Chosen Cancel"},
+      {"About: Close", [](State& s) { s.layout.aboutOpen = true; }, "About_Closed", "About_Closed"},
+      {"files changed on disk: Cancel is focused", [](State& s) { s.session.diskChanged = {"scenes/main.scene.xml"}; },
+       "Disk_Changed_Chosen Cancel", "Disk_Changed_Chosen Cancel"},
+      {"export outside the project: Cancel is focused", [](State& s) { s.exporting.asking = {ExportAsk{}}; },
+       "Export_Destination_Chosen false", "Export_Destination_Chosen false"},
+      {"discard a file's changes: Cancel is focused", [](State& s) { s.git.discardPath = "scenes/a.xml"; },
+       "Git_Discard_Asked ", "Git_Discard_Asked "},
+      {"leave commits behind: keep them on the named branch",
+       [](State& s) {
+         s.git.switchAsk = "main";
+         s.git.newBranch = "kept";
+       },
+       "Git_Op_Requested Keep_And_Switch", "Git_Switch_Asked "},
+      {"remove an asset: Remove from Project",
+       [](State& s) {
+         s.project.assets.push_back({"assets/a.png", AssetKind::Image});
+         s.browser.assetRemove.open = true;
+         s.browser.assetRemove.index = 0;
+         s.browser.assetRemove.path = "assets/a.png";
+       },
+       "Asset_Remove_Confirmed false", "Asset_Remove_Cancelled"},
+      // Editors of many fields, each previewed as typed: Enter commits the
+      // field's value and the dialog stays; Save or Apply is a click.
+      {"Settings: Enter commits a field", [](State& s) { s.settingsDialog.open = true; }, "", "Settings_Cancelled"},
+      {"Project Settings: Enter commits a field", [](State& s) { s.projectSettingsWork.open = true; }, "",
+       "Project_Settings_Cancelled"},
+      {"a listener's target: a list, no Enter",
+       [](State& s) {
+         s.listenerDialog = {true, 0, "hit"};
+       },
+       "", "Listener_Dialog_Cancelled"},
+  };
+  // The answer a dialog sent, as "Name" or "Name value".
+  auto answers = [](const std::vector<Msg>& sent) {
+    std::vector<std::string> out;
+    for (const Msg& m : sent) {
+      std::string name(Msg_TagName(m.tag));
+      if (const auto* c = Msg_Get<Confirm_Chosen>(m)) name += " " + enumText(c->value);
+      if (const auto* c = Msg_Get<Component_Close_Chosen>(m)) name += " " + enumText(c->value);
+      if (const auto* c = Msg_Get<Code_Close_Chosen>(m)) name += " " + enumText(c->value);
+      if (const auto* c = Msg_Get<Disk_Changed_Chosen>(m)) name += " " + enumText(c->value);
+      if (const auto* c = Msg_Get<Export_Destination_Chosen>(m)) name += c->value ? " true" : " false";
+      if (const auto* c = Msg_Get<Git_Discard_Asked>(m)) name += " " + c->value;
+      if (const auto* c = Msg_Get<Git_Switch_Asked>(m)) name += " " + c->value;
+      if (const auto* c = Msg_Get<Git_Op_Requested>(m))
+        name += c->op == GitOp::Keep_And_Switch ? " Keep_And_Switch" : " another operation";
+      if (const auto* c = Msg_Get<Asset_Remove_Confirmed>(m)) name += c->deleteFile ? " true" : " false";
+      if (const auto* c = Msg_Get<Settings_Applied>(m)) name += c->close ? " true" : " false";
+      out.push_back(name);
+    }
+    return out;
+  };
+  auto has = [](const std::vector<std::string>& v, const std::string& x) {
+    return std::find(v.begin(), v.end(), x) != v.end();
+  };
+  for (const Case& c : cases) {
+    for (orvel::Key k : {orvel::Key::Enter, orvel::Key::Escape}) {
+      test_support::Temp_Dir dir;
+      Window w;
+      w.s.project.folder = (dir.path / "project").string();
+      c.open(w.s);
+      w.frame();
+      w.frame();
+      w.sent.clear();
+      w.key(k);
+      std::vector<std::string> got = answers(w.sent);
+      std::string all;
+      for (const std::string& g : got) all += g + "; ";
+      const std::string& want = k == orvel::Key::Enter ? c.enter : c.escape;
+      if (!want.empty()) {
+        EXPECT_TRUE(has(got, want)) << c.what << (k == orvel::Key::Enter ? ", Enter" : ", Escape") << ": " << all;
+      } else {
+        // None of the dialog's own answers.
+        for (const std::string& g : got)
+          EXPECT_FALSE(g.starts_with("Listener_") || g.starts_with("Settings_") || g.starts_with("Project_Settings_"))
+              << c.what << ": Enter sent " << g;
+      }
+    }
   }
 }
 

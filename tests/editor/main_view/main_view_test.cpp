@@ -14,6 +14,8 @@
 #include "editor/main_view/status_bar.h"
 #include "editor/main_view/viewport_view.h"
 #include "editor/main_view/workspace_layout.h"
+#include "editor/project/node_label.h"
+#include "editor/store/selection.h"
 #include "editor/main_view/workspace_view.h"
 #include "main_view_fixture.h"
 #include "orvel/core/temp_arena.h"
@@ -518,6 +520,32 @@ TEST(StatusBar, SelectionTextNamesThePrimaryNodeOfTheCurrentScene) {
   EXPECT_EQ(StatusBar_Selection(s), "a1 (Node2D)");
   s.primaryNode = 7;  // left over from another scene
   EXPECT_EQ(StatusBar_Selection(s), "nothing selected");
+}
+
+// A node named after its kind (as every new node is) is named once where
+// the reader sees its name and kind together: "Node", never "Node (Node)"
+// or "the Node Node".
+TEST(StatusBar, ANodeNamedAfterItsKindIsNamedOnce) {
+  struct Case {
+    const char* name;
+    const char* kind;
+    const char* nameAndKind;
+    const char* kindAndName;
+  } cases[] = {
+      {"Player", "Sprite", "Player (Sprite)", "Sprite Player"},
+      {"Node", "Node", "Node", "Node"},
+      {"Sprite", "Sprite", "Sprite", "Sprite"},
+      {"node", "Node", "node (Node)", "Node node"},
+      {"Sprite 2", "Sprite", "Sprite 2 (Sprite)", "Sprite Sprite 2"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Node_NameAndKind(c.name, c.kind), c.nameAndKind) << c.name;
+    EXPECT_EQ(Node_KindAndName(c.kind, c.name), c.kindAndName) << c.name;
+  }
+  State s = makeState();
+  s.primaryNode = 1;
+  State_CurrentScene(s)->nodes[1].name = "Node2D";
+  EXPECT_EQ(StatusBar_Selection(s), "Node2D");
 }
 
 TEST(StatusBar, TitleMarksUnsavedChanges) {

@@ -13,7 +13,10 @@
 #include <functional>
 #include <thread>
 
+#include "editor/build_run/export_plan.h"
+#include "editor/project/assets_file.h"
 #include "editor/project/project_load.h"
+#include "editor/project/script_files.h"
 #include "editor/session/session.h"
 #include "editor/store/project_trust.h"
 #include "editor/store/tool_handlers.h"
@@ -191,6 +194,39 @@ TEST(PlaySession, AProjectWithoutScriptsPlaysThePrebuiltPlayer) {
   ASSERT_TRUE(tickUntil(
       s, [&] { return has(s.log, "First frame drawn"); }, 20));
   Play_Stop(s);
+}
+
+// The generated assets.odin is no script of the user's: once the last
+// script is deleted the project plays (and exports) without a compiler
+// again; a user's own assets.odin, without the editor's first line, is one.
+TEST(PlaySession, TheGeneratedAssetsFileAloneIsNoScript) {
+  const std::string generated = std::string(ASSETS_FILE_MARKER) + "\npackage scripts\n";
+  struct Case {
+    const char* what;
+    std::vector<std::pair<const char*, std::string>> files;
+    bool scripts;
+  } cases[] = {
+      {"no scripts folder", {}, false},
+      {"only the generated file", {{"assets.odin", generated}}, false},
+      {"the generated file and a script", {{"assets.odin", generated}, {"ship.odin", "package scripts\n"}}, true},
+      {"a user's own assets.odin", {{"assets.odin", "package scripts\n"}}, true},
+      {"an empty assets.odin of the user's", {{"assets.odin", ""}}, true},
+  };
+  for (const Case& c : cases) {
+    fs::path p = makeProject("generated", false);
+    for (const auto& [name, text] : c.files) {
+      fs::create_directories(p / "scripts");
+      std::ofstream(p / "scripts" / name) << text;
+    }
+    State s = stateFor(p);
+    EXPECT_EQ(Project_HasScripts(s.project), c.scripts) << c.what;
+    EXPECT_EQ(Play_Target(s).project.empty(), !c.scripts) << c.what;
+    EXPECT_EQ(Export_Input(s.project, ExportTarget::Linux_x64, "", p.string()).hasScripts, c.scripts) << c.what;
+    // Nothing regenerates a lone generated file: it stays as it was.
+    EXPECT_EQ(Scripts_WriteAssetsFile(s.project), "") << c.what;
+    if (!c.scripts && !c.files.empty())
+      EXPECT_EQ(test_support::read_file((p / "scripts/assets.odin").string()), generated) << c.what;
+  }
 }
 
 // Play saves first; a scene file another program changed on disk stops the

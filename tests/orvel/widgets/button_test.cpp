@@ -338,6 +338,7 @@ TEST(Shortcut, DefaultButtonTakesEnterUnlessTheFocusedWidgetDoes) {
     bool fires;
   } cases[] = {
       {"Enter with nothing focused", Widget_Kind::None, false, Key::Enter, 0, true, true},
+      {"Enter with the dialog itself focused", Widget_Kind::Dialog, false, Key::Enter, 0, true, true},
       {"Enter in a one-line field", Widget_Kind::Text_Input, false, Key::Enter, 0, true, true},
       {"Enter on a checkbox", Widget_Kind::Checkbox, false, Key::Enter, 0, true, true},
       {"Enter in a number field", Widget_Kind::Number_Input, false, Key::Enter, 0, true, true},
