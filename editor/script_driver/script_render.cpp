@@ -59,6 +59,10 @@ std::string Script_PicturePath(std::string_view path, std::string* why) {
       return {};
     }
   }
+  if (!p.has_filename()) {
+    *why = std::string(path) + " names a folder, not a file";
+    return {};
+  }
   std::error_code ec;
   if (p.has_parent_path()) fs::create_directories(p.parent_path(), ec);
   return p.string();

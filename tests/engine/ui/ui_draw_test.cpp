@@ -152,27 +152,34 @@ TEST(UIDraw, MenuWithASelectOutsideItsOptionsDrawsNoOption) {
   m->node.position = {100, 10};
   m->items[0].style = new MenuStyle;
   m->items[0].style->itemSize = {180, 50};
-  auto frame = [&](int32_t sel) {
+  auto frame = [&](int32_t sel, bool popup) {
     m->items[0].selectedOption = sel;
-    m->popupOpen = true;
+    m->popupOpen = popup;
     return t.draw();
   };
   auto same = [](const SDL_Surface* a, const SDL_Surface* b) {
     if (a->w != b->w || a->h != b->h || a->pitch != b->pitch) return false;
     return std::memcmp(a->pixels, b->pixels, size_t(a->pitch) * size_t(a->h)) == 0;
   };
-  SDL_Surface* low = frame(0);
-  SDL_Surface* high = frame(1);
+  SDL_Surface* low = frame(0, false);
+  SDL_Surface* high = frame(1, false);
   ASSERT_FALSE(same(low, high)) << "the frame shows which option is chosen";
   m->items[0].options = {"", ""};
-  SDL_Surface* blank = frame(0);
+  SDL_Surface* blank = frame(0, false);
   m->items[0].options = {"Low", "High"};
   ASSERT_FALSE(same(blank, low)) << "an option's text is drawn";
+  SDL_Surface* openLow = frame(0, true);
+  SDL_Surface* openHigh = frame(1, true);
+  SDL_Surface* openOutside = frame(-3, true);
   for (int sel : {-3, 2, 1000000}) {
-    SDL_Surface* out = frame(sel);
+    SDL_Surface* out = frame(sel, false);
     EXPECT_TRUE(same(out, blank)) << sel << ": no option is drawn";
-    EXPECT_FALSE(same(out, low)) << sel;
-    EXPECT_FALSE(same(out, high)) << sel;
+    // With the popup open too the select shows none, the same for every
+    // index outside.
+    SDL_Surface* open = frame(sel, true);
+    EXPECT_TRUE(same(open, openOutside)) << sel;
+    EXPECT_FALSE(same(open, openLow)) << sel;
+    EXPECT_FALSE(same(open, openHigh)) << sel;
   }
   delete m->items[0].style;
   m->items[0].style = nullptr;
