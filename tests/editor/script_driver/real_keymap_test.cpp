@@ -7,11 +7,14 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "code_editor/editor.h"
 #include "code_editor/keymap.h"
@@ -135,6 +138,7 @@ TEST(RealKeymap, EveryDefaultChordRunsItsActionAndTypesNothing) {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   EXPECT_GT(windowRows, 40);
   EXPECT_GT(codeRows, 60);
+  std::printf("%d chords of the window's keymap, %d in the code editor\n", windowRows, codeRows);
 
   std::ostringstream script;
   script << "# input: real\n"
@@ -155,10 +159,22 @@ TEST(RealKeymap, EveryDefaultChordRunsItsActionAndTypesNothing) {
   std::string out;
   int rc =
       test_support::run_program({test_support::built_program("ambervane-editor"), "--script", path, dir + "/p"}, &out);
+  // Each failure with the chord whose row it is in.
+  std::vector<std::string> written;
+  std::istringstream scriptLines(script.str());
+  for (std::string l; std::getline(scriptLines, l);) written.push_back(l);
   std::string failed;
   std::istringstream lines(out);
-  for (std::string l; std::getline(lines, l);)
-    if (l.find(" FAIL ") != std::string::npos) failed += l + "\n";
+  for (std::string l; std::getline(lines, l);) {
+    const size_t at = l.find(" FAIL ");
+    if (at == std::string::npos) continue;
+    const size_t colon = l.rfind(':', at);
+    size_t n = colon == std::string::npos ? 0 : std::strtoul(l.c_str() + colon + 1, nullptr, 10);
+    std::string chord;
+    for (size_t i = std::min(n, written.size()); i > 0 && chord.empty(); --i)
+      if (written[i - 1].starts_with("key ")) chord = written[i - 1];
+    failed += "after " + chord + ": " + l.substr(at + 6) + "\n";
+  }
   EXPECT_EQ(failed, "");
   EXPECT_NE(out.find("[script] " + path + ": PASSED (0 failed)"), std::string::npos) << out.substr(0, 4000);
   EXPECT_EQ(rc, 0);
