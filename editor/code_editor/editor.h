@@ -156,6 +156,12 @@ struct Editor {
   // SDL sends beside it ("." for Ctrl+.) is not typed. Cleared by the next
   // key event.
   bool drop_next_text = false;
+  // What the keyboard did, for tests that drive it: the Action the last
+  // bound chord resolved to and the text events typed so far. With
+  // keys_dry_run on, a bound chord is noted and not run.
+  Action last_key_action = Action::None;
+  int64_t texts_typed = 0;
+  bool keys_dry_run = false;
   std::string config_dir;
   // What is wrong with keymap.json / theme.json when it is there but doesn't
   // read ("line 3, column 5: key expected"); empty while it reads or is

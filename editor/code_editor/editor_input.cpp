@@ -296,6 +296,8 @@ bool handleEvent(Editor& e, const SDL_Event& ev) {
       }
       // A bound chord runs its command and types nothing, whatever it has.
       e.drop_next_text = true;
+      e.last_key_action = a;
+      if (e.keys_dry_run) return true;
       if (a == Action::Save || a == Action::SaveAs || a == Action::Open) {
         e.pending_host_action = a;
         return false;
@@ -315,6 +317,7 @@ bool handleEvent(Editor& e, const SDL_Event& ev) {
         return true;
       }
       e.menu_open = false;
+      e.texts_typed++;
       if (e.palette.palette_open)
         editor_palette_text_input(e, text);
       else if (e.window != Editor_Window::Text)

@@ -43,6 +43,8 @@ std::span<const CheckRow> Script_ProjectChecks();
 // The checks on the Animation tab and the atlases.
 std::span<const CheckRow> Script_AnimChecks();
 std::span<const CheckRow> Script_SettingsChecks();
+// The checks on what the keyboard ran (script_keyboard.h).
+std::span<const CheckRow> Script_KeyboardChecks();
 // The checks on the play session and the Live tab.
 std::span<const CheckRow> Script_PlayChecks();
 // "PATH": the saved scene file reads back through the engine's reader equal

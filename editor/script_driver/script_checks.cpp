@@ -962,13 +962,14 @@ Outcome Check_NotBuilt(std::string_view name) {
 namespace {
 
 // The tables runCheck asks in turn; the first row of a name answers.
-std::array<std::span<const CheckRow>, 6> checkTables() {
+std::array<std::span<const CheckRow>, 7> checkTables() {
   return {std::span<const CheckRow>(kChecks),
           Script_NodeChecks(),
           Script_ProjectChecks(),
           Script_AnimChecks(),
           Script_SettingsChecks(),
-          Script_PlayChecks()};
+          Script_PlayChecks(),
+          Script_KeyboardChecks()};
 }
 
 }  // namespace

@@ -37,6 +37,7 @@
 #include "editor/script_driver/script_driver.h"
 #include "editor/script_driver/script_gestures.h"
 #include "editor/script_driver/script_input.h"
+#include "editor/script_driver/script_keyboard.h"
 #include "editor/script_driver/script_render.h"
 #include "editor/script_driver/script_scenes.h"
 #include "editor/viewport/last_render.h"
@@ -564,19 +565,26 @@ bool closeCurrentTab(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) 
 
 // ---- keyboard ----
 
-bool typeText(const ScriptLine& l) {
+bool typeText(const State& s, const ScriptLine& l) {
+  Script_KeyLineBegins(s);
   // One event per character: the display's queue holds 65535 events, so a
   // longer text would be cut off silently (and each event costs the
   // framework a message); it fails its line instead.
   if (l.argText.size() > kScriptTypeMaxBytes)
     return failed("type: " + std::to_string(l.argText.size()) + " bytes of text; a line types at most " +
                   std::to_string(kScriptTypeMaxBytes));
-  for (const SDL_Event& e : Script_TextEvents(l.argText)) Script_PushNow(e);
+  // Through the X server a character a frame, as quick typing comes.
+  for (const SDL_Event& e : Script_TextEvents(l.argText))
+    if (Script_RealNow())
+      queueBatch({e});
+    else
+      Script_PushNow(e);
   driver.waitFrames = 3;
   return ok(l);
 }
 
-bool pressKey(const ScriptLine& l) {
+bool pressKey(const State& s, const ScriptLine& l) {
+  Script_KeyLineBegins(s);
   KeyChord k;
   if (!Script_ParseChord(l.argText, &k)) return failed(l.line + ": unknown key");
   Script_PushNow(Script_Key(true, k.scancode, k.mods));
@@ -807,8 +815,10 @@ bool liveSelect(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
 // "save_screen FILE.png": the whole display as a picture (the game's own
 // window included), taken with ImageMagick's import.
 bool saveScreen(const ScriptLine& l) {
-  std::string file(l.argText);
-  if (file.empty()) return failed(l.line + ": save_screen takes a file name");
+  if (l.argText.empty()) return failed(l.line + ": save_screen takes a file name");
+  std::string why;
+  std::string file = Script_PicturePath(l.argText, &why);
+  if (file.empty()) return failed(l.line + ": " + why);
   pid_t pid = 0;
   std::vector<std::string> argv = {"import", "-window", "root", file};
   std::vector<char*> args;
@@ -1099,8 +1109,13 @@ bool Script_RunCommand(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l
   if (n == "click_context_item") return clickContextItem(s, ctx, l);
   if (n == "click_overlay_item") return clickOverlayItem(ctx, l);
   if (n == "click_menu_item") return clickMenuItem(s, ctx, l);
-  if (n == "type") return typeText(l);
-  if (n == "key") return pressKey(l);
+  if (n == "type") return typeText(s, l);
+  if (n == "key") return pressKey(s, l);
+  // Shortcuts and the code editor's chords noted and not run.
+  if (n == "keys_dry_run") {
+    std::string why;
+    return Script_KeysDryRun(l.argText, &why) ? ok(l) : failed(l.line + ": " + why);
+  }
   if (n == "xdotool") return xdotoolCommand(ctx, l);
   if (n == "outside_git") return outsideGit(s, l);
   if (n == "send") return sendMessage(s, ctx, l);

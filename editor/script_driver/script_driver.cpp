@@ -19,6 +19,7 @@
 #include "editor/script_driver/script_code_language.h"
 #include "editor/script_driver/script_commands.h"
 #include "editor/script_driver/script_input.h"
+#include "editor/script_driver/script_keyboard.h"
 #include "orvel/platform/platform.h"
 #include "orvel/widgets/text_input.h"
 
@@ -174,17 +175,24 @@ void ScriptDriver_Start(const std::string& path, std::vector<std::string> lines)
   driver.path = path;
   driver.lines = std::move(lines);
   driver.started = Script_Now();
+  bool realLines = false;
   for (const std::string& l : driver.lines) {
     if (ambervane::Text_Trim(l) == "# input: real") driver.realInput = true;
+    // A line of real input brings the display's pointer in as the header does.
+    if (ambervane::Text_Trim(l).starts_with("real ")) realLines = true;
+    if (ambervane::Text_Trim(l).starts_with("fails ")) driver.mustFail.insert(int64_t(&l - driver.lines.data()) + 1);
     // The project's code is trusted whatever it holds, as if the user had
     // trusted every change: for scripts that build and play, not for the
     // question itself.
     if (ambervane::Text_Trim(l) == "# trust: project") ProjectTrust_TrustEverything(true);
   }
-  orvel::platform::set_sole_pointer(!driver.realInput, kScriptMouseId);
+  orvel::platform::set_sole_pointer(!driver.realInput && !realLines, kScriptMouseId);
+  Script_KeyboardStart();
 }
 
 void ScriptDriver_Reset() {
+  Script_EndReal();
+  Script_KeyboardEnd();
   ProjectTrust_TrustEverything(false);
   if (savedClipboard.saved) releaseClipboardHooks();
   orvel::platform::set_sole_pointer(false);
@@ -207,6 +215,13 @@ void report(bool ok, std::string_view detail) {
 }
 
 void fail(std::string_view message) {
+  // A line marked to fail does what it must; any other line's failure is
+  // the script's.
+  if (driver.mustFail.contains(driver.line)) {
+    driver.failedAsMarked.insert(driver.line);
+    report(true, "fails as marked: " + std::string(message));
+    return;
+  }
   driver.failures++;
   report(false, message);
   ProcessLog_Write(LogLevel::Error, "[script] " + std::string(message));
@@ -215,9 +230,20 @@ void fail(std::string_view message) {
 void finish(orvel::Ctx<Msg>* ctx) {
   if (driver.finished) return;
   driver.finished = true;
+  // A marked line that ran and passed fails now, under its own number.
+  const int64_t at = driver.line;
+  for (int64_t marked : driver.mustFail)
+    if (driver.markedRan.contains(marked) && !driver.failedAsMarked.contains(marked)) {
+      driver.line = marked;
+      driver.failures++;
+      report(false, "the line is marked to fail, but it passed");
+    }
+  driver.line = at;
   driver.active = false;
   codeHost.scriptDriven = false;
   orvel::platform::set_sole_pointer(false);
+  Script_EndReal();
+  Script_KeyboardEnd();
   restoreClipboard();
   FILE* out = g_out ? g_out : stdout;
   std::fprintf(out, "[script] %s: %s (%lld failed)\n", driver.path.c_str(), driver.failures == 0 ? "PASSED" : "FAILED",
@@ -226,9 +252,16 @@ void finish(orvel::Ctx<Msg>* ctx) {
   queueMsg(ctx, Msg_Make(Quit_Without_Asking{}));
 }
 
-void queueBatch(std::vector<SDL_Event> events) { driver.batches.push_back(std::move(events)); }
+void queueBatch(std::vector<SDL_Event> events) { driver.batches.push_back({std::move(events), Script_RealNow()}); }
+
+bool Script_RealNow() { return driver.realInput || driver.realLine; }
 
 void Script_PushNow(const SDL_Event& e) {
+  if (Script_RealNow()) {
+    std::string why;
+    if (!Script_SendReal(e, &why)) fail("real input: " + why);
+    return;
+  }
   SDL_Event copy = e;
   SDL_PushEvent(&copy);
 }
@@ -267,7 +300,9 @@ void ScriptDriver_Frame(const State& s, orvel::Ctx<Msg>* ctx) {
     return;
   }
   if (!driver.batches.empty()) {
-    for (const SDL_Event& e : driver.batches.front()) Script_PushNow(e);
+    driver.realLine = driver.batches.front().real;
+    for (const SDL_Event& e : driver.batches.front().events) Script_PushNow(e);
+    driver.realLine = false;
     driver.batches.pop_front();
     return;
   }
@@ -362,6 +397,27 @@ bool runCommand(const State& s, orvel::Ctx<Msg>* ctx, std::string_view taken) {
     else
       fail(l.line + " (" + actual + ")");
     return true;
+  }
+  // "fails LINE": LINE must fail (fail() and finish() hold it to that).
+  if (l.name == "fails") {
+    if (l.argText.empty()) {
+      fail(l.line + " (fails what?)");
+      return true;
+    }
+    driver.markedRan.insert(driver.line);
+    return runCommand(s, ctx, l.argText);
+  }
+  // "real LINE": LINE with its input through the X server.
+  if (l.name == "real") {
+    if (l.argText.empty()) {
+      fail(l.line + " (real what?)");
+      return true;
+    }
+    const bool was = driver.realLine;
+    driver.realLine = true;
+    bool goOn = runCommand(s, ctx, l.argText);
+    driver.realLine = was;
+    return goOn;
   }
   if (l.name == "quit") {
     driver.line = int64_t(driver.lines.size());

@@ -5,8 +5,9 @@
 // line passed.
 //
 // It runs only on the UI thread: the view calls ScriptDriver_Frame first
-// thing on every frame; input goes through SDL's event queue, messages into
-// the frame's message list.
+// thing on every frame; input goes through SDL's event queue (or through
+// the X server, for a script of real input), messages into the frame's
+// message list.
 #pragma once
 
 #include <SDL2/SDL.h>
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <deque>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,7 +36,12 @@ struct ScriptDriver {
   std::vector<std::string> lines;
   int64_t line = 0;
   int64_t waitFrames = 0;
-  std::deque<std::vector<SDL_Event>> batches;
+  // Events to send one frame at a time; `real` ones go through the X server.
+  struct Batch {
+    std::vector<SDL_Event> events;
+    bool real = false;
+  };
+  std::deque<Batch> batches;
   std::string waitUntil;
   int64_t deadline = 0;
   int64_t timeout = 0;  // ns
@@ -47,7 +54,15 @@ struct ScriptDriver {
   float lastScroll = 0;
   int64_t sizeSince = 0;
   bool ready = false;
-  bool realInput = false;    // "# input: real": the display's pointer is heard too
+  // "# input: real": every key, character, click, drag and wheel of the
+  // script goes through the X server as a user's would, and the display's
+  // own pointer is heard too. `realLine`: the line running now began with
+  // "real", which does the same for that line alone.
+  bool realInput = false;
+  bool realLine = false;
+  // Lines marked "fails LINE" (by number from 1): each must fail, and its
+  // failure is not the script's; those that ran, and those that failed.
+  std::set<int64_t> mustFail, markedRan, failedAsMarked;
   std::string keptSceneXml;  // keep_scene_xml: the scene's text to compare with
   // keep_project_file: a project file's bytes by its relative path, for the
   // project_file_kept check; a file missing then is kept as missing.
@@ -91,8 +106,9 @@ std::vector<std::string> Script_SplitLines(std::string_view text);
 bool ScriptDriver_Load(const std::string& path, std::string* error);
 // Makes the driver active with the given lines (used by Load and by tests).
 // While it runs, the window hears the script's pointer only, unless a line
-// of the script reads "# input: real" (a script that waits while another
-// program moves the real pointer).
+// of the script reads "# input: real" (the script's input then goes through
+// the X server, and another program may move the real pointer too) or
+// begins with "real " (that line's input goes through the X server).
 void ScriptDriver_Start(const std::string& path, std::vector<std::string> lines);
 // Back to the inactive driver (tests).
 void ScriptDriver_Reset();
@@ -114,10 +130,14 @@ void report(bool ok, std::string_view detail);
 void fail(std::string_view message);
 void finish(orvel::Ctx<Msg>* ctx);
 int64_t Script_Now();
-// Appends a batch of events, delivered in a later frame of its own.
+// Appends a batch of events, delivered in a later frame of its own (through
+// the X server when the line that queued it sends real input).
 void queueBatch(std::vector<SDL_Event> events);
-// Pushes an event into SDL's queue now.
+// Pushes an event into SDL's queue now, or sends it through the X server
+// when the script or the line sends real input.
 void Script_PushNow(const SDL_Event& e);
+// Whether the line running now sends real input.
+bool Script_RealNow();
 // A duration as text in the largest fitting units: 10s, 2.5s, 500ms, 1m30s.
 std::string Script_DurationText(int64_t ns);
 

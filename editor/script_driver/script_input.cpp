@@ -198,6 +198,12 @@ bool Script_ScancodeFromName(std::string_view name, SDL_Scancode* out) {
   return false;
 }
 
+std::string_view Script_ScancodeName(SDL_Scancode code) {
+  for (const ScanName& s : kScanNames)
+    if (s.code == code && code != SDL_SCANCODE_UNKNOWN) return s.name;
+  return {};
+}
+
 bool Script_ParseChord(std::string_view chord, KeyChord* out) {
   KeyChord k;
   size_t start = 0;

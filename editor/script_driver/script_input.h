@@ -70,6 +70,9 @@ struct KeyChord {
 bool Script_ParseChord(std::string_view chord, KeyChord* out);
 // Scancode of a key name as the chords write it ("A", "_1", "RETURN"); false when unknown.
 bool Script_ScancodeFromName(std::string_view name, SDL_Scancode* out);
+// The name a chord writes for a scancode (the other way round); empty when
+// it has none.
+std::string_view Script_ScancodeName(SDL_Scancode code);
 
 // Synthetic events. Pointer events carry the script's own mouse id, so the
 // window can tell them from the display's real pointer.
@@ -82,6 +85,16 @@ SDL_Event Script_Wheel(orvel::Vec2 p, float x, float y);
 inline constexpr size_t kScriptTypeMaxBytes = 16384;
 // Text input events: one per character (its UTF-8 bytes).
 std::vector<SDL_Event> Script_TextEvents(std::string_view text);
+
+// Sends one synthetic event through the X server instead (XTest), as the
+// keyboard and mouse would: a key with the modifier keys its modifiers name
+// held around it, a character by the key that types it, a pointer event at
+// its place in the window, the wheel as its buttons. The window gets the X
+// keyboard focus first. Other events go into SDL's queue as they are. False
+// with *why when the display can't take it.
+bool Script_SendReal(const SDL_Event& e, std::string* why);
+// Lets go of keys still held and gives back the keys lent for characters.
+void Script_EndReal();
 
 // Context-menu items as the lookup reads them.
 struct ScriptMenuItem {

@@ -2,6 +2,10 @@
 // written whole through the atomic file replacement.
 #include "editor/script_driver/script_render.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
 #include "base/atomic_file.h"
 #include "editor/script_driver/script_driver.h"
 #include "orvel/paint/paint_log.h"
@@ -37,8 +41,38 @@ const orvel::Paint_Log* Script_LastPaint() {
   return g_paintedOne ? &g_painted : nullptr;
 }
 
-std::string Script_SavePng(const std::vector<uint8_t>& rgba, int32_t w, int32_t h, const std::string& path) {
+std::string Script_PicturePath(std::string_view path, std::string* why) {
+  namespace fs = std::filesystem;
+  const char* work = std::getenv("AMBERVANE_SCRIPT_WORK");
+  if (path.empty()) {
+    *why = "no file name";
+    return {};
+  }
+  fs::path p{std::string(path)};
+  if (work && *work) {
+    const fs::path root = fs::path(work).lexically_normal();
+    p = (root / p).lexically_normal();
+    auto [end, at] = std::mismatch(root.begin(), root.end(), p.begin(), p.end());
+    if (end != root.end() || at == p.end()) {
+      *why = std::string(path) + " is outside the test's folder " + root.string() +
+             " (tests running side by side would share it): name it relative to that folder";
+      return {};
+    }
+  }
+  if (!p.has_filename()) {
+    *why = std::string(path) + " names a folder, not a file";
+    return {};
+  }
+  std::error_code ec;
+  if (p.has_parent_path()) fs::create_directories(p.parent_path(), ec);
+  return p.string();
+}
+
+std::string Script_SavePng(const std::vector<uint8_t>& rgba, int32_t w, int32_t h, const std::string& where) {
   if (w <= 0 || h <= 0 || rgba.size() / 4 / size_t(w) < size_t(h)) return "no render yet";
+  std::string why;
+  const std::string path = Script_PicturePath(where, &why);
+  if (path.empty()) return why;
   std::string png;
   if (!stbi_write_png_to_func(append, &png, w, h, 4, rgba.data(), w * 4) || ambervane::File_WriteAtomic(path, png) != 0)
     return "can't write " + path;

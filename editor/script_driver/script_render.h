@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orvel {
@@ -13,7 +14,15 @@ struct Paint_Log;
 
 namespace ambervane_editor {
 
-// Writes w x h RGBA pixels to path as a PNG. Returns "" on success, else why
+// Where a script's picture goes. A relative path is inside the test's work
+// folder (AMBERVANE_SCRIPT_WORK, which the UI test runner sets; without it
+// the current folder), its folders made as needed. Under the runner a path
+// that leaves that folder is refused, since tests that run side by side
+// would write the same file: empty with *why.
+std::string Script_PicturePath(std::string_view path, std::string* why);
+
+// Writes w x h RGBA pixels to path (as Script_PicturePath places it) as a
+// PNG. Returns "" on success, else why
 // not: "no render yet" when there is no picture (w or h 0, or too few
 // bytes), "can't write PATH" when the file cannot be written.
 std::string Script_SavePng(const std::vector<uint8_t>& rgba, int32_t w, int32_t h, const std::string& path);

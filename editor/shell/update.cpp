@@ -188,6 +188,7 @@ bool keepsTimelinePreview(const Msg& m) {
 }
 
 bool g_fieldEditPath = true;
+bool (*g_actionObserver)(Action) = nullptr;
 
 // The merge key of a rename of the node, kept for the last node asked
 // about: a rename comes a keystroke at a time.
@@ -276,8 +277,11 @@ bool endsInlineRename(const Msg& m) {
 }  // namespace
 
 void Update_SetFieldEditPath(bool on) { g_fieldEditPath = on; }
+void Update_SetActionObserver(bool (*observer)(Action)) { g_actionObserver = observer; }
 
 Command update(State& s, const Msg& m) {
+  if (g_actionObserver)
+    if (const Action_Msg* a = Msg_Get<Action_Msg>(m); a && g_actionObserver(a->value)) return noCommand();
   // Its own step, checked and refused as Enter would have it.
   if (s.rename.active && endsInlineRename(m)) update(s, Msg_Make(Rename_Committed{false}));
   s.selectionTouched = false;

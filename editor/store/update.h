@@ -19,6 +19,11 @@ Command update(State& s, const Msg& m);
 // which every message can take.
 void Update_SetFieldEditPath(bool on);
 
+// A test driver's look at the Actions that arrive (from a shortcut or a menu
+// item): the observer hears each one first, and one it answers true for is
+// taken by it and not run. Null for none.
+void Update_SetActionObserver(bool (*observer)(Action));
+
 // Offers the message to the tool handlers, then handles the rest itself.
 Command applyMsg(State& s, const Msg& m);
 

@@ -13,6 +13,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct SDL_Window;
@@ -137,6 +138,28 @@ void x11_set_net_wm_name(const Window_Properties& props, const char* utf8, size_
 // Chooses a 32-bit TrueColor/DirectColor visual with spare alpha bits and
 // hands its id to SDL through the visual hint. Silent on any failure.
 void x11_choose_transparent_visual();
+
+// Input as the X server's own devices deliver it, through its test
+// extension (XTest, from libXtst, loaded when first asked for): keys go to
+// the window holding the X keyboard focus and are read back through the
+// keyboard map and SDL's key-to-text translation, the pointer moves and
+// presses as a mouse does, so a test driver's input meets what a user's
+// meets. Positions are in the window's pixels; scancodes are SDL's. Each
+// call sends at once and waits until the server has taken it; false with
+// *why when the window is not on X, the extension is missing or the key has
+// no place on the keyboard.
+bool x11_test_focus(SDL_Window* w, std::string* why);
+bool x11_test_motion(SDL_Window* w, int x, int y, std::string* why);
+// Button 1 left, 2 middle, 3 right; 4 and 5 the wheel up and down, 6 and 7
+// left and right.
+bool x11_test_button(SDL_Window* w, int button, bool down, std::string* why);
+bool x11_test_key(SDL_Window* w, uint32_t scancode, bool down, std::string* why);
+// Presses and releases the key that types one character (its UTF-8 bytes),
+// with Shift when the keyboard map puts it there; a character on no key gets
+// a spare key of its own until x11_test_end.
+bool x11_test_type(SDL_Window* w, std::string_view character, std::string* why);
+// Gives the spare keys back their empty places in the keyboard map.
+void x11_test_end(SDL_Window* w);
 
 // Events. poll_event returns false when none is pending.
 bool poll_event(Event* out);

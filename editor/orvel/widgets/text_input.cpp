@@ -477,7 +477,7 @@ void keyboard_step(Text_Input_Frame& f) {
     std::string typed = single_line(f.in->text);
     bool had_sel = lo() != hi();
     if (!typed.empty())
-      replace_range(f, lo(), hi(), typed, had_sel ? Edit_Kind::Other : Edit_Kind::Type);
+      replace_range(f, lo(), hi(), typed, had_sel ? Edit_Kind::Type_Over : Edit_Kind::Type);
     else if (had_sel)
       replace_range(f, lo(), hi(), {}, Edit_Kind::Other);
   }

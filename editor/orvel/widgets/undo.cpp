@@ -9,7 +9,7 @@ void undo_push(Undo_Stack& s, Undo_Entry before, Edit_Kind kind) {
   bool merges = !s.undo.empty() && kind == s.last_kind &&
                 (kind == Edit_Kind::Type || kind == Edit_Kind::Back || kind == Edit_Kind::Del);
   if (!merges) s.undo.push_back(std::move(before));
-  s.last_kind = kind;
+  s.last_kind = kind == Edit_Kind::Type_Over ? Edit_Kind::Type : kind;
 }
 
 bool undo_undo(Undo_Stack& s, Undo_Entry& cur) {

@@ -8,7 +8,9 @@
 
 namespace orvel {
 
-enum class Edit_Kind : uint8_t { None, Type, Back, Del, Other };
+// Type_Over: typing over a selection, a step of its own that the typing
+// right after it joins (a user types a new value over the old one).
+enum class Edit_Kind : uint8_t { None, Type, Back, Del, Other, Type_Over };
 
 struct Undo_Entry {
   std::string text;

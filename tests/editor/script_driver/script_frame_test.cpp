@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "editor/project/node_def.h"
 #include "editor/script_driver/script_driver.h"
 #include "editor/script_driver/script_input.h"
+#include "editor/script_driver/script_render.h"
 #include "orvel/platform/platform.h"
 #include "orvel/widget/widget_store.h"
 #include "support/files.h"
@@ -490,6 +492,90 @@ TEST_F(ScriptFrame, CloseCurrentTabReportsItsDerivedLine) {
   frame();
   EXPECT_NE(output().find("[script] t.script:1 FAIL close_current_tab: the open scene has no tab\n"), std::string::npos)
       << output();
+}
+
+// A line that must fail is marked "fails" on itself: its failure is the
+// line's, not the script's; a marked line that passes fails the script at
+// the end under its own number, and an unmarked line fails it as always.
+TEST_F(ScriptFrame, LinesMarkedToFailMustFailAndNoOtherMay) {
+  start({"fails expect tool Move", "fails expect tool Select", "expect tool Move", "fails frobnicate", "fails"});
+  frame();
+  EXPECT_EQ(output(),
+            "[script] t.script:1 ok   fails as marked: expect tool Move (Select)\n"
+            "[script] t.script:2 ok   expect tool Select\n"
+            "[script] t.script:3 FAIL expect tool Move (Select)\n"
+            "[script] t.script:4 ok   fails as marked: unknown command: frobnicate\n"
+            "[script] t.script:5 FAIL fails (fails what?)\n"
+            "[script] t.script:2 FAIL the line is marked to fail, but it passed\n"
+            "[script] t.script: FAILED (3 failed)\n");
+  EXPECT_EQ(ScriptDriver_ExitCode(), 1);
+}
+
+TEST_F(ScriptFrame, AScriptWhoseMarkedLinesAllFailPasses) {
+  start({"fails expect tool Move", "expect tool Select", "fails wait_until tool Rotate timeout=1"});
+  frame();
+  g_now += 2'000'000'000;
+  frame();
+  frame();
+  EXPECT_EQ(output(),
+            "[script] t.script:1 ok   fails as marked: expect tool Move (Select)\n"
+            "[script] t.script:2 ok   expect tool Select\n"
+            "[script] t.script:3 ok   fails as marked: wait_until tool Rotate: timed out after 1s (Select)\n"
+            "[script] t.script: PASSED (0 failed)\n");
+  EXPECT_EQ(ScriptDriver_ExitCode(), 0);
+}
+
+// Under the UI test runner a picture is named relative to the test's own
+// folder; a fixed path elsewhere (shared by tests running side by side) or
+// one climbing out is refused.
+TEST_F(ScriptFrame, PicturesStayInTheTestsOwnFolder) {
+  test_support::Temp_Dir dir("script_pictures");
+  const std::string work = dir.str();
+  ASSERT_EQ(setenv("AMBERVANE_SCRIPT_WORK", work.c_str(), 1), 0);
+  struct Case {
+    const char* what;
+    std::string path;
+    std::string placed;  // empty: refused
+  } cases[] = {
+      {"a name", "shot.png", work + "/shot.png"},
+      {"in a folder, made", "deep/er/shot.png", work + "/deep/er/shot.png"},
+      {"inside, named whole", work + "/whole.png", work + "/whole.png"},
+      {"a fixed name under /tmp", "/tmp/ambervane-shot.png", ""},
+      {"climbing out", "../shot.png", ""},
+      {"in and out again", "deep/../../shot.png", ""},
+      {"the folder itself", ".", ""},
+  };
+  for (const Case& c : cases) {
+    std::string why;
+    std::string placed = Script_PicturePath(c.path, &why);
+    EXPECT_EQ(placed, c.placed) << c.what;
+    if (c.placed.empty()) EXPECT_FALSE(why.empty()) << c.what;
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(work + "/deep/er"));
+  unsetenv("AMBERVANE_SCRIPT_WORK");
+}
+
+// The Actions that arrive are noted for the actions_run check; in a dry run
+// they are noted and not run.
+TEST_F(ScriptFrame, ActionsThatArriveAreNotedAndADryRunRunsNone) {
+  start({"keys_dry_run on", "wait 2", "expect actions_run Tool_Move, Tool_Rotate", "expect tool Select",
+         "keys_dry_run off", "key F13", "wait 2", "expect actions_run Tool_Move", "expect tool Move",
+         "keys_dry_run maybe"});
+  auto framesUntil = [&](const std::string& seen) {
+    for (int i = 0; i < 20 && output().find(seen) == std::string::npos; i++) frame();
+  };
+  framesUntil(":1 ok   keys_dry_run on");
+  update(s_, Msg_Make(Action_Msg{Action::Tool_Move}));
+  update(s_, Msg_Make(Action_Msg{Action::Tool_Rotate}));
+  framesUntil(":6 ok   key F13");
+  update(s_, Msg_Make(Action_Msg{Action::Tool_Move}));
+  framesUntil("t.script: ");
+  const std::string out = output();
+  EXPECT_NE(out.find(":3 ok   expect actions_run Tool_Move, Tool_Rotate\n"), std::string::npos) << out;
+  EXPECT_NE(out.find(":4 ok   expect tool Select\n"), std::string::npos) << out;
+  EXPECT_NE(out.find(":8 ok   expect actions_run Tool_Move\n"), std::string::npos) << out;
+  EXPECT_NE(out.find(":9 ok   expect tool Move\n"), std::string::npos) << out;
+  EXPECT_NE(out.find(":10 FAIL keys_dry_run maybe: expected on or off\n"), std::string::npos) << out;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -152,7 +153,11 @@ TEST(ScriptRender, MissingRenderAndUnwritableFileAreErrors) {
   EXPECT_EQ(Script_SavePng({}, 0, 0, dir + "/a.png"), "no render yet");
   EXPECT_EQ(Script_SavePng(px, 3, 3, dir + "/a.png"), "no render yet") << "too few bytes for the size";
   EXPECT_FALSE(std::filesystem::exists(dir + "/a.png"));
-  std::string bad = dir + "/no/such/folder/a.png";
+  // A missing folder is made; one that is a file can't be.
+  EXPECT_EQ(Script_SavePng(px, 2, 2, dir + "/made/a.png"), "");
+  EXPECT_TRUE(std::filesystem::exists(dir + "/made/a.png"));
+  std::ofstream(dir + "/file") << "x";
+  std::string bad = dir + "/file/a.png";
   EXPECT_EQ(Script_SavePng(px, 2, 2, bad), "can't write " + bad);
   EXPECT_EQ(Script_SavePng(px, 2, 2, dir + "/b.png"), "");
   FILE* f = std::fopen((dir + "/b.png").c_str(), "rb");

@@ -137,21 +137,34 @@ TEST(DialogueRunner, SubstitutesBraces) {
   for (const Case& c : cases) EXPECT_EQ(Dialogue_Interpolate(&r, c.in), c.out) << c.what;
 }
 
+// Each option leads to a node of its own, so the node reached tells which
+// option was taken: a choice counts the options shown, not the hidden one
+// before them.
 TEST(DialogueRunner, ChoosesOptions) {
-  DialogueData d = dialogue(
-      {{"A", {}, {options({{"hidden", "B", "false"}, {"go {1+1}", "B", ""}}), line("x")}}, {"B", {}, {line("in B")}}});
+  DialogueData d =
+      dialogue({{"A", {}, {options({{"hidden", "H", "false"}, {"go {1+1}", "B", ""}, {"stay", "C", ""}}), line("x")}},
+                {"B", {}, {line("in B")}},
+                {"C", {}, {line("in C")}},
+                {"H", {}, {line("in H")}}});
   DialogueRunner r;
   ASSERT_TRUE(Dialogue_Start(&r, &d, ""));
   ASSERT_EQ(r.state, DialogueState::Options);
-  ASSERT_EQ(r.options.size(), 1u);
+  ASSERT_EQ(r.options.size(), 2u);
   EXPECT_EQ(r.options[0].text, "go 2");
   EXPECT_EQ(r.options[0].index, 1);
+  EXPECT_EQ(r.options[1].text, "stay");
+  EXPECT_EQ(r.options[1].index, 2);
   Dialogue_Choose(&r, 5);
   EXPECT_EQ(r.state, DialogueState::Options) << "an index outside the options changes nothing";
   Dialogue_Choose(&r, 0);
-  EXPECT_EQ(r.text, "in B");
-  Dialogue_Choose(&r, 0);
+  EXPECT_EQ(r.text, "in B") << "the first option shown";
+  Dialogue_Choose(&r, 1);
   EXPECT_EQ(r.text, "in B") << "not in Options state: nothing happens";
+
+  DialogueRunner second;
+  ASSERT_TRUE(Dialogue_Start(&second, &d, ""));
+  Dialogue_Choose(&second, 1);
+  EXPECT_EQ(second.text, "in C") << "the second option shown";
 }
 
 TEST(DialogueRunner, SharedVariablesOutliveRuns) {

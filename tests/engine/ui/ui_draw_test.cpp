@@ -4,6 +4,8 @@
 // an index outside its options.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "engine/draw/scene_draw.h"
 #include "engine/resources/resource_manager.h"
 #include "support/engine/render_fixture.h"
@@ -139,6 +141,8 @@ TEST(UIDraw, ScrollThumbOnlyWhenTheContentOverflows) {
   EXPECT_GT(thumb.b, 100) << "a thumb over the top half";
 }
 
+// A select whose index is outside its options draws the select as with an
+// option of no text: not the first or last option, nothing read past them.
 TEST(UIDraw, MenuWithASelectOutsideItsOptionsDrawsNoOption) {
   Soft t;
   Menu* m = CreateMenu(&t.scene);
@@ -148,10 +152,34 @@ TEST(UIDraw, MenuWithASelectOutsideItsOptionsDrawsNoOption) {
   m->node.position = {100, 10};
   m->items[0].style = new MenuStyle;
   m->items[0].style->itemSize = {180, 50};
-  for (int sel : {-3, 2, 1000000}) {
+  auto frame = [&](int32_t sel, bool popup) {
     m->items[0].selectedOption = sel;
-    m->popupOpen = true;
-    t.draw();  // nothing outside the options is read
+    m->popupOpen = popup;
+    return t.draw();
+  };
+  auto same = [](const SDL_Surface* a, const SDL_Surface* b) {
+    if (a->w != b->w || a->h != b->h || a->pitch != b->pitch) return false;
+    return std::memcmp(a->pixels, b->pixels, size_t(a->pitch) * size_t(a->h)) == 0;
+  };
+  SDL_Surface* low = frame(0, false);
+  SDL_Surface* high = frame(1, false);
+  ASSERT_FALSE(same(low, high)) << "the frame shows which option is chosen";
+  m->items[0].options = {"", ""};
+  SDL_Surface* blank = frame(0, false);
+  m->items[0].options = {"Low", "High"};
+  ASSERT_FALSE(same(blank, low)) << "an option's text is drawn";
+  SDL_Surface* openLow = frame(0, true);
+  SDL_Surface* openHigh = frame(1, true);
+  SDL_Surface* openOutside = frame(-3, true);
+  for (int sel : {-3, 2, 1000000}) {
+    SDL_Surface* out = frame(sel, false);
+    EXPECT_TRUE(same(out, blank)) << sel << ": no option is drawn";
+    // With the popup open too the select shows none, the same for every
+    // index outside.
+    SDL_Surface* open = frame(sel, true);
+    EXPECT_TRUE(same(open, openOutside)) << sel;
+    EXPECT_FALSE(same(open, openLow)) << sel;
+    EXPECT_FALSE(same(open, openHigh)) << sel;
   }
   delete m->items[0].style;
   m->items[0].style = nullptr;

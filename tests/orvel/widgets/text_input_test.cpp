@@ -274,7 +274,21 @@ TEST(TextInput, TypingReplacesTheSelectionAsOneStep) {
   auto st = f.state();
   ASSERT_TRUE(widget_memory<Text_Input_Memory>(st).undo);
   EXPECT_EQ(widget_memory<Text_Input_Memory>(st).undo->undo.size(), 1u);
-  EXPECT_EQ(widget_memory<Text_Input_Memory>(st).undo->last_kind, Edit_Kind::Other);
+  // The typing after it, a character a frame as a keyboard sends it, joins
+  // that step: one undo gives the old value back.
+  f.type("y");
+  f.type("z");
+  EXPECT_EQ(f.value, "axyz");
+  EXPECT_EQ(widget_memory<Text_Input_Memory>(f.state()).undo->undo.size(), 1u);
+  f.key(Key::Z, CTRL);
+  EXPECT_EQ(f.value, "abc");
+  // After a typing run, typing over a selection is a step of its own.
+  f.key(Key::End);
+  f.type("d");
+  f.key(Key::Left, SHIFT);
+  f.type("e");
+  f.key(Key::Z, CTRL);
+  EXPECT_EQ(f.value, "abcd");
 }
 
 TEST(TextInput, TypingRunsMergeAndCaretMovesSplitThem) {
