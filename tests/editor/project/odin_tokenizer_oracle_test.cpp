@@ -82,7 +82,7 @@ TEST(OdinTokenizerOracle, SpansAgreeWithTheTextMateGrammar) {
     writeFile(file, c.text);
     std::string theirs;
     int rc = test_support::run_tool(
-        {"node", test_support::source_path("tests/editor/core/odin_spans.js"), modules, file}, theirs, true);
+        {"node", test_support::source_path("tests/editor/project/odin_spans.js"), modules, file}, theirs, true);
     ASSERT_EQ(rc, 0) << theirs;
     EXPECT_EQ(ourSpans(c.text), theirs) << c.what << ":\n" << c.text;
   }
