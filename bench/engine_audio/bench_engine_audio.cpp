@@ -1,13 +1,18 @@
 // The full mix of a busy game: 8 buses, each with a chain of 4 effects, and
 // 32 playing tracks, rendered in 1,024-frame stereo blocks at 48 kHz. Prints
-// the time per block against the block's real time.
+// the time per block against the block's real time, and a checksum of the
+// samples, the same before and after a change that only makes the mix faster.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <vector>
 
+#include <cstdint>
+#include <cstring>
+
 #include "../bench_busy_mix.h"
+#include "../bench_report.h"
 #include "engine/mixer/audio_bus.h"
 
 using namespace ambervane;
@@ -17,11 +22,17 @@ int main() {
   bench::BusyMix mix;
   std::vector<float> out(static_cast<size_t>(block) * 2);
   std::vector<double> times;
+  uint64_t checksum = 1469598103934665603ull;  // FNV-1a over the samples' bits
   for (int i = 0; i < blocks; ++i) {
     auto t0 = std::chrono::steady_clock::now();
     MIX_Generate(mix.mixer, out.data(), block);
     auto t1 = std::chrono::steady_clock::now();
     times.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+    for (float v : out) {
+      uint32_t bits;
+      std::memcpy(&bits, &v, sizeof bits);
+      checksum = (checksum ^ bits) * 1099511628211ull;
+    }
   }
   std::sort(times.begin(), times.end());
   const double realUs = 1e6 * block / rate;
@@ -30,5 +41,10 @@ int main() {
   std::printf("  median %.1f us, p95 %.1f us per block; block real time %.1f us\n", median, p95, realUs);
   std::printf("  ratio: median %.2f %%, p95 %.2f %% of real time (goal < 5 %%)\n", 100 * median / realUs,
               100 * p95 / realUs);
+  std::printf("  samples' checksum %016llx\n", static_cast<unsigned long long>(checksum));
+  bench_support::Result("full mix, median of a block", bench_support::Num(100 * median / realUs, 2, " %"),
+                        "< 5 % of real time", "", 100 * median / realUs < 5);
+  bench_support::Result("full mix, p95 of a block", bench_support::Num(100 * p95 / realUs, 2, " %"),
+                        "< 5 % of real time", "", 100 * p95 / realUs < 5);
   return 0;
 }
