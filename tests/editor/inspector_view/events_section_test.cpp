@@ -13,6 +13,13 @@ using namespace ambervane_editor;
 
 namespace {
 
+// A scene of Node2D nodes, each (name, parent index) inserted in turn.
+SceneDef sceneOf(std::initializer_list<std::pair<const char*, int64_t>> nodes) {
+  SceneDef scene;
+  for (const auto& [name, parent] : nodes) Scene_InsertNode(scene, name, ambervane::SceneNodeKind::Node2D, parent);
+  return scene;
+}
+
 State stateWith(std::vector<ambervane::NodeListenerData> listeners, ScriptCatalogStatus status) {
   State s;
   SceneDef scene;
@@ -59,10 +66,7 @@ TEST(EventsSection, BrokenListenersAreFoundAndKept) {
 // A listener's target is a path from the node that fires: one that names
 // no node (renamed or removed since) is told apart from one that does.
 TEST(EventsSection, ListenerTargetsThatNameNoNode) {
-  SceneDef scene;
-  Scene_InsertNode(scene, "World", ambervane::SceneNodeKind::Node2D, -1);
-  Scene_InsertNode(scene, "Door", ambervane::SceneNodeKind::Node2D, 0);
-  Scene_InsertNode(scene, "Menu", ambervane::SceneNodeKind::Node2D, 0);
+  SceneDef scene = sceneOf({{"World", -1}, {"Door", 0}, {"Menu", 0}});
   struct Case {
     const char* what;
     ambervane::NodeListenerData listener;
@@ -82,11 +86,7 @@ TEST(EventsSection, ListenerTargetsThatNameNoNode) {
 // what a path names is seen at the next question, in the scene asked about
 // and not in a copy of it made before.
 TEST(EventsSection, ListenerTargetsFollowEditsOfTheScene) {
-  SceneDef scene;
-  Scene_InsertNode(scene, "World", ambervane::SceneNodeKind::Node2D, -1);
-  Scene_InsertNode(scene, "Door", ambervane::SceneNodeKind::Node2D, 0);
-  Scene_InsertNode(scene, "Menu", ambervane::SceneNodeKind::Node2D, 0);
-  Scene_InsertNode(scene, "Button", ambervane::SceneNodeKind::Node2D, 2);
+  SceneDef scene = sceneOf({{"World", -1}, {"Door", 0}, {"Menu", 0}, {"Button", 2}});
   const ambervane::NodeListenerData toMenu{"onEnter", "../Menu", "h", ""};
   const ambervane::NodeListenerData toButton{"onEnter", "../Menu/Button", "h", ""};
   const ambervane::NodeListenerData toMainMenu{"onEnter", "../MainMenu", "h", ""};
@@ -128,15 +128,8 @@ TEST(EventsSection, ListenerTargetsFollowEditsOfTheScene) {
 // Names are matched whole, as the path writes them: a name holding "/" or
 // made of dots, two siblings of one name, and a node out of the tree.
 TEST(EventsSection, ListenerTargetsWithAwkwardNames) {
-  SceneDef scene;
-  Scene_InsertNode(scene, "World", ambervane::SceneNodeKind::Node2D, -1);
-  Scene_InsertNode(scene, "Door", ambervane::SceneNodeKind::Node2D, 0);
-  Scene_InsertNode(scene, "a/b", ambervane::SceneNodeKind::Node2D, 0);
-  Scene_InsertNode(scene, "Twin", ambervane::SceneNodeKind::Node2D, 0);
-  Scene_InsertNode(scene, "Twin", ambervane::SceneNodeKind::Node2D, 0);
-  Scene_InsertNode(scene, "Leaf", ambervane::SceneNodeKind::Node2D, 4);
-  Scene_InsertNode(scene, "..", ambervane::SceneNodeKind::Node2D, 1);
-  Scene_InsertNode(scene, "Other", ambervane::SceneNodeKind::Node2D, -1);
+  SceneDef scene = sceneOf(
+      {{"World", -1}, {"Door", 0}, {"a/b", 0}, {"Twin", 0}, {"Twin", 0}, {"Leaf", 4}, {"..", 1}, {"Other", -1}});
   struct Case {
     const char* what;
     std::string target;
