@@ -24,6 +24,7 @@
 
 #include "../bench_busy_mix.h"
 #include "../bench_report.h"
+#include "../bench_thread_time.h"
 #include "editor/build_run/toolchain.h"
 #include "editor/main_view/mixer_panel.h"
 #include "editor/shader/shader_compile_pass.h"
@@ -48,16 +49,18 @@ double median(std::vector<double> v) {
   return v.empty() ? 0 : v[v.size() / 2];
 }
 
-// The engine's busy mix in memory; the median microseconds of a block.
+// The engine's busy mix in memory; the median microseconds of a block, of
+// the mixing thread's own CPU time (other programs on a shared machine don't
+// count in it; the preview's device thread, meanwhile, shares the caches).
 double engineMix() {
   const int block = 1024;
   bench::BusyMix mix;
   std::vector<float> out(size_t(block) * 2);
   std::vector<double> us;
   for (int i = 0; i < 1500; ++i) {
-    auto t0 = Clock::now();
+    const double t0 = bench_support::ThreadMs();
     ambervane::MIX_Generate(mix.mixer, out.data(), block);
-    us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+    us.push_back(1e3 * (bench_support::ThreadMs() - t0));
   }
   return median(us);
 }
