@@ -53,7 +53,9 @@ void setupGroup(MIX_Mixer* mixer, AudioBus& bus) {
 
 // --- effects ------------------------------------------------------------------
 
-void runFilter(const AudioEffect& e, EffectState* s, float rate, float* x, int frames, int channels, int used) {
+// Works out the filter's coefficients again when its effect or the rate
+// changed.
+void filterReady(const AudioEffect& e, EffectState* s, float rate) {
   auto& cf = s->coefficientsFor;
   // Compared as bits: a NaN cutoff is a value like any other here, and NaN
   // never equals itself, so it would recompute the coefficients every block.
@@ -84,43 +86,63 @@ void runFilter(const AudioEffect& e, EffectState* s, float rate, float* x, int f
     cf.rate = rate;
     cf.kind = e.kind;
   }
-  Biquad& q = s->filter;
-  // The coefficients in locals: the samples written could otherwise be
-  // them, for all the compiler knows, and each would be read again per
-  // sample. Both channels run in one pass: two chains of the recurrence
-  // side by side, each with the arithmetic of one channel alone.
-  const float b0 = q.b0, b1 = q.b1, b2 = q.b2, a1 = q.a1, a2 = q.a2;
-  auto step = [&](float v, float& x1, float& x2, float& y1, float& y2) {
+}
+
+// One filter's recurrence on one channel, its coefficients and state in
+// locals: the samples written could otherwise be them, for all the compiler
+// knows, and each would be read again per sample.
+struct FilterRun {
+  float b0, b1, b2, a1, a2, x1, x2, y1, y2;
+  FilterRun(const Biquad& q, int ch)
+      : b0(q.b0), b1(q.b1), b2(q.b2), a1(q.a1), a2(q.a2), x1(q.x1[ch]), x2(q.x2[ch]), y1(q.y1[ch]), y2(q.y2[ch]) {}
+  float step(float v) {
     const float y = b0 * v + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
     x2 = x1;
     x1 = v;
     y2 = y1;
     y1 = y;
     return y;
-  };
-  if (used == 2) {
-    float lx1 = q.x1[0], lx2 = q.x2[0], ly1 = q.y1[0], ly2 = q.y2[0];
-    float rx1 = q.x1[1], rx2 = q.x2[1], ry1 = q.y1[1], ry2 = q.y2[1];
-    for (int i = 0; i < frames; ++i) {
-      float* f = x + static_cast<size_t>(i) * channels;
-      const float l = f[0], r = f[1];
-      f[0] = step(l, lx1, lx2, ly1, ly2);
-      f[1] = step(r, rx1, rx2, ry1, ry2);
-    }
-    q.x1[0] = lx1, q.x2[0] = lx2, q.y1[0] = ly1, q.y2[0] = ly2;
-    q.x1[1] = rx1, q.x2[1] = rx2, q.y1[1] = ry1, q.y2[1] = ry2;
-    return;
   }
-  for (int ch = 0; ch < used; ++ch) {
-    float x1 = q.x1[ch], x2 = q.x2[ch], y1 = q.y1[ch], y2 = q.y2[ch];
-    for (int i = 0; i < frames; ++i) {
-      float& v = x[i * channels + ch];
-      v = step(v, x1, x2, y1, y2);
-    }
+  void save(Biquad& q, int ch) const {
     q.x1[ch] = x1;
     q.x2[ch] = x2;
     q.y1[ch] = y1;
     q.y2[ch] = y2;
+  }
+};
+
+// One filter, or two in a row (the second fed the first's output), over the
+// block in one pass: both channels and both filters are chains of the
+// recurrence that overlap, each with the arithmetic it has alone.
+void runFilters(EffectState* const* states, int count, float* x, int frames, int channels, int used) {
+  if (used == 2) {
+    FilterRun left[2] = {{states[0]->filter, 0}, {states[count - 1]->filter, 0}};
+    FilterRun right[2] = {{states[0]->filter, 1}, {states[count - 1]->filter, 1}};
+    for (int i = 0; i < frames; ++i) {
+      float* f = x + static_cast<size_t>(i) * channels;
+      float l = left[0].step(f[0]), r = right[0].step(f[1]);
+      if (count == 2) {
+        l = left[1].step(l);
+        r = right[1].step(r);
+      }
+      f[0] = l;
+      f[1] = r;
+    }
+    for (int k = 0; k < count; ++k) {
+      left[k].save(states[k]->filter, 0);
+      right[k].save(states[k]->filter, 1);
+    }
+    return;
+  }
+  for (int ch = 0; ch < used; ++ch) {
+    FilterRun run[2] = {{states[0]->filter, ch}, {states[count - 1]->filter, ch}};
+    for (int i = 0; i < frames; ++i) {
+      float& v = x[static_cast<size_t>(i) * channels + ch];
+      float y = run[0].step(v);
+      if (count == 2) y = run[1].step(y);
+      v = y;
+    }
+    for (int k = 0; k < count; ++k) run[k].save(states[k]->filter, ch);
   }
 }
 
@@ -291,7 +313,26 @@ void audioMeterMeasure(AudioMeter* meter, const MIX_AudioSpec* audioFormat, floa
       if (e.bypass || !s) continue;
       switch (e.kind) {
         case AudioEffectKind::LowPass:
-        case AudioEffectKind::HighPass: runFilter(e, s, rate, samples, frames, channels, used); break;
+        case AudioEffectKind::HighPass: {
+          // A filter that runs right after this one (a low-pass and a
+          // high-pass make a band) goes in the same pass.
+          filterReady(e, s, rate);
+          EffectState* pair[2] = {s, nullptr};
+          int count = 1;
+          if (i + 1 < chain->count) {
+            const AudioEffect& next = chain->effects[i + 1];
+            EffectState* ns = chain->states[i + 1];
+            if (!next.bypass && ns &&
+                (next.kind == AudioEffectKind::LowPass || next.kind == AudioEffectKind::HighPass)) {
+              filterReady(next, ns, rate);
+              pair[1] = ns;
+              count = 2;
+              ++i;
+            }
+          }
+          runFilters(pair, count, samples, frames, channels, used);
+          break;
+        }
         case AudioEffectKind::Echo: runEcho(e, s, rate, samples, frames, channels, used); break;
         case AudioEffectKind::Reverb: runReverb(e, s, rate, samples, frames, channels, used); break;
       }
