@@ -62,12 +62,7 @@ int File_OpenBelow(int base, std::string_view rel, size_t* failedEnd) {
   int dir = Folder_OpenBelow(base, folder, false, failedEnd);
   if (dir < 0) return -1;
   *failedEnd = rel.size();
-  if (!plainPart(name)) {
-    ::close(dir);
-    errno = EINVAL;
-    return -1;
-  }
-  int fd = ::openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  int fd = File_OpenIn(dir, name);
   int e = errno;
   ::close(dir);
   if (fd < 0) {
@@ -76,6 +71,15 @@ int File_OpenBelow(int base, std::string_view rel, size_t* failedEnd) {
   }
   *failedEnd = 0;
   return fd;
+}
+
+int File_OpenIn(int dir, std::string_view name) {
+  if (!plainPart(name) || name.find('/') != std::string_view::npos) {
+    errno = EINVAL;
+    return -1;
+  }
+  std::string part(name);
+  return ::openat(dir, part.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
 }
 
 }  // namespace ambervane

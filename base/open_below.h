@@ -24,4 +24,10 @@ int Folder_OpenBelow(int base, std::string_view rel, bool create, size_t* failed
 // in the file's own place gives ELOOP and the whole length).
 int File_OpenBelow(int base, std::string_view rel, size_t* failedEnd);
 
+// Opens the file `name` (one plain part: no "/", not empty, "." or "..") in
+// the open folder `dir` as File_OpenBelow opens its last part: for reading,
+// never through a link (ELOOP), never blocking on a FIFO. -1 with errno
+// (EINVAL for a name that is no plain part).
+int File_OpenIn(int dir, std::string_view name);
+
 }  // namespace ambervane

@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include "../bench_best_of.h"
+#include "../bench_report.h"
 #include "../bench_thread_time.h"
 #include <filesystem>
 #include <fstream>
@@ -24,6 +26,7 @@
 #include "editor/store/browser_rows.h"
 #include "editor/store/state.h"
 #include "editor/viewport/component_thumbnail.h"
+#include "base/whole_file.h"
 #include "engine/text/localization.h"
 #include "orvel/core/temp_arena.h"
 #include "support/editor/editor_frame.h"
@@ -117,25 +120,32 @@ int main() {
                 (std::string(k.name) + ":").c_str(), ms, (long long)(Preview_ImageReads() - reads));
   }
 
-  // A 1 MB table read as the preview reads it, against Python's csv.
-  std::string bytes = test_support::read_file(d / "a/words.csv");
-  double ours = msPer(5, [&] {
-    ambervane::Localization loc;
-    ambervane::Locale_LoadCSV("words.csv", bytes, &loc);
-  });
+  // A 1 MB table read as the preview reads it, against Python's csv: the
+  // file read and its rows made, the best of eleven runs of each (wall time,
+  // as Python's is taken), the table freed within the run as Python's rows
+  // of the run before are.
+  const std::string table = d / "a/words.csv";
+  const double ours = 1e3 * bench_support::BestOf(11, [&] {
+                        std::string bytes;
+                        ambervane::File_ReadWhole(table, bytes, uint64_t{64} << 20);
+                        ambervane::Localization loc;
+                        ambervane::Locale_LoadCSV("words.csv", bytes, &loc);
+                      });
   std::string out;
   test_support::run_tool({"/usr/bin/python3", "-c",
                           "import csv, sys, time\n"
                           "best = 1e9\n"
-                          "for _ in range(5):\n"
+                          "for _ in range(11):\n"
                           "    t = time.perf_counter()\n"
                           "    with open(sys.argv[1], newline='', encoding='utf-8') as f: rows = list(csv.reader(f))\n"
                           "    best = min(best, time.perf_counter() - t)\n"
                           "print(best * 1000)\n",
-                          d / "a/words.csv"},
+                          table},
                          out);
-  std::printf("1 MB translation table: ours %.2f ms, Python's csv %.2f ms (goal: ours <= Python's)\n", ours,
-              out.empty() ? -1.0 : std::stod(out));
+  const double python = out.empty() ? -1.0 : std::stod(out);
+  std::printf("1 MB translation table: ours %.2f ms, Python's csv %.2f ms (goal: ours <= Python's)\n", ours, python);
+  bench_support::Result("1 MB translation table", bench_support::Num(ours, 2, " ms"), "<= Python's csv",
+                        "Python's csv " + bench_support::Num(python, 2, " ms"), python > 0 && ours <= python);
 
   // The component thumbnail: one render, then none while nothing changes.
   ComponentThumbnail_Release();

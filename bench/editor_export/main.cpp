@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "../bench_report.h"
 #include "editor/build_run/export_steps.h"
 #include "engine/resources/pack.h"
 
@@ -81,6 +82,10 @@ void report(const char* what, double ours, double peer, const char* peerName) {
   double ratio = ours > 0 ? peer / ours : 0;
   std::printf("%-34s %9.1f ms   %s %9.1f ms   speed %.2fx of the peer (goal >= 0.80x) %s\n", what, ours, peerName, peer,
               ratio, ratio >= 0.8 ? "ok" : "BELOW GOAL");
+  bench_support::Result(
+      what, bench_support::Num(ours, 1, " ms"), ">= 0.80x the peer's speed",
+      std::string(peerName) + " " + bench_support::Num(peer, 1, " ms") + " (" + bench_support::Num(ratio, 2, "x") + ")",
+      ratio >= 0.8);
 }
 
 }  // namespace

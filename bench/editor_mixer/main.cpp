@@ -23,6 +23,8 @@
 #include <vector>
 
 #include "../bench_busy_mix.h"
+#include "../bench_report.h"
+#include "../bench_thread_time.h"
 #include "editor/build_run/toolchain.h"
 #include "editor/main_view/mixer_panel.h"
 #include "editor/shader/shader_compile_pass.h"
@@ -47,16 +49,18 @@ double median(std::vector<double> v) {
   return v.empty() ? 0 : v[v.size() / 2];
 }
 
-// The engine's busy mix in memory; the median microseconds of a block.
+// The engine's busy mix in memory; the median microseconds of a block, of
+// the mixing thread's own CPU time (other programs on a shared machine don't
+// count in it; the preview's device thread, meanwhile, shares the caches).
 double engineMix() {
   const int block = 1024;
   bench::BusyMix mix;
   std::vector<float> out(size_t(block) * 2);
   std::vector<double> us;
   for (int i = 0; i < 1500; ++i) {
-    auto t0 = Clock::now();
+    const double t0 = bench_support::ThreadMs();
     ambervane::MIX_Generate(mix.mixer, out.data(), block);
-    us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+    us.push_back(1e3 * (bench_support::ThreadMs() - t0));
   }
   return median(us);
 }
@@ -110,6 +114,9 @@ int main() {
       "engine mix, 8 buses x 4 effects, 32 tracks: %.2f %% of a block's real time with the editor's preview "
       "%s (goal <= 5 %%; peer: %.2f %% without it)\n",
       100 * withPreview / realUs, playing ? "playing" : "NOT playing (no audio device)", 100 * alone / realUs);
+  bench_support::Result("engine mix with the preview playing", bench_support::Num(100 * withPreview / realUs, 2, " %"),
+                        "<= 5 % of real time", "without it " + bench_support::Num(100 * alone / realUs, 2, " %"),
+                        playing && 100 * withPreview / realUs <= 5);
 
   // The Mixer tab, its meters moving while the preview plays.
   test_support::View_Window<Msg> w(1400, 360);
@@ -124,6 +131,8 @@ int main() {
       "Mixer tab, 8 buses, meters moving: %.3f ms per frame (goal <= 1 ms; peer: the Dialogue tab's 2 ms "
       "goal)\n",
       median(frameMs));
+  bench_support::Result("Mixer tab, 8 buses, meters moving", bench_support::Num(median(frameMs), 3, " ms"), "<= 1 ms",
+                        "", median(frameMs) <= 1);
   AudioPreview_Shutdown();
 
   // 100 shaders whose bundles are current.
@@ -156,6 +165,8 @@ int main() {
   }
   std::printf("shader pass over 100 current shaders: %.3f ms (goal <= 1 ms; peer: one compile, below)\n",
               median(passUs) / 1000);
+  bench_support::Result("shader pass over 100 current shaders", bench_support::Num(median(passUs) / 1000, 3, " ms"),
+                        "<= 1 ms", "", median(passUs) / 1000 <= 1);
 
   // One compile against the three programs from a shell script.
   const ambervane::ShaderScratch p = ambervane::Shader_ScratchPaths(d / "scratch", "assets/shaders/s0.frag");
@@ -178,5 +189,9 @@ int main() {
       "compiling one shader: %.1f ms, %.2f times the three programs run from a shell script (%.1f ms; goal "
       "<= 1.1 times)\n",
       median(compileMs), median(compileMs) / scriptMs, scriptMs);
+  bench_support::Result("compiling one shader", bench_support::Num(median(compileMs), 1, " ms"),
+                        "<= 1.1x the shell script",
+                        "the three programs from a script " + bench_support::Num(scriptMs, 1, " ms"),
+                        median(compileMs) <= 1.1 * scriptMs);
   return 0;
 }

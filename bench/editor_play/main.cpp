@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "../bench_best_of.h"
+#include "../bench_report.h"
 #include "editor/build_run/child_process.h"
 #include "editor/build_run/toolchain.h"
 #include "editor/play/live_edit.h"
@@ -91,6 +92,8 @@ void firstFrame(const fs::path& dir) {
     Child_Close(c);
   }
   std::printf("play to first frame: %.3f s   goal <= 1.000 s   peer (the player by hand): %.3f s\n", play, peer);
+  bench_support::Result("play to first frame", bench_support::Num(play, 3, " s"), "<= 1.000 s",
+                        "the player by hand " + bench_support::Num(peer, 3, " s"), play >= 0 && play <= 1.0);
 }
 
 void drainLog(const fs::path& dir) {
@@ -101,23 +104,30 @@ void drainLog(const fs::path& dir) {
     for (size_t n = 0; n < (size_t(50) << 20); n += line.size()) o << line;
   }
   size_t bytes = 0, catBytes = 0;
-  // Best of five runs each: the machine is shared.
-  double drain = 1e30;
-  for (int i = 0; i < 5; ++i) drain = std::min(drain, drainAll({"cat", log.string()}, &bytes));
   // cat alone, into /dev/null, as the peer; and cat reading the same bytes
   // from a pipe, the job the drain does (its reads are 128 KiB, the
-  // editor's 4096 bytes).
-  auto timed = [](const std::string& command) {
-    bool ok = true;
-    double t = bench_support::BestOf(5, [&] { ok = std::system(command.c_str()) == 0 && ok; });
-    return ok ? t : -1.0;
+  // editor's 4096 bytes). The best of eleven runs each, taken in turns, so
+  // that a busy spell of the shared machine falls on all three alike.
+  double drain = 1e30, cat = 1e30, piped = 1e30;
+  bool ok = true;
+  auto timed = [&](const std::string& command) {
+    return bench_support::BestOf(1, [&] { ok = std::system(command.c_str()) == 0 && ok; });
   };
-  double cat = timed("cat '" + log.string() + "' > /dev/null");
-  double piped = timed("cat '" + log.string() + "' | cat > /dev/null");
+  for (int i = 0; i < 11; ++i) {
+    drain = std::min(drain, drainAll({"cat", log.string()}, &bytes));
+    cat = std::min(cat, timed("cat '" + log.string() + "' > /dev/null"));
+    piped = std::min(piped, timed("cat '" + log.string() + "' | cat > /dev/null"));
+  }
+  if (!ok) cat = piped = -1;
   catBytes = fs::file_size(log);
   double ours = double(bytes) / drain;
   std::printf("drain a 50 MB log: %.1f MB/s   goal >= 0.5x cat   peer (cat > /dev/null): %.1f MB/s   ratio %.2f\n",
               ours / 1e6, double(catBytes) / cat / 1e6, ours / (double(catBytes) / cat));
+  const double ratio = ours / (double(catBytes) / cat);
+  bench_support::Result("drain a 50 MB log", bench_support::Num(ours / 1e6, 1, " MB/s"), ">= 0.5x cat",
+                        "cat > /dev/null " + bench_support::Num(double(catBytes) / cat / 1e6, 1, " MB/s") + " (" +
+                            bench_support::Num(ratio, 2, "x") + ")",
+                        ratio >= 0.5);
   std::printf(
       "drain a 50 MB log: %.1f MB/s   goal >= 0.5x cat   peer (cat | cat > /dev/null): %.1f MB/s   ratio %.2f\n",
       ours / 1e6, double(catBytes) / piped / 1e6, ours / (double(catBytes) / piped));
@@ -160,6 +170,10 @@ void parseLive(const fs::path& dir) {
   std::printf("parse @@live lines: %.1f MB/s   goal >= 2x python   peer (python json.loads): %.1f MB/s   ratio %.2f\n",
               double(total) / ours / 1e6, theirs > 0 ? double(total) / theirs / 1e6 : 0.0,
               theirs > 0 ? theirs / ours : 0.0);
+  bench_support::Result(
+      "parse @@live lines", bench_support::Num(double(total) / ours / 1e6, 1, " MB/s"), ">= 2x python",
+      "python json.loads " + bench_support::Num(theirs > 0 ? double(total) / theirs / 1e6 : 0.0, 1, " MB/s"),
+      theirs > 0 && theirs / ours >= 2);
 }
 
 }  // namespace

@@ -2,68 +2,16 @@
 #include "editor/assets/file_copy.h"
 
 #include <fcntl.h>
-#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <algorithm>
 #include <cstring>
-#include <vector>
 
 #include "base/atomic_file.h"
+#include "base/copy_bytes.h"
 
 namespace ambervane_editor {
-
-namespace {
-
-// Moves the whole source into the open target: copy_file_range lets the
-// kernel (or the file system, by sharing extents) do it without a trip
-// through user memory; sendfile and plain reads are the fallbacks.
-int copyAll(int in, int out, uint64_t size) {
-  uint64_t done = 0;
-  bool useRange = true, useSendfile = true;
-  std::vector<char> buf;
-  while (done < size) {
-    size_t want = size_t(std::min<uint64_t>(size - done, uint64_t{1} << 30));
-    ssize_t n = -1;
-    if (useRange) {
-      n = copy_file_range(in, nullptr, out, nullptr, want, 0);
-      if (n < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
-        useRange = false;
-        continue;
-      }
-    } else if (useSendfile) {
-      n = sendfile(out, in, nullptr, want);
-      if (n < 0 && (errno == EINVAL || errno == ENOSYS)) {
-        useSendfile = false;
-        continue;
-      }
-    } else {
-      if (buf.empty()) buf.resize(size_t{1} << 20);
-      n = read(in, buf.data(), std::min(buf.size(), want));
-      if (n > 0) {
-        for (ssize_t w = 0; w < n;) {
-          ssize_t k = write(out, buf.data() + w, size_t(n - w));
-          if (k < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-          }
-          w += k;
-        }
-      }
-    }
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    if (n == 0) break;  // the source shrank while being copied: take what is there
-    done += uint64_t(n);
-  }
-  return 0;
-}
-
-}  // namespace
 
 bool File_IsRegular(const std::string& path) {
   struct stat st {};
@@ -109,7 +57,7 @@ FileCopyResult File_CopyRegular(const std::string& from, const std::string& to, 
     close(in);
     return r;
   }
-  err = copyAll(in, out, uint64_t(st.st_size));
+  err = ambervane::File_CopyContents(in, out, uint64_t(st.st_size));
   // The copy is renamed into place only once it is whole, and the folder is
   // flushed with the rename; its bytes are not forced to disk first, which
   // would make an import several times slower than cp for a new file that

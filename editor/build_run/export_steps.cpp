@@ -6,17 +6,22 @@
 #include <fmt/format.h>
 #include <poll.h>
 #include <spawn.h>
-#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <memory>
+#include <mutex>
+#include <unordered_set>
 
 #include "base/atomic_file.h"
+#include "base/copy_bytes.h"
 #include "base/open_below.h"
+#include "base/parallel_for.h"
 #include "base/whole_file.h"
 #include "engine/core/join_path.h"
 #include "engine/resources/pack.h"
@@ -30,6 +35,10 @@ namespace {
 // A Windows program the export touches is a player: far below this.
 constexpr uint64_t kMaxProgramBytes = uint64_t{1} << 30;
 constexpr int kMaxWalkDepth = 64;
+// Files copied side by side in a Copy_Project_Files step, and the fewest
+// files that make another worker worth starting.
+constexpr unsigned kCopyWorkers = 4;
+constexpr size_t kFilesPerCopyWorker = 16;
 
 std::string errnoText(int e) { return std::strerror(e); }
 
@@ -48,28 +57,6 @@ bool writeAll(int fd, const char* p, size_t n) {
     if (w < 0 && errno == EINTR) continue;
     if (w <= 0) return false;
     p += w, n -= size_t(w);
-  }
-  return true;
-}
-
-// Copies `size` bytes from `in` to `out` in the kernel where it can.
-bool copyBytes(int in, int out, uint64_t size) {
-  uint64_t left = size;
-  while (left > 0) {
-    size_t chunk = left > (uint64_t{1} << 30) ? size_t{1} << 30 : size_t(left);
-    ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, chunk, 0);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    left -= uint64_t(n);
-  }
-  if (left == 0) return true;
-  // copy_file_range refused (another file system, an old kernel): plain reads.
-  std::vector<char> buf(1 << 20);
-  while (left > 0) {
-    ssize_t n = ::read(in, buf.data(), left < buf.size() ? size_t(left) : buf.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0 || !writeAll(out, buf.data(), size_t(n))) return false;
-    left -= uint64_t(n);
   }
   return true;
 }
@@ -138,28 +125,6 @@ const std::string& rootOr(const ExportStep& s, const std::string& fallback) {
   return s.root.empty() ? fallback : s.root;
 }
 
-// A file the project ships, open for reading: `rel` below `root` with no link
-// on the way or in its place (a project someone sent is not trusted to stay
-// in its folder otherwise), and a regular file.
-Fd openProjectFile(const std::string& root, const std::string& rel, struct stat* st, std::string* error) {
-  Fd rootFd(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (rootFd.fd < 0) {
-    *error = errnoText(errno);
-    return Fd{};
-  }
-  size_t end = 0;
-  Fd fd(ambervane::File_OpenBelow(rootFd.fd, rel, &end));
-  if (fd.fd < 0) {
-    *error = belowError(root, rel, end, errno, "file");
-    return Fd{};
-  }
-  if (::fstat(fd.fd, st) != 0 || !S_ISREG(st->st_mode)) {
-    *error = "not a regular file";
-    return Fd{};
-  }
-  return fd;
-}
-
 // A file of this machine (a library ldd names, the prebuilt player), open
 // for reading. Its links are followed: a system library's path is a soname
 // link to the versioned file. What opens must be a regular file.
@@ -198,7 +163,10 @@ std::string placeFile(int dir, const std::string& name, int mode, Fill fill) {
 }
 
 std::string copyInto(int in, const struct stat& st, int dir, const std::string& name, int mode) {
-  return placeFile(dir, name, mode, [&](int out) { return copyBytes(in, out, uint64_t(st.st_size)); });
+  return placeFile(dir, name, mode, [&](int out) {
+    errno = ambervane::File_CopyContents(in, out, uint64_t(st.st_size));
+    return errno == 0;
+  });
 }
 
 // Copies a file of this machine to `to`, below the step's root.
@@ -239,25 +207,131 @@ std::string writeFileStep(const ExportStep& s) {
   return e.empty() ? e : fmt::format("couldn't write {}: {}", s.path, e);
 }
 
-std::string copyProjectFiles(const ExportStep& s) {
-  for (const std::string& name : s.files) {
+// The folders one worker of a copy has open, by path: the last few are kept,
+// since a project's files come many to a folder, so each folder's parts are
+// checked and made once rather than once per file, and a project of many
+// folders still holds only a few descriptors.
+class FolderCache {
+ public:
+  template <class Open>
+  int get(const std::string& path, std::string* error, Open open) {
+    for (Entry& e : entries_)
+      if (e.fd.fd >= 0 && e.path == path) return e.fd.fd;
+    Fd fd = open(path, error);
+    if (fd.fd < 0) return -1;
+    Entry& e = entries_[next_];
+    next_ = (next_ + 1) % kKept;
+    e.path = path;
+    e.fd = std::move(fd);
+    return e.fd.fd;
+  }
+
+ private:
+  static constexpr size_t kKept = 16;
+  struct Entry {
+    std::string path;
+    Fd fd;
+  };
+  Entry entries_[kKept];
+  size_t next_ = 0;
+};
+
+// One worker of a Copy_Project_Files step: the project's folder, and the
+// folders it read from and wrote into last.
+struct ProjectCopier {
+  const ExportStep& s;
+  std::string source;  // the project folder, cleaned
+  Fd root;
+  int rootError = 0;
+  bool rootOpened = false;
+  FolderCache from, into;
+
+  // A file the project ships, open for reading: `rel` below the project's
+  // folder with no link on the way or in its place (a project someone sent
+  // is not trusted to stay in its folder otherwise), and a regular file.
+  Fd open(const std::string& rel, struct stat* st, std::string* error) {
+    if (!rootOpened) {
+      root = Fd(::open(source.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+      rootError = root.fd < 0 ? errno : 0;
+      rootOpened = true;
+    }
+    if (root.fd < 0) {
+      *error = errnoText(rootError);
+      return Fd{};
+    }
+    size_t slash = rel.rfind('/');
+    std::string folder = slash == std::string::npos ? std::string() : rel.substr(0, slash);
+    int dir = from.get(folder, error, [&](const std::string& f, std::string* e) {
+      size_t end = 0;
+      Fd fd(ambervane::Folder_OpenBelow(root.fd, f, false, &end));
+      if (fd.fd < 0) *e = belowError(source, rel, end, errno, "file");
+      return fd;
+    });
+    if (dir < 0) return Fd{};
+    Fd fd(ambervane::File_OpenIn(dir, slash == std::string::npos ? rel : rel.substr(slash + 1)));
+    if (fd.fd < 0) {
+      *error = belowError(source, rel, rel.size(), errno, "file");
+      return Fd{};
+    }
+    if (::fstat(fd.fd, st) != 0 || !S_ISREG(st->st_mode)) {
+      *error = "not a regular file";
+      return Fd{};
+    }
+    return fd;
+  }
+
+  // Copies one file of the list; the error as the step reports it.
+  std::string copy(const std::string& name) {
     std::string from = ambervane::JoinPath(s.source, name), to = ambervane::JoinPath(s.path, name);
     // The list names files inside the project only; checked again here
     // since a step is a plain record anyone could fill.
     if (!ambervane::Path_IsInside(s.source, from) || !ambervane::Path_IsInside(s.path, to))
       return fmt::format("couldn't copy {}: it lies outside the project folder", from);
     // The source first: a file refused makes no folder in the output.
-    std::string source = ambervane::Path_Clean(s.source), e;
+    std::string e;
     struct stat st {};
-    Fd in = openProjectFile(source, relativeTo(source, from), &st, &e);
+    Fd in = open(relativeTo(source, from), &st, &e);
     if (in.fd < 0) return fmt::format("couldn't copy {}: {}", from, e);
-    std::string folder = Export_ParentFolder(to);
-    Fd dir = openOutputFolder(rootOr(s, s.path), folder, &e);
-    if (dir.fd < 0) return e;
-    if (e = copyInto(in.fd, st, dir.fd, Export_BaseName(to), 0644); !e.empty())
+    int dir = into.get(Export_ParentFolder(to), &e, [&](const std::string& folder, std::string* error) {
+      return openOutputFolder(rootOr(s, s.path), folder, error);
+    });
+    if (dir < 0) return e;
+    if (e = copyInto(in.fd, st, dir, Export_BaseName(to), 0644); !e.empty())
       return fmt::format("couldn't copy {}: {}", from, e);
+    return {};
   }
-  return {};
+};
+
+// A few files at a time: each copy waits on the file system (its opens,
+// renames and the kernel's copy), so a few workers keep it busy. The step
+// fails with the first file of the list that fails, as one by one; once a
+// file failed no worker starts another after it.
+std::string copyProjectFiles(const ExportStep& s) {
+  const size_t n = s.files.size();
+  const unsigned workers = ambervane::Parallel_Workers(n, kFilesPerCopyWorker, kCopyWorkers);
+  std::vector<std::unique_ptr<ProjectCopier>> copiers;
+  for (unsigned w = 0; w < workers; ++w)
+    copiers.push_back(std::make_unique<ProjectCopier>(ProjectCopier{s, ambervane::Path_Clean(s.source)}));
+  // A file named twice is copied once: two workers never write one file.
+  std::vector<size_t> order;
+  std::unordered_set<std::string> seen;
+  for (size_t i = 0; i < n; ++i)
+    if (seen.insert(ambervane::JoinPath(s.path, s.files[i])).second) order.push_back(i);
+  std::atomic<size_t> firstFailed{n};
+  std::mutex failedLock;
+  std::string failure;
+  ambervane::Parallel_For(order.size(), workers, [&](unsigned w, size_t k) {
+    const size_t i = order[k];
+    if (i > firstFailed.load(std::memory_order_relaxed)) return;
+    std::string e = copiers[w]->copy(s.files[i]);
+    if (e.empty()) return;
+    std::lock_guard<std::mutex> hold(failedLock);
+    if (i < firstFailed.load(std::memory_order_relaxed)) {
+      firstFailed.store(i, std::memory_order_relaxed);
+      failure = std::move(e);
+    }
+  });
+  return failure;
 }
 
 // The libraries ldd names are the machine's: their soname links are

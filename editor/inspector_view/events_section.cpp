@@ -119,9 +119,7 @@ bool offered(const State& s, const NodeDef& n, const ambervane::NodeListenerData
 
 bool Listener_TargetFound(const SceneDef& scene, int64_t node, const ambervane::NodeListenerData& l) {
   if (!l.global.empty()) return true;
-  for (int64_t t = 0; t < int64_t(scene.nodes.size()); ++t)
-    if (Scene_NodePath(scene, node, t) == l.target) return true;
-  return false;
+  return Scene_PathNamesNode(scene, node, l.target);
 }
 
 std::vector<size_t> Events_BrokenListeners(const State& s, const NodeDef& n) {

@@ -3,6 +3,9 @@
 #include "editor/project/node_ops.h"
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -233,6 +236,108 @@ std::string Scene_NodePath(const SceneDef& scene, int64_t from, int64_t to) {
     out += scene.nodes[size_t(chain[k])].name;
   }
   return out;
+}
+
+namespace {
+
+// What the paths of one node list depend on (each node's parent and name),
+// its nodes by the hash of their names, and the answers given for it (keyed
+// by the node asked from and the path). A list changed in other ways (a
+// node moved or recoloured) keeps the answers after one look at its shape.
+struct PathIndex {
+  NodeList::Version nodes;
+  bool valid = false;
+  std::vector<int64_t> parents;
+  std::vector<size_t> nameEnds;  // into `names`, all of them joined
+  std::string names;
+  std::vector<std::pair<size_t, int64_t>> byName;
+  std::unordered_map<std::string, bool> answers;
+
+  bool sameShape(const NodeList& list) const {
+    if (list.size() != parents.size()) return false;
+    size_t start = 0;
+    for (size_t i = 0; i < list.size(); ++i) {
+      const NodeDef& n = list[i];
+      if (n.parent != parents[i] || std::string_view(names).substr(start, nameEnds[i] - start) != n.name) return false;
+      start = nameEnds[i];
+    }
+    return true;
+  }
+};
+// Two lists: the scene shown and one other asked about in between.
+thread_local PathIndex t_paths[2];
+thread_local size_t t_pathsNext = 0;
+// Answers kept per list before they start over, so a long session that asks
+// about many paths does not grow the cache without end.
+constexpr size_t kPathAnswersKept = 4096;
+
+PathIndex& pathIndex(const SceneDef& scene) {
+  const NodeList::Version v = scene.nodes.version();
+  for (PathIndex& p : t_paths)
+    if (p.valid && p.nodes == v) return p;
+  for (PathIndex& p : t_paths)
+    if (p.valid && p.sameShape(scene.nodes)) {
+      p.nodes = v;
+      return p;
+    }
+  PathIndex& p = t_paths[t_pathsNext];
+  t_pathsNext = (t_pathsNext + 1) % std::size(t_paths);
+  const size_t n = scene.nodes.size();
+  p.parents.clear();
+  p.nameEnds.clear();
+  p.names.clear();
+  p.byName.clear();
+  p.answers.clear();
+  p.parents.reserve(n);
+  p.nameEnds.reserve(n);
+  p.byName.reserve(n);
+  for (size_t i = 0; i < n; ++i) {
+    const NodeDef& node = scene.nodes[i];
+    p.parents.push_back(node.parent);
+    p.names += node.name;
+    p.nameEnds.push_back(p.names.size());
+    p.byName.emplace_back(std::hash<std::string_view>{}(node.name), int64_t(i));
+  }
+  std::sort(p.byName.begin(), p.byName.end());
+  p.nodes = v;
+  p.valid = true;
+  return p;
+}
+
+// Looks only at the nodes the path can name: the path ends in the target's
+// name (the whole path, or what follows one of its "/"), or, made of "." and
+// ".." alone, names the node itself or one of its ancestors.
+bool pathNamesNode(const SceneDef& scene, const PathIndex& index, int64_t from, std::string_view path) {
+  const int64_t n = int64_t(scene.nodes.size());
+  auto leadsTo = [&](int64_t t) { return Scene_NodePath(scene, from, t) == path; };
+  auto named = [&](std::string_view name) {
+    const size_t h = std::hash<std::string_view>{}(name);
+    auto it = std::lower_bound(index.byName.begin(), index.byName.end(), std::pair<size_t, int64_t>(h, -1));
+    for (; it != index.byName.end() && it->first == h; ++it)
+      if (scene.nodes[size_t(it->second)].name == name && leadsTo(it->second)) return true;
+    return false;
+  };
+  if (named(path)) return true;
+  for (size_t slash = path.find('/'); slash != std::string_view::npos; slash = path.find('/', slash + 1))
+    if (named(path.substr(slash + 1))) return true;
+  int64_t steps = 0;
+  for (int64_t t = from; t >= 0 && t < n && steps <= n; t = scene.nodes[size_t(t)].parent, ++steps)
+    if (leadsTo(t)) return true;
+  return false;
+}
+
+}  // namespace
+
+bool Scene_PathNamesNode(const SceneDef& scene, int64_t from, std::string_view path) {
+  PathIndex& index = pathIndex(scene);
+  std::string key(sizeof from, '\0');
+  std::memcpy(key.data(), &from, sizeof from);
+  key += path;
+  if (auto it = index.answers.find(key); it != index.answers.end()) return it->second;
+  const bool found = pathNamesNode(scene, index, from, path);
+  if (index.answers.size() >= kPathAnswersKept) index.answers.clear();
+  index.answers.emplace(std::move(key), found);
+  return found;
 }
 
 const SceneDef* Project_FindComponent(const Project& project, std::string_view path) {

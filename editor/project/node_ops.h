@@ -44,6 +44,12 @@ bool Scene_JointsReferTo(const SceneDef& scene, std::string_view name);
 // "/A/B" from -1, "." to itself, else a relative path ("../B/C").
 std::string Scene_NodePath(const SceneDef& scene, int64_t from, int64_t to);
 
+// Whether `path` is the path Scene_NodePath writes from `from` to some node
+// of the scene. The answers, and the index of names they are found through,
+// are kept until the node list changes: a panel that asks every frame pays
+// for a lookup once per change of the scene, not a path per node per frame.
+bool Scene_PathNamesNode(const SceneDef& scene, int64_t from, std::string_view path);
+
 // The component scene with this path, or null (an empty path names none).
 const SceneDef* Project_FindComponent(const Project& project, std::string_view path);
 

@@ -53,7 +53,9 @@ void setupGroup(MIX_Mixer* mixer, AudioBus& bus) {
 
 // --- effects ------------------------------------------------------------------
 
-void runFilter(const AudioEffect& e, EffectState* s, float rate, float* x, int frames, int channels, int used) {
+// Works out the filter's coefficients again when its effect or the rate
+// changed.
+void filterReady(const AudioEffect& e, EffectState* s, float rate) {
   auto& cf = s->coefficientsFor;
   // Compared as bits: a NaN cutoff is a value like any other here, and NaN
   // never equals itself, so it would recompute the coefficients every block.
@@ -84,22 +86,63 @@ void runFilter(const AudioEffect& e, EffectState* s, float rate, float* x, int f
     cf.rate = rate;
     cf.kind = e.kind;
   }
-  Biquad& q = s->filter;
-  for (int ch = 0; ch < used; ++ch) {
-    float x1 = q.x1[ch], x2 = q.x2[ch], y1 = q.y1[ch], y2 = q.y2[ch];
-    for (int i = 0; i < frames; ++i) {
-      float& v = x[i * channels + ch];
-      const float y = q.b0 * v + q.b1 * x1 + q.b2 * x2 - q.a1 * y1 - q.a2 * y2;
-      x2 = x1;
-      x1 = v;
-      y2 = y1;
-      y1 = y;
-      v = y;
-    }
+}
+
+// One filter's recurrence on one channel, its coefficients and state in
+// locals: the samples written could otherwise be them, for all the compiler
+// knows, and each would be read again per sample.
+struct FilterRun {
+  float b0, b1, b2, a1, a2, x1, x2, y1, y2;
+  FilterRun(const Biquad& q, int ch)
+      : b0(q.b0), b1(q.b1), b2(q.b2), a1(q.a1), a2(q.a2), x1(q.x1[ch]), x2(q.x2[ch]), y1(q.y1[ch]), y2(q.y2[ch]) {}
+  float step(float v) {
+    const float y = b0 * v + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+    x2 = x1;
+    x1 = v;
+    y2 = y1;
+    y1 = y;
+    return y;
+  }
+  void save(Biquad& q, int ch) const {
     q.x1[ch] = x1;
     q.x2[ch] = x2;
     q.y1[ch] = y1;
     q.y2[ch] = y2;
+  }
+};
+
+// One filter, or two in a row (the second fed the first's output), over the
+// block in one pass: both channels and both filters are chains of the
+// recurrence that overlap, each with the arithmetic it has alone.
+void runFilters(EffectState* const* states, int count, float* x, int frames, int channels, int used) {
+  if (used == 2) {
+    FilterRun left[2] = {{states[0]->filter, 0}, {states[count - 1]->filter, 0}};
+    FilterRun right[2] = {{states[0]->filter, 1}, {states[count - 1]->filter, 1}};
+    for (int i = 0; i < frames; ++i) {
+      float* f = x + static_cast<size_t>(i) * channels;
+      float l = left[0].step(f[0]), r = right[0].step(f[1]);
+      if (count == 2) {
+        l = left[1].step(l);
+        r = right[1].step(r);
+      }
+      f[0] = l;
+      f[1] = r;
+    }
+    for (int k = 0; k < count; ++k) {
+      left[k].save(states[k]->filter, 0);
+      right[k].save(states[k]->filter, 1);
+    }
+    return;
+  }
+  for (int ch = 0; ch < used; ++ch) {
+    FilterRun run[2] = {{states[0]->filter, ch}, {states[count - 1]->filter, ch}};
+    for (int i = 0; i < frames; ++i) {
+      float& v = x[static_cast<size_t>(i) * channels + ch];
+      float y = run[0].step(v);
+      if (count == 2) y = run[1].step(y);
+      v = y;
+    }
+    for (int k = 0; k < count; ++k) run[k].save(states[k]->filter, ch);
   }
 }
 
@@ -108,16 +151,23 @@ void runEcho(const AudioEffect& e, EffectState* s, float rate, float* x, int fra
   const int len = static_cast<int>(s->echo[0].size());
   const double nd = std::trunc(static_cast<double>(e.delay) * rate);
   const int n = static_cast<int>(std::clamp(nd, 1.0, static_cast<double>(len - 1)));
+  // The cursor stays in [0, len) and 1 <= n < len, so the read position is
+  // the cursor less n, wrapped once: no division per sample.
+  const float feedback = e.feedback, mix = e.mix;
+  float* line[2] = {s->echo[0].data(), s->echo[1].data()};
+  int cursor = s->cursor;
   for (int i = 0; i < frames; ++i) {
-    const int read = (s->cursor + len - n) % len;
+    int read = cursor - n;
+    if (read < 0) read += len;
     for (int ch = 0; ch < used; ++ch) {
       float& v = x[i * channels + ch];
-      const float d = s->echo[ch][read];
-      s->echo[ch][s->cursor] = v + e.feedback * d;
-      v = v + e.mix * d;
+      const float d = line[ch][read];
+      line[ch][cursor] = v + feedback * d;
+      v = v + mix * d;
     }
-    s->cursor = (s->cursor + 1) % len;
+    if (++cursor == len) cursor = 0;
   }
+  s->cursor = cursor;
 }
 
 constexpr int kCombBase[8] = {1116, 1188, 1277, 1356, 1422, 1491, 1557, 1617};
@@ -133,51 +183,55 @@ void runReverb(const AudioEffect& e, EffectState* s, float rate, float* x, int f
   if (!t) return;
   const float feedback = e.roomSize * 0.28f + 0.7f;
   const float damp = e.damping * 0.4f;
-  // Combs are independent of each other given the input, so each runs over a
-  // piece of the block at a time (same arithmetic, in the same order per
-  // sample, as running them sample by sample).
-  constexpr int kPiece = 256;
-  float input[kPiece], acc[kPiece];
+  // Each sample runs through the eight combs side by side (they are
+  // independent of each other given the input, so their recurrences overlap
+  // instead of waiting on each other), then the four allpasses in turn:
+  // the same arithmetic, in the same order per sample and per comb, as
+  // running each stage over the whole block.
+  const float mix = e.mix, keep = 1.0f - damp;
   for (int ch = 0; ch < used; ++ch) {
     const int spread = ch == 1 ? 23 : 0;
-    int combLen[8], apLen[4];
-    for (int k = 0; k < 8; ++k) combLen[k] = scaledLength(kCombBase[k] + spread, rate, kCombLength - 1);
-    for (int k = 0; k < 4; ++k) apLen[k] = scaledLength(kAllpassBase[k] + spread, rate, kAllpassLength - 1);
-    for (int at = 0; at < frames; at += kPiece) {
-      const int n = std::min(kPiece, frames - at);
-      for (int i = 0; i < n; ++i) {
-        input[i] = x[(at + i) * channels + ch];
-        acc[i] = 0.0f;
-      }
-      for (int k = 0; k < 8; ++k) {
-        int pos = t->combAt[ch][k];
-        if (pos >= combLen[k]) pos = 0;
-        float* buf = t->comb[ch][k];
-        float store = t->combStore[ch][k];
-        for (int i = 0; i < n; ++i) {
-          const float out = buf[pos];
-          store = store * damp + out * (1.0f - damp);
-          buf[pos] = store * feedback + input[i] * 0.015f;
-          if (++pos >= combLen[k]) pos = 0;
-          acc[i] += out;
-        }
-        t->combAt[ch][k] = pos;
-        t->combStore[ch][k] = store;
-      }
-      for (int k = 0; k < 4; ++k) {
-        int pos = t->allpassAt[ch][k];
-        if (pos >= apLen[k]) pos = 0;
-        float* buf = t->allpass[ch][k];
-        for (int i = 0; i < n; ++i) {
-          const float b = buf[pos];
-          buf[pos] = b * 0.5f + acc[i];
-          acc[i] = b - acc[i];
-          if (++pos >= apLen[k]) pos = 0;
-        }
-        t->allpassAt[ch][k] = pos;
-      }
-      for (int i = 0; i < n; ++i) x[(at + i) * channels + ch] = acc[i] * e.mix * 3.0f + input[i] * (1.0f - e.mix);
+    int combLen[8], apLen[4], combPos[8], apPos[4];
+    float store[8];
+    float* comb[8];
+    float* allpass[4];
+    for (int k = 0; k < 8; ++k) {
+      combLen[k] = scaledLength(kCombBase[k] + spread, rate, kCombLength - 1);
+      combPos[k] = t->combAt[ch][k] >= combLen[k] ? 0 : t->combAt[ch][k];
+      store[k] = t->combStore[ch][k];
+      comb[k] = t->comb[ch][k];
     }
+    for (int k = 0; k < 4; ++k) {
+      apLen[k] = scaledLength(kAllpassBase[k] + spread, rate, kAllpassLength - 1);
+      apPos[k] = t->allpassAt[ch][k] >= apLen[k] ? 0 : t->allpassAt[ch][k];
+      allpass[k] = t->allpass[ch][k];
+    }
+    for (int i = 0; i < frames; ++i) {
+      float& v = x[static_cast<size_t>(i) * channels + ch];
+      const float input = v, fed = input * 0.015f;
+      float acc = 0.0f;
+#pragma GCC unroll 8
+      for (int k = 0; k < 8; ++k) {
+        const float out = comb[k][combPos[k]];
+        store[k] = store[k] * damp + out * keep;
+        comb[k][combPos[k]] = store[k] * feedback + fed;
+        if (++combPos[k] >= combLen[k]) combPos[k] = 0;
+        acc += out;
+      }
+#pragma GCC unroll 4
+      for (int k = 0; k < 4; ++k) {
+        const float b = allpass[k][apPos[k]];
+        allpass[k][apPos[k]] = b * 0.5f + acc;
+        acc = b - acc;
+        if (++apPos[k] >= apLen[k]) apPos[k] = 0;
+      }
+      v = acc * mix * 3.0f + input * (1.0f - mix);
+    }
+    for (int k = 0; k < 8; ++k) {
+      t->combAt[ch][k] = combPos[k];
+      t->combStore[ch][k] = store[k];
+    }
+    for (int k = 0; k < 4; ++k) t->allpassAt[ch][k] = apPos[k];
   }
 }
 
@@ -259,7 +313,26 @@ void audioMeterMeasure(AudioMeter* meter, const MIX_AudioSpec* audioFormat, floa
       if (e.bypass || !s) continue;
       switch (e.kind) {
         case AudioEffectKind::LowPass:
-        case AudioEffectKind::HighPass: runFilter(e, s, rate, samples, frames, channels, used); break;
+        case AudioEffectKind::HighPass: {
+          // A filter that runs right after this one (a low-pass and a
+          // high-pass make a band) goes in the same pass.
+          filterReady(e, s, rate);
+          EffectState* pair[2] = {s, nullptr};
+          int count = 1;
+          if (i + 1 < chain->count) {
+            const AudioEffect& next = chain->effects[i + 1];
+            EffectState* ns = chain->states[i + 1];
+            if (!next.bypass && ns &&
+                (next.kind == AudioEffectKind::LowPass || next.kind == AudioEffectKind::HighPass)) {
+              filterReady(next, ns, rate);
+              pair[1] = ns;
+              count = 2;
+              ++i;
+            }
+          }
+          runFilters(pair, count, samples, frames, channels, used);
+          break;
+        }
         case AudioEffectKind::Echo: runEcho(e, s, rate, samples, frames, channels, used); break;
         case AudioEffectKind::Reverb: runReverb(e, s, rate, samples, frames, channels, used); break;
       }
@@ -271,12 +344,24 @@ void audioMeterMeasure(AudioMeter* meter, const MIX_AudioSpec* audioFormat, floa
     if (channels == 1) {
       const float g = 0.5f * (gl + gr);
       for (int i = 0; i < count; ++i) samples[i] *= g;
+    } else if (channels == 2) {
+      for (int i = 0; i + 1 < count; i += 2) {
+        samples[i] *= gl;
+        samples[i + 1] *= gr;
+      }
+      if (count % 2) samples[count - 1] *= gl;
     } else {
       for (int i = 0; i < count; ++i) samples[i] *= (i % channels) % 2 == 0 ? gl : gr;
     }
   }
   float peakL = 0.0f, peakR = 0.0f;
-  for (int i = 0; i < count; ++i) {
+  // Stereo, the usual case, by frames: no division per sample.
+  const int pairs = channels == 2 ? count / 2 : 0;
+  for (int f = 0; f < pairs; ++f) {
+    peakL = std::max(peakL, std::fabs(samples[2 * f]));
+    peakR = std::max(peakR, std::fabs(samples[2 * f + 1]));
+  }
+  for (int i = 2 * pairs; i < count; ++i) {
     const float a = std::fabs(samples[i]);
     if (channels == 1) {
       peakL = std::max(peakL, a);

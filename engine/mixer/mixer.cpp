@@ -277,7 +277,29 @@ void renderTrack(MIX_Track* t, const MIX_AudioSpec& audioFormat, float* out, int
   const double step = static_cast<double>(t->ratio) * a.freq / audioFormat.freq;
   const int ac = a.channels;
   const float gl = t->gain * t->stereo.left, gr = t->gain * t->stereo.right;
-  for (int i = 0; i < frames; ++i) {
+  int i = 0;
+  // Most frames of most tracks: a decoded sound, no fade, both frames read
+  // inside the sound, a stereo output. The same arithmetic as the loop
+  // below (its envelope is then exactly 1, and the sum of the positions the
+  // same), without its per-frame checks; the loop takes over near the end.
+  if (!a.stream && audioFormat.channels == 2 && t->fadeOutTotal == 0 &&
+      !(t->fadeInTotal > 0 && t->fadeInDone < t->fadeInTotal)) {
+    const float* samples = a.samples.data();
+    const int c1 = std::min(1, ac - 1);
+    const double end = static_cast<double>(a.frames);
+    for (; i < frames; ++i) {
+      const int64_t i0 = static_cast<int64_t>(t->pos);
+      if (i0 + 1 >= a.frames || t->pos + step >= end) break;
+      const float frac = static_cast<float>(t->pos - static_cast<double>(i0));
+      const float* f0 = samples + i0 * ac;
+      const float* f1 = f0 + ac;
+      const float l0 = f0[0], l1 = f1[0], r0 = f0[c1], r1 = f1[c1];
+      out[i * 2] += (l0 + (l1 - l0) * frac) * gl;
+      out[i * 2 + 1] += (r0 + (r1 - r0) * frac) * gr;
+      t->pos += step;
+    }
+  }
+  for (; i < frames; ++i) {
     float env = 1.0f;
     if (t->fadeInTotal > 0 && t->fadeInDone < t->fadeInTotal) {
       env *= static_cast<float>(static_cast<double>(t->fadeInDone) / t->fadeInTotal);

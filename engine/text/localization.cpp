@@ -1,6 +1,10 @@
 // Localisation: the CSV reader, the translation table and the "@key" lookup.
 #include "engine/text/localization.h"
 
+#include <fmt/format.h>
+
+#include <algorithm>
+
 #include "base/utf8.h"
 #include "engine/core/game.h"
 #include "engine/core/log.h"
@@ -12,13 +16,17 @@
 
 namespace ambervane {
 
-bool Csv_Parse(std::string_view text, std::vector<std::vector<std::string>>* rows, std::string* error, size_t maxCells,
-               CsvRules rules) {
+namespace {
+
+// The records of a CSV text, each handed to `record` as it ends (which may
+// move its cells out: the row is emptied after). False, with the reason in
+// `error`, at the first fault; the records before it were handed out.
+template <class Record>
+bool csvRecords(std::string_view text, std::string* error, size_t maxCells, CsvRules rules, Record&& record) {
   const bool strict = rules == CsvRules::Strict;
   // A byte order mark (spreadsheets write one) is no part of the first
   // field: a quote after it would read as one inside a field.
   text = utf8_skip_bom(text);
-  rows->clear();
   std::vector<std::string> row;
   std::string cell;
   size_t i = 0, n = text.size(), line = 1, cells = 0;
@@ -35,15 +43,15 @@ bool Csv_Parse(std::string_view text, std::vector<std::vector<std::string>>* row
   };
   auto end_row = [&] {
     end_cell();
-    rows->push_back(std::move(row));
+    record(row);
     row.clear();
     cell_started = false;
   };
+  auto special = [](char c) { return c == '"' || c == ',' || c == '\n' || c == '\r'; };
   while (i < n) {
     char c = text[i];
     if (c == '"' && strict && !cell.empty()) {
       *error = "line " + std::to_string(line) + ": a quote inside a field that doesn't start with one";
-      rows->clear();
       return false;
     }
     if (c == '"' && cell.empty()) {
@@ -53,7 +61,6 @@ bool Csv_Parse(std::string_view text, std::vector<std::vector<std::string>>* row
       for (;;) {
         if (i >= n) {
           *error = "line " + std::to_string(start_line) + ": a quoted field is never closed";
-          rows->clear();
           return false;
         }
         if (text[i] == '"') {
@@ -65,13 +72,17 @@ bool Csv_Parse(std::string_view text, std::vector<std::vector<std::string>>* row
           ++i;
           break;
         }
-        if (text[i] == '\n') ++line;
-        cell.push_back(text[i++]);
+        // The text up to the next quote goes in at once.
+        size_t quote = text.find('"', i);
+        size_t end = quote == std::string_view::npos ? n : quote;
+        std::string_view part = text.substr(i, end - i);
+        line += size_t(std::count(part.begin(), part.end(), '\n'));
+        cell.append(part);
+        i = end;
       }
       cell_started = true;
       if (i < n && text[i] != ',' && text[i] != '\n' && text[i] != '\r') {
         *error = "line " + std::to_string(line) + ": text after a closing quote";
-        rows->clear();
         return false;
       }
       continue;
@@ -82,7 +93,7 @@ bool Csv_Parse(std::string_view text, std::vector<std::vector<std::string>>* row
       ++i;
     } else if (c == '\n' || (c == '\r' && (!strict || (i + 1 < n && text[i + 1] == '\n')))) {
       if (!cell_started && row.empty()) {
-        if (count_cell()) rows->emplace_back();  // a blank line is a record of no cells
+        if (count_cell()) record(row);  // a blank line is a record of no cells
       } else {
         end_row();
       }
@@ -90,72 +101,116 @@ bool Csv_Parse(std::string_view text, std::vector<std::vector<std::string>>* row
       ++i;
       ++line;
     } else {
-      cell.push_back(c);
+      // This byte and the plain text after it, up to the next byte that
+      // means something here, go in at once.
+      size_t end = i + 1;
+      while (end < n && !special(text[end])) ++end;
+      cell.append(text.substr(i, end - i));
       cell_started = true;
-      ++i;
+      i = end;
     }
     if (over) {
       *error = "line " + std::to_string(line) + ": more than " + std::to_string(maxCells) + " cells";
-      rows->clear();
       return false;
     }
   }
   if (cell_started || !cell.empty() || !row.empty()) end_row();
   if (over) {
     *error = "line " + std::to_string(line) + ": more than " + std::to_string(maxCells) + " cells";
-    rows->clear();
     return false;
   }
   return true;
 }
 
+}  // namespace
+
+bool Csv_Parse(std::string_view text, std::vector<std::vector<std::string>>* rows, std::string* error, size_t maxCells,
+               CsvRules rules) {
+  rows->clear();
+  size_t width = 0;
+  bool ok = csvRecords(text, error, maxCells, rules, [&](std::vector<std::string>& row) {
+    width = row.size();
+    rows->push_back(std::move(row));
+    row.reserve(width);  // the next record is most likely as wide
+  });
+  if (!ok) rows->clear();
+  return ok;
+}
+
 bool Locale_LoadCSV(std::string_view file_name, std::string_view bytes, Localization* table) {
-  std::vector<std::vector<std::string>> rows;
+  // The table merges into a copy, so a refused table leaves the record as
+  // it was. Each record goes into it as it is read, so no list of all the
+  // file's rows is made; a fault of the table itself (its first row, its
+  // size) is said only once the whole text reads as CSV, as a fault of the
+  // text comes first.
+  Localization merged = *table;
+  Localization* out = &merged;
+  std::string problem;  // the table's own fault, without the file's name
+  bool header = true;
+  std::vector<size_t> column_locale;  // for cells 2..: index into locales
+  auto headerRow = [&](const std::vector<std::string>& first) {
+    if (first.size() < 2) {
+      problem = "the first row must name the languages (key,en,fr...)";
+      return;
+    }
+    if (first.size() - 1 > kMaxLocales) {
+      problem = fmt::format("the first row names {} languages, more than the {} a table may have", first.size() - 1,
+                            kMaxLocales);
+      return;
+    }
+    for (size_t c = 1; c < first.size(); ++c) {
+      std::string name(Text_Trim(first[c]));
+      size_t at = 0;
+      while (at < out->locales.size() && out->locales[at] != name) ++at;
+      if (at == out->locales.size()) out->locales.push_back(name);
+      column_locale.push_back(at);
+    }
+    if (out->locales.size() > kMaxLocales) {
+      problem = fmt::format("the tables name {} languages, more than the {} a table may have", out->locales.size(),
+                            kMaxLocales);
+      return;
+    }
+    // Room for a text per line at most, within the bound on texts, so the
+    // table is not rehashed as it fills.
+    const size_t lines = size_t(std::count(bytes.begin(), bytes.end(), '\n'));
+    out->texts.reserve(out->texts.size() + std::min(lines, kMaxCsvCells / out->locales.size()));
+  };
+  auto textRow = [&](std::vector<std::string>& row) {
+    if (row.empty()) return;
+    std::string_view trimmed = Text_Trim(row[0]);
+    if (trimmed.empty() || trimmed[0] == '#') return;
+    // One look-up finds the key or adds it; a key over the bound is added
+    // only to the copy, which is then dropped.
+    auto [at, added] = out->texts.try_emplace(std::string(trimmed));
+    if (added && out->texts.size() * out->locales.size() > kMaxCsvCells) {
+      problem = fmt::format("more than {} texts ({} keys in {} languages)", kMaxCsvCells, out->texts.size(),
+                            out->locales.size());
+      return;
+    }
+    std::vector<std::string>& texts = at->second;
+    if (texts.size() < out->locales.size()) texts.resize(out->locales.size());
+    // The row is the reader's scratch: its texts move into the table.
+    for (size_t c = 1; c < row.size() && c - 1 < column_locale.size(); ++c)
+      texts[column_locale[c - 1]] = std::move(row[c]);
+  };
   std::string error;
-  if (!Csv_Parse(bytes, &rows, &error, kMaxCsvCells, CsvRules::Strict)) {
+  bool parsed = csvRecords(bytes, &error, kMaxCsvCells, CsvRules::Strict, [&](std::vector<std::string>& row) {
+    if (!problem.empty()) return;  // read on only to find a fault of the text
+    if (header) {
+      header = false;
+      headerRow(row);
+    } else {
+      textRow(row);
+    }
+  });
+  if (!parsed) {
     Log_Error("{}: not a CSV table ({})", file_name, error);
     return false;
   }
-  if (rows.empty() || rows[0].size() < 2) {
-    Log_Error("{}: the first row must name the languages (key,en,fr...)", file_name);
+  if (header) problem = "the first row must name the languages (key,en,fr...)";
+  if (!problem.empty()) {
+    Log_Error("{}: {}", file_name, problem);
     return false;
-  }
-  if (rows[0].size() - 1 > kMaxLocales) {
-    Log_Error("{}: the first row names {} languages, more than the {} a table may have", file_name, rows[0].size() - 1,
-              kMaxLocales);
-    return false;
-  }
-  // The table merges into a copy, so a refused table leaves the record as
-  // it was.
-  Localization merged = *table;
-  Localization* out = &merged;
-  std::vector<size_t> column_locale;  // for cells 2..: index into locales
-  for (size_t c = 1; c < rows[0].size(); ++c) {
-    std::string name(Text_Trim(rows[0][c]));
-    size_t at = 0;
-    while (at < out->locales.size() && out->locales[at] != name) ++at;
-    if (at == out->locales.size()) out->locales.push_back(name);
-    column_locale.push_back(at);
-  }
-  if (out->locales.size() > kMaxLocales) {
-    Log_Error("{}: the tables name {} languages, more than the {} a table may have", file_name, out->locales.size(),
-              kMaxLocales);
-    return false;
-  }
-  for (size_t r = 1; r < rows.size(); ++r) {
-    const std::vector<std::string>& row = rows[r];
-    if (row.empty()) continue;
-    std::string key(Text_Trim(row[0]));
-    if (key.empty() || key[0] == '#') continue;
-    auto have = out->texts.find(key);
-    if (have == out->texts.end() && (out->texts.size() + 1) * out->locales.size() > kMaxCsvCells) {
-      Log_Error("{}: more than {} texts ({} keys in {} languages)", file_name, kMaxCsvCells, out->texts.size() + 1,
-                out->locales.size());
-      return false;
-    }
-    std::vector<std::string>& texts = have != out->texts.end() ? have->second : out->texts[key];
-    if (texts.size() < out->locales.size()) texts.resize(out->locales.size());
-    for (size_t c = 1; c < row.size() && c - 1 < column_locale.size(); ++c) texts[column_locale[c - 1]] = row[c];
   }
   *table = std::move(merged);
   return true;

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include "support/files.h"
@@ -353,3 +354,47 @@ TEST(ExportSteps, CommandsReportExitCodesAndStreamsApart) {
 }
 
 }  // namespace
+
+// Many files are copied a few at a time: every one arrives whole with the
+// step's mode, a file named twice is copied once, and when some fail the
+// step names the first of them in the list's order, with every file before
+// it copied, whichever worker met which first.
+TEST(ExportSteps, CopyProjectFilesOfManyFoldersNamesTheFirstFailure) {
+  test_support::Temp_Dir tmp{"export_steps"};
+  std::string at = tmp.str();
+  std::vector<std::string> files;
+  for (int i = 0; i < 120; ++i) {
+    std::string rel =
+        "f" + std::to_string(i % 24) + "/s" + std::to_string(i % 3) + "/file" + std::to_string(i) + ".txt";
+    fs::create_directories(fs::path(at + "/project/" + rel).parent_path());
+    write_file(at + "/project/" + rel, std::string(size_t(i) * 97, char('a' + i % 26)));
+    files.push_back(rel);
+  }
+  files.push_back(files[5]);
+  ExportStep s;
+  s.kind = ExportStepKind::Copy_Project_Files;
+  s.source = at + "/project";
+  s.path = at + "/out/data";
+  s.root = at + "/out";
+  s.files = files;
+  ASSERT_EQ(Export_RunFileStep(s, "", {}), "");
+  for (int i = 0; i < 120; ++i) {
+    std::string copy = at + "/out/data/" + files[size_t(i)];
+    EXPECT_EQ(read_file(copy), std::string(size_t(i) * 97, char('a' + i % 26))) << files[size_t(i)];
+    struct stat st {};
+    ASSERT_EQ(::stat(copy.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u) << files[size_t(i)];
+  }
+  for (const auto& e : fs::recursive_directory_iterator(tmp.path / "out"))
+    EXPECT_EQ(e.path().string().find(".part"), std::string::npos) << e.path();
+
+  // Two files that fail far apart in the list; the earlier one is named.
+  fs::remove_all(tmp.path / "out");
+  fs::remove(at + "/project/" + files[90]);
+  fs::create_symlink("/etc/passwd", at + "/project/" + files[90]);
+  fs::remove(at + "/project/" + files[40]);
+  EXPECT_EQ(Export_RunFileStep(s, "", {}),
+            "couldn't copy " + at + "/project/" + files[40] + ": " + std::strerror(ENOENT));
+  for (int i = 0; i < 40; ++i) EXPECT_TRUE(fs::exists(at + "/out/data/" + files[size_t(i)])) << files[size_t(i)];
+  EXPECT_FALSE(fs::exists(at + "/out/data/" + files[90]));
+}

@@ -151,6 +151,13 @@ TEST(Csv, MalformedQuotingIsRefused) {
   EXPECT_EQ(error, "line 1: a quoted field is never closed");
   EXPECT_FALSE(Csv_Parse("\"ab\"cd\n", &rows, &error));
   EXPECT_TRUE(rows.empty());
+  // The line named counts the line breaks inside quoted fields before it.
+  EXPECT_FALSE(Csv_Parse("\"a\nb\nc\",x\n\"d", &rows, &error));
+  EXPECT_EQ(error, "line 4: a quoted field is never closed");
+  EXPECT_FALSE(Csv_Parse("\"a\nb\",x\nplain text y\"z\n", &rows, &error, kMaxCsvCells, CsvRules::Strict));
+  EXPECT_EQ(error, "line 3: a quote inside a field that doesn't start with one");
+  EXPECT_FALSE(Csv_Parse("k,\"a\n\nb\"c\n", &rows, &error));
+  EXPECT_EQ(error, "line 3: text after a closing quote");
 }
 
 std::string Repeat(std::string_view piece, size_t n) {
