@@ -141,6 +141,41 @@ static bool offscreen_draw(Renderer* r, Window_Target* t, Offscreen_Pixels* out)
   return ok;
 }
 
+bool offscreen_read_shown(Renderer* r, Offscreen_Pixels* out) {
+  *out = Offscreen_Pixels{};
+  Window_Target* t = r ? r->cur : nullptr;
+  if (!t || !r->device || !t->kept.image || !t->kept.valid) return false;
+  const uint32_t w = t->swap_extent[0], h = t->swap_extent[1];
+  const size_t bytes = size_t(w) * h * 4;
+  Off_Objects o;
+  o.rmem = vk_make_buffer(r, bytes, VK_BUFFER_USAGE_TRANSFER_DST_BIT, &o.rbuf);
+  VkCommandBuffer cb = o.rmem ? vk_begin_one_shot(r) : VK_NULL_HANDLE;
+  if (!cb) {
+    o.release(r);
+    return false;
+  }
+  // The frame left the picture ready to be copied from.
+  VkBufferImageCopy c{};
+  c.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
+  c.imageExtent = {w, h, 1};
+  vkCmdCopyImageToBuffer(cb, t->kept.image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, o.rbuf, 1, &c);
+  // Reading the picture changes nothing a frame shows.
+  const uint64_t content_serial = r->content_serial, whole_change_serial = r->whole_change_serial;
+  vk_end_one_shot(r, cb);
+  r->content_serial = content_serial;
+  r->whole_change_serial = whole_change_serial;
+  void* src = nullptr;
+  bool ok = vkMapMemory(r->device, o.rmem, 0, bytes, 0, &src) == VK_SUCCESS && src;
+  if (ok) {
+    out->px.assign((const uint8_t*)src, (const uint8_t*)src + bytes);
+    out->width = w;
+    out->height = h;
+    vkUnmapMemory(r->device, o.rmem);
+  }
+  o.release(r);
+  return ok;
+}
+
 VkImage image_create_target(Renderer* r, std::string_view key, uint32_t width, uint32_t height) {
   if (!r || !r->device || width == 0 || height == 0) return VK_NULL_HANDLE;
   std::string k(key);
