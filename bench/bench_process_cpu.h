@@ -52,7 +52,10 @@ inline double MonotonicSeconds() {
 // input is a pipe that Send writes to; else it reads /dev/null.
 class Started_Program {
  public:
-  Started_Program(const std::vector<std::string>& argv, const std::vector<std::string>& env, bool input = false) {
+  // `folder`, when given, is its working folder (the editor writes its
+  // sample project into its own when it starts without one).
+  Started_Program(const std::vector<std::string>& argv, const std::vector<std::string>& env, bool input = false,
+                  const std::string& folder = {}) {
     std::vector<std::string> envStrings = EnvWith(env);
     std::vector<char*> envp, args;
     for (std::string& e : envStrings) envp.push_back(e.data());
@@ -69,6 +72,7 @@ class Started_Program {
     } else {
       posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
     }
+    if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&fa, folder.c_str());
     // Its output is not the benchmark's.
     posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);

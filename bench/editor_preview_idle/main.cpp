@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -109,14 +110,21 @@ double editorAtRest(const std::string& project, double seconds, std::string& why
   }
   std::vector<std::string> argv = {exe.string(), "--settings", ""};
   if (!project.empty()) argv.push_back(project);
-  bench_support::Started_Program editor(argv, {"SDL_VIDEODRIVER=x11"});
+  // Started in a folder of its own: without a project it writes its sample
+  // project into its working folder.
+  fs::path folder = fs::temp_directory_path() / ("preview_idle_editor_" + std::to_string(getpid()));
+  fs::create_directories(folder, ec);
+  std::optional<bench_support::Started_Program> editor;
+  editor.emplace(argv, std::vector<std::string>{"SDL_VIDEODRIVER=x11"}, false, folder.string());
   std::this_thread::sleep_for(std::chrono::seconds(4));
   std::string focus =
-      "xdotool search --sync --onlyvisible --pid " + std::to_string(editor.pid()) + " windowfocus >/dev/null 2>&1";
+      "xdotool search --sync --onlyvisible --pid " + std::to_string(editor->pid()) + " windowfocus >/dev/null 2>&1";
   if (std::system(("timeout 10 " + focus).c_str()) != 0) why = " (its window could not be focused)";
   std::this_thread::sleep_for(std::chrono::seconds(2));
-  double share = editor.CpuShare(seconds);
+  double share = editor->CpuShare(seconds);
   if (share < 0) why = "skipped (the editor ended)";
+  editor.reset();
+  fs::remove_all(folder, ec);
   return share;
 }
 
