@@ -52,6 +52,21 @@ bool fill(Renderer* r, VkDeviceMemory mem, const void* src, size_t n) {
   return vk_write_memory(r, mem, src, n) == VK_SUCCESS;
 }
 
+// Copies the w x h pixels read back into `o.rmem` out, then releases `o`.
+bool take_pixels(Renderer* r, Off_Objects& o, uint32_t w, uint32_t h, Offscreen_Pixels* out) {
+  const size_t bytes = size_t(w) * h * 4;
+  void* src = nullptr;
+  bool ok = vkMapMemory(r->device, o.rmem, 0, bytes, 0, &src) == VK_SUCCESS && src;
+  if (ok) {
+    out->px.assign((const uint8_t*)src, (const uint8_t*)src + bytes);
+    out->width = w;
+    out->height = h;
+    vkUnmapMemory(r->device, o.rmem);
+  }
+  o.release(r);
+  return ok;
+}
+
 }  // namespace
 
 static bool offscreen_draw(Renderer* r, Window_Target* t, Offscreen_Pixels* out);
@@ -129,16 +144,7 @@ static bool offscreen_draw(Renderer* r, Window_Target* t, Offscreen_Pixels* out)
   c.imageExtent = {w, h, 1};
   vkCmdCopyImageToBuffer(cb, o.image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, o.rbuf, 1, &c);
   vk_end_one_shot(r, cb);
-  void* src = nullptr;
-  bool ok = vkMapMemory(r->device, o.rmem, 0, rbytes, 0, &src) == VK_SUCCESS && src;
-  if (ok) {
-    out->px.assign((const uint8_t*)src, (const uint8_t*)src + rbytes);
-    out->width = w;
-    out->height = h;
-    vkUnmapMemory(r->device, o.rmem);
-  }
-  o.release(r);
-  return ok;
+  return take_pixels(r, o, w, h, out);
 }
 
 bool offscreen_read_shown(Renderer* r, Offscreen_Pixels* out) {
@@ -164,16 +170,7 @@ bool offscreen_read_shown(Renderer* r, Offscreen_Pixels* out) {
   vk_end_one_shot(r, cb);
   r->content_serial = content_serial;
   r->whole_change_serial = whole_change_serial;
-  void* src = nullptr;
-  bool ok = vkMapMemory(r->device, o.rmem, 0, bytes, 0, &src) == VK_SUCCESS && src;
-  if (ok) {
-    out->px.assign((const uint8_t*)src, (const uint8_t*)src + bytes);
-    out->width = w;
-    out->height = h;
-    vkUnmapMemory(r->device, o.rmem);
-  }
-  o.release(r);
-  return ok;
+  return take_pixels(r, o, w, h, out);
 }
 
 VkImage image_create_target(Renderer* r, std::string_view key, uint32_t width, uint32_t height) {
