@@ -201,7 +201,7 @@ void vk_begin_ui_pass(VkCommandBuffer cb, VkImageView view, uint32_t w, uint32_t
   VkRenderingAttachmentInfo att{VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO};
   att.imageView = view;
   att.imageLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
-  att.loadOp = VK_ATTACHMENT_LOAD_OP_CLEAR;
+  att.loadOp = area ? VK_ATTACHMENT_LOAD_OP_LOAD : VK_ATTACHMENT_LOAD_OP_CLEAR;
   att.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
   std::memcpy(att.clearValue.color.float32, clear, sizeof att.clearValue.color.float32);
   VkRenderingInfo ri{VK_STRUCTURE_TYPE_RENDERING_INFO};

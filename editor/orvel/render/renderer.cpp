@@ -837,7 +837,7 @@ static bool frame_batch_matches_shown(const Renderer* r, const Window_Target* t)
 }
 
 // Grows `acc` (pixels x, y, w, h; w 0 for none) to take in `add`.
-static void damage_add(uint32_t acc[4], const uint32_t add[4]) {
+static void rect_union(uint32_t acc[4], const uint32_t add[4]) {
   if (add[2] == 0 || add[3] == 0) return;
   if (acc[2] == 0 || acc[3] == 0) {
     std::copy(add, add + 4, acc);
@@ -848,10 +848,73 @@ static void damage_add(uint32_t acc[4], const uint32_t add[4]) {
   acc[0] = x0, acc[1] = y0, acc[2] = x1 - x0, acc[3] = y1 - y0;
 }
 
+static uint64_t rect_area(const uint32_t r[4]) { return uint64_t(r[2]) * r[3]; }
+
+// The pixels a frame redraws: a few rectangles, so that changes far apart
+// (sprites animating on both sides of a scene) are not one rectangle over
+// everything between them. A rectangle that overlaps or touches another is
+// joined with it; past the limit, the new one joins the one it grows least.
+struct Damage {
+  static constexpr int MAX = 8;
+  uint32_t rects[MAX][4] = {};
+  int count = 0;
+
+  void add(const uint32_t add[4]) {
+    if (add[2] == 0 || add[3] == 0) return;
+    uint32_t r[4] = {add[0], add[1], add[2], add[3]};
+    for (bool joined = true; joined;) {
+      joined = false;
+      for (int i = 0; i < count; ++i) {
+        const uint32_t* q = rects[i];
+        if (r[0] > q[0] + q[2] || q[0] > r[0] + r[2] || r[1] > q[1] + q[3] || q[1] > r[1] + r[3]) continue;
+        rect_union(r, q);
+        std::copy(rects[count - 1], rects[count - 1] + 4, rects[i]);
+        --count;
+        joined = true;
+        break;
+      }
+    }
+    if (count < MAX) {
+      std::copy(r, r + 4, rects[count++]);
+      return;
+    }
+    int best = 0;
+    uint64_t growth = UINT64_MAX;
+    for (int i = 0; i < count; ++i) {
+      uint32_t u[4] = {rects[i][0], rects[i][1], rects[i][2], rects[i][3]};
+      rect_union(u, r);
+      const uint64_t g = rect_area(u) - rect_area(rects[i]);
+      if (g < growth) growth = g, best = i;
+    }
+    // The grown rectangle may now reach others: it is added anew.
+    uint32_t u[4] = {rects[best][0], rects[best][1], rects[best][2], rects[best][3]};
+    rect_union(u, r);
+    std::copy(rects[count - 1], rects[count - 1] + 4, rects[best]);
+    --count;
+    this->add(u);
+  }
+  // Every rectangle cut to the w x h extent; the empty ones go.
+  void clamp(uint32_t w, uint32_t h) {
+    int n = 0;
+    for (int i = 0; i < count; ++i) {
+      uint32_t* q = rects[i];
+      const uint32_t x1 = std::min(q[0] + q[2], w), y1 = std::min(q[1] + q[3], h);
+      if (x1 <= q[0] || y1 <= q[1]) continue;
+      const uint32_t c[4] = {q[0], q[1], x1 - q[0], y1 - q[1]};
+      std::copy(c, c + 4, rects[n++]);
+    }
+    count = n;
+  }
+  void bounds(uint32_t out[4]) const {
+    out[0] = out[1] = out[2] = out[3] = 0;
+    for (int i = 0; i < count; ++i) rect_union(out, rects[i]);
+  }
+};
+
 // Grows `acc` by the pixels a shape with the logical bounding box lo..hi
 // may touch (a pixel wider on every side) within the scissor `clip`.
 static void damage_add_box(const Window_Target* t, const float lo[2], const float hi[2], const uint32_t clip[4],
-                           uint32_t acc[4]) {
+                           Damage& acc) {
   const float s = t->scale;
   auto px = [](double v, uint32_t limit) { return uint32_t(std::clamp(v, 0.0, double(limit))); };
   const uint32_t x0 = std::max(px(std::floor(double(lo[0]) * s) - 1, t->fb_size_px[0]), clip[0]);
@@ -860,7 +923,7 @@ static void damage_add_box(const Window_Target* t, const float lo[2], const floa
   const uint32_t y1 = std::min(px(std::ceil(double(hi[1]) * s) + 1, t->fb_size_px[1]), clip[1] + clip[3]);
   if (x1 <= x0 || y1 <= y0) return;
   const uint32_t rect[4] = {x0, y0, x1 - x0, y1 - y0};
-  damage_add(acc, rect);
+  acc.add(rect);
 }
 
 // A batch as its vertices, indices and ranges, wherever they are kept.
@@ -886,7 +949,7 @@ static void range_bounds(const Drawn_Batch& b, size_t i, uint32_t* start, uint32
 // Grows `acc` by the pixels the triangles of `b` in [first, last) may
 // touch.
 static void damage_add_triangles(const Window_Target* t, const Drawn_Batch& b, const std::vector<uint32_t>& range_of,
-                                 uint32_t first, uint32_t last, uint32_t acc[4]) {
+                                 uint32_t first, uint32_t last, Damage& acc) {
   for (uint32_t k = first; k < last; ++k) {
     float lo[2] = {0, 0}, hi[2] = {0, 0};
     bool any = false;
@@ -931,7 +994,7 @@ static bool triangles_of(const Drawn_Batch& b, Kind_Draws how, std::vector<Batch
 // in the boxes of the triangles between, the old ones and the new. False
 // when the batches can't be taken so.
 static bool batch_damage(const Renderer* r, const Window_Target* t, const Drawn_Batch& a, const Drawn_Batch& b,
-                         uint32_t out[4]) {
+                         Damage& out) {
   std::vector<Batch_Draw> scratch;
   std::vector<uint32_t> ra, rb;
   std::vector<uint8_t> pa, pb;
@@ -953,7 +1016,6 @@ static bool batch_damage(const Renderer* r, const Window_Target* t, const Drawn_
   while (head < na && head < nb && same(head, head)) ++head;
   uint32_t tail = 0;
   while (tail < na - head && tail < nb - head && same(na - 1 - tail, nb - 1 - tail)) ++tail;
-  out[0] = out[1] = out[2] = out[3] = 0;
   damage_add_triangles(t, a, ra, head, na - tail, out);
   damage_add_triangles(t, b, rb, head, nb - tail, out);
   return true;
@@ -971,7 +1033,7 @@ struct Changed_Image {
 // where its changed texels show: a quad's position follows its texture
 // coordinates linearly, and a texel reaches the pixels its filter takes it
 // to, a texel beyond the rectangle on every side.
-static void damage_of_images(const Window_Target* t, const std::vector<Changed_Image>& images, uint32_t acc[4]) {
+static void damage_of_images(const Window_Target* t, const std::vector<Changed_Image>& images, Damage& acc) {
   const Batch& b = t->batch;
   const Drawn_Batch d = drawn_of(b);
   for (size_t i = 0; i < b.ranges.size(); ++i) {
@@ -1023,7 +1085,7 @@ static void damage_of_images(const Window_Target* t, const std::vector<Changed_I
 
 // The shown batch's damage against the new one, reading its vertices and
 // indices from the slot that drew it or from its copy.
-static bool shown_batch_damage(const Renderer* r, const Window_Target* t, uint32_t out[4]) {
+static bool shown_batch_damage(const Renderer* r, const Window_Target* t, Damage& out) {
   const Window_Target::Shown& sh = t->shown;
   Drawn_Batch a;
   a.ranges = &sh.batch.ranges;
@@ -1056,10 +1118,10 @@ enum class Frame_Draw {
   whole,
 };
 
-// What the frame just recorded needs drawn; for `damaged`, the rectangle
-// in `damage` (pixels x, y, w, h, inside the swapchain's extent).
-static Frame_Draw frame_classify(Renderer* r, const Window_Target* t, uint32_t damage[4]) {
-  damage[0] = damage[1] = damage[2] = damage[3] = 0;
+// What the frame just recorded needs drawn; for `damaged`, the rectangles
+// in `damage` (inside the swapchain's extent).
+static Frame_Draw frame_classify(Renderer* r, const Window_Target* t, Damage& damage) {
+  damage = Damage{};
   if (!frame_state_matches_shown(r, t)) return Frame_Draw::whole;
   const Window_Target::Shown& sh = t->shown;
   const bool same_batch = frame_batch_matches_shown(r, t);
@@ -1080,12 +1142,9 @@ static Frame_Draw frame_classify(Renderer* r, const Window_Target* t, uint32_t d
     }
     if (!changed.empty()) damage_of_images(t, changed, damage);
   }
-  const uint32_t x1 = std::min(damage[0] + damage[2], t->swap_extent[0]);
-  const uint32_t y1 = std::min(damage[1] + damage[3], t->swap_extent[1]);
-  damage[2] = x1 > damage[0] ? x1 - damage[0] : 0;
-  damage[3] = y1 > damage[1] ? y1 - damage[1] : 0;
+  damage.clamp(t->swap_extent[0], t->swap_extent[1]);
   // What changed is not drawn anywhere: the window shows this frame.
-  if (damage[2] == 0 || damage[3] == 0) return Frame_Draw::none;
+  if (damage.count == 0) return Frame_Draw::none;
   return Frame_Draw::damaged;
 }
 
@@ -1220,8 +1279,10 @@ void frame_end(Renderer* r) {
   if (r->hooks.text_upload && r->hooks.text_upload(r, r->hooks.user)) renderer_set_atlas_view(r, r->atlas_view);
   // Nothing to draw that the window does not show: the batch is dropped
   // unsubmitted, and what it held may be released.
-  uint32_t damage[4] = {0, 0, 0, 0};
+  Damage damage;
   const Frame_Draw need = frame_classify(r, t, damage);
+  uint32_t bounds[4];
+  damage.bounds(bounds);
   t->must_draw = false;
   if (need == Frame_Draw::none || !acquire_image(r, t)) {
     // The window keeps its picture; the targets' pixels were read for a
@@ -1256,17 +1317,27 @@ void frame_end(Renderer* r) {
                      VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, VK_PIPELINE_STAGE_TRANSFER_BIT,
                      VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT);
     vk_begin_ui_pass(cb, t->kept.view, t->swap_extent[0], t->swap_extent[1], t->frame_clear,
-                     damaged ? damage : nullptr);
+                     damaged ? bounds : nullptr);
   } else {
     vk_image_barrier(cb, img, range, 0, VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT, VK_IMAGE_LAYOUT_UNDEFINED,
                      VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT,
                      VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT);
     vk_begin_ui_pass(cb, t->swap_views[t->cur_image], t->swap_extent[0], t->swap_extent[1], t->frame_clear);
   }
-  if (can_draw) {
+  if (can_draw && damaged) {
+    // Each rectangle cleared and drawn as a whole frame would draw it.
     float fb[2] = {(float)t->fb_size[0], (float)t->fb_size[1]};
-    batch_draw(r, cb, t->batch, t->dset, fb, t->vertex_buf[slot], t->index_buf[slot], t->swap_extent,
-               damaged ? damage : nullptr);
+    VkClearAttachment clear{VK_IMAGE_ASPECT_COLOR_BIT, 0, {}};
+    std::memcpy(clear.clearValue.color.float32, t->frame_clear, sizeof clear.clearValue.color.float32);
+    for (int i = 0; i < damage.count; ++i) {
+      const uint32_t* q = damage.rects[i];
+      VkClearRect cr{{{int32_t(q[0]), int32_t(q[1])}, {q[2], q[3]}}, 0, 1};
+      vkCmdClearAttachments(cb, 1, &clear, 1, &cr);
+      batch_draw(r, cb, t->batch, t->dset, fb, t->vertex_buf[slot], t->index_buf[slot], t->swap_extent, q);
+    }
+  } else if (can_draw) {
+    float fb[2] = {(float)t->fb_size[0], (float)t->fb_size[1]};
+    batch_draw(r, cb, t->batch, t->dset, fb, t->vertex_buf[slot], t->index_buf[slot], t->swap_extent);
   }
   vkCmdEndRendering(cb);
   if (kept) {
@@ -1334,7 +1405,8 @@ void frame_end(Renderer* r) {
   t->kept.valid = kept;
   if (damaged) {
     ++t->partial_frames;
-    std::copy(damage, damage + 4, t->last_damage);
+    std::copy(bounds, bounds + 4, t->last_damage);
+    t->last_damage_count = uint32_t(damage.count);
   }
   uint64_t serial = ++r->submit_serial;
   t->slot_serial[slot] = serial;

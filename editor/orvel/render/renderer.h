@@ -275,10 +275,11 @@ struct Window_Target {
     bool valid = false;   // holds the last frame submitted
     bool failed = false;  // could not be made for this swapchain
   } kept;
-  // Frames drawn as a damaged rectangle only, and the last such rectangle
-  // (pixels x, y, w, h).
+  // Frames drawn as damaged rectangles only, and the last such frame's
+  // rectangles: their bounds (pixels x, y, w, h) and count.
   uint64_t partial_frames = 0;
   uint32_t last_damage[4] = {0, 0, 0, 0};
+  uint32_t last_damage_count = 0;
   // What the window shows: the last frame presented. Its vertices and
   // indices are read back from the slot that drew it when the CPU reads
   // that slot's memory at its own speed, else kept as a copy.
@@ -572,8 +573,8 @@ void batch_draw(Renderer* r, VkCommandBuffer cb, const Batch& batch, VkDescripto
 // Begins dynamic rendering over the whole w x h colour attachment `view`
 // (in COLOR_ATTACHMENT_OPTIMAL), cleared to `clear` and stored, with the
 // viewport flipped so that y grows downwards as in the batch. With `area`
-// (pixels x, y, w, h) only that rectangle is cleared and stored; the rest
-// keeps its pixels.
+// (pixels x, y, w, h) the pass covers only that rectangle and keeps the
+// pixels it holds (the caller clears what it redraws).
 void vk_begin_ui_pass(VkCommandBuffer cb, VkImageView view, uint32_t w, uint32_t h, const float clear[4],
                       const uint32_t* area = nullptr);
 // Empties the batch of `t` and opens one whole-window range.

@@ -383,7 +383,8 @@ TEST_F(Windowed, DamagedFrameEqualsTheWholeFrame) {
   };
   ASSERT_TRUE(frame(&win, more));
   EXPECT_EQ(t->frame, drawn + 1);
-  ASSERT_EQ(t->partial_frames, partial + 2) << "a shape added: drawn as the damaged rectangle";
+  ASSERT_EQ(t->partial_frames, partial + 2) << "a shape added: drawn as the damaged rectangles";
+  EXPECT_EQ(t->last_damage_count, 2u) << "the shape and the image, far apart, each a rectangle";
   EXPECT_LE(t->last_damage[0], 19u);
   EXPECT_GE(t->last_damage[0] + t->last_damage[2], 232u);
   EXPECT_LE(t->last_damage[1], 39u);
