@@ -656,29 +656,37 @@ void image_target_forget(Renderer* r, const void* owner) {
     if (e && e->watch.owner == owner) e->watch.primed = false;
 }
 
-void image_target_changed_rect(Renderer* r, Image_Entry* e, const void* owner, uint32_t out[4]) {
-  out[0] = out[1] = 0;
-  out[2] = e ? e->width : 0;
-  out[3] = e ? e->height : 0;
+void image_target_changed_rect(Renderer* r, Image_Entry* e, const void* owner, const uint32_t region[4],
+                               uint32_t out[4]) {
+  std::copy(region, region + 4, out);
   if (!r || !e || !e->image || e->width == 0 || e->height == 0) return;
-  Image_Watch& w = e->watch;
-  if (w.owner != owner) w.primed = false;
-  w.owner = owner;
+  const uint32_t x = std::min(region[0], e->width), y = std::min(region[1], e->height);
+  const uint32_t w = std::min(region[2], e->width - x), h = std::min(region[3], e->height - y);
+  out[0] = x, out[1] = y, out[2] = w, out[3] = h;
+  if (w == 0 || h == 0) return;
+  Image_Watch& watch = e->watch;
+  if (watch.owner != owner || watch.region[0] != x || watch.region[1] != y || watch.region[2] != w ||
+      watch.region[3] != h)
+    watch.primed = false;
+  watch.owner = owner;
+  watch.region[0] = x, watch.region[1] = y, watch.region[2] = w, watch.region[3] = h;
   const VkDeviceSize size = VkDeviceSize(e->width) * e->height * 4;
-  if (w.size != size) {
-    watch_free(r, w);
+  if (watch.size != size) {
+    watch_free(r, watch);
     for (int i = 0; i < 2; ++i) {
-      w.mem[i] = vk_make_buffer(r, size, VK_BUFFER_USAGE_TRANSFER_DST_BIT, &w.buf[i]);
-      if (!w.mem[i] || vkMapMemory(r->device, w.mem[i], 0, size, 0, &w.ptr[i]) != VK_SUCCESS) w.ptr[i] = nullptr;
-      if (!w.ptr[i]) {
-        watch_free(r, w);
+      watch.mem[i] = vk_make_buffer(r, size, VK_BUFFER_USAGE_TRANSFER_DST_BIT, &watch.buf[i]);
+      if (!watch.mem[i] || vkMapMemory(r->device, watch.mem[i], 0, size, 0, &watch.ptr[i]) != VK_SUCCESS)
+        watch.ptr[i] = nullptr;
+      if (!watch.ptr[i]) {
+        watch_free(r, watch);
         return;
       }
     }
-    w.size = size;
-    w.owner = owner;
+    watch.size = size;
+    watch.owner = owner;
+    watch.region[0] = x, watch.region[1] = y, watch.region[2] = w, watch.region[3] = h;
   }
-  const uint32_t next = 1 - w.cur;
+  const uint32_t next = 1 - watch.cur;
   VkCommandBuffer cb = vk_begin_one_shot(r);
   if (!cb) return;
   // The other renderer leaves its targets ready to be sampled.
@@ -688,8 +696,9 @@ void image_target_changed_rect(Renderer* r, Image_Entry* e, const void* owner, u
                    VK_PIPELINE_STAGE_ALL_COMMANDS_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT);
   VkBufferImageCopy c{};
   c.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
-  c.imageExtent = {e->width, e->height, 1};
-  vkCmdCopyImageToBuffer(cb, e->image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, w.buf[next], 1, &c);
+  c.imageOffset = {int32_t(x), int32_t(y), 0};
+  c.imageExtent = {w, h, 1};
+  vkCmdCopyImageToBuffer(cb, e->image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, watch.buf[next], 1, &c);
   vk_image_barrier(cb, e->image, range, 0, VK_ACCESS_SHADER_READ_BIT, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
                    VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_PIPELINE_STAGE_TRANSFER_BIT,
                    VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT);
@@ -698,30 +707,29 @@ void image_target_changed_rect(Renderer* r, Image_Entry* e, const void* owner, u
   vk_end_one_shot(r, cb);
   r->content_serial = content_serial;
   r->whole_change_serial = whole_change_serial;
-  const bool primed = w.primed;
-  w.cur = next;
-  w.primed = true;
+  const bool primed = watch.primed;
+  watch.cur = next;
+  watch.primed = true;
   if (!primed) return;
   // Row by row, then within the rows that differ, the columns that do.
-  const uint32_t* a = static_cast<const uint32_t*>(w.ptr[next]);
-  const uint32_t* b = static_cast<const uint32_t*>(w.ptr[1 - next]);
-  const size_t row = e->width;
-  uint32_t y0 = e->height, y1 = 0, x0 = e->width, x1 = 0;
-  for (uint32_t y = 0; y < e->height; ++y) {
-    const uint32_t* p = a + y * row;
-    const uint32_t* q = b + y * row;
-    if (std::memcmp(p, q, row * 4) == 0) continue;
-    y0 = std::min(y0, y), y1 = y + 1;
-    uint32_t l = 0, h = e->width;
-    while (l < h && p[l] == q[l]) ++l;
-    while (h > l && p[h - 1] == q[h - 1]) --h;
-    x0 = std::min(x0, l), x1 = std::max(x1, h);
+  const uint32_t* a = static_cast<const uint32_t*>(watch.ptr[next]);
+  const uint32_t* b = static_cast<const uint32_t*>(watch.ptr[1 - next]);
+  uint32_t y0 = h, y1 = 0, x0 = w, x1 = 0;
+  for (uint32_t row = 0; row < h; ++row) {
+    const uint32_t* p = a + size_t(row) * w;
+    const uint32_t* q = b + size_t(row) * w;
+    if (std::memcmp(p, q, size_t(w) * 4) == 0) continue;
+    y0 = std::min(y0, row), y1 = row + 1;
+    uint32_t l = 0, hi = w;
+    while (l < hi && p[l] == q[l]) ++l;
+    while (hi > l && p[hi - 1] == q[hi - 1]) --hi;
+    x0 = std::min(x0, l), x1 = std::max(x1, hi);
   }
   if (y1 <= y0) {
     out[2] = out[3] = 0;
     return;
   }
-  out[0] = x0, out[1] = y0, out[2] = x1 - x0, out[3] = y1 - y0;
+  out[0] = x + x0, out[1] = y + y0, out[2] = x1 - x0, out[3] = y1 - y0;
 }
 
 }  // namespace orvel

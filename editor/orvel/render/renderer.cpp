@@ -1083,6 +1083,38 @@ static void damage_of_images(const Window_Target* t, const std::vector<Changed_I
   }
 }
 
+// The texels of `e` the batch's ranges bound to it sample (x, y, w, h), a
+// texel wider on every side for the filter; false when none does.
+static bool sampled_region(const Window_Target* t, const Image_Entry* e, uint32_t out[4]) {
+  const Batch& b = t->batch;
+  const Drawn_Batch d = drawn_of(b);
+  float lo[2] = {0, 0}, hi[2] = {0, 0};
+  bool any = false;
+  for (size_t i = 0; i < b.ranges.size(); ++i) {
+    if (b.ranges[i].bind_group != e->dset) continue;
+    uint32_t start = 0, end = 0;
+    range_bounds(d, i, &start, &end);
+    for (uint32_t k = start; k < end; ++k) {
+      if (b.indices[k] >= d.nv) continue;
+      const float* uv = b.vertices[b.indices[k]].uv;
+      if (!any) lo[0] = hi[0] = uv[0], lo[1] = hi[1] = uv[1];
+      lo[0] = std::min(lo[0], uv[0]), lo[1] = std::min(lo[1], uv[1]);
+      hi[0] = std::max(hi[0], uv[0]), hi[1] = std::max(hi[1], uv[1]);
+      any = true;
+    }
+  }
+  if (!any) return false;
+  const uint32_t size[2] = {e->width, e->height};
+  uint32_t r0[2], r1[2];
+  for (int c = 0; c < 2; ++c) {
+    const double s = size[c];
+    r0[c] = uint32_t(std::clamp(std::floor(double(lo[c]) * s) - 1, 0.0, s));
+    r1[c] = uint32_t(std::clamp(std::ceil(double(hi[c]) * s) + 1, 0.0, s));
+  }
+  out[0] = r0[0], out[1] = r0[1], out[2] = r1[0] - r0[0], out[3] = r1[1] - r0[1];
+  return out[2] > 0 && out[3] > 0;
+}
+
 // The shown batch's damage against the new one, reading its vertices and
 // indices from the slot that drew it or from its copy.
 static bool shown_batch_damage(const Renderer* r, const Window_Target* t, Damage& out) {
@@ -1135,9 +1167,8 @@ static Frame_Draw frame_classify(Renderer* r, const Window_Target* t, Damage& da
     for (const auto& [key, e] : r->images.entries) {
       if (!e || e->changed_serial <= sh.content_serial || !e->dset) continue;
       Changed_Image c{e->dset, {e->width, e->height}, {0, 0, e->width, e->height}};
-      if (e->external && std::any_of(t->batch.ranges.begin(), t->batch.ranges.end(),
-                                     [&](const Batch_Range& rg) { return rg.bind_group == e->dset; }))
-        image_target_changed_rect(r, e, t, c.rect);
+      uint32_t region[4];
+      if (e->external && sampled_region(t, e, region)) image_target_changed_rect(r, e, t, region, c.rect);
       changed.push_back(c);
     }
     if (!changed.empty()) damage_of_images(t, changed, damage);

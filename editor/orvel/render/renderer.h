@@ -158,9 +158,10 @@ struct Image_Watch {
   VkDeviceMemory mem[2] = {};
   void* ptr[2] = {};
   VkDeviceSize size = 0;
-  uint32_t cur = 0;             // the copy read last
-  bool primed = false;          // the last copy holds what the owner's window shows
-  const void* owner = nullptr;  // the target whose frames it was read for
+  uint32_t cur = 0;                   // the copy read last
+  bool primed = false;                // the last copy holds what the owner's window shows
+  const void* owner = nullptr;        // the target whose frames it was read for
+  uint32_t region[4] = {0, 0, 0, 0};  // the texels read (x, y, w, h)
 };
 
 struct Image_Entry {
