@@ -670,8 +670,9 @@ void image_target_changed_rect(Renderer* r, Image_Entry* e, const void* owner, c
     watch.primed = false;
   watch.owner = owner;
   watch.region[0] = x, watch.region[1] = y, watch.region[2] = w, watch.region[3] = h;
-  const VkDeviceSize size = VkDeviceSize(e->width) * e->height * 4;
-  if (watch.size != size) {
+  // The copies are as large as the region the window draws, not the image.
+  const VkDeviceSize size = VkDeviceSize(w) * h * 4;
+  if (watch.size < size) {
     watch_free(r, watch);
     for (int i = 0; i < 2; ++i) {
       watch.mem[i] = vk_make_buffer(r, size, VK_BUFFER_USAGE_TRANSFER_DST_BIT, &watch.buf[i]);
