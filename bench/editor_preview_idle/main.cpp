@@ -5,16 +5,25 @@
 // the renders and the picture changes counted (the picture must still
 // animate). The peer is a render at every 30 Hz tick. The renderer is the
 // first preview path that works here (lavapipe on the CI machine).
+// Then the whole editor program at rest, its window focused, the CPU time
+// of its whole process (every thread, the driver's too) as a share of one
+// core: with PlayScene shown and animating (goal < 25 %: the window redraws
+// only the viewport's picture as it changes), with the still MenuScene
+// shown and on its start screen without a project (goal 0 %, under 1 % as
+// measured). Needs a display and the editor beside this program.
 #include <time.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 
+#include "../bench_process_cpu.h"
 #include "editor/project/new_project.h"
+#include "editor/project/project_save.h"
 #include "editor/store/state.h"
 #include "editor/viewport/preview.h"
 #include "editor/viewport/scene_signature.h"
@@ -85,6 +94,49 @@ Figures idle(const State& state, double seconds, bool paced) {
   return f;
 }
 
+// The editor on `project` (none: its start screen) settled for a few
+// seconds, its window given the focus (an unfocused window does not
+// animate), then measured over `seconds`; -1 with `why` when it can't run.
+double editorAtRest(const std::string& project, double seconds, std::string& why) {
+  if (!std::getenv("DISPLAY")) {
+    why = "skipped (no display)";
+    return -1;
+  }
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec).parent_path() / "ambervane-editor";
+  if (ec || access(exe.c_str(), X_OK) != 0) {
+    why = "skipped (" + exe.string() + " not built)";
+    return -1;
+  }
+  std::vector<std::string> argv = {exe.string(), "--settings", ""};
+  if (!project.empty()) argv.push_back(project);
+  // Started in a folder of its own: without a project it writes its sample
+  // project into its working folder.
+  fs::path folder = fs::temp_directory_path() / ("preview_idle_editor_" + std::to_string(getpid()));
+  fs::create_directories(folder, ec);
+  std::optional<bench_support::Started_Program> editor;
+  editor.emplace(argv, std::vector<std::string>{"SDL_VIDEODRIVER=x11"}, false, folder.string());
+  std::this_thread::sleep_for(std::chrono::seconds(4));
+  std::string focus =
+      "xdotool search --sync --onlyvisible --pid " + std::to_string(editor->pid()) + " windowfocus >/dev/null 2>&1";
+  if (std::system(("timeout 10 " + focus).c_str()) != 0) why = " (its window could not be focused)";
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  double share = editor->CpuShare(seconds);
+  if (share < 0) why = "skipped (the editor ended)";
+  editor.reset();
+  fs::remove_all(folder, ec);
+  return share;
+}
+
+void printEditorAtRest(const char* what, const std::string& project, double seconds, const char* goal) {
+  std::string why;
+  double share = editorAtRest(project, seconds, why);
+  if (share < 0)
+    std::printf("  the whole editor, %s: %s\n", what, why.c_str());
+  else
+    std::printf("  the whole editor, %s: CPU %5.1f %% of one core (%s)%s\n", what, share * 100, goal, why.c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -119,6 +171,23 @@ int main(int argc, char** argv) {
       paced.cpuShare * 100, (long long)paced.renders, (long long)paced.changes);
   std::printf("  peer, a render every tick: CPU %5.1f %% of one core, %lld renders, %lld picture changes\n",
               every.cpuShare * 100, (long long)every.renders, (long long)every.changes);
+  // The same project on disk showing the animated scene, then the still
+  // one: the editor opens on the first scene of the list.
+  auto first = [&](const char* name) {
+    std::stable_partition(state.project.scenes.begin(), state.project.scenes.end(),
+                          [&](const SceneDef& sc) { return sc.name == name; });
+    state.project.startScene = name;
+    return Project_Save(state.project);
+  };
+  std::string saved = first("PlayScene");
+  if (!saved.empty()) {
+    std::printf("  the whole editor: skipped (%s)\n", saved.c_str());
+  } else {
+    printEditorAtRest("PlayScene animating", dir.string(), seconds, "goal < 25 %");
+    saved = first("MenuScene");
+    if (saved.empty()) printEditorAtRest("the still MenuScene", dir.string(), seconds, "goal 0 %, < 1 %");
+    printEditorAtRest("its start screen, no project", "", seconds, "goal 0 %, < 1 %");
+  }
   std::error_code ec;
   fs::remove_all(dir, ec);
   return paced.changes > 0 ? 0 : 1;

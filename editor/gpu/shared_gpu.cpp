@@ -61,8 +61,8 @@ ambervane::Renderer* SharedGPU_Renderer() {
   shared.queue = fr->queue;
   shared.queue_family = fr->queue_family_idx;
   // The viewport and code tabs show the engine's images: every render of
-  // the engine is a change the window's next frame draws.
-  shared.on_submit = [](void* user) { orvel::renderer_note_content_changed(static_cast<orvel::Renderer*>(user)); };
+  // the engine is a change the window's next frame draws where they are.
+  shared.on_submit = [](void* user) { orvel::renderer_note_targets_changed(static_cast<orvel::Renderer*>(user)); };
   shared.on_submit_user = fr;
   ambervane::RendererOptions o;
   o.width = o.height = 16;

@@ -167,16 +167,14 @@ int64_t Viewport_NowNs() {
 }
 
 Command nextViewportTick(ViewportState& v, int64_t now, int64_t changeNs) {
-  int64_t candidate = v.tickDeadline + kTickNs;
+  // A tick after the last, and none before the picture next changes: a
+  // render sooner would draw the picture the viewport shows.
+  int64_t candidate = std::max(v.tickDeadline + kTickNs, changeNs);
   int64_t delay = kTickNs;
-  if (changeNs > candidate && changeNs > now + kTickNs) {
-    candidate = changeNs;
-    delay = changeNs - now;
-  } else if (candidate > now) {
+  if (candidate > now)
     delay = candidate - now;
-  } else {
+  else
     candidate = now + kTickNs;
-  }
   v.tickDeadline = candidate;
   float seconds = float(delay / 1000000000) + float(delay % 1000000000) / 1e9f;
   return orvel::cmd_delay(Msg_Make(Viewport_Tick{}), seconds);

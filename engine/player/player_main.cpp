@@ -49,6 +49,9 @@ namespace {
 
 // What one "step" of a paused game advances by.
 constexpr double kStepSeconds = 1.0 / 60.0;
+// How often a paused game that draws nothing looks for events and
+// commands, when frames have no pace of their own (no vsync).
+constexpr std::chrono::microseconds kPausedLook(16667);
 
 const char* levelHeader(LogLevel l) {
   switch (l) {
@@ -324,6 +327,9 @@ void playFrames(const Args& a, Game& game, SDL_Window* window, std::chrono::micr
   LiveFrameStats stats;
   auto next = std::chrono::steady_clock::now();
   auto last = next;
+  // What the window shows: the scene drawn last, at the window's size then.
+  const Scene* shownScene = nullptr;
+  Vec2 shownSize{-1, -1};
   for (int64_t frame = 0; a.frames < 0 || frame < a.frames; ++frame) {
     auto start = std::chrono::steady_clock::now();
     bool quit = false;
@@ -331,9 +337,11 @@ void playFrames(const Args& a, Game& game, SDL_Window* window, std::chrono::micr
     if (quit || game.shouldQuit) break;
     Game_EnterNextScene(&game);
     std::string out;
+    bool commanded = false;
     if (inputOpen) {
       std::string bytes;
       inputOpen = readInput(bytes);
+      commanded = !bytes.empty();
       LiveGame_Feed(live, game.currentScene, bytes, out);
       // The editor closed the live channel (it stopped or went away): a
       // game left without it would run on unseen, so it ends here.
@@ -349,7 +357,13 @@ void playFrames(const Args& a, Game& game, SDL_Window* window, std::chrono::micr
     const double measured = frame == 0 ? 0 : secondsSince(last);
     last = std::chrono::steady_clock::now();
     auto t0 = last;
-    if (!live.paused || live.steps > 0) {
+    const bool advancing = !live.paused || live.steps > 0;
+    // A paused game shows the picture it showed: it is drawn again only when
+    // the window asks for its pixels, a command may have changed a node, or
+    // the scene or the window's size is another.
+    const bool draw = advancing || commanded || game.currentScene != shownScene || px.size.x != shownSize.x ||
+                      px.size.y != shownSize.y || WindowFit_AsksForPixels(events);
+    if (advancing) {
       const bool stepping = live.paused;
       if (live.steps > 0) --live.steps;
       FrameTime t = Game_FrameTime(&game, stepping ? kStepSeconds : measured);
@@ -359,19 +373,23 @@ void playFrames(const Args& a, Game& game, SDL_Window* window, std::chrono::micr
     stats.update = float(msSince(t0));
     auto t1 = std::chrono::steady_clock::now();
     Scene* scene = game.currentScene;
-    SetRenderTarget(r, nullptr);
-    Color bg = scene->background.value_or(game.backgroundColor);
-    SetRenderDrawColor(r, bg.r, bg.g, bg.b, 255);
-    RenderClear(r);
-    for (Scene* s : Game_DrawnScenes(&game)) Scene_Draw(s, r);
-    Game_DrawFlowCover(&game, r);
-    if (!present(r, window, place) && frame == 0) Log_Warn("Can't show the frame in the window: {}", SDL_GetError());
-    stats.draw = float(msSince(t1));
+    if (draw) {
+      SetRenderTarget(r, nullptr);
+      Color bg = scene->background.value_or(game.backgroundColor);
+      SetRenderDrawColor(r, bg.r, bg.g, bg.b, 255);
+      RenderClear(r);
+      for (Scene* s : Game_DrawnScenes(&game)) Scene_Draw(s, r);
+      Game_DrawFlowCover(&game, r);
+      if (!present(r, window, place) && frame == 0) Log_Warn("Can't show the frame in the window: {}", SDL_GetError());
+      shownScene = scene;
+      shownSize = px.size;
+    }
+    stats.draw = draw ? float(msSince(t1)) : 0;
     if (frame == 0) Log_Info("First frame drawn");
     LiveGame_CountNodes(scene, stats);
     if (a.live) LiveGame_AfterFrame(live, scene, stats, out);
     emit(out);
-    next += pause;
+    next += draw || pause.count() > 0 ? pause : kPausedLook;
     auto now = std::chrono::steady_clock::now();
     if (next > now)
       SDL_Delay(uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count()));

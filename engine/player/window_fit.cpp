@@ -93,4 +93,22 @@ void WindowFit_MapEvents(std::span<SDL_Event> events, const SDL_Rect& place, Vec
   }
 }
 
+bool WindowFit_AsksForPixels(std::span<const SDL_Event> events) {
+  for (const SDL_Event& e : events) {
+    if (e.type != SDL_WINDOWEVENT) continue;
+    switch (e.window.event) {
+      case SDL_WINDOWEVENT_SHOWN:
+      case SDL_WINDOWEVENT_EXPOSED:
+      case SDL_WINDOWEVENT_RESIZED:
+      case SDL_WINDOWEVENT_SIZE_CHANGED:
+      case SDL_WINDOWEVENT_RESTORED:
+      case SDL_WINDOWEVENT_MAXIMIZED:
+      case SDL_WINDOWEVENT_FOCUS_GAINED:
+      case SDL_WINDOWEVENT_FOCUS_LOST: return true;
+      default: break;
+    }
+  }
+  return false;
+}
+
 }  // namespace ambervane

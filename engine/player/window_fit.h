@@ -48,4 +48,9 @@ Vec2 WindowFit_ToGame(const SDL_Rect& place, Vec2 game, Vec2 windowPoint);
 void WindowFit_MapEvents(std::span<SDL_Event> events, const SDL_Rect& place, Vec2 game, Vec2 window,
                          Vec2 pixelsPerPoint);
 
+// Whether any of `events` asks for the window's pixels again: it was shown,
+// exposed, resized, restored or maximised, or it gained or lost the focus.
+// A paused game draws only then (and when a live command arrived).
+bool WindowFit_AsksForPixels(std::span<const SDL_Event> events);
+
 }  // namespace ambervane

@@ -338,13 +338,22 @@ void Loop_Core::run(Loop_Driver& driver, const Loop_Config& cfg) {
       thread_pool_drain(&s.pool, driver.queue_erased());
 
       Widget_Store* primary_store = r.targets.empty() ? nullptr : s.store_of(r.targets[0]);
-      bool need = s.first_frame || s.primary.system_theme_changed || any_resized || !driver.queue_empty() ||
-                  s.updated || cfg.continuous_redraw || s.bench.running();
+      bool need = s.first_frame || s.primary.system_theme_changed || any_resized || s.updated ||
+                  cfg.continuous_redraw || s.bench.running();
       for (Window* w : s.windows) need = need || w->had_events;
       if (s.blink_active && now - s.last_frame_time >= BLINK_NS) need = true;
       for (Window_Target* t : r.targets) {
         Widget_Store* st = s.store_of(t);
         if (st && st->next_frame_deadline_ns != 0 && st->next_frame_deadline_ns <= now) need = true;
+      }
+      if (!need && !driver.queue_empty()) {
+        // Messages that came by themselves (a delay due, finished file
+        // operations or jobs) and nothing else: they are handled before the
+        // frame, which then shows what they changed, instead of first
+        // drawing again the state the window shows already.
+        if (driver.update_phase(*this) > 0) s.updated = true;
+        if (s.quit_requested) s.primary.should_close = true;
+        need = true;
       }
       if (need) break;
 

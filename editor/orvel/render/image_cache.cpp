@@ -81,10 +81,20 @@ void stream_free(Renderer* r, Image_Stream& s) {
   s = Image_Stream{};
 }
 
+void watch_free(Renderer* r, Image_Watch& w) {
+  for (int i = 0; i < 2; ++i) {
+    if (w.ptr[i]) vkUnmapMemory(r->device, w.mem[i]);
+    if (w.buf[i]) vkDestroyBuffer(r->device, w.buf[i], nullptr);
+    if (w.mem[i]) vkFreeMemory(r->device, w.mem[i], nullptr);
+  }
+  w = Image_Watch{};
+}
+
 // The image and its set may still be referenced by the frame being recorded
 // and by frames in flight: their release waits for those frames.
 void image_entry_free(Renderer* r, Image_Entry* e, bool now) {
   stream_free(r, e->stream);
+  watch_free(r, e->watch);
   if (now) {
     if (e->dset) vkFreeDescriptorSets(r->device, r->images.dset_pool, 1, &e->dset);
     if (e->view) vkDestroyImageView(r->device, e->view, nullptr);
@@ -266,7 +276,7 @@ bool image_stream_upload(Renderer* r, Image_Entry* e, std::span<const uint8_t> p
   si.commandBufferCount = 1;
   si.pCommandBuffers = &cb;
   VkResult res = vkQueueSubmit(r->queue, 1, &si, s.fence);
-  renderer_note_content_changed(r);
+  renderer_note_image_changed(r, e);
   if (res != VK_SUCCESS) {
     std::fprintf(stderr, "orvel: QueueSubmit (stream): %s\n", vk_result_name(res));
     vkFreeCommandBuffers(r->device, r->device_cmd_pool, 1, &cb);
@@ -632,6 +642,95 @@ bool image_make_view_dset(Renderer* r, VkImage image, VkFormat format, uint32_t 
   *out_view = view;
   *out_dset = set;
   return true;
+}
+
+void renderer_note_targets_changed(Renderer* r) {
+  if (!r) return;
+  for (auto& [key, e] : r->images.entries)
+    if (e && e->external) renderer_note_image_changed(r, e);
+}
+
+void image_target_forget(Renderer* r, const void* owner) {
+  if (!r) return;
+  for (auto& [key, e] : r->images.entries)
+    if (e && e->watch.owner == owner) e->watch.primed = false;
+}
+
+void image_target_changed_rect(Renderer* r, Image_Entry* e, const void* owner, const uint32_t region[4],
+                               uint32_t out[4]) {
+  std::copy(region, region + 4, out);
+  if (!r || !e || !e->image || e->width == 0 || e->height == 0) return;
+  const uint32_t x = std::min(region[0], e->width), y = std::min(region[1], e->height);
+  const uint32_t w = std::min(region[2], e->width - x), h = std::min(region[3], e->height - y);
+  out[0] = x, out[1] = y, out[2] = w, out[3] = h;
+  if (w == 0 || h == 0) return;
+  Image_Watch& watch = e->watch;
+  if (watch.owner != owner || watch.region[0] != x || watch.region[1] != y || watch.region[2] != w ||
+      watch.region[3] != h)
+    watch.primed = false;
+  watch.owner = owner;
+  watch.region[0] = x, watch.region[1] = y, watch.region[2] = w, watch.region[3] = h;
+  // The copies are as large as the region the window draws, not the image.
+  const VkDeviceSize size = VkDeviceSize(w) * h * 4;
+  if (watch.size < size) {
+    watch_free(r, watch);
+    for (int i = 0; i < 2; ++i) {
+      watch.mem[i] = vk_make_buffer(r, size, VK_BUFFER_USAGE_TRANSFER_DST_BIT, &watch.buf[i]);
+      if (!watch.mem[i] || vkMapMemory(r->device, watch.mem[i], 0, size, 0, &watch.ptr[i]) != VK_SUCCESS)
+        watch.ptr[i] = nullptr;
+      if (!watch.ptr[i]) {
+        watch_free(r, watch);
+        return;
+      }
+    }
+    watch.size = size;
+    watch.owner = owner;
+    watch.region[0] = x, watch.region[1] = y, watch.region[2] = w, watch.region[3] = h;
+  }
+  const uint32_t next = 1 - watch.cur;
+  VkCommandBuffer cb = vk_begin_one_shot(r);
+  if (!cb) return;
+  // The other renderer leaves its targets ready to be sampled.
+  VkImageSubresourceRange range{VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
+  vk_image_barrier(cb, e->image, range, VK_ACCESS_MEMORY_WRITE_BIT, VK_ACCESS_TRANSFER_READ_BIT,
+                   VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
+                   VK_PIPELINE_STAGE_ALL_COMMANDS_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT);
+  VkBufferImageCopy c{};
+  c.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
+  c.imageOffset = {int32_t(x), int32_t(y), 0};
+  c.imageExtent = {w, h, 1};
+  vkCmdCopyImageToBuffer(cb, e->image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, watch.buf[next], 1, &c);
+  vk_image_barrier(cb, e->image, range, 0, VK_ACCESS_SHADER_READ_BIT, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
+                   VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_PIPELINE_STAGE_TRANSFER_BIT,
+                   VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT);
+  // Reading the pixels changes nothing a frame shows.
+  const uint64_t content_serial = r->content_serial, whole_change_serial = r->whole_change_serial;
+  vk_end_one_shot(r, cb);
+  r->content_serial = content_serial;
+  r->whole_change_serial = whole_change_serial;
+  const bool primed = watch.primed;
+  watch.cur = next;
+  watch.primed = true;
+  if (!primed) return;
+  // Row by row, then within the rows that differ, the columns that do.
+  const uint32_t* a = static_cast<const uint32_t*>(watch.ptr[next]);
+  const uint32_t* b = static_cast<const uint32_t*>(watch.ptr[1 - next]);
+  uint32_t y0 = h, y1 = 0, x0 = w, x1 = 0;
+  for (uint32_t row = 0; row < h; ++row) {
+    const uint32_t* p = a + size_t(row) * w;
+    const uint32_t* q = b + size_t(row) * w;
+    if (std::memcmp(p, q, size_t(w) * 4) == 0) continue;
+    y0 = std::min(y0, row), y1 = row + 1;
+    uint32_t l = 0, hi = w;
+    while (l < hi && p[l] == q[l]) ++l;
+    while (hi > l && p[hi - 1] == q[hi - 1]) --hi;
+    x0 = std::min(x0, l), x1 = std::max(x1, hi);
+  }
+  if (y1 <= y0) {
+    out[2] = out[3] = 0;
+    return;
+  }
+  out[0] = x + x0, out[1] = y + y0, out[2] = x1 - x0, out[3] = y1 - y0;
 }
 
 }  // namespace orvel

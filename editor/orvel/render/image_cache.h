@@ -27,6 +27,17 @@ bool image_update_pixels(Renderer* r, std::string_view key, uint32_t width, uint
 void image_cache_drop(Renderer* r, std::string_view key);
 // Pinned entries are never evicted. False when the key has no entry.
 bool image_cache_pin(Renderer* r, std::string_view key, bool pinned);
+// The rectangle of a target's texels within `region` (x, y, w, h, the part
+// a window draws) that differ from what they were at the last call, read
+// back from the GPU (w 0 for none); all of the region at the first call,
+// for another region, or when it can't be read. For a target another
+// renderer draws into, whose changes come with no rectangle. `owner` names
+// the window whose frames the calls are for: another one's call, or
+// image_target_forget, makes the next call's answer the whole region.
+void image_target_changed_rect(Renderer* r, Image_Entry* e, const void* owner, const uint32_t region[4],
+                               uint32_t out[4]);
+// The window `owner` no longer shows the pixels the last call read.
+void image_target_forget(Renderer* r, const void* owner);
 // Looks the key up without decoding and without touching its use time.
 Image_Entry* image_cache_find(Renderer* r, std::string_view key);
 

@@ -52,6 +52,21 @@ bool fill(Renderer* r, VkDeviceMemory mem, const void* src, size_t n) {
   return vk_write_memory(r, mem, src, n) == VK_SUCCESS;
 }
 
+// Copies the w x h pixels read back into `o.rmem` out, then releases `o`.
+bool take_pixels(Renderer* r, Off_Objects& o, uint32_t w, uint32_t h, Offscreen_Pixels* out) {
+  const size_t bytes = size_t(w) * h * 4;
+  void* src = nullptr;
+  bool ok = vkMapMemory(r->device, o.rmem, 0, bytes, 0, &src) == VK_SUCCESS && src;
+  if (ok) {
+    out->px.assign((const uint8_t*)src, (const uint8_t*)src + bytes);
+    out->width = w;
+    out->height = h;
+    vkUnmapMemory(r->device, o.rmem);
+  }
+  o.release(r);
+  return ok;
+}
+
 }  // namespace
 
 static bool offscreen_draw(Renderer* r, Window_Target* t, Offscreen_Pixels* out);
@@ -129,16 +144,33 @@ static bool offscreen_draw(Renderer* r, Window_Target* t, Offscreen_Pixels* out)
   c.imageExtent = {w, h, 1};
   vkCmdCopyImageToBuffer(cb, o.image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, o.rbuf, 1, &c);
   vk_end_one_shot(r, cb);
-  void* src = nullptr;
-  bool ok = vkMapMemory(r->device, o.rmem, 0, rbytes, 0, &src) == VK_SUCCESS && src;
-  if (ok) {
-    out->px.assign((const uint8_t*)src, (const uint8_t*)src + rbytes);
-    out->width = w;
-    out->height = h;
-    vkUnmapMemory(r->device, o.rmem);
+  return take_pixels(r, o, w, h, out);
+}
+
+bool offscreen_read_shown(Renderer* r, Offscreen_Pixels* out) {
+  *out = Offscreen_Pixels{};
+  Window_Target* t = r ? r->cur : nullptr;
+  if (!t || !r->device || !t->kept.image || !t->kept.valid) return false;
+  const uint32_t w = t->swap_extent[0], h = t->swap_extent[1];
+  const size_t bytes = size_t(w) * h * 4;
+  Off_Objects o;
+  o.rmem = vk_make_buffer(r, bytes, VK_BUFFER_USAGE_TRANSFER_DST_BIT, &o.rbuf);
+  VkCommandBuffer cb = o.rmem ? vk_begin_one_shot(r) : VK_NULL_HANDLE;
+  if (!cb) {
+    o.release(r);
+    return false;
   }
-  o.release(r);
-  return ok;
+  // The frame left the picture ready to be copied from.
+  VkBufferImageCopy c{};
+  c.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
+  c.imageExtent = {w, h, 1};
+  vkCmdCopyImageToBuffer(cb, t->kept.image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, o.rbuf, 1, &c);
+  // Reading the picture changes nothing a frame shows.
+  const uint64_t content_serial = r->content_serial, whole_change_serial = r->whole_change_serial;
+  vk_end_one_shot(r, cb);
+  r->content_serial = content_serial;
+  r->whole_change_serial = whole_change_serial;
+  return take_pixels(r, o, w, h, out);
 }
 
 VkImage image_create_target(Renderer* r, std::string_view key, uint32_t width, uint32_t height) {

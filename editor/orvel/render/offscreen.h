@@ -35,6 +35,11 @@ bool offscreen_render(Renderer* r, Offscreen_Pixels* out);
 // pixels) when nothing was painted or a GPU object cannot be made.
 bool offscreen_capture(Renderer* r, Offscreen_Pixels* out);
 
+// The current target's picture as its last frame drew it (the kept image
+// that is copied into the swapchain at each present), read back in the
+// same layout as offscreen_capture's. False when the target keeps none.
+bool offscreen_read_shown(Renderer* r, Offscreen_Pixels* out);
+
 // A B8G8R8A8 image (viewed as sRGB) registered in the image cache under
 // `key`, pinned and external, cleared to transparent black and left in
 // SHADER_READ_ONLY_OPTIMAL. Null on failure.

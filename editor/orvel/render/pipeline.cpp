@@ -196,15 +196,16 @@ void pipeline_destroy(Pipeline* p, Renderer* r) {
   *p = Pipeline{};
 }
 
-void vk_begin_ui_pass(VkCommandBuffer cb, VkImageView view, uint32_t w, uint32_t h, const float clear[4]) {
+void vk_begin_ui_pass(VkCommandBuffer cb, VkImageView view, uint32_t w, uint32_t h, const float clear[4],
+                      const uint32_t* area) {
   VkRenderingAttachmentInfo att{VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO};
   att.imageView = view;
   att.imageLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
-  att.loadOp = VK_ATTACHMENT_LOAD_OP_CLEAR;
+  att.loadOp = area ? VK_ATTACHMENT_LOAD_OP_LOAD : VK_ATTACHMENT_LOAD_OP_CLEAR;
   att.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
   std::memcpy(att.clearValue.color.float32, clear, sizeof att.clearValue.color.float32);
   VkRenderingInfo ri{VK_STRUCTURE_TYPE_RENDERING_INFO};
-  ri.renderArea = {{0, 0}, {w, h}};
+  ri.renderArea = area ? VkRect2D{{int32_t(area[0]), int32_t(area[1])}, {area[2], area[3]}} : VkRect2D{{0, 0}, {w, h}};
   ri.layerCount = 1;
   ri.colorAttachmentCount = 1;
   ri.pColorAttachments = &att;
@@ -225,15 +226,18 @@ void batch_reset(Window_Target* t) {
 }
 
 void batch_plan_draws(const Batch& batch, uint32_t start, uint32_t end, Kind_Draws how, std::vector<Batch_Draw>* out) {
-  end = std::min(end, (uint32_t)batch.indices.size());
+  batch_plan_draws(batch.vertices.data(), (uint32_t)batch.vertices.size(), batch.indices.data(),
+                   (uint32_t)batch.indices.size(), start, end, how, out);
+}
+
+void batch_plan_draws(const Vertex* verts, uint32_t vertex_count, const uint32_t* idx, uint32_t index_count,
+                      uint32_t start, uint32_t end, Kind_Draws how, std::vector<Batch_Draw>* out) {
+  end = std::min(end, index_count);
   if (end <= start) return;
   if (how == Kind_Draws::all_mixed) {
     out->push_back({start, end - start, PIPELINE_MIXED});
     return;
   }
-  const uint32_t vertex_count = (uint32_t)batch.vertices.size();
-  const Vertex* verts = batch.vertices.data();
-  const uint32_t* idx = batch.indices.data();
   auto kind_at = [&](uint32_t index) {
     uint32_t v = idx[index];
     return v < vertex_count ? vertex_kind_index(verts[v].kind) : 0;
@@ -280,7 +284,8 @@ void batch_plan_draws(const Batch& batch, uint32_t start, uint32_t end, Kind_Dra
 }
 
 void batch_draw(Renderer* r, VkCommandBuffer cb, const Batch& batch, VkDescriptorSet default_set,
-                const float fb_size[2], VkBuffer vbuf, VkBuffer ibuf, const uint32_t attachment_size[2]) {
+                const float fb_size[2], VkBuffer vbuf, VkBuffer ibuf, const uint32_t attachment_size[2],
+                const uint32_t* limit) {
   if (batch.indices.empty()) return;
   const Pipeline& p = r->pipeline;
   // Push constants belong to the layout every kind's pipeline shares.
@@ -303,6 +308,13 @@ void batch_draw(Renderer* r, VkCommandBuffer cb, const Batch& batch, VkDescripto
     uint32_t y = std::min(rg.clip[1], attachment_size[1]);
     uint32_t w = std::min(rg.clip[2], attachment_size[0] - x);
     uint32_t h = std::min(rg.clip[3], attachment_size[1] - y);
+    if (limit) {
+      const uint32_t x1 = std::min(x + w, limit[0] + limit[2]), y1 = std::min(y + h, limit[1] + limit[3]);
+      x = std::max(x, limit[0]);
+      y = std::max(y, limit[1]);
+      w = x1 > x ? x1 - x : 0;
+      h = y1 > y ? y1 - y : 0;
+    }
     if (w == 0 || h == 0) continue;
     VkDescriptorSet set = rg.bind_group ? rg.bind_group : default_set;
     if (set != bound) {

@@ -111,9 +111,10 @@ bool pipeline_warm_up_begin(Renderer* r, bool mixed) {
   VkFenceCreateInfo fi{VK_STRUCTURE_TYPE_FENCE_CREATE_INFO};
   // Clearing its texture counts as a change to what a batch may show; the
   // image is its own, so a window's next frame still matches the shown one.
-  const uint64_t content_serial = r->content_serial;
+  const uint64_t content_serial = r->content_serial, whole_change_serial = r->whole_change_serial;
   bool made = make_objects(r, w, verts, sizeof verts, indices, sizeof indices);
   r->content_serial = content_serial;
+  r->whole_change_serial = whole_change_serial;
   bool ok = made && vkCreateFence(r->device, &fi, nullptr, &w->done) == VK_SUCCESS &&
             (w->cb = vk_begin_one_shot(r)) != VK_NULL_HANDLE;
   if (!ok) {

@@ -648,6 +648,11 @@ bool vk_create_swapchain(Renderer* r, Window* window) {
 
 void vk_destroy_swapchain(Renderer* r) {
   Window_Target* t = r->cur;
+  Window_Target::Kept& k = t->kept;
+  if (k.view) vkDestroyImageView(r->device, k.view, nullptr);
+  if (k.image) vkDestroyImage(r->device, k.image, nullptr);
+  if (k.mem) vkFreeMemory(r->device, k.mem, nullptr);
+  k = Window_Target::Kept{};
   for (VkImageView v : t->swap_views)
     if (v) vkDestroyImageView(r->device, v, nullptr);
   t->swap_views.clear();
@@ -795,16 +800,21 @@ static bool same_as_memory(const Renderer* r, VkDeviceMemory mem, const void* da
   return same;
 }
 
-// Whether the frame just recorded would draw what the window shows already.
-static bool frame_matches_shown(const Renderer* r, const Window_Target* t) {
+// Whether the frame just recorded has the clear colour, sizes and default
+// set of what the window shows, and nothing asks for it whole.
+static bool frame_state_matches_shown(const Renderer* r, const Window_Target* t) {
   const Window_Target::Shown& sh = t->shown;
   if (!sh.valid || r->present_every_frame || !r->lazy_present) return false;
   if (t->must_draw) return false;
-  if (sh.content_serial != r->content_serial || sh.dset != t->dset) return false;
+  if (sh.dset != t->dset) return false;
   if (std::memcmp(sh.clear, t->frame_clear, sizeof sh.clear) != 0) return false;
-  if (sh.fb_size[0] != t->fb_size[0] || sh.fb_size[1] != t->fb_size[1] || sh.extent[0] != t->swap_extent[0] ||
-      sh.extent[1] != t->swap_extent[1])
-    return false;
+  return sh.fb_size[0] == t->fb_size[0] && sh.fb_size[1] == t->fb_size[1] && sh.extent[0] == t->swap_extent[0] &&
+         sh.extent[1] == t->swap_extent[1];
+}
+
+// Whether the batch just recorded is the shown one, byte for byte.
+static bool frame_batch_matches_shown(const Renderer* r, const Window_Target* t) {
+  const Window_Target::Shown& sh = t->shown;
   const Batch& a = sh.batch;
   const Batch& b = t->batch;
   if (sh.vertex_count != b.vertices.size() || sh.index_count != b.indices.size() || a.ranges.size() != b.ranges.size())
@@ -824,6 +834,349 @@ static bool frame_matches_shown(const Renderer* r, const Window_Target* t) {
     return same(a.indices.data(), b.indices.data(), ib) && same(a.vertices.data(), b.vertices.data(), vb);
   return same_as_memory(r, t->index_mem[sh.slot], b.indices.data(), ib) &&
          same_as_memory(r, t->vertex_mem[sh.slot], b.vertices.data(), vb);
+}
+
+// Grows `acc` (pixels x, y, w, h; w 0 for none) to take in `add`.
+static void rect_union(uint32_t acc[4], const uint32_t add[4]) {
+  if (add[2] == 0 || add[3] == 0) return;
+  if (acc[2] == 0 || acc[3] == 0) {
+    std::copy(add, add + 4, acc);
+    return;
+  }
+  const uint32_t x0 = std::min(acc[0], add[0]), y0 = std::min(acc[1], add[1]);
+  const uint32_t x1 = std::max(acc[0] + acc[2], add[0] + add[2]), y1 = std::max(acc[1] + acc[3], add[1] + add[3]);
+  acc[0] = x0, acc[1] = y0, acc[2] = x1 - x0, acc[3] = y1 - y0;
+}
+
+static uint64_t rect_area(const uint32_t r[4]) { return uint64_t(r[2]) * r[3]; }
+
+// The pixels a frame redraws: a few rectangles, so that changes far apart
+// (sprites animating on both sides of a scene) are not one rectangle over
+// everything between them. A rectangle that overlaps or touches another is
+// joined with it; past the limit, the new one joins the one it grows least.
+struct Damage {
+  static constexpr int MAX = 8;
+  uint32_t rects[MAX][4] = {};
+  int count = 0;
+
+  void add(const uint32_t add[4]) {
+    if (add[2] == 0 || add[3] == 0) return;
+    uint32_t r[4] = {add[0], add[1], add[2], add[3]};
+    for (bool joined = true; joined;) {
+      joined = false;
+      for (int i = 0; i < count; ++i) {
+        const uint32_t* q = rects[i];
+        if (r[0] > q[0] + q[2] || q[0] > r[0] + r[2] || r[1] > q[1] + q[3] || q[1] > r[1] + r[3]) continue;
+        rect_union(r, q);
+        std::copy(rects[count - 1], rects[count - 1] + 4, rects[i]);
+        --count;
+        joined = true;
+        break;
+      }
+    }
+    if (count < MAX) {
+      std::copy(r, r + 4, rects[count++]);
+      return;
+    }
+    int best = 0;
+    uint64_t growth = UINT64_MAX;
+    for (int i = 0; i < count; ++i) {
+      uint32_t u[4] = {rects[i][0], rects[i][1], rects[i][2], rects[i][3]};
+      rect_union(u, r);
+      const uint64_t g = rect_area(u) - rect_area(rects[i]);
+      if (g < growth) growth = g, best = i;
+    }
+    // The grown rectangle may now reach others: it is added anew.
+    uint32_t u[4] = {rects[best][0], rects[best][1], rects[best][2], rects[best][3]};
+    rect_union(u, r);
+    std::copy(rects[count - 1], rects[count - 1] + 4, rects[best]);
+    --count;
+    this->add(u);
+  }
+  // Every rectangle cut to the w x h extent; the empty ones go.
+  void clamp(uint32_t w, uint32_t h) {
+    int n = 0;
+    for (int i = 0; i < count; ++i) {
+      uint32_t* q = rects[i];
+      const uint32_t x1 = std::min(q[0] + q[2], w), y1 = std::min(q[1] + q[3], h);
+      if (x1 <= q[0] || y1 <= q[1]) continue;
+      const uint32_t c[4] = {q[0], q[1], x1 - q[0], y1 - q[1]};
+      std::copy(c, c + 4, rects[n++]);
+    }
+    count = n;
+  }
+  void bounds(uint32_t out[4]) const {
+    out[0] = out[1] = out[2] = out[3] = 0;
+    for (int i = 0; i < count; ++i) rect_union(out, rects[i]);
+  }
+};
+
+// Grows `acc` by the pixels a shape with the logical bounding box lo..hi
+// may touch (a pixel wider on every side) within the scissor `clip`.
+static void damage_add_box(const Window_Target* t, const float lo[2], const float hi[2], const uint32_t clip[4],
+                           Damage& acc) {
+  const float s = t->scale;
+  auto px = [](double v, uint32_t limit) { return uint32_t(std::clamp(v, 0.0, double(limit))); };
+  const uint32_t x0 = std::max(px(std::floor(double(lo[0]) * s) - 1, t->fb_size_px[0]), clip[0]);
+  const uint32_t y0 = std::max(px(std::floor(double(lo[1]) * s) - 1, t->fb_size_px[1]), clip[1]);
+  const uint32_t x1 = std::min(px(std::ceil(double(hi[0]) * s) + 1, t->fb_size_px[0]), clip[0] + clip[2]);
+  const uint32_t y1 = std::min(px(std::ceil(double(hi[1]) * s) + 1, t->fb_size_px[1]), clip[1] + clip[3]);
+  if (x1 <= x0 || y1 <= y0) return;
+  const uint32_t rect[4] = {x0, y0, x1 - x0, y1 - y0};
+  acc.add(rect);
+}
+
+// A batch as its vertices, indices and ranges, wherever they are kept.
+struct Drawn_Batch {
+  const Vertex* v = nullptr;
+  uint32_t nv = 0;
+  const uint32_t* idx = nullptr;
+  uint32_t ni = 0;
+  const std::vector<Batch_Range>* ranges = nullptr;
+};
+
+static Drawn_Batch drawn_of(const Batch& b) {
+  return {b.vertices.data(), uint32_t(b.vertices.size()), b.indices.data(), uint32_t(b.indices.size()), &b.ranges};
+}
+
+// The index range [start, end) of range `i`, as batch_draw takes it.
+static void range_bounds(const Drawn_Batch& b, size_t i, uint32_t* start, uint32_t* end) {
+  const std::vector<Batch_Range>& rs = *b.ranges;
+  *start = std::min(rs[i].index_start, b.ni);
+  *end = i + 1 < rs.size() ? std::min(rs[i + 1].index_start, b.ni) : b.ni;
+}
+
+// Grows `acc` by the pixels the triangles of `b` in [first, last) may
+// touch.
+static void damage_add_triangles(const Window_Target* t, const Drawn_Batch& b, const std::vector<uint32_t>& range_of,
+                                 uint32_t first, uint32_t last, Damage& acc) {
+  for (uint32_t k = first; k < last; ++k) {
+    float lo[2] = {0, 0}, hi[2] = {0, 0};
+    bool any = false;
+    for (uint32_t c = 0; c < 3; ++c) {
+      const uint32_t v = b.idx[3 * k + c];
+      if (v >= b.nv) continue;
+      const float* p = b.v[v].pos;
+      if (!any) lo[0] = hi[0] = p[0], lo[1] = hi[1] = p[1];
+      lo[0] = std::min(lo[0], p[0]), lo[1] = std::min(lo[1], p[1]);
+      hi[0] = std::max(hi[0], p[0]), hi[1] = std::max(hi[1], p[1]);
+      any = true;
+    }
+    if (any) damage_add_box(t, lo, hi, (*b.ranges)[range_of[k]].clip, acc);
+  }
+}
+
+// Each whole triangle's range and the pipeline batch_draw draws it with;
+// false when a range starts inside a triangle.
+static bool triangles_of(const Drawn_Batch& b, Kind_Draws how, std::vector<Batch_Draw>* scratch,
+                         std::vector<uint32_t>* range_of, std::vector<uint8_t>* pipeline_of) {
+  if (b.ni % 3 != 0) return false;
+  range_of->assign(b.ni / 3, 0);
+  pipeline_of->assign(b.ni / 3, 0);
+  for (size_t i = 0; i < b.ranges->size(); ++i) {
+    uint32_t start = 0, end = 0;
+    range_bounds(b, i, &start, &end);
+    if (end <= start) continue;
+    if (start % 3 != 0) return false;
+    for (uint32_t k = start / 3; k < end / 3; ++k) (*range_of)[k] = uint32_t(i);
+    scratch->clear();
+    batch_plan_draws(b.v, b.nv, b.idx, b.ni, start, end, how, scratch);
+    for (const Batch_Draw& d : *scratch)
+      for (uint32_t k = d.first / 3; k < (d.first + d.count) / 3; ++k) (*pipeline_of)[k] = uint8_t(d.pipeline);
+  }
+  return true;
+}
+
+// The pixels where the shown batch `a` and the new batch `b` may draw
+// differently: both are taken as lists of triangles in drawing order, each
+// with its vertices, scissor, set and pipeline; the triangles they begin
+// and end with in common draw the same pixels in both, so what differs lies
+// in the boxes of the triangles between, the old ones and the new. False
+// when the batches can't be taken so.
+static bool batch_damage(const Renderer* r, const Window_Target* t, const Drawn_Batch& a, const Drawn_Batch& b,
+                         Damage& out) {
+  std::vector<Batch_Draw> scratch;
+  std::vector<uint32_t> ra, rb;
+  std::vector<uint8_t> pa, pb;
+  const Kind_Draws now = r->kinds_ready ? r->kind_draws : Kind_Draws::all_mixed;
+  if (!triangles_of(a, t->shown.kinds, &scratch, &ra, &pa) || !triangles_of(b, now, &scratch, &rb, &pb)) return false;
+  auto same = [&](uint32_t i, uint32_t j) {
+    if (pa[i] != pb[j]) return false;
+    const Batch_Range& x = (*a.ranges)[ra[i]];
+    const Batch_Range& y = (*b.ranges)[rb[j]];
+    if (x.bind_group != y.bind_group || std::memcmp(x.clip, y.clip, sizeof x.clip) != 0) return false;
+    for (uint32_t c = 0; c < 3; ++c) {
+      const uint32_t u = a.idx[3 * i + c], v = b.idx[3 * j + c];
+      if (u >= a.nv || v >= b.nv || std::memcmp(&a.v[u], &b.v[v], sizeof(Vertex)) != 0) return false;
+    }
+    return true;
+  };
+  const uint32_t na = uint32_t(ra.size()), nb = uint32_t(rb.size());
+  uint32_t head = 0;
+  while (head < na && head < nb && same(head, head)) ++head;
+  uint32_t tail = 0;
+  while (tail < na - head && tail < nb - head && same(na - 1 - tail, nb - 1 - tail)) ++tail;
+  damage_add_triangles(t, a, ra, head, na - tail, out);
+  damage_add_triangles(t, b, rb, head, nb - tail, out);
+  return true;
+}
+
+// An image whose pixels changed, and where: its texel rectangle (x, y, w,
+// h), or all of it.
+struct Changed_Image {
+  VkDescriptorSet set = VK_NULL_HANDLE;
+  uint32_t size[2] = {0, 0};
+  uint32_t rect[4] = {0, 0, 0, 0};
+};
+
+// Grows `acc` by the pixels the ranges bound to a changed image cover
+// where its changed texels show: a quad's position follows its texture
+// coordinates linearly, and a texel reaches the pixels its filter takes it
+// to, a texel beyond the rectangle on every side.
+static void damage_of_images(const Window_Target* t, const std::vector<Changed_Image>& images, Damage& acc) {
+  const Batch& b = t->batch;
+  const Drawn_Batch d = drawn_of(b);
+  for (size_t i = 0; i < b.ranges.size(); ++i) {
+    const Batch_Range& rg = b.ranges[i];
+    if (!rg.bind_group) continue;
+    const Changed_Image* im = nullptr;
+    for (const Changed_Image& c : images)
+      if (c.set == rg.bind_group) im = &c;
+    if (!im || im->rect[2] == 0 || im->rect[3] == 0) continue;
+    uint32_t start = 0, end = 0;
+    range_bounds(d, i, &start, &end);
+    float lo[2] = {0, 0}, hi[2] = {0, 0}, ulo[2] = {0, 0}, uhi[2] = {0, 0};
+    bool any = false;
+    for (uint32_t k = start; k < end; ++k) {
+      const uint32_t v = b.indices[k];
+      if (v >= d.nv) continue;
+      const Vertex& x = b.vertices[v];
+      if (!any)
+        lo[0] = hi[0] = x.pos[0], lo[1] = hi[1] = x.pos[1], ulo[0] = uhi[0] = x.uv[0], ulo[1] = uhi[1] = x.uv[1];
+      for (int c = 0; c < 2; ++c) {
+        lo[c] = std::min(lo[c], x.pos[c]), hi[c] = std::max(hi[c], x.pos[c]);
+        ulo[c] = std::min(ulo[c], x.uv[c]), uhi[c] = std::max(uhi[c], x.uv[c]);
+      }
+      any = true;
+    }
+    if (!any) continue;
+    float clo[2] = {lo[0], lo[1]}, chi[2] = {hi[0], hi[1]};
+    for (int c = 0; c < 2; ++c) {
+      const double span = double(uhi[c]) - ulo[c];
+      if (!(span > 0) || im->size[c] == 0) continue;
+      // The quad's texture coordinates may run either way along it.
+      const Vertex* first = nullptr;
+      for (uint32_t k = start; k < end && !first; ++k)
+        if (b.indices[k] < d.nv) first = &b.vertices[b.indices[k]];
+      const bool flipped = first && ((first->pos[c] == lo[c]) != (first->uv[c] == ulo[c]));
+      const double t0 = (double(im->rect[c]) - 1) / im->size[c],
+                   t1 = (double(im->rect[c]) + im->rect[c + 2] + 1) / im->size[c];
+      double f0 = (t0 - ulo[c]) / span, f1 = (t1 - ulo[c]) / span;
+      if (flipped) f0 = 1 - f0, f1 = 1 - f1;
+      const double p0 = lo[c] + std::min(f0, f1) * (double(hi[c]) - lo[c]);
+      const double p1 = lo[c] + std::max(f0, f1) * (double(hi[c]) - lo[c]);
+      clo[c] = float(std::max(double(lo[c]), p0));
+      chi[c] = float(std::min(double(hi[c]), p1));
+    }
+    if (chi[0] < clo[0] || chi[1] < clo[1]) continue;
+    damage_add_box(t, clo, chi, rg.clip, acc);
+  }
+}
+
+// The texels of `e` the batch's ranges bound to it sample (x, y, w, h), a
+// texel wider on every side for the filter; false when none does.
+static bool sampled_region(const Window_Target* t, const Image_Entry* e, uint32_t out[4]) {
+  const Batch& b = t->batch;
+  const Drawn_Batch d = drawn_of(b);
+  float lo[2] = {0, 0}, hi[2] = {0, 0};
+  bool any = false;
+  for (size_t i = 0; i < b.ranges.size(); ++i) {
+    if (b.ranges[i].bind_group != e->dset) continue;
+    uint32_t start = 0, end = 0;
+    range_bounds(d, i, &start, &end);
+    for (uint32_t k = start; k < end; ++k) {
+      if (b.indices[k] >= d.nv) continue;
+      const float* uv = b.vertices[b.indices[k]].uv;
+      if (!any) lo[0] = hi[0] = uv[0], lo[1] = hi[1] = uv[1];
+      lo[0] = std::min(lo[0], uv[0]), lo[1] = std::min(lo[1], uv[1]);
+      hi[0] = std::max(hi[0], uv[0]), hi[1] = std::max(hi[1], uv[1]);
+      any = true;
+    }
+  }
+  if (!any) return false;
+  const uint32_t size[2] = {e->width, e->height};
+  uint32_t r0[2], r1[2];
+  for (int c = 0; c < 2; ++c) {
+    const double s = size[c];
+    r0[c] = uint32_t(std::clamp(std::floor(double(lo[c]) * s) - 1, 0.0, s));
+    r1[c] = uint32_t(std::clamp(std::ceil(double(hi[c]) * s) + 1, 0.0, s));
+  }
+  out[0] = r0[0], out[1] = r0[1], out[2] = r1[0] - r0[0], out[3] = r1[1] - r0[1];
+  return out[2] > 0 && out[3] > 0;
+}
+
+// The shown batch's damage against the new one, reading its vertices and
+// indices from the slot that drew it or from its copy.
+static bool shown_batch_damage(const Renderer* r, const Window_Target* t, Damage& out) {
+  const Window_Target::Shown& sh = t->shown;
+  Drawn_Batch a;
+  a.ranges = &sh.batch.ranges;
+  a.nv = uint32_t(sh.vertex_count);
+  a.ni = uint32_t(sh.index_count);
+  if (sh.slot < 0) {
+    a.v = sh.batch.vertices.data();
+    a.idx = sh.batch.indices.data();
+    return batch_damage(r, t, a, drawn_of(t->batch), out);
+  }
+  void* v = nullptr;
+  void* i = nullptr;
+  const VkDeviceMemory vm = t->vertex_mem[sh.slot], im = t->index_mem[sh.slot];
+  if (a.nv == 0 || a.ni == 0 || !vm || !im) return false;
+  if (vkMapMemory(r->device, vm, 0, VkDeviceSize(a.nv) * sizeof(Vertex), 0, &v) != VK_SUCCESS || !v) return false;
+  bool ok = false;
+  if (vkMapMemory(r->device, im, 0, VkDeviceSize(a.ni) * sizeof(uint32_t), 0, &i) == VK_SUCCESS && i) {
+    a.v = static_cast<const Vertex*>(v);
+    a.idx = static_cast<const uint32_t*>(i);
+    ok = batch_damage(r, t, a, drawn_of(t->batch), out);
+    vkUnmapMemory(r->device, im);
+  }
+  vkUnmapMemory(r->device, vm);
+  return ok;
+}
+
+enum class Frame_Draw {
+  none,     // the window shows this frame already
+  damaged,  // only the damaged rectangle differs
+  whole,
+};
+
+// What the frame just recorded needs drawn; for `damaged`, the rectangles
+// in `damage` (inside the swapchain's extent).
+static Frame_Draw frame_classify(Renderer* r, const Window_Target* t, Damage& damage) {
+  damage = Damage{};
+  if (!frame_state_matches_shown(r, t)) return Frame_Draw::whole;
+  const Window_Target::Shown& sh = t->shown;
+  const bool same_batch = frame_batch_matches_shown(r, t);
+  if (same_batch && sh.content_serial == r->content_serial) return Frame_Draw::none;
+  if (!t->kept.valid || r->whole_change_serial > sh.content_serial) return Frame_Draw::whole;
+  if (!same_batch && !shown_batch_damage(r, t, damage)) return Frame_Draw::whole;
+  if (sh.content_serial != r->content_serial) {
+    // Another renderer's targets say where they changed by their pixels,
+    // read back only when the frame draws them.
+    std::vector<Changed_Image> changed;
+    for (const auto& [key, e] : r->images.entries) {
+      if (!e || e->changed_serial <= sh.content_serial || !e->dset) continue;
+      Changed_Image c{e->dset, {e->width, e->height}, {0, 0, e->width, e->height}};
+      uint32_t region[4];
+      if (e->external && sampled_region(t, e, region)) image_target_changed_rect(r, e, t, region, c.rect);
+      changed.push_back(c);
+    }
+    if (!changed.empty()) damage_of_images(t, changed, damage);
+  }
+  damage.clamp(t->swap_extent[0], t->swap_extent[1]);
+  // What changed is not drawn anywhere: the window shows this frame.
+  if (damage.count == 0) return Frame_Draw::none;
+  return Frame_Draw::damaged;
 }
 
 // `slot` drew the frame; its buffers hold the batch when the CPU reads
@@ -851,6 +1204,7 @@ static void remember_shown(const Renderer* r, Window_Target* t, uint32_t slot) {
   sh.extent[1] = t->swap_extent[1];
   sh.dset = t->dset;
   sh.content_serial = r->content_serial;
+  sh.kinds = r->kinds_ready ? r->kind_draws : Kind_Draws::all_mixed;
 }
 
 // Takes the next swapchain image for the frame; false when there is none
@@ -924,6 +1278,29 @@ static bool frame_upload_batch(Renderer* r, Window_Target* t, uint32_t slot) {
   return upload(r, t->vertex_mem[slot], b.vertices.data(), vb) && upload(r, t->index_mem[slot], b.indices.data(), ib);
 }
 
+// The target's kept picture for its swapchain; false when it cannot be
+// made (then frames draw whole into the swapchain's image, as before it).
+static bool ensure_kept(Renderer* r, Window_Target* t) {
+  Window_Target::Kept& k = t->kept;
+  if (k.image) return true;
+  if (k.failed) return false;
+  Vk_Image_Desc d;
+  d.width = t->swap_extent[0];
+  d.height = t->swap_extent[1];
+  d.format = t->swap_format.format;
+  d.usage = VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT;
+  if (d.width == 0 || d.height == 0 || vk_make_image(r, d, &k.image, &k.mem, nullptr) != VK_SUCCESS ||
+      vk_make_view(r, k.image, d.format, 1, &k.view) != VK_SUCCESS) {
+    if (k.image) vkDestroyImage(r->device, k.image, nullptr);
+    if (k.mem) vkFreeMemory(r->device, k.mem, nullptr);
+    k = Window_Target::Kept{};
+    k.failed = true;
+    return false;
+  }
+  k.valid = false;
+  return true;
+}
+
 void frame_end(Renderer* r) {
   Window_Target* t = r->cur;
   if (!t || !t->frame_valid) return;
@@ -933,15 +1310,26 @@ void frame_end(Renderer* r) {
   if (r->hooks.text_upload && r->hooks.text_upload(r, r->hooks.user)) renderer_set_atlas_view(r, r->atlas_view);
   // Nothing to draw that the window does not show: the batch is dropped
   // unsubmitted, and what it held may be released.
-  bool same = frame_matches_shown(r, t);
+  Damage damage;
+  const Frame_Draw need = frame_classify(r, t, damage);
+  uint32_t bounds[4];
+  damage.bounds(bounds);
   t->must_draw = false;
-  if (same || !acquire_image(r, t)) {
+  if (need == Frame_Draw::none || !acquire_image(r, t)) {
+    // The window keeps its picture; the targets' pixels were read for a
+    // frame it does not show.
+    if (need != Frame_Draw::none) image_target_forget(r, t);
     t->frame_valid = false;
     renderer_deferred_submitted(r, t, 0);
     return;
   }
   // A frame whose buffers could not be made still clears and presents.
   bool can_draw = frame_upload_batch(r, t, slot);
+  const bool kept = ensure_kept(r, t);
+  const bool damaged = kept && can_draw && need == Frame_Draw::damaged;
+  // A whole frame shows the targets as they are now, which the last pixels
+  // read may not be.
+  if (!damaged) image_target_forget(r, t);
 
   VkCommandBuffer cb = t->cmd_buffers[slot];
   vkResetCommandBuffer(cb, 0);
@@ -950,21 +1338,65 @@ void frame_end(Renderer* r) {
   vkBeginCommandBuffer(cb, &bi);
   VkImage img = t->swap_images[t->cur_image];
   VkImageSubresourceRange range{VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
-  vk_image_barrier(cb, img, range, 0, VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT, VK_IMAGE_LAYOUT_UNDEFINED,
-                   VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT,
-                   VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT);
-  vk_begin_ui_pass(cb, t->swap_views[t->cur_image], t->swap_extent[0], t->swap_extent[1], t->frame_clear);
-  if (can_draw) {
+  constexpr VkAccessFlags attachment_access =
+      VK_ACCESS_COLOR_ATTACHMENT_READ_BIT | VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT;
+  if (kept) {
+    // The last frame's copy out of the kept picture has run before it is
+    // drawn into; its pixels stay for a damaged frame.
+    vk_image_barrier(cb, t->kept.image, range, 0, attachment_access,
+                     damaged ? VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL : VK_IMAGE_LAYOUT_UNDEFINED,
+                     VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, VK_PIPELINE_STAGE_TRANSFER_BIT,
+                     VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT);
+    vk_begin_ui_pass(cb, t->kept.view, t->swap_extent[0], t->swap_extent[1], t->frame_clear,
+                     damaged ? bounds : nullptr);
+  } else {
+    vk_image_barrier(cb, img, range, 0, VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT, VK_IMAGE_LAYOUT_UNDEFINED,
+                     VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT,
+                     VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT);
+    vk_begin_ui_pass(cb, t->swap_views[t->cur_image], t->swap_extent[0], t->swap_extent[1], t->frame_clear);
+  }
+  if (can_draw && damaged) {
+    // Each rectangle cleared and drawn as a whole frame would draw it.
+    float fb[2] = {(float)t->fb_size[0], (float)t->fb_size[1]};
+    VkClearAttachment clear{VK_IMAGE_ASPECT_COLOR_BIT, 0, {}};
+    std::memcpy(clear.clearValue.color.float32, t->frame_clear, sizeof clear.clearValue.color.float32);
+    for (int i = 0; i < damage.count; ++i) {
+      const uint32_t* q = damage.rects[i];
+      VkClearRect cr{{{int32_t(q[0]), int32_t(q[1])}, {q[2], q[3]}}, 0, 1};
+      vkCmdClearAttachments(cb, 1, &clear, 1, &cr);
+      batch_draw(r, cb, t->batch, t->dset, fb, t->vertex_buf[slot], t->index_buf[slot], t->swap_extent, q);
+    }
+  } else if (can_draw) {
     float fb[2] = {(float)t->fb_size[0], (float)t->fb_size[1]};
     batch_draw(r, cb, t->batch, t->dset, fb, t->vertex_buf[slot], t->index_buf[slot], t->swap_extent);
   }
   vkCmdEndRendering(cb);
-  vk_image_barrier(cb, img, range, VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT, 0, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL,
-                   VK_IMAGE_LAYOUT_PRESENT_SRC_KHR, VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT,
-                   VK_PIPELINE_STAGE_BOTTOM_OF_PIPE_BIT);
+  if (kept) {
+    vk_image_barrier(cb, t->kept.image, range, VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT, VK_ACCESS_TRANSFER_READ_BIT,
+                     VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
+                     VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT);
+    vk_image_barrier(cb, img, range, 0, VK_ACCESS_TRANSFER_WRITE_BIT, VK_IMAGE_LAYOUT_UNDEFINED,
+                     VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_PIPELINE_STAGE_TRANSFER_BIT,
+                     VK_PIPELINE_STAGE_TRANSFER_BIT);
+    VkImageCopy copy{};
+    copy.srcSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
+    copy.dstSubresource = copy.srcSubresource;
+    copy.extent = {t->swap_extent[0], t->swap_extent[1], 1};
+    vkCmdCopyImage(cb, t->kept.image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, img, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
+                   1, &copy);
+    vk_image_barrier(cb, img, range, VK_ACCESS_TRANSFER_WRITE_BIT, 0, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
+                     VK_IMAGE_LAYOUT_PRESENT_SRC_KHR, VK_PIPELINE_STAGE_TRANSFER_BIT,
+                     VK_PIPELINE_STAGE_BOTTOM_OF_PIPE_BIT);
+  } else {
+    vk_image_barrier(cb, img, range, VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT, 0, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL,
+                     VK_IMAGE_LAYOUT_PRESENT_SRC_KHR, VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT,
+                     VK_PIPELINE_STAGE_BOTTOM_OF_PIPE_BIT);
+  }
   vkEndCommandBuffer(cb);
 
-  VkPipelineStageFlags wait_stage = VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT;
+  // The acquired image is first written by the copy out of the kept picture.
+  VkPipelineStageFlags wait_stage =
+      kept ? VK_PIPELINE_STAGE_TRANSFER_BIT : VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT;
   VkSubmitInfo si{VK_STRUCTURE_TYPE_SUBMIT_INFO};
   si.waitSemaphoreCount = 1;
   si.pWaitSemaphores = &t->image_available[slot];
@@ -996,8 +1428,16 @@ void frame_end(Renderer* r) {
     renderer_deferred_submitted(r, t, r->submit_serial);
     t->frame += 1;
     t->frame_valid = false;
+    t->kept.valid = false;
+    image_target_forget(r, t);
     if (platform_window_has_pixels(t->window)) recreate_swapchain(r, t);
     return;
+  }
+  t->kept.valid = kept;
+  if (damaged) {
+    ++t->partial_frames;
+    std::copy(bounds, bounds + 4, t->last_damage);
+    t->last_damage_count = uint32_t(damage.count);
   }
   uint64_t serial = ++r->submit_serial;
   t->slot_serial[slot] = serial;

@@ -151,6 +151,19 @@ struct Image_Stream {
   bool pending = false;
 };
 
+// Two read-back copies of a target's pixels, the last two a frame looked
+// at, kept mapped: what another renderer changed is where they differ.
+struct Image_Watch {
+  VkBuffer buf[2] = {};
+  VkDeviceMemory mem[2] = {};
+  void* ptr[2] = {};
+  VkDeviceSize size = 0;
+  uint32_t cur = 0;                   // the copy read last
+  bool primed = false;                // the last copy holds what the owner's window shows
+  const void* owner = nullptr;        // the target whose frames it was read for
+  uint32_t region[4] = {0, 0, 0, 0};  // the texels read (x, y, w, h)
+};
+
 struct Image_Entry {
   VkImage image = VK_NULL_HANDLE;
   VkDeviceMemory mem = VK_NULL_HANDLE;
@@ -162,6 +175,11 @@ struct Image_Entry {
   bool pinned = false;    // never evicted
   Image_Stream stream;
   uint64_t last_use = 0;
+  // The renderer's content serial when the image's pixels last changed
+  // (renderer_note_image_changed): a frame that differs from the one shown
+  // only by such changes redraws the rectangles the image covers.
+  uint64_t changed_serial = 0;
+  Image_Watch watch;  // targets only
 };
 
 inline constexpr size_t IMAGE_CACHE_MAX_ENTRIES = 256;
@@ -242,6 +260,27 @@ struct Window_Target {
   // The window asked for pixels this frame (shown, exposed, resized): the
   // frame is drawn whatever it holds. frame_end clears it.
   bool must_draw = false;
+  // The window's picture, drawn here and copied into the swapchain's image
+  // at each present: a swapchain image's pixels are not kept from one
+  // present to the next, this image's are. A frame whose batch equals the
+  // shown one and whose only other changes are some images' pixels draws
+  // just the rectangles those images cover into it (clearing and drawing
+  // the whole batch scissored to them, so each pixel is the one a whole
+  // frame would draw), and presents it. Made with the first frame after
+  // the swapchain, released with it; when it cannot be made, frames draw
+  // whole into the swapchain's image.
+  struct Kept {
+    VkImage image = VK_NULL_HANDLE;
+    VkDeviceMemory mem = VK_NULL_HANDLE;
+    VkImageView view = VK_NULL_HANDLE;
+    bool valid = false;   // holds the last frame submitted
+    bool failed = false;  // could not be made for this swapchain
+  } kept;
+  // Frames drawn as damaged rectangles only, and the last such frame's
+  // rectangles: their bounds (pixels x, y, w, h) and count.
+  uint64_t partial_frames = 0;
+  uint32_t last_damage[4] = {0, 0, 0, 0};
+  uint32_t last_damage_count = 0;
   // What the window shows: the last frame presented. Its vertices and
   // indices are read back from the slot that drew it when the CPU reads
   // that slot's memory at its own speed, else kept as a copy.
@@ -255,6 +294,7 @@ struct Window_Target {
     uint32_t extent[2] = {0, 0};
     VkDescriptorSet dset = VK_NULL_HANDLE;
     uint64_t content_serial = 0;
+    Kind_Draws kinds = Kind_Draws::by_rule;  // how its triangles were given pipelines
   } shown;
 };
 
@@ -348,6 +388,9 @@ struct Renderer {
   // image uploads and renders into images, descriptor writes, swapchains
   // made again, and submissions of a renderer sharing the queue.
   uint64_t content_serial = 0;
+  // The content serial of the last change that is not one image's pixels
+  // (renderer_note_content_changed): a frame after it is drawn whole.
+  uint64_t whole_change_serial = 0;
   // Every frame is drawn and presented even when it shows what the window
   // shows already (frame-time benchmarks).
   bool present_every_frame = false;
@@ -409,8 +452,16 @@ void frame_end(Renderer* r);
 // Something a batch may show changed outside the batch (an image's pixels, a
 // descriptor): the next frame of every target is drawn.
 inline void renderer_note_content_changed(Renderer* r) {
-  if (r) ++r->content_serial;
+  if (r) r->whole_change_serial = ++r->content_serial;
 }
+// The pixels of the image `e` changed, and nothing else: the next frame of
+// a target that shows what it showed redraws only where the image is drawn.
+inline void renderer_note_image_changed(Renderer* r, Image_Entry* e) {
+  if (r && e) e->changed_serial = ++r->content_serial;
+}
+// Another renderer sharing the queue submitted work: the images it draws
+// into (the cache's external targets) may have changed, nothing else.
+void renderer_note_targets_changed(Renderer* r);
 
 // Gives every target a default set whose binding 0 is `view` (null: the
 // white placeholder). The sets it replaces are released once the frames in
@@ -508,16 +559,25 @@ bool vk_make_shader_module(Renderer* r, const uint32_t* code, size_t size_bytes,
 // `start`; a last partial one goes with the run before it), appended to
 // `out` in the batch's order. A triangle's kind is its first vertex's.
 void batch_plan_draws(const Batch& batch, uint32_t start, uint32_t end, Kind_Draws how, std::vector<Batch_Draw>* out);
+// The same for a batch's vertices and indices wherever they are kept.
+void batch_plan_draws(const Vertex* verts, uint32_t vertex_count, const uint32_t* idx, uint32_t index_count,
+                      uint32_t start, uint32_t end, Kind_Draws how, std::vector<Batch_Draw>* out);
 
 // Records the draws of `batch` into `cb` (inside a rendering pass, viewport
 // set). `fb_size` is the logical screen size pushed to the vertex shader;
 // scissors are kept inside `attachment_size` (pixels).
+// With `limit` (pixels x, y, w, h), every scissor is also kept inside it
+// and ranges outside it are not drawn.
 void batch_draw(Renderer* r, VkCommandBuffer cb, const Batch& batch, VkDescriptorSet default_set,
-                const float fb_size[2], VkBuffer vbuf, VkBuffer ibuf, const uint32_t attachment_size[2]);
+                const float fb_size[2], VkBuffer vbuf, VkBuffer ibuf, const uint32_t attachment_size[2],
+                const uint32_t* limit = nullptr);
 // Begins dynamic rendering over the whole w x h colour attachment `view`
 // (in COLOR_ATTACHMENT_OPTIMAL), cleared to `clear` and stored, with the
-// viewport flipped so that y grows downwards as in the batch.
-void vk_begin_ui_pass(VkCommandBuffer cb, VkImageView view, uint32_t w, uint32_t h, const float clear[4]);
+// viewport flipped so that y grows downwards as in the batch. With `area`
+// (pixels x, y, w, h) the pass covers only that rectangle and keeps the
+// pixels it holds (the caller clears what it redraws).
+void vk_begin_ui_pass(VkCommandBuffer cb, VkImageView view, uint32_t w, uint32_t h, const float clear[4],
+                      const uint32_t* area = nullptr);
 // Empties the batch of `t` and opens one whole-window range.
 void batch_reset(Window_Target* t);
 // Textured quad with its own descriptor set (kind 2).

@@ -229,6 +229,8 @@ TEST_F(PreviewTest, NextRedrawAtTheNextVisibleChange) {
   EXPECT_EQ(v.tickDeadline, 500'000'000) << "a tick at the frame boundary";
   nextViewportTick(v, 500'000'000, 500'000'000);
   EXPECT_EQ(v.tickDeadline, 533'333'333) << "a change due now: the next tick of the grid";
+  nextViewportTick(v, 540'000'000, 570'000'000);
+  EXPECT_EQ(v.tickDeadline, 570'000'000) << "a change less than a tick away: not sooner than it";
   Preview_SetClockForTest(nullptr);
 }
 

@@ -141,4 +141,39 @@ TEST(WindowFit, EventsCarryGameCoordinates) {
   EXPECT_EQ(dpi[0].button.y, 180);
 }
 
+// A paused game draws again only for the window events that ask for its
+// pixels; input and the window moving leave its picture as it is.
+TEST(WindowFit, OnlyWindowEventsThatNeedPixelsAskForThem) {
+  auto window = [](uint8_t what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    return e;
+  };
+  SDL_Event key{};
+  key.type = SDL_KEYDOWN;
+  SDL_Event motion{};
+  motion.type = SDL_MOUSEMOTION;
+  struct Case {
+    const char* what;
+    std::vector<SDL_Event> events;
+    bool asks;
+  } cases[] = {
+      {"no events", {}, false},
+      {"a key and the mouse", {key, motion}, false},
+      {"the window moved", {window(SDL_WINDOWEVENT_MOVED)}, false},
+      {"the pointer entered", {window(SDL_WINDOWEVENT_ENTER)}, false},
+      {"shown", {window(SDL_WINDOWEVENT_SHOWN)}, true},
+      {"exposed", {window(SDL_WINDOWEVENT_EXPOSED)}, true},
+      {"resized", {window(SDL_WINDOWEVENT_RESIZED)}, true},
+      {"size changed", {window(SDL_WINDOWEVENT_SIZE_CHANGED)}, true},
+      {"restored", {window(SDL_WINDOWEVENT_RESTORED)}, true},
+      {"maximised", {window(SDL_WINDOWEVENT_MAXIMIZED)}, true},
+      {"focus gained", {window(SDL_WINDOWEVENT_FOCUS_GAINED)}, true},
+      {"focus lost", {window(SDL_WINDOWEVENT_FOCUS_LOST)}, true},
+      {"an expose after input", {key, window(SDL_WINDOWEVENT_EXPOSED)}, true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(WindowFit_AsksForPixels(c.events), c.asks) << c.what;
+}
+
 }  // namespace

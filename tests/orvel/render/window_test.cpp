@@ -17,6 +17,7 @@
 #include "orvel/platform/platform.h"
 #include "orvel/render/clip.h"
 #include "orvel/render/image_cache.h"
+#include "orvel/render/offscreen.h"
 #include "orvel/render/renderer.h"
 #include "orvel/render/shapes.h"
 
@@ -316,6 +317,160 @@ TEST_F(Windowed, ShownFrameIsComparedFromItsSlotOrFromACopy) {
     ASSERT_TRUE(frame(&win, square));
     EXPECT_EQ(t->frame, shown + 2) << "back again";
   }
+}
+
+// A frame whose batch is the shown one and whose only change is an image's
+// pixels redraws the rectangle the image covers into the kept picture; the
+// picture it presents is, byte for byte, the one a whole frame draws, with
+// shapes drawn over the image and beside it.
+TEST_F(Windowed, DamagedFrameEqualsTheWholeFrame) {
+  r.present_every_frame = false;
+  Window_Target* t = r.targets[0];
+  auto pixels = [](uint8_t red, uint8_t green) {
+    std::vector<uint8_t> px(16 * 16 * 4);
+    for (size_t i = 0; i < px.size(); i += 4) {
+      const size_t n = i / 4;
+      px[i] = uint8_t(red + n), px[i + 1] = uint8_t(green + 3 * n), px[i + 2] = 90, px[i + 3] = 255;
+    }
+    return px;
+  };
+  ASSERT_TRUE(image_load_pixels(&r, "pic", 16, 16, pixels(10, 20), false));
+  ASSERT_TRUE(image_load_pixels(&r, "other", 16, 16, pixels(0, 0), false));
+  auto paint = [](Renderer* rr) {
+    Image_Entry* e = image_cache_get(rr, "pic");
+    batch_push_image(rr, e->dset, {150.5f, 40.25f, 80, 60}, UV0, UV1, WHITE, 6);
+    const float half[4] = {0.9f, 0.2f, 0.1f, 0.5f};
+    draw_rect(rr, {200, 80, 60, 40}, half, 4);  // over the image's corner and past it
+  };
+  ASSERT_TRUE(frame(&win, paint));
+  ASSERT_TRUE(frame(&win, paint));  // the first frames may be drawn by the start-up pipeline
+  t->must_draw = true;
+  ASSERT_TRUE(frame(&win, paint));
+  Offscreen_Pixels before;
+  ASSERT_TRUE(offscreen_read_shown(&r, &before));
+  const uint64_t shown = t->frame, partial = t->partial_frames;
+
+  ASSERT_TRUE(image_update_pixels(&r, "pic", 16, 16, pixels(120, 60)));
+  ASSERT_TRUE(frame(&win, paint));
+  EXPECT_EQ(t->frame, shown + 1) << "the image's pixels changed";
+  ASSERT_EQ(t->partial_frames, partial + 1) << "drawn as its rectangle only";
+  const uint32_t want[4] = {149, 39, 83, 63};  // the image's quad, a pixel wider on each side
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(t->last_damage[i], want[i]) << "damage field " << i;
+  Offscreen_Pixels damaged;
+  ASSERT_TRUE(offscreen_read_shown(&r, &damaged));
+
+  t->must_draw = true;
+  ASSERT_TRUE(frame(&win, paint));
+  EXPECT_EQ(t->partial_frames, partial + 1) << "asked for whole";
+  Offscreen_Pixels whole;
+  ASSERT_TRUE(offscreen_read_shown(&r, &whole));
+  ASSERT_EQ(damaged.width, whole.width);
+  ASSERT_EQ(damaged.height, whole.height);
+  EXPECT_TRUE(damaged.px == whole.px) << "the damaged frame is the whole frame";
+  EXPECT_FALSE(before.px == whole.px) << "the image shows its new pixels";
+  const uint64_t drawn = t->frame;
+  ASSERT_TRUE(image_update_pixels(&r, "other", 16, 16, pixels(1, 1)));
+  ASSERT_TRUE(frame(&win, paint));
+  EXPECT_EQ(t->frame, drawn) << "an image the frame does not draw changed: nothing to draw";
+
+  // A shape more, drawn under the other shapes, and the image changed: the
+  // damage takes in both.
+  ASSERT_TRUE(image_update_pixels(&r, "pic", 16, 16, pixels(10, 20)));
+  auto more = [](Renderer* rr) {
+    draw_rect(rr, {20, 150, 10, 10}, WHITE, 0);
+    Image_Entry* e = image_cache_get(rr, "pic");
+    batch_push_image(rr, e->dset, {150.5f, 40.25f, 80, 60}, UV0, UV1, WHITE, 6);
+    const float half[4] = {0.9f, 0.2f, 0.1f, 0.5f};
+    draw_rect(rr, {200, 80, 60, 40}, half, 4);
+  };
+  ASSERT_TRUE(frame(&win, more));
+  EXPECT_EQ(t->frame, drawn + 1);
+  ASSERT_EQ(t->partial_frames, partial + 2) << "a shape added: drawn as the damaged rectangles";
+  EXPECT_EQ(t->last_damage_count, 2u) << "the shape and the image, far apart, each a rectangle";
+  EXPECT_LE(t->last_damage[0], 19u);
+  EXPECT_GE(t->last_damage[0] + t->last_damage[2], 232u);
+  EXPECT_LE(t->last_damage[1], 39u);
+  EXPECT_GE(t->last_damage[1] + t->last_damage[3], 161u);
+  ASSERT_TRUE(offscreen_read_shown(&r, &damaged));
+  t->must_draw = true;
+  ASSERT_TRUE(frame(&win, more));
+  ASSERT_TRUE(offscreen_read_shown(&r, &whole));
+  EXPECT_TRUE(damaged.px == whole.px) << "a damaged frame with a shape added is the whole frame";
+  ASSERT_TRUE(frame(&win, paint));
+  ASSERT_EQ(t->partial_frames, partial + 3) << "the shape gone again";
+  ASSERT_TRUE(offscreen_read_shown(&r, &damaged));
+  t->must_draw = true;
+  ASSERT_TRUE(frame(&win, paint));
+  ASSERT_TRUE(offscreen_read_shown(&r, &whole));
+  EXPECT_TRUE(damaged.px == whole.px) << "a damaged frame with a shape removed is the whole frame";
+
+  const uint64_t partials = t->partial_frames;
+  ASSERT_TRUE(image_update_pixels(&r, "pic", 16, 16, pixels(99, 7)));
+  renderer_note_content_changed(&r);
+  ASSERT_TRUE(frame(&win, paint));
+  EXPECT_EQ(t->partial_frames, partials) << "a change that may show anywhere: drawn whole";
+}
+
+// A target another renderer draws into says where it changed by its pixels:
+// the damage is the changed texels' place on the window, and the picture is
+// the whole frame's.
+TEST_F(Windowed, DamagedTargetRedrawsWhereItsPixelsChanged) {
+  r.present_every_frame = false;
+  Window_Target* t = r.targets[0];
+  VkImage image = image_create_target(&r, "target", 64, 64);
+  ASSERT_NE(image, VK_NULL_HANDLE);
+  auto paint = [](Renderer* rr) {
+    Image_Entry* e = image_cache_get(rr, "target");
+    batch_push_image(rr, e->dset, {100, 20, 128, 128}, UV0, UV1, WHITE, 0);  // two pixels a texel
+  };
+  for (int i = 0; i < 3; ++i) {
+    t->must_draw = true;
+    ASSERT_TRUE(frame(&win, paint));
+  }
+  // What the other renderer would do: its target drawn anew, here cleared
+  // to one colour.
+  auto fill = [&](float red) {
+    VkCommandBuffer cb = vk_begin_one_shot(&r);
+    VkImageSubresourceRange range{VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
+    vk_image_barrier(cb, image, range, VK_ACCESS_SHADER_READ_BIT, VK_ACCESS_TRANSFER_WRITE_BIT,
+                     VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_IMAGE_LAYOUT_GENERAL,
+                     VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT);
+    VkClearColorValue c{{red, 0.5f, 0.25f, 1}};
+    vkCmdClearColorImage(cb, image, VK_IMAGE_LAYOUT_GENERAL, &c, 1, &range);
+    vk_image_barrier(cb, image, range, VK_ACCESS_TRANSFER_WRITE_BIT, VK_ACCESS_SHADER_READ_BIT, VK_IMAGE_LAYOUT_GENERAL,
+                     VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_PIPELINE_STAGE_TRANSFER_BIT,
+                     VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT);
+    const uint64_t serial = r.content_serial, whole = r.whole_change_serial;
+    vk_end_one_shot(&r, cb);
+    r.content_serial = serial, r.whole_change_serial = whole;
+    renderer_note_targets_changed(&r);
+  };
+  fill(0.75f);
+  const uint64_t partial = t->partial_frames;
+  ASSERT_TRUE(frame(&win, paint));
+  ASSERT_EQ(t->partial_frames, partial + 1);
+  Offscreen_Pixels damaged, whole;
+  ASSERT_TRUE(offscreen_read_shown(&r, &damaged));
+  t->must_draw = true;
+  ASSERT_TRUE(frame(&win, paint));
+  ASSERT_TRUE(offscreen_read_shown(&r, &whole));
+  EXPECT_TRUE(damaged.px == whole.px) << "the damaged frame is the whole frame";
+
+  const uint64_t drawn = t->frame;
+  renderer_note_targets_changed(&r);  // drawn again with the same pixels
+  ASSERT_TRUE(frame(&win, paint));
+  ASSERT_TRUE(frame(&win, paint));
+  fill(0.75f);
+  ASSERT_TRUE(frame(&win, paint));
+  EXPECT_EQ(t->frame, drawn + 1) << "the first look after a whole frame reads the target whole";
+  fill(0.75f);
+  ASSERT_TRUE(frame(&win, paint));
+  EXPECT_EQ(t->frame, drawn + 1) << "its pixels are the ones shown: nothing to draw";
+  fill(0.2f);
+  ASSERT_TRUE(frame(&win, paint));
+  EXPECT_EQ(t->frame, drawn + 2);
+  const uint32_t want[4] = {99, 19, 130, 130};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(t->last_damage[i], want[i]) << "damage field " << i;
 }
 
 TEST_F(Windowed, ImagesDrawnThisFrameAreNotEvicted) {
