@@ -157,8 +157,7 @@ TEST(GitLive, TheDiffPaneFollowsEachNewSnapshot) {
     std::vector<orvel::Command_Kind> kinds = drop(send(s, Git_Snapshot_Read{snap}));
     EXPECT_EQ(s.git.diffPath.empty(), !c.open) << c.what;
     EXPECT_EQ(count(kinds, orvel::Command_Kind::Thread), c.reread ? 1u : 0u) << c.what;
-    if (c.open) EXPECT_EQ(s.git.diffText, "+one\n") << c.what;
-    if (!c.open) EXPECT_EQ(s.git.diffText, "") << c.what;
+    EXPECT_EQ(s.git.diffText, c.open ? "+one\n" : "") << c.what;
   }
 }
 
@@ -188,11 +187,12 @@ TEST(GitLive, AConflictResolvedByHandIsStagedMarkersAreRefused) {
     Command cmd = send(s, Git_Op_Requested{GitOp::Stage, "story.txt"});
     EXPECT_EQ(isThread(cmd), c.starts) << c.what << ": " << lastLog(s);
     EXPECT_EQ(s.git.busy, c.starts) << c.what;
-    if (!c.starts)
+    if (!c.starts) {
       EXPECT_EQ(lastLog(s),
                 "Git: story.txt still has conflict markers (<<<<<<< ... >>>>>>>): edit them out, or keep one side, "
                 "first")
           << c.what;
+    }
     drop(cmd);
   }
   EXPECT_TRUE(Git_HasConflictMarkers("x\n<<<<<<< HEAD\n=======\n>>>>>>> b"));
