@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "aseprite_bytes.h"
+#include "support/engine/aseprite_bytes.h"
 #include "editor/main_view/tiles_panel.h"
 #include "editor/project/node_list.h"
 #include "editor/store/state.h"
