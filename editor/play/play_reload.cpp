@@ -2,10 +2,12 @@
 // second child, the new player describes the scripts, the game saves its
 // state to a snapshot, and the new player starts from it. Any failure on the
 // way leaves the old game running.
+#include <SDL2/SDL.h>
 #include <fmt/format.h>
 #include <signal.h>
 
 #include <filesystem>
+#include <utility>
 
 #include "editor/build_run/toolchain.h"
 #include "editor/play/live_edit.h"
@@ -154,6 +156,10 @@ Command restart(State& s) {
     logLine(s, LogLevel::Warning, "Hot reload: the game didn't save its state; it starts over");
   }
   std::string binary = s.play.binary, reloadBinary = Play_ReloadBinary(s);
+  // The user was most likely writing the change in the editor: the
+  // keyboard stays there, though the new game's window takes it on showing.
+  SDL_Window* keyboard = SDL_GetKeyboardFocus();
+  const uint32_t keyboardWindow = keyboard ? SDL_GetWindowID(keyboard) : 0;
   Child_Kill(s.play.process);
   Play_DrainOutput(s, true);
   Play_EndSession(s);
@@ -168,6 +174,7 @@ Command restart(State& s) {
   logLine(s, LogLevel::Info, message);
   Command c = Play_StartGame(s, restore);
   if (s.play.output == OutputMode::Game) {
+    s.play.reload.keyboardWindow = keyboardWindow;
     s.play.reload.builtFrom = source;
     s.play.reload.builtFiles = std::move(files);
   }
@@ -175,6 +182,11 @@ Command restart(State& s) {
 }
 
 }  // namespace
+
+void Play_KeyboardBack(State& s) {
+  uint32_t id = std::exchange(s.play.reload.keyboardWindow, 0);
+  if (SDL_Window* w = id ? SDL_GetWindowFromID(id) : nullptr) SDL_SetWindowInputFocus(w);
+}
 
 std::string Play_ReloadBinary(const State& s) { return s.play.binary + "-reload"; }
 

@@ -277,6 +277,8 @@ void Play_EmitLine(State& s, std::string_view line, bool cut) {
     return;
   }
   if (s.play.output == OutputMode::Game && line.size() >= 7 && line.substr(0, 7) == "@@live ") {
+    // The game speaks the live channel once its window is up.
+    Play_KeyboardBack(s);
     if (cut)
       Live_TooLarge(s);
     else

@@ -69,6 +69,10 @@ Command Play_ReloadTick(State& s);
 void Play_ReloadAbort(State& s);
 std::string Play_ReloadBinary(const State& s);
 std::string Play_ReloadSnapshotPath(const State& s);
+// Gives the keyboard back to the editor window that had it when a hot
+// reload restarted the game (a new window takes it on a display that gives
+// each shown window the focus); nothing when there is none to give back.
+void Play_KeyboardBack(State& s);
 // The project's script files with their sizes and times.
 std::vector<SourceFile> Play_ScanScripts(const State& s);
 

@@ -36,6 +36,10 @@ struct HotReload {
   int64_t snapshotAskedAt = 0;  // raw monotonic ns
   bool snapshotAnswered = false;
   bool snapshotOk = false;
+  // The editor window (its SDL id) that had the keyboard when the game
+  // restarted: the new game's window takes it, and the editor takes it back
+  // once that window is up. 0: none to take back.
+  uint32_t keyboardWindow = 0;
 };
 
 struct PlaySession {
