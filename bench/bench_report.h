@@ -24,4 +24,39 @@ inline std::string Num(double v, int decimals, const char* unit = "") {
   return buf;
 }
 
+// A number as printf's "%g" writes it, followed by `unit`: a goal as the
+// benchmark states it ("8 ms", "1.5x").
+inline std::string Goal(double v, const char* unit = "") {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%g%s", v, unit);
+  return buf;
+}
+
+// A figure whose goal is a bound in its own unit: at most `goal` (under
+// it, when `strict`); `peer` is the peer's name and value where the
+// benchmark measures one beside the figure.
+inline void AtMost(const std::string& figure, double value, int decimals, double goal, const char* unit,
+                   const std::string& peer = "", bool strict = false) {
+  Result(figure, Num(value, decimals, unit), (strict ? "< " : "<= ") + Goal(goal, unit), peer,
+         strict ? value < goal : value <= goal);
+}
+
+// A figure whose goal is a floor in its own unit: at least `goal`.
+inline void AtLeast(const std::string& figure, double value, int decimals, double goal, const char* unit,
+                    const std::string& peer = "") {
+  Result(figure, Num(value, decimals, unit), ">= " + Goal(goal, unit), peer, value >= goal);
+}
+
+// A figure whose goal is a ratio to a peer measured in the same run: ours
+// over the peer's at most `goal` (the peer's value and the ratio in the
+// peer column; a peer that could not run misses).
+inline void RatioAtMost(const std::string& figure, double ours, double peer, int decimals, const char* unit,
+                        double goal, const std::string& peerName) {
+  const bool ran = peer > 0;
+  const double ratio = ran ? ours / peer : 0;
+  Result(figure, Num(ours, decimals, unit), "<= " + Goal(goal, "x ") + peerName,
+         peerName + " " + (ran ? Num(peer, decimals, unit) + " (" + Num(ratio, 2, "x") + ")" : "did not run"),
+         ran && ratio <= goal);
+}
+
 }  // namespace bench_support

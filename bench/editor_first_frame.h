@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "bench_report.h"
+
 extern char** environ;
 
 namespace bench_support {
@@ -105,6 +107,14 @@ inline std::string EditorFirstFrame(const std::string& project, const std::vecto
   return EditorLine(out, "first frame");
 }
 
+// The result line of a start whose text is `text` ("first frame N ms after
+// start", or why there is no figure): met when N is under `goalMs`.
+inline void ReportFirstFrame(const std::string& figure, const std::string& text, double goalMs) {
+  double ms = -1;
+  if (std::sscanf(text.c_str(), "first frame %lf ms", &ms) != 1) ms = -1;
+  Result(figure, ms < 0 ? text : Num(ms, 1, " ms"), "< " + Goal(goalMs, " ms"), "", ms >= 0 && ms < goalMs);
+}
+
 // An X server of the benchmark's own (Xvfb), so that a start can be the
 // first one a server sees. `display` is empty when none could be started.
 struct OwnXServer {
@@ -153,8 +163,10 @@ struct OwnXServer {
 //   warm:  a second start on the same display,
 //   fresh caches: a start whose driver shader cache and per-user folder are
 //          empty, as after an install or a driver update,
-// and the start-up phases of the cold start. Each line ends with `goal`.
-inline void PrintEditorFirstFrames(const std::string& project, const char* goal) {
+// and the start-up phases of the cold start. Each line ends with `goal`;
+// each start's figure is checked against `goalMs` (under it to meet it).
+inline void PrintEditorFirstFrames(const std::string& project, const char* goal, double goalMs) {
+  auto report = [&](const std::string& figure, const std::string& text) { ReportFirstFrame(figure, text, goalMs); };
   OwnXServer server;
   std::vector<std::string> env;
   std::string where = "the first start on this display";
@@ -170,16 +182,19 @@ inline void PrintEditorFirstFrames(const std::string& project, const char* goal)
     return;
   }
   std::printf("first frame, %s: %s   %s\n", where.c_str(), EditorLine(cold, "first frame").c_str(), goal);
-  std::printf("first frame, a second start on the same display: %s   %s\n", EditorFirstFrame(project, env).c_str(),
-              goal);
+  report("first frame, the first start", EditorLine(cold, "first frame"));
+  const std::string warm = EditorFirstFrame(project, env);
+  std::printf("first frame, a second start on the same display: %s   %s\n", warm.c_str(), goal);
+  report("first frame, a second start", warm);
   char folder[] = "/tmp/bench-first-frame-XXXXXX";
   if (mkdtemp(folder)) {
     std::string base = folder;
     std::vector<std::string> fresh = env;
     fresh.push_back("MESA_SHADER_CACHE_DIR=" + base + "/shader-cache");
     fresh.push_back("XDG_DATA_HOME=" + base + "/data");
-    std::printf("first frame, a start with empty shader caches: %s   %s\n", EditorFirstFrame(project, fresh).c_str(),
-                goal);
+    const std::string cleared = EditorFirstFrame(project, fresh);
+    std::printf("first frame, a start with empty shader caches: %s   %s\n", cleared.c_str(), goal);
+    report("first frame, empty shader caches", cleared);
     std::error_code ec;
     std::filesystem::remove_all(base, ec);
   }

@@ -23,6 +23,7 @@
 #include "code_editor/editor_paint.h"
 #include "code_editor/find.h"
 #include "../bench_code_text.h"
+#include "../bench_report.h"
 
 using namespace code_editor;
 using Clock = std::chrono::steady_clock;
@@ -71,6 +72,7 @@ int main() {
   editor_fit(e, 1440, 900);
   double repaint = bench_support::MedianMs(30, [&] { editor_render(e, s, &font); });
   std::printf("full repaint 1440x900: %.3f ms (goal <= 8 ms)\n", repaint);
+  bench_support::AtMost("full repaint 1440x900", repaint, 3, 8, " ms");
 
   // A frame at line 100,000 while typing there (cached tokenizer states).
   e.buffer.cursors[0].caret = {100000, 3};
@@ -81,11 +83,13 @@ int main() {
     editor_render(e, s, &font);
   });
   std::printf("frame at line 100,000 after a keystroke: %.3f ms (goal <= 2 ms)\n", frame);
+  bench_support::AtMost("frame at line 100,000 after a keystroke", frame, 3, 2, " ms");
   double widest = bench_support::MedianMs(30, [&] {
     editor_type(e, "y");
     editor_max_visual_width(e);
   });
   std::printf("keystroke and widest-line update at line 100,000: %.3f ms (goal <= 1 ms)\n", widest);
+  bench_support::AtMost("keystroke and widest-line update at line 100,000", widest, 3, 1, " ms");
 
   // Find in 10 MB against GNU grep.
   std::string ten;
@@ -117,6 +121,10 @@ int main() {
     double peer = bench_support::MedianMs(5, [&] { timeProgram(c.grep); });
     std::printf("find %s in 10 MB (%zu matches, capped at 10000): %.1f ms, grep %.1f ms, %.2fx (goal <= %.0fx)\n",
                 c.what, n, ours, peer, peer > 0 ? ours / peer : 0.0, c.goal);
+    bench_support::RatioAtMost(std::string("find ") + c.what + " in 10 MB", ours, peer, 1, " ms", c.goal,
+                               c.regex        ? "grep -P"
+                               : c.match_case ? "grep -F"
+                                              : "grep -i -F");
   }
   unlink(path.c_str());
 
@@ -129,7 +137,9 @@ int main() {
   auto t0 = Clock::now();
   editor_replace_all(r);
   buffer_undo(r.buffer);
-  std::printf("replace all 10,000 matches and undo: %.1f ms (goal <= 200 ms)\n", msSince(t0));
+  const double replaceMs = msSince(t0);
+  std::printf("replace all 10,000 matches and undo: %.1f ms (goal <= 200 ms)\n", replaceMs);
+  bench_support::AtMost("replace all 10,000 matches and undo", replaceMs, 1, 200, " ms");
 
   // One key at 10,000 cursors.
   Editor m;
@@ -143,6 +153,7 @@ int main() {
   }
   double key = bench_support::MedianMs(9, [&] { editor_type(m, "k"); });
   std::printf("typing one key at 10,000 cursors: %.2f ms (goal <= 50 ms)\n", key);
+  bench_support::AtMost("typing one key at 10,000 cursors", key, 2, 50, " ms");
 
   // One key at 10,000 cursors on one line: a generated table of 12,000
   // numbers, a caret after each of its first 10,000 commas.
@@ -172,6 +183,7 @@ int main() {
   tableWithCarets();
   double longKey = bench_support::MedianMs(9, [&] { editor_type(w, "k"); });
   std::printf("typing one key at 10,000 cursors on one 72 KB line: %.2f ms (goal <= 50 ms)\n", longKey);
+  bench_support::AtMost("typing one key at 10,000 cursors on one 72 KB line", longKey, 2, 50, " ms");
 
   // The redo of one key at those cursors after its undo, and the carets
   // moved down off the line and up onto it again.
@@ -186,10 +198,12 @@ int main() {
   }
   std::sort(redos.begin(), redos.end());
   std::printf("redo of one key at 10,000 cursors on one 72 KB line: %.2f ms (goal <= 50 ms)\n", redos[4]);
+  bench_support::AtMost("redo of one key at 10,000 cursors on one 72 KB line", redos[4], 2, 50, " ms");
   double upDown = bench_support::MedianMs(9, [&] {
     editor_run_action(w, Action::MoveDown);
     editor_run_action(w, Action::MoveUp);
   });
   std::printf("Down and Up at 10,000 cursors on one 72 KB line: %.2f ms (goal <= 50 ms)\n", upDown);
+  bench_support::AtMost("Down and Up at 10,000 cursors on one 72 KB line", upDown, 2, 50, " ms");
   return 0;
 }

@@ -18,6 +18,7 @@
 #include "editor/store/code_host.h"
 #include "orvel/render/renderer.h"
 #include "../bench_code_text.h"
+#include "../bench_report.h"
 
 using namespace code_editor;
 
@@ -73,6 +74,10 @@ int main(int argc, char** argv) {
       "full repaint 1440x900 on the GPU path: %.3f ms to submit, %.3f ms finished (goal <= 8 ms); "
       "software peer %.3f ms\n",
       submitted, finished, software);
+  bench_support::AtMost("full repaint 1440x900 on the GPU path, submitted", submitted, 3, 8, " ms",
+                        "software " + bench_support::Num(software, 3, " ms"));
+  bench_support::AtMost("full repaint 1440x900 on the GPU path, finished", finished, 3, 8, " ms",
+                        "software " + bench_support::Num(software, 3, " ms"));
   ambervane_editor::SharedGPU_Shutdown();
   orvel::renderer_destroy(&ui);
   return 0;

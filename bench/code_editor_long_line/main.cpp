@@ -19,6 +19,7 @@
 
 #include "code_editor/editor_paint.h"
 #include "../bench_code_text.h"
+#include "../bench_report.h"
 
 using namespace code_editor;
 using Clock = std::chrono::steady_clock;
@@ -80,6 +81,8 @@ void keyRow(const char* what, Tab& longTab, Tab& peerTab, Code_Font& font, P&& p
   double peerAlone = timed(peerTab, false), peerFrame = timed(peerTab, true);
   std::printf("%s on a 20 MB line: %.2f ms, with its frame %.2f ms (goal <= 16 ms); ordinary lines %.2f ms, %.2f ms\n",
               what, alone, withFrame, peerAlone, peerFrame);
+  bench_support::AtMost(std::string(what) + " on a 20 MB line, with its frame", withFrame, 2, 16, " ms",
+                        "ordinary lines " + bench_support::Num(peerFrame, 2, " ms"));
 }
 
 }  // namespace
@@ -96,18 +99,24 @@ int main() {
   double openPeer = openAndPaint(peerTab, font, peerPath);
   std::printf("open and first frame of one 50 MB line: %.1f ms (goal <= 1000 ms); 50 MB of ordinary lines %.1f ms\n",
               openLong, openPeer);
+  bench_support::AtMost("open and first frame of one 50 MB line", openLong, 1, 1000, " ms",
+                        "50 MB of ordinary lines " + bench_support::Num(openPeer, 1, " ms"));
 
   // Frames at the line's start and in its middle.
   double frameLong = bench_support::MedianMs(15, [&] { editor_render(longTab.e, longTab.s, &font); });
   double framePeer = bench_support::MedianMs(15, [&] { editor_render(peerTab.e, peerTab.s, &font); });
   std::printf("a frame at the start of a 50 MB line: %.2f ms (goal <= 16 ms); ordinary lines %.2f ms\n", frameLong,
               framePeer);
+  bench_support::AtMost("a frame at the start of a 50 MB line", frameLong, 2, 16, " ms",
+                        "ordinary lines " + bench_support::Num(framePeer, 2, " ms"));
   longTab.e.scroll_col = 25 << 20;
   peerTab.e.scroll_line = buffer_line_count(peerTab.e.buffer) / 2;
   frameLong = bench_support::MedianMs(15, [&] { editor_render(longTab.e, longTab.s, &font); });
   framePeer = bench_support::MedianMs(15, [&] { editor_render(peerTab.e, peerTab.s, &font); });
   std::printf("a frame in the middle of a 50 MB line: %.2f ms (goal <= 16 ms); ordinary lines %.2f ms\n", frameLong,
               framePeer);
+  bench_support::AtMost("a frame in the middle of a 50 MB line", frameLong, 2, 16, " ms",
+                        "ordinary lines " + bench_support::Num(framePeer, 2, " ms"));
   unlink(longPath.c_str());
   unlink(peerPath.c_str());
 

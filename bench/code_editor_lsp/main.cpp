@@ -22,6 +22,7 @@
 #include <thread>
 
 #include "../bench_best_of.h"
+#include "../bench_report.h"
 #include "code_editor/lsp/client.h"
 #include "code_editor/lsp/completion.h"
 #include "code_editor/lsp/doc_sync.h"
@@ -141,6 +142,9 @@ int main() {
         "decode clangd stream (%.1f MB, framing+JSON+stores): %.1f MB/s  goal >= 50 MB/s  peer pylsp-jsonrpc "
         "reader %.1f MB/s\n",
         double(stream.size()) / 1e6, mbs, py > 0 ? double(stream.size()) / py / 1e6 : 0.0);
+    bench_support::AtLeast(
+        "decode clangd stream", mbs, 1, 50, " MB/s",
+        "pylsp-jsonrpc reader " + bench_support::Num(py > 0 ? double(stream.size()) / py / 1e6 : 0.0, 1, " MB/s"));
   }
 
   // 2. A flooding server.
@@ -157,6 +161,10 @@ int main() {
       }
       std::printf("flooding server: at most %.1f MB taken per poll  goal <= budget %.1f MB (+ one 64 KiB read)\n",
                   double(most) / 1e6, double(kReadBudgetPerPoll) / 1e6);
+      bench_support::Result(
+          "flooding server, taken per poll", bench_support::Num(double(most) / 1e6, 1, " MB"),
+          "<= budget " + bench_support::Num(double(kReadBudgetPerPoll) / 1e6, 1, " MB") + " + one 64 KiB read", "",
+          most <= uint64_t(kReadBudgetPerPoll) + 65536);
       client_destroy(c);
     }
   }
@@ -184,6 +192,7 @@ int main() {
       worst = std::max(worst, t);
     }
     std::printf("refilter 5,000 items per keystroke: worst %.3f ms  goal <= 1 ms\n", worst * 1e3);
+    bench_support::AtMost("refilter 5,000 items per keystroke, worst", worst * 1e3, 3, 1, " ms");
   }
 
   // 4. Whole-text sync of a 1 MB script to a server that stopped reading.
@@ -230,6 +239,10 @@ int main() {
           "whole-text sync of 1 MB to a stalled server: worst %.2f ms per frame (sync call), %.2f ms per later "
           "frame (flush), %.1f MB queued  goal <= 16 ms  peer: escaping it on the frame %.2f ms\n",
           worst * 1e3, worstFlush * 1e3, double(client_queued_bytes(c)) / 1e6, inline_ms * 1e3);
+      const std::string peer = "escaping it on the frame " + bench_support::Num(inline_ms * 1e3, 2, " ms");
+      bench_support::AtMost("whole-text sync of 1 MB, stalled server, sync call", worst * 1e3, 2, 16, " ms", peer);
+      bench_support::AtMost("whole-text sync of 1 MB, stalled server, later flush", worstFlush * 1e3, 2, 16, " ms",
+                            peer);
       client_destroy(c);
     }
   }

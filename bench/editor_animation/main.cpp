@@ -22,6 +22,7 @@
 #include "editor/animation/anim_sets.h"
 #include "editor/animation/atlas_edit.h"
 #include "editor/project/aseprite_file_cache.h"
+#include "../bench_report.h"
 
 using namespace ambervane_editor;
 using Clock = std::chrono::steady_clock;
@@ -83,6 +84,7 @@ int cacheHits(const fs::path& dir) {
   });
   std::printf("Aseprite cache hit: %.0f ns | goal <= 2x the peer | peer: stat + map probe %.0f ns (%.2fx)\n", hit, bare,
               hit / bare);
+  bench_support::RatioAtMost("Aseprite cache hit", hit, bare, 0, " ns", 2, "stat + map probe");
   return 0;
 }
 
@@ -168,6 +170,7 @@ int packing(const fs::path& dir) {
       "atlas of 200 icons of 64 x 64 (%d x %d): %.2f ms | goal <= 1.5x the peer | peer: python3-pil %.2f ms "
       "(%.2fx)\n",
       width, height, ours, pil, pil > 0 ? ours / pil : 0.0);
+  bench_support::RatioAtMost("atlas of 200 icons of 64 x 64", ours, pil, 2, " ms", 1.5, "python3-pil");
   return pil > 0 ? 0 : 1;
 }
 
@@ -190,6 +193,8 @@ int frameAtTheCap() {
       "frame at the step cap (%lld steps): %.3f ms | goal <= 0.5 ms | peer: a plain loop over as many "
       "durations %.3f ms\n",
       (long long)kAnimStepCap, rule, loop);
+  bench_support::AtMost("frame at the step cap", rule, 3, 0.5, " ms",
+                        "a plain loop over as many durations " + bench_support::Num(loop, 3, " ms"));
   return 0;
 }
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "editor/archive/project_archive.h"
+#include "../bench_report.h"
 
 extern char** environ;
 
@@ -163,9 +164,14 @@ int main(int argc, char** argv) {
   std::printf("write   zip -0 -r -q      %6.2f s\n", zipBest.seconds);
   std::printf("write   ProjectArchive    %6.2f s  ratio %.2f (goal <= 1.20)  peak RSS %ld KB (goal < 65536)\n",
               oursBest.seconds, oursBest.seconds / zipBest.seconds, oursBest.maxRssKb);
+  bench_support::RatioAtMost("write the archive (ProjectArchive)", oursBest.seconds, zipBest.seconds, 2, " s", 1.2,
+                             "zip -0 -r -q");
+  bench_support::AtMost("write the archive, peak RSS", double(oursBest.maxRssKb), 0, 65536, " KB", "", true);
   std::printf("extract unzip -q          %6.2f s\n", unzipBest.seconds);
   std::printf("extract ProjectArchive    %6.2f s  ratio %.2f (goal <= 1.50)  peak RSS %ld KB\n", extractBest.seconds,
               extractBest.seconds / unzipBest.seconds, extractBest.maxRssKb);
+  bench_support::RatioAtMost("extract the archive (ProjectArchive)", extractBest.seconds, unzipBest.seconds, 2, " s",
+                             1.5, "unzip -q");
   if (argc <= 2) dropTree(base);
   return 0;
 }

@@ -23,6 +23,7 @@
 #include "support/editor/editor_frame.h"
 #include "support/files.h"
 #include "support/run.h"
+#include "../bench_report.h"
 
 using namespace ambervane_editor;
 using Clock = std::chrono::steady_clock;
@@ -104,13 +105,16 @@ int main() {
   w.frame(s, middle);
   double idle = msPer(200, [&](int) { w.frame(s, middle); });
   std::printf("asset browser, %d assets, scrolled to the middle: %.4f ms per frame (goal <= 1)\n", kAssets, idle);
+  bench_support::AtMost("asset browser, 10000 assets, scrolled to the middle", idle, 4, 1, " ms");
   std::printf("messages an idle browser frame queues: %zu (goal 0: the run loop then draws no frame)\n", w.sent);
+  bench_support::Result("messages an idle browser frame queues", std::to_string(w.sent), "0", "", w.sent == 0);
 
   s.browser.search = "ASSET_12";
   w.frame(s, 0);
   double searching = msPer(200, [&](int) { w.frame(s, 0); });
   std::printf("asset browser while searching \"%s\": %.4f ms per frame (goal <= 3)\n", s.browser.search.c_str(),
               searching);
+  bench_support::AtMost("asset browser while searching", searching, 4, 3, " ms");
 
   // Import of a 100 MB file into a project against cp of the same file.
   test_support::Temp_Dir d("bench_import");
@@ -138,5 +142,6 @@ int main() {
   double cp = *std::min_element(cps.begin(), cps.end());
   std::printf("import of a 100 MB file: %.1f ms, cp: %.1f ms, ratio %.2f (goal <= 1.2)\n", imp * 1e3, cp * 1e3,
               imp / cp);
+  bench_support::RatioAtMost("import of a 100 MB file", imp * 1e3, cp * 1e3, 1, " ms", 1.2, "cp");
   return 0;
 }

@@ -23,6 +23,7 @@
 #include "editor/store/update.h"
 #include "editor/project/modified_mark.h"
 #include "editor/project/node_list.h"
+#include "../bench_report.h"
 
 using namespace ambervane_editor;
 using K = ambervane::SceneNodeKind;
@@ -95,7 +96,7 @@ int64_t benchClock() { return g_now += 1'000'000'000; }  // one second per readi
 
 void firstFrame() {
   std::string project = std::string(AMBERVANE_SOURCE_DIR) + "/tests/fixtures/editor/project";
-  bench_support::PrintEditorFirstFrames(project, "(goal < 300 ms)");
+  bench_support::PrintEditorFirstFrames(project, "(goal < 300 ms)", 300);
 }
 
 }  // namespace
@@ -179,12 +180,23 @@ int main(int argc, char** argv) {
               nodeMsg.base);
   std::printf("node-kind message (rename):             %8.0f ns  = %.2fx copy+compare (goal <= 3x)\n", nodeMsg.msg,
               nodeMsg.ratio);
+  bench_support::Result("node-kind message (rename)", bench_support::Num(nodeMsg.msg, 0, " ns"), "<= 3x copy+compare",
+                        "copy+compare " + bench_support::Num(nodeMsg.base, 0, " ns") + " (" +
+                            bench_support::Num(nodeMsg.ratio, 2, "x") + ")",
+                        nodeMsg.ratio <= 3);
   std::printf("node-kind message (rename), 10,000 nodes: %6.0f ns  = %.2fx copy+compare (goal <= 3x)%s\n",
               nodeMsgLarge.msg, nodeMsgLarge.ratio, largeDirty ? "" : "  [modified mark wrong]");
+  bench_support::Result("node-kind message (rename), 10,000 nodes", bench_support::Num(nodeMsgLarge.msg, 0, " ns"),
+                        "<= 3x copy+compare",
+                        "copy+compare " + bench_support::Num(nodeMsgLarge.base, 0, " ns") + " (" +
+                            bench_support::Num(nodeMsgLarge.ratio, 2, "x") + ")",
+                        nodeMsgLarge.ratio <= 3);
   std::printf("node-kind message (rename), 500 nodes, saved: %2.0f ns  = %.2fx copy+compare%s\n", nodeMsgLoaded.msg,
               nodeMsgLoaded.ratio, loadedDirty ? "" : "  [modified mark wrong]");
   std::printf("project-kind message, 50 x 500 nodes:   %8.1f us  (goal <= 1000 us)\n", projectMsg / 1000);
+  bench_support::AtMost("project-kind message, 50 x 500 nodes", projectMsg / 1000, 1, 1000, " us");
   std::printf("message that changes nothing (wake-up): %8.2f us  (goal <= 5 us)\n", nothing / 1000);
+  bench_support::AtMost("message that changes nothing (wake-up)", nothing / 1000, 2, 5, " us");
   std::printf("node edit to the same value:            %8.2f us\n", sameValue / 1000);
   std::printf("undo steps recorded: %zu node, %zu project\n", small.undoStack.size(), big.undoStack.size());
   firstFrame();

@@ -12,6 +12,7 @@
 #include "editor/store/state.h"
 #include "orvel/render/renderer.h"
 #include "support/orvel/cpu_window.h"
+#include "../bench_report.h"
 
 using namespace ambervane_editor;
 using Clock = std::chrono::steady_clock;
@@ -60,7 +61,11 @@ double frameMs(int count, int frames) {
 }  // namespace
 
 int main() {
-  std::printf("dialogue tab, 500 nodes, 1000 links: %.3f ms per frame (goal <= 2 ms)\n", frameMs(500, 210));
-  std::printf("dialogue tab, 50000 nodes, 100000 links: %.3f ms per frame (goal <= 100 ms)\n", frameMs(50000, 30));
+  const double small = frameMs(500, 210);
+  std::printf("dialogue tab, 500 nodes, 1000 links: %.3f ms per frame (goal <= 2 ms)\n", small);
+  bench_support::AtMost("dialogue tab, 500 nodes, 1000 links", small, 3, 2, " ms");
+  const double large = frameMs(50000, 30);
+  std::printf("dialogue tab, 50000 nodes, 100000 links: %.3f ms per frame (goal <= 100 ms)\n", large);
+  bench_support::AtMost("dialogue tab, 50000 nodes, 100000 links", large, 3, 100, " ms");
   return 0;
 }

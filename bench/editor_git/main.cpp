@@ -32,6 +32,7 @@
 #include "support/files.h"
 #include "support/orvel/cpu_window.h"
 #include "support/run.h"
+#include "../bench_report.h"
 
 namespace fs = std::filesystem;
 using namespace ambervane_editor;
@@ -144,6 +145,7 @@ int main() {
   std::printf(
       "snapshot of 20,000 files (%zu changes): editor %.1f ms, shell script %.1f ms, ratio %.2f (goal <= 1.30)\n",
       changes, m, p, m / p);
+  bench_support::RatioAtMost("snapshot of 20,000 files", m, p, 1, " ms", 1.3, "shell script");
 
   // A frame of the tab during reads against one with none running,
   // alternated so both see the same machine.
@@ -161,6 +163,7 @@ int main() {
       "Git tab frame during snapshot reads of the 20,000-file repository (%d frames over 6 reads): %.3f ms, ratio "
       "%.2f to idle (goal <= 1.05; peer: the same frame with no read running, %.3f ms)\n",
       frames, fr, fr / fi, fi);
+  bench_support::RatioAtMost("Git tab frame during snapshot reads", fr, fi, 3, " ms", 1.05, "no read running");
 
   // 10,000 untracked files: only the visible rows are built.
   fs::path many = root / "many";
@@ -180,6 +183,8 @@ int main() {
       "Git tab frame with %zu untracked files: %.3f ms (goal <= 16 ms; peer: the tab with one screenful, %zu "
       "changes, %.3f ms)\n",
       untracked.changes.size(), fu, screenful.changes.size(), fs1);
+  bench_support::AtMost("Git tab frame with 10,000 untracked files", fu, 3, 16, " ms",
+                        "one screenful " + bench_support::Num(fs1, 3, " ms"));
 
   // The change row's menu over the tab of 10,000 untracked files.
   auto never = [] { return false; };
@@ -188,6 +193,8 @@ int main() {
       "Git tab frame with a change row's context menu open: %.3f ms, the menu adds %.3f ms (goal <= 1 ms; peer: the "
       "frame without it, %.3f ms)\n",
       withMenu, withMenu - without, without);
+  bench_support::AtMost("what a change row's context menu adds to a frame", withMenu - without, 3, 1, " ms",
+                        "the frame without it " + bench_support::Num(without, 3, " ms"));
   std::error_code ec;
   fs::remove_all(root, ec);
   return 0;

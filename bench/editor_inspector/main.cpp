@@ -7,6 +7,7 @@
 #include <string>
 
 #include "../bench_headless_ui.h"
+#include "../bench_report.h"
 #include "editor/inspector_view/inspector_panel.h"
 #include "editor/project/node_list.h"
 #include "orvel/core/temp_arena.h"
@@ -100,6 +101,7 @@ int main() {
         "inspector build, 5000 nodes, 10000 assets, %s with a 15-field script: %.4f ms per frame (goal <= 2 "
         "ms), %d frames; read calls after the first frame: %ld\n",
         p.what, ms, frames, after - base1 - probe);
+    bench_support::AtMost(std::string("inspector build, 5000 nodes, 10000 assets, ") + p.what, ms, 4, 2, " ms");
   }
   orvel::widget_store_destroy(store);
   return 0;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "../bench_headless_ui.h"
+#include "../bench_report.h"
 #include "editor/inspector_view/inspector_panel.h"
 #include "editor/project/node_list.h"
 #include "orvel/core/temp_arena.h"
@@ -64,6 +65,8 @@ int main() {
       "inspector build, particle emitter (section and 4-stop ramp): %.4f ms per frame; Node2D (peer): %.4f ms; "
       "%.4f ms more (goal <= 1 ms more) %s\n",
       emitter, plain, more, more <= 1.0 ? "met" : "MISSED");
+  bench_support::AtMost("what the particle emitter's sections add to the inspector", more, 4, 1, " ms",
+                        "Node2D " + bench_support::Num(plain, 4, " ms"));
   orvel::widget_store_destroy(store);
   return 0;
 }

@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "../bench_thread_time.h"
+#include "../bench_report.h"
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -62,6 +63,10 @@ int main() {
       "renders in 100 unchanged frames: %lld (goal 0), %.4f ms per unchanged frame\n",
       file.c_str(), double(fs::file_size(largest)) / 1024, once[once.size() / 2], once.back(),
       (long long)(LDtkThumbnail_Renders() - renders), still);
+  bench_support::AtMost("LDtk thumbnail of the whole world, median of 5", once[once.size() / 2], 1, 150, " ms");
+  const int64_t stillRenders = LDtkThumbnail_Renders() - renders;
+  bench_support::Result("LDtk thumbnail renders in 100 unchanged frames", std::to_string(stillRenders), "0", "",
+                        stillRenders == 0);
   // The first level alone and the whole world in turn, as an inspector
   // shows each level chosen.
   std::vector<double> switched;
@@ -74,6 +79,8 @@ int main() {
   std::sort(switched.begin(), switched.end());
   std::printf("  another choice of levels: median %.1f ms; file reads for 10 choices: %lld (goal 0)\n",
               switched[switched.size() / 2], (long long)(LDtkThumbnail_FileReads() - reads));
+  const int64_t rereads = LDtkThumbnail_FileReads() - reads;
+  bench_support::Result("LDtk file reads for 10 choices of levels", std::to_string(rereads), "0", "", rereads == 0);
   LDtkThumbnail_Release();
   return 0;
 }

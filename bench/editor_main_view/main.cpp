@@ -47,6 +47,7 @@
 #include "orvel/widget/widget_store.h"
 #include "support/files.h"
 #include "support/run.h"
+#include "../bench_report.h"
 
 using namespace ambervane_editor;
 
@@ -250,6 +251,8 @@ void toolJobs(Frame& fr, State& s, int frames, Build&& editor) {
       "(goal: flat, <= 1.2)\n",
       conversions, ffmpeg ? "" : " (no ffmpeg)", made, msdf.empty() ? " (no msdf-atlas-gen)" : "",
       quiet.wallMedian > 0 ? busy.wallMedian / quiet.wallMedian : 0.0);
+  bench_support::RatioAtMost("editor frame, ffmpeg and msdf-atlas-gen running, wall median", busy.wallMedian,
+                             quiet.wallMedian, 4, " ms", 1.2, "nothing running beside it");
 }
 
 }  // namespace
@@ -284,6 +287,7 @@ int main(int argc, char** argv) {
   const double perTab2000 = (twoThousand.median - one.median) / 1999 * 1e3;
   std::printf("per tab: %.2f us at 1,000 tabs, %.2f us at 2,000; ratio %.2f (goal: <= 1.3)\n", perTab1000, perTab2000,
               perTab1000 > 0 ? perTab2000 / perTab1000 : 0.0);
+  bench_support::RatioAtMost("per scene tab at 2,000 tabs", perTab2000, perTab1000, 2, " us", 1.3, "per tab at 1,000");
 
   State big = benchState(100000);
   State small = benchState(50);
@@ -322,6 +326,10 @@ int main(int argc, char** argv) {
   fr.pass(big, editor);
   std::printf("idle: a still frame queues %zu messages and asks for %s\n", fr.sent,
               fr.store.next_frame_deadline_ns == 0 ? "no further frame (the loop waits for input)" : "another frame");
+  bench_support::Result(
+      "idle: a still frame's messages and later frame",
+      std::to_string(fr.sent) + " messages, " + (fr.store.next_frame_deadline_ns == 0 ? "no frame" : "another frame"),
+      "0 messages, no frame", "", fr.sent == 0 && fr.store.next_frame_deadline_ns == 0);
   // A scene of 40 nodes: the frame is the editor's usual one there.
   State light = benchState(50, 40);
   fr.pass(light, editor);

@@ -18,6 +18,7 @@
 #include "editor/project/modified_mark.h"
 #include "editor/project/scene_writer.h"
 #include "engine/formats/scene_reader.h"
+#include "../bench_report.h"
 
 using namespace ambervane_editor;
 using K = ambervane::SceneNodeKind;
@@ -84,7 +85,10 @@ static void benchLargeBranch() {
   }
   std::printf("Save as Component, %lld-node branch: %.1f ms (best of 3; target < 1000 ms)\n",
               static_cast<long long>(children + 1), best);
+  bench_support::AtMost("Save as Component, " + std::to_string(children + 1) + "-node branch, best of 3", best, 1, 1000,
+                        " ms", "", true);
   std::printf("  bound check of that scene:  %.2f ms (target < 20 ms)\n", check);
+  bench_support::AtMost("bound check of that scene", check, 2, 20, " ms", "", true);
 }
 
 // The same document as a pugixml DOM, built once from our text.
@@ -184,12 +188,17 @@ int main(int argc, char** argv) {
   std::printf("scene: %zu nodes, %zu bytes of text\n", scene.nodes.size(), text.size());
   std::printf("                              median     best\n");
   std::printf("SceneToXML + FNV-1a:          %.3f ms  %.3f ms (target < 4 ms)\n", ours.median(), ours.best());
+  bench_support::AtMost("SceneToXML + FNV-1a, median", ours.median(), 3, 4, " ms", "", true);
   std::printf("  SceneToXML alone:           %.3f ms  %.3f ms\n", write.median(), write.best());
   std::printf("  FNV-1a alone:               %.3f ms  %.3f ms\n", hash.median(), hash.best());
   std::printf("pugixml save of same DOM:     %.3f ms  %.3f ms (%zu bytes)\n", pugi.median(), pugi.best(),
               sw.out.size());
   std::printf("ratio SceneToXML / pugixml:   %.2f (median of per-round ratios; target <= 1)\n",
               medianRatio(write, pugi));
+  bench_support::Result("SceneToXML alone, median", bench_support::Num(write.median(), 3, " ms"), "<= 1x pugixml",
+                        "pugixml save " + bench_support::Num(pugi.median(), 3, " ms") + " (" +
+                            bench_support::Num(medianRatio(write, pugi), 2, "x") + ")",
+                        medianRatio(write, pugi) <= 1);
   std::printf("ratio with hash / pugixml:    %.2f\n", medianRatio(ours, pugi));
   std::printf("(%d rounds, the four alternating; checksum %llx)\n", kRounds, static_cast<unsigned long long>(sink));
   benchLargeBranch();

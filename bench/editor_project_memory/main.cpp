@@ -19,6 +19,7 @@
 #include "editor/project/node_storage.h"
 #include "editor/project/project_load.h"
 #include "editor/project/project_save.h"
+#include "../bench_report.h"
 
 using namespace ambervane_editor;
 using K = ambervane::SceneNodeKind;
@@ -103,6 +104,8 @@ int main() {
   std::printf(
       "Project_Load adds:      %8.1f MB = %5.1fx the files (target <= 4x), %6lld bytes a sprite (target <= 400)\n",
       grown / 1e6, double(grown) / double(files), grown / nodes);
+  bench_support::AtMost("Project_Load adds, times the files", double(grown) / double(files), 1, 4, "x");
+  bench_support::AtMost("Project_Load adds, a sprite", double(grown / nodes), 0, 400, " bytes");
 
   std::string why;
   long long demoKb = bench_support::EditorResidentKb(demoDir.string(), why);
@@ -114,6 +117,8 @@ int main() {
     std::printf(
         "editor above the demo:  %8.1f MB = %5.1fx the files (target <= 4x), %6lld bytes a sprite (target <= 400)\n",
         extra / 1e6, double(extra) / double(files), extra / nodes);
+    bench_support::AtMost("editor above the demo, times the files", double(extra) / double(files), 1, 4, "x");
+    bench_support::AtMost("editor above the demo, a sprite", double(extra / nodes), 0, 400, " bytes");
     std::printf("  (editor resident: %.1f MB with the demo, %.1f MB with the project)\n", demoKb / 1024.0,
                 bigKb / 1024.0);
   }

@@ -26,6 +26,7 @@
 #include "editor/project/new_project.h"
 #include "editor/project/project_load.h"
 #include "editor/project/project_save.h"
+#include "../bench_report.h"
 
 using namespace ambervane_editor;
 using K = ambervane::SceneNodeKind;
@@ -151,6 +152,7 @@ static void repeatedNames(const fs::path& dir) {
       "Project_Load, %d entries of one name: %.1f ms (peer: each its own name %.1f ms; goal <= 2x the peer: "
       "%.2fx)\n",
       kEntries, one, own, one / own);
+  bench_support::RatioAtMost("Project_Load, 2,000 entries of one name", one, own, 1, " ms", 2, "each its own name");
 }
 
 int main(int argc, char** argv) {
@@ -185,6 +187,8 @@ int main(int argc, char** argv) {
     }
     std::printf("save rewriting %d files:     %9.1f ms %9.1f ms (target < 2000 ms)\n", 2 * kRewritten, median(t),
                 best(t));
+    bench_support::AtMost("save rewriting " + std::to_string(2 * kRewritten) + " files, median", median(t), 1, 2000,
+                          " ms", "", true);
     return true;
   };
   if (rewriteOnly) {
@@ -224,9 +228,12 @@ int main(int argc, char** argv) {
   }
   std::printf("                                    median      best\n");
   std::printf("Project_Load:                   %9.1f ms %9.1f ms (target < 1000 ms)\n", median(load), best(load));
+  bench_support::AtMost("Project_Load, 1,000 scenes x 200 nodes, median", median(load), 1, 1000, " ms",
+                        "bare pugixml read+parse " + bench_support::Num(median(bare), 1, " ms"), true);
   std::printf("bare pugixml read+parse:        %9.1f ms %9.1f ms\n", median(bare), best(bare));
   std::printf("save unchanged (known clean):   %9.1f ms %9.1f ms (target < 50 ms)\n", median(saveClean),
               best(saveClean));
+  bench_support::AtMost("save unchanged (known clean), median", median(saveClean), 1, 50, " ms", "", true);
   std::printf("save unchanged (text compared): %9.1f ms %9.1f ms\n", median(saveCompare), best(saveCompare));
   // Nothing may be written by an unchanged save: every file keeps its time.
   auto newest = [&] {
@@ -240,9 +247,12 @@ int main(int argc, char** argv) {
   Project_Save(again.project, {.editVersion = 0});
   Project_Save(again.project);
   std::printf("files written by unchanged saves: %s\n", newest() == before ? "none" : "SOME (fault)");
+  bench_support::Result("files written by unchanged saves", newest() == before ? "none" : "some", "none", "",
+                        newest() == before);
   repeatedNames(dir.string() + "-repeats");
-  std::printf("editor start to first frame:    %s (target < 1000 ms)\n",
-              bench_support::EditorFirstFrame(dir.string()).c_str());
+  const std::string firstFrame = bench_support::EditorFirstFrame(dir.string());
+  std::printf("editor start to first frame:    %s (target < 1000 ms)\n", firstFrame.c_str());
+  bench_support::ReportFirstFrame("editor start to first frame, 1,000 scenes", firstFrame, 1000);
   if (!rewriting()) return 1;
   if (std::getenv("AMBERVANE_BENCH_KEEP"))
     std::printf("project kept in %s\n", dir.c_str());

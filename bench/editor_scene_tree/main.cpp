@@ -19,6 +19,7 @@
 #include "editor/project/node_list.h"
 #include "editor/project/node_ops.h"
 #include "editor/project/tree_rows.h"
+#include "../bench_report.h"
 
 using namespace ambervane_editor;
 using Clock = std::chrono::steady_clock;
@@ -66,6 +67,7 @@ int main() {
   double rows = msPer(200, [&](int i) { TreeRows_Window(s.project.scenes[0], (i * 37) % 9000, 60, w); });
   std::printf("tree rows, 60 of %lld visible rows out of %d nodes: %.4f ms per frame (goal <= 1 ms)\n",
               (long long)w.total, kNodes, rows);
+  bench_support::AtMost("tree rows, 60 visible of 10,000 nodes", rows, 4, 1, " ms");
   double all = msPer(50, [&](int) { TreeRows_Window(s.project.scenes[0], 0, kNodes, w); });
   std::printf("tree rows, all %lld rows built: %.4f ms\n", (long long)w.total, all);
 
@@ -86,6 +88,7 @@ int main() {
   size_t listed = 0;
   double browse = msPer(50, [&](int) { listed = BrowserRows(b).size(); });
   std::printf("browser rows, %zu rows of 10,000 entries: %.4f ms per frame (goal <= 1 ms)\n", listed, browse);
+  bench_support::AtMost("browser rows of 10,000 entries", browse, 4, 1, " ms");
   b.browser.search = "TILE12";
   double search = msPer(50, [&](int) { listed = BrowserRows(b).size(); });
   std::printf("browser rows, searching \"%s\" (%zu rows): %.4f ms per frame\n", b.browser.search.c_str(), listed,
@@ -110,6 +113,8 @@ int main() {
         "%s with its undo snapshot (and the undo): %.3f ms (goal <= 2 ms; peer: one list snapshot taken and "
         "compared %.3f ms)\n",
         what, ms, snapshotPeer);
+    bench_support::AtMost(std::string(what) + " with its undo snapshot", ms, 3, 2, " ms",
+                          "one list snapshot " + bench_support::Num(snapshotPeer, 3, " ms"));
   };
   op("duplicate a group", [&](int i) {
     update(s, Msg_Make(Node_Picked{int64_t((i * 10) % 5000)}));
@@ -150,5 +155,7 @@ int main() {
       "delete 10,000 top-level nodes of 20,000 at once: %.2f ms (goal <= 20 ms; peer: one at a time %.1f ms, "
       "both with a copy of the scene)\n",
       atOnce, oneByOne);
+  bench_support::AtMost("delete 10,000 top-level nodes of 20,000 at once", atOnce, 2, 20, " ms",
+                        "one at a time " + bench_support::Num(oneByOne, 1, " ms"));
   return 0;
 }

@@ -16,6 +16,7 @@
 #include "orvel/core/temp_arena.h"
 #include "orvel/widget/widget_store.h"
 #include "support/editor/editor_frame.h"
+#include "../bench_report.h"
 
 using namespace ambervane_editor;
 using Clock = std::chrono::steady_clock;
@@ -72,6 +73,7 @@ int main() {
   w.frame(s, kNodes, middle);
   double idle = msPer(200, [&](int) { w.frame(s, kNodes, middle); });
   std::printf("scene tree panel, %d nodes all expanded, scrolled to the middle: %.4f ms per frame\n", kNodes, idle);
+  bench_support::AtMost("scene tree panel, 10,000 nodes expanded, scrolled to the middle", idle, 4, 1, " ms");
 
   // A drag in progress over the middle of the viewport: drop place,
   // legality and the indicator as well.
@@ -81,6 +83,7 @@ int main() {
   w.input.mouse_pos[1] = 380;
   double dragging = msPer(200, [&](int) { w.frame(s, kNodes, middle); });
   std::printf("scene tree panel with a drag and its drop indicator: %.4f ms per frame\n", dragging);
+  bench_support::AtMost("scene tree panel with a drag and its drop indicator", dragging, 4, 1, " ms");
   s.tree.drag = TreeDrag{};
   w.input.mouse_buttons[0] = false;
 
@@ -88,5 +91,6 @@ int main() {
   for (NodeDef& n : s.project.scenes[0].nodes.mut()) n.expanded = false;
   double collapsed = msPer(200, [&](int) { w.frame(s, 10, 0); });
   std::printf("scene tree panel, %d nodes with every group collapsed: %.4f ms per frame\n", kNodes, collapsed);
+  bench_support::AtMost("scene tree panel, 10,000 nodes, every group collapsed", collapsed, 4, 1, " ms");
   return 0;
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "../bench_headless_ui.h"
+#include "../bench_report.h"
 #include "editor/main_view/settings_dialog_view.h"
 #include "editor/settings_dialog/settings_dialog.h"
 #include "editor/settings_dialog/settings_tools.h"
@@ -47,11 +48,15 @@ int main() {
   std::printf("settings dialog, Appearance tab: %.4f ms per frame (the peer)\n", appearance);
   std::printf("settings dialog, Editor tab: %.4f ms per frame (goal <= %.4f ms, 1.2 x Appearance's %.4f ms)\n", editor,
               1.2 * appearance, appearance);
+  bench_support::RatioAtMost("settings dialog, Editor tab", editor, appearance, 4, " ms", 1.2, "Appearance tab");
   std::printf("settings dialog, Toolchain tab: %.4f ms per frame (goal <= %.4f ms, 1.2 x Appearance's %.4f ms)\n",
               toolchain, 1.2 * appearance, appearance);
+  bench_support::RatioAtMost("settings dialog, Toolchain tab", toolchain, appearance, 4, " ms", 1.2, "Appearance tab");
   std::printf("settings dialog, Keyboard tab: %.4f ms per frame (peer: Appearance %.4f ms)\n", keyboard, appearance);
   std::printf("tool and device lookups over %d frames: %lld (goal: 2, one each)\n", 4 * 1001,
               static_cast<long long>(lookups));
+  bench_support::Result("tool and device lookups over 4004 frames", std::to_string(lookups), "2, one each", "",
+                        lookups == 2);
   orvel::widget_store_destroy(store);
   return 0;
 }

@@ -19,6 +19,7 @@
 #include "editor/store/audio_preview.h"
 #include "editor/store/state.h"
 #include "engine/mixer/mixer.h"
+#include "../bench_report.h"
 
 using namespace ambervane_editor;
 namespace fs = std::filesystem;
@@ -109,6 +110,10 @@ int main(int argc, char** argv) {
   std::printf("select: %8.1f ms on the UI thread (goal <= 50)   decoded whole: %8.1f ms\n", selectMs, wholeMs);
   std::printf("memory: %8.1f MB peak resident added (goal <= 16)   decoded whole: %8.1f MB\n", selectBytes / mb,
               wholeBytes / mb);
+  bench_support::AtMost("select a " + std::to_string(minutes) + "-minute sound, on the UI thread", selectMs, 1, 50,
+                        " ms", "decoded whole " + bench_support::Num(wholeMs, 1, " ms"));
+  bench_support::AtMost("select a " + std::to_string(minutes) + "-minute sound, peak resident added", selectBytes / mb,
+                        1, 16, " MB", "decoded whole " + bench_support::Num(wholeBytes / mb, 1, " MB"));
   fs::remove_all(dir);
   const bool ok = st.loaded && selectMs <= 50 && selectBytes <= 16 * mb;
   return ok ? 0 : 1;

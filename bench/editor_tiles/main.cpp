@@ -22,6 +22,7 @@
 #include "editor/project/node_list.h"
 #include "editor/tiles/tile_grid.h"
 #include "editor/tiles/tile_map_edit.h"
+#include "../bench_report.h"
 
 using namespace ambervane_editor;
 using Clock = std::chrono::steady_clock;
@@ -119,6 +120,8 @@ int main() {
         "stroke step 1024^2 (snapshot + apply + compare): %.3f ms (goal <= 8 ms), %.2fx a memcpy of the "
         "tiles (%.3f ms; goal <= 4x)\n",
         step, step / copy, copy);
+    bench_support::AtMost("stroke step 1024^2", step, 3, 8, " ms");
+    bench_support::RatioAtMost("stroke step 1024^2 against a memcpy", step, copy, 3, " ms", 4, "memcpy of the tiles");
     std::printf("undo steps after the stroke: %zu (one stroke, one step)\n", s.undoStack.size());
   }
 
@@ -172,6 +175,7 @@ int main() {
     else
       std::printf("flood fill 1024^2 (winding region): %.2f ms, ImageMagick floodfill %.2f ms (%.2fx; goal <= 1x)\n",
                   ours, peer, ours / std::max(peer, 1e-9));
+    bench_support::RatioAtMost("flood fill 1024^2 (winding region)", ours, peer, 2, " ms", 1, "ImageMagick floodfill");
   }
   fs::remove_all(dir, ec);
   return 0;

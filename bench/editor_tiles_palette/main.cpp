@@ -11,6 +11,7 @@
 #include <ctime>
 
 #include "../bench_thread_time.h"
+#include "../bench_report.h"
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -146,6 +147,9 @@ int main() {
       "tileset picture uploads in 300 frames: %lld (goal 0); the picture of %u tiles uploaded: %s\n",
       kTiles, (long long)TilesPanel_PaletteColumns(), cpu[cpu.size() / 2], cpu[cpu.size() * 95 / 100],
       (long long)(TilesPanel_Uploads() - uploads), kTiles + 1, uploads > 0 ? "yes" : "no");
+  bench_support::AtMost("Tiles palette of 4,096 tiles, CPU median per frame", cpu[cpu.size() / 2], 3, 2, " ms");
+  const int64_t later = TilesPanel_Uploads() - uploads;
+  bench_support::Result("tileset picture uploads in 300 frames", std::to_string(later), "0", "", later == 0);
   fs::remove_all(dir);
   return 0;
 }

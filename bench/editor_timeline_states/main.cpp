@@ -16,6 +16,7 @@
 #include "editor/store/state.h"
 #include "orvel/render/renderer.h"
 #include "support/orvel/cpu_window.h"
+#include "../bench_report.h"
 
 using namespace ambervane_editor;
 using Clock = std::chrono::steady_clock;
@@ -104,18 +105,21 @@ int main() {
     std::printf(
         "timeline tab, 3600 s clip, 100 tracks x 100 keys: %.3f ms per frame (goal <= 2 ms), %zu vertices a frame\n",
         ms, w.win.t.batch.vertices.size());
+    bench_support::AtMost("timeline tab, 3600 s clip, 100 tracks x 100 keys", ms, 3, 2, " ms");
   }
   {
     State s = statesState();
     test_support::View_Window<Msg> w(1200, 400);
     double ms = msPerFrame(w, [&] { return StatesPanel(&w.ctx, s); });
     std::printf("states tab, 200 states, 200 transitions: %.3f ms per frame (goal <= 2 ms)\n", ms);
+    bench_support::AtMost("states tab, 200 states, 200 transitions", ms, 3, 2, " ms");
     State big = statesState(3000);
     test_support::View_Window<Msg> wb(1200, 400);
     double msBig = msPerFrame(
         wb, [&] { return StatesPanel(&wb.ctx, big); }, 50);
     std::printf("states tab, 3000 states, 3000 transitions: %.3f ms per frame = %.1fx the 200 states' (goal <= 15x)\n",
                 msBig, msBig / ms);
+    bench_support::RatioAtMost("states tab, 3000 states, 3000 transitions", msBig, ms, 3, " ms", 15, "200 states");
   }
   return 0;
 }

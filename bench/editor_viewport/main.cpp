@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "../bench_best_of.h"
+#include "../bench_report.h"
 #include "editor/store/state.h"
 #include "editor/viewport/preview.h"
 #include "editor/viewport/preview_refresh.h"
@@ -134,10 +135,13 @@ void benchHitTests(State& s) {
   std::printf("node shapes (once a frame):       %7.3f ms\n", build);
   std::printf("pick at a point:                  %7.3f ms  (node %lld of %zu; goal < 1 ms)\n", pick, (long long)picked,
               shapes.size());
+  bench_support::AtMost("pick at a point", pick, 3, 1, " ms", "", true);
   std::printf("gizmo hit (Transform tool):       %7.3f ms  (%.2f us, mode %d; goal < 1 ms)\n", gizmo, gizmo * 1000,
               int(mode));
+  bench_support::AtMost("gizmo hit (Transform tool)", gizmo, 3, 1, " ms", "", true);
   std::printf("box over the view, pick only:     %7.3f ms  (%zu nodes)\n", box, boxed);
   std::printf("box selection on release:         %7.3f ms  (goal < 1 ms)\n", release);
+  bench_support::AtMost("box selection on release", release, 3, 1, " ms", "", true);
 }
 
 }  // namespace
@@ -170,6 +174,7 @@ int main() {
   std::printf("scene signature, nothing changed: %7.3f ms\n", sig);
   std::printf("render key, list changed:         %7.3f ms\n", keyFull);
   std::printf("render key, nothing changed:      %7.3f ms  (goal <= 1.67 ms, 10 %% of a 16.7 ms frame)\n", key);
+  bench_support::AtMost("render key, nothing changed", key, 3, 1.67, " ms");
 
   double first = bench_support::MedianMs(1, [&] { Preview_Render(s, 800, 600, 1); });
   double rebuild = bench_support::MedianMs(7, [&] {
@@ -182,6 +187,7 @@ int main() {
   });
   std::printf("first render (textures loaded):   %7.2f ms\n", first);
   std::printf("full rebuild and render:          %7.2f ms  (goal < 100 ms)\n", rebuild);
+  bench_support::AtMost("full rebuild and render", rebuild, 2, 100, " ms", "", true);
   std::printf("render without a rebuild (move):  %7.2f ms\n", render);
   std::printf("  so the rebuild alone:           %7.2f ms\n", rebuild - render);
 

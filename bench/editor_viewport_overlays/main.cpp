@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "../bench_best_of.h"
+#include "../bench_report.h"
 #include "editor/main_view/viewport_view.h"
 #include "editor/viewport/viewport_math.h"
 #include "orvel/render/clip.h"
@@ -122,7 +123,15 @@ int main() {
       {"occluder wave, 5000", K::LightOccluder, wave(5000)},
       {"occluder wave, 20000", K::LightOccluder, wave(20000)},
   };
-  for (Row& r : rows) std::printf("overlay pass, %-30s %8.3f ms\n", r.what, overlayPass(r.kind, r.pts));
+  // "Well under a frame" is read as under 16.7 ms for the verdict.
+  auto underAFrame = [](const std::string& figure, double ms) {
+    bench_support::Result(figure, bench_support::Num(ms, 3, " ms"), "well under 16.7 ms", "", ms < 16.7);
+  };
+  for (Row& r : rows) {
+    const double ms = overlayPass(r.kind, r.pts);
+    std::printf("overlay pass, %-30s %8.3f ms\n", r.what, ms);
+    if (r.pts.size() == 20000) underAFrame(std::string("overlay pass, ") + r.what, ms);
+  }
   // What the fill of the 5000-point wave alone cost each frame before.
   std::vector<Vec2> w = wave(5000);
   test_support::Cpu_Window win(1000, 800);
@@ -132,8 +141,10 @@ int main() {
     orvel::draw_polygon(&win.r, {reinterpret_cast<const float(*)[2]>(w.data()), w.size()}, true, col);
   });
   std::printf("for comparison, the fill of the 5000-point wave alone: %8.3f ms\n", fill);
+  const double oneSpot = namesPass(20000, false);
   std::printf("names of 20000 Node2D on one spot:     %8.3f ms  (goal: well under a 16.7 ms frame; it was ~2000 ms)\n",
-              namesPass(20000, false));
+              oneSpot);
+  underAFrame("names of 20000 Node2D on one spot", oneSpot);
   std::printf("names of 20000 Node2D on a grid:       %8.3f ms\n", namesPass(20000, true));
   return 0;
 }

@@ -11,6 +11,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/tween.h"
 #include "engine/physics/physics.h"
+#include "../bench_report.h"
 
 using namespace ambervane;
 using Clock = std::chrono::steady_clock;
@@ -51,6 +52,7 @@ int main() {
     }
     std::printf("scene update, %zu nodes, %zu tweens: median %.3f ms (goal <= 1 ms)\n", s.nodes.size(), s.tweens.size(),
                 median(ms));
+    bench_support::AtMost("scene update, " + std::to_string(s.nodes.size()) + " nodes", median(ms), 3, 1, " ms");
     Scene_Destroy(&s);
   }
   // Physics: the same pile of boxes through the engine and through Box2D.
@@ -106,6 +108,8 @@ int main() {
     double e = median(engine), b = median(box2d);
     std::printf("physics step, %d bodies: engine %.3f ms, raw Box2D Step %.3f ms, ratio %.2f (goal <= 1.3)\n",
                 rows * cols, e, b, e / b);
+    bench_support::RatioAtMost("physics step, " + std::to_string(rows * cols) + " bodies", e, b, 3, " ms", 1.3,
+                               "raw Box2D Step");
     Scene_Destroy(&s);
   }
   // A level's collision torn down: one static body with as many box shapes
@@ -145,6 +149,9 @@ int main() {
     const double teardown = std::chrono::duration<double, std::milli>(t2 - t1).count();
     std::printf("%d shapes of one body: built in %.1f ms, %s in %.1f ms = %.2fx the build (goal <= 2x)\n", cells, build,
                 wholeScene ? "scene destroyed" : "removed", teardown, teardown / build);
+    bench_support::RatioAtMost(
+        std::to_string(cells) + " shapes of one body, " + (wholeScene ? "scene destroyed" : "removed"), teardown, build,
+        1, " ms", 2, "the build");
     if (!wholeScene) Scene_Destroy(&s);
   }
   return 0;

@@ -18,6 +18,7 @@
 #include "engine/dialogue/yarn_convert.h"
 
 #include "../bench_best_of.h"
+#include "../bench_report.h"
 
 extern char** environ;
 using namespace ambervane;
@@ -107,20 +108,23 @@ int main() {
   std::printf("  ParseDialogue          %8.3f ms\n", ours * 1e3);
   std::string path = "/tmp/ambervane_bench_dialogue_" + std::to_string(getpid()) + ".dialogue.xml";
   std::ofstream(path, std::ios::binary) << text;
+  double py = -1;
   if (access("/usr/bin/python3", X_OK) == 0) {
     std::string out;
     const char* script =
         "import sys,time\nimport xml.etree.ElementTree as ET\nt=open(sys.argv[1],'rb').read()\nb=1e9\n"
         "for _ in range(10):\n s=time.perf_counter(); ET.fromstring(t); b=min(b,time.perf_counter()-s)\nprint(b)\n";
     if (runTimed({"/usr/bin/python3", "-c", script, path}, &out) > 0) {
-      double py = std::stod(out);
+      py = std::stod(out);
       std::printf("  python ElementTree     %8.3f ms   ratio ours/python %.2f (goal <= 1)\n", py * 1e3, ours / py);
     }
   }
+  bench_support::RatioAtMost("ParseDialogue, 1000 nodes", ours * 1e3, py * 1e3, 3, " ms", 1, "python ElementTree");
   unlink(path.c_str());
   std::string yarn = bigYarn(1 << 20);
   size_t nodes = 0;
   double conv = BestOf(5, [&] { nodes = Yarn_Convert(yarn).data.nodes.size(); });
   std::printf("yarn: %zu bytes -> %zu dialogue nodes: %.3f ms (goal <= 50 ms)\n", yarn.size(), nodes, conv * 1e3);
+  bench_support::AtMost("yarn conversion of 1 MB", conv * 1e3, 3, 50, " ms");
   return 0;
 }

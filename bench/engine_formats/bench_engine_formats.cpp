@@ -32,6 +32,7 @@
 #include "engine/formats/scene_reader.h"
 #include "engine/formats/xml_doc.h"
 #include "engine/json5/json5.h"
+#include "../bench_report.h"
 
 extern char** environ;
 using namespace ambervane;
@@ -202,6 +203,7 @@ int main() {
   std::printf("  ... into new ones   %8.3f ms   (records made and released)\n", fresh * 1e3);
   std::printf("  bare pugixml parse  %8.3f ms   ratio ours/bare %.2f (target <= 2), new records/bare %.2f\n",
               bare * 1e3, ours / bare, fresh / bare);
+  bench_support::RatioAtMost("scene read, 2,000 nodes", ours * 1e3, bare * 1e3, 3, " ms", 2, "bare pugixml parse");
   std::printf(
       "  empty node records  %8.3f ms   (%zu default records of %zu bytes made and released: the records' own "
       "share of \"into new ones\")\n",
@@ -218,16 +220,22 @@ int main() {
   double j5 = BestOf(5, [&] { Json5_Parse(json, doc); });
   std::printf("json5: %zu bytes, %zu values\n", json.size(), doc.nodes.size());
   std::printf("  our JSON5 read      %8.3f ms\n", j5 * 1e3);
+  double py = -1;
   if (access("/usr/bin/python3", X_OK) == 0) {
     std::string out;
     const char* script =
         "import json,sys,time\nt=open(sys.argv[1],encoding='utf-8').read()\nb=1e9\nfor _ in range(5):\n"
         " s=time.perf_counter(); json.loads(t); b=min(b,time.perf_counter()-s)\nprint(b)\n";
     if (RunTimed({"/usr/bin/python3", "-c", script, jsonPath}, &out) > 0) {
-      double py = std::stod(out);
+      py = std::stod(out);
       std::printf("  python json.loads   %8.3f ms   ratio ours/python %.2f (target < 1)\n", py * 1e3, j5 / py);
     }
   }
+  bench_support::Result("JSON5 read of 10 MB", bench_support::Num(j5 * 1e3, 3, " ms"), "< 1x python json.loads",
+                        py > 0 ? "python json.loads " + bench_support::Num(py * 1e3, 3, " ms") + " (" +
+                                     bench_support::Num(j5 / py, 2, "x") + ")"
+                               : "python json.loads did not run",
+                        py > 0 && j5 / py < 1);
   if (!std::getenv("AMBERVANE_BENCH_KEEP")) unlink(scenePath.c_str());
   unlink(jsonPath.c_str());
   return 0;

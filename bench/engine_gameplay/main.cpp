@@ -20,6 +20,7 @@
 #include "engine/gameplay/particles.h"
 #include "engine/gameplay/skeleton.h"
 #include "engine/physics/physics.h"
+#include "../bench_report.h"
 
 using namespace ambervane;
 using Clock = std::chrono::steady_clock;
@@ -121,6 +122,7 @@ void physicsBench(Game& game) {
       "physics step, 500 boxes on a tile body of %d cells, %d contacts: median %.3f ms; Box2D's own step of the "
       "same world (peer): %.3f ms; %.2fx (goal <= 1.3x)\n",
       cells, raw.GetContactCount(), a, b, a / b);
+  bench_support::RatioAtMost("physics step, 500 boxes on a tile body", a, b, 3, " ms", 1.3, "Box2D's own step");
   Scene_Destroy(&s);
 }
 
@@ -144,6 +146,7 @@ int main() {
     const double ms = timeUpdates(&s, 120, 300);
     for (ParticleEmitter* e : emitters) alive += ParticleEmitter_AliveCount(e);
     std::printf("10 CPU emitters, %d particles alive: median %.3f ms per update (goal <= 1 ms)\n", alive, ms);
+    bench_support::AtMost("10 CPU emitters, update", ms, 3, 1, " ms");
     Scene_Destroy(&s);
   }
   {
@@ -162,6 +165,7 @@ int main() {
     const double ms = timeUpdates(&s, 30, 200);
     std::printf("one colliding pool, %d particles alive: median %.3f ms per update (goal <= 3 ms)\n",
                 ParticleEmitter_AliveCount(e), ms);
+    bench_support::AtMost("one colliding pool, update", ms, 3, 3, " ms");
     Scene_Destroy(&s);
   }
   {
@@ -242,6 +246,7 @@ int main() {
         "update + %.3f ms deform (goal <= 0.3 ms; bound %s, playing %s, first bone at %.1f degrees)\n",
         mesh.vertices.size(), ms, median(deform), skin->bound ? "yes" : "no", a->playing ? "yes" : "no",
         skeleton->children[0]->rotation);
+    bench_support::AtMost("50-bone skeleton, update + deform", ms + median(deform), 3, 0.3, " ms");
     Scene_Destroy(&s);
   }
   {
@@ -285,6 +290,7 @@ int main() {
         "200 navigating agents (%d walking) in %zu nodes: median %.3f ms per update (goal <= 1 ms); a "
         "path over %d x %d cells: median %.3f ms\n",
         walking, s.nodes.size(), ms, region->grid.columns, region->grid.rows, median(search));
+    bench_support::AtMost("200 navigating agents in 10,000 nodes, update", ms, 3, 1, " ms");
     Scene_Destroy(&s);
   }
   physicsBench(game);

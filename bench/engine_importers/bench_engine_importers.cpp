@@ -27,6 +27,7 @@
 #include "engine/formats/aseprite.h"
 #include "engine/importers/tile_draw.h"
 #include "engine/importers/tile_nodes.h"
+#include "../bench_report.h"
 
 using namespace ambervane;
 using Clock = std::chrono::steady_clock;
@@ -85,6 +86,7 @@ void line(const char* what, double ours, double peer, const char* peerName, doub
   double ratio = ours / peer;
   std::printf("%-44s ours %9.3f ms  %s %9.3f ms  ratio %5.2f  goal <= %.2f  %s\n", what, ours * 1e3, peerName,
               peer * 1e3, ratio, goal, ratio <= goal ? "met" : "MISSED");
+  bench_support::RatioAtMost(what, ours * 1e3, peer * 1e3, 3, " ms", goal, peerName);
 }
 
 // --- 1. inflate ---
@@ -263,6 +265,7 @@ void benchTileGeometry() {
   });
   std::printf("%-44s ours %9.3f ms  (%d quads drawn of %zu)  goal <= 2.00 ms  %s\n",
               "tile geometry, 1080p of 16-px tiles", t * 1e3, made / 4, b.quads.size(), t <= 0.002 ? "met" : "MISSED");
+  bench_support::AtMost("tile geometry, 1080p of 16-px tiles", t * 1e3, 3, 2, " ms");
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "engine/canvas/draw_state.h"
 #include "engine/formats/ldtk_reader.h"
 #include "engine/importers/tile_draw.h"
+#include "../bench_report.h"
 
 using namespace ambervane;
 using Clock = std::chrono::steady_clock;
@@ -70,6 +71,8 @@ int main() {
   std::printf("LDtk load of %s (%.1f KB): %.2f ms | goal <= 1.5x python3 json.load | json.load %.2f ms (%.2fx)\n",
               std::filesystem::path(largest).filename().c_str(), size / 1024.0, ours * 1e3, py * 1e3,
               py > 0 ? ours / py : 0);
+  bench_support::RatioAtMost("LDtk load of the largest sample", ours * 1e3, py * 1e3, 2, " ms", 1.5,
+                             "python3 json.load");
 
   // The level with the most tiles among the samples.
   double worst = 0;
@@ -102,5 +105,6 @@ int main() {
   }
   std::printf("1080p view geometry of the busiest level (%s): %.3f ms a frame | goal <= 2 ms\n", worstName.c_str(),
               worst * 1e3);
+  bench_support::AtMost("1080p view geometry of the busiest level", worst * 1e3, 3, 2, " ms");
   return 0;
 }

@@ -30,6 +30,7 @@
 #include "orvel/render/image_cache.h"
 #include "orvel/render/offscreen.h"
 #include "orvel/render/renderer.h"
+#include "../bench_report.h"
 
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 
@@ -87,6 +88,7 @@ double bench_gather(int frames) {
     items = layers[0].size() + layers[1].size() + layers[2].size();
   }
   std::printf("  gather and sort %d sprites (%zu items): median %.3f ms  (goal <= 2 ms)\n", kSprites, items, median(t));
+  bench_support::AtMost("gather and sort 10,000 sprites", median(t), 3, 2, " ms");
   Scene_Destroy(&scene);
   return median(t);
 }
@@ -205,6 +207,7 @@ void bench_lighting(int frames) {
       "  lighting 8 lights x 200 occluder edges: rays, hits and fans %.3f ms  (goal <= 2 ms); with the light "
       "map drawn on Vulkan 640x360 (lavapipe here) %.3f ms\n",
       work, full);
+  bench_support::AtMost("lighting 8 lights x 200 occluder edges: rays, hits and fans", work, 3, 2, " ms");
 }
 
 // One frame drawing `count` different texts on a software renderer, in ms.
@@ -238,6 +241,8 @@ void bench_texts() {
   double a = texts_frame_ms(small), b = texts_frame_ms(large);
   std::printf("  one frame of different texts: %d in %.1f ms, %d in %.1f ms; per text %.2fx  (goal <= 1.5x)\n", small,
               a, large, b, (b / large) / (a / small));
+  bench_support::RatioAtMost("one frame of 16000 different texts, per text", b / large * 1e3, a / small * 1e3, 2, " us",
+                             1.5, "4000 texts");
 }
 
 }  // namespace
@@ -259,13 +264,15 @@ int main(int argc, char** argv) {
   for (int i = 0; i < kSprites; ++i) xs[i] = (float)(rng() % (W - 32)), ys[i] = (float)(rng() % (H - 32));
   double e = bench_engine_vulkan(frames, xs, ys);
   double u = bench_orvel(frames, xs, ys);
-  if (e < 0 || u < 0)
+  if (e < 0 || u < 0) {
     std::printf("  sprite drawing: no Vulkan device\n");
-  else
+  } else {
     std::printf(
         "  draw %d sprites %dx%d offscreen + read-back: engine Vulkan %.3f ms, UI batcher %.3f ms, ratio %.2f  "
         "(goal <= 1.3)\n",
         kSprites, W, H, e, u, e / u);
+    bench_support::RatioAtMost("draw 10,000 sprites offscreen + read-back", e, u, 3, " ms", 1.3, "UI batcher");
+  }
   bench_lighting(frames);
   bench_texts();
   return 0;

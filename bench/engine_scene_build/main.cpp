@@ -17,6 +17,7 @@
 #include "engine/core/scene.h"
 #include "engine/builder/scene_builder.h"
 #include "engine/formats/scene_reader.h"
+#include "../bench_report.h"
 
 using namespace ambervane;
 using Clock = std::chrono::steady_clock;
@@ -44,9 +45,11 @@ std::string SceneText() {
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-void Report(const char* what, std::vector<double> ms) {
+// The line of a figure; its median.
+double Report(const char* what, std::vector<double> ms) {
   std::sort(ms.begin(), ms.end());
   std::printf("%-34s fastest %7.2f ms   median %7.2f ms\n", what, ms.front(), ms[ms.size() / 2]);
+  return ms[ms.size() / 2];
 }
 
 }  // namespace
@@ -90,7 +93,12 @@ int main() {
   std::filesystem::remove(file);
   std::printf("scene of %zu nodes, %zu of them with an arena block\n", built, withBlock);
   Report("read the scene file", read);
-  Report("build + destroy (goal < 15 ms)", build);
+  const double buildMs = Report("build + destroy (goal < 15 ms)", build);
+  std::vector<double> peerSorted = peer;
+  std::sort(peerSorted.begin(), peerSorted.end());
+  bench_support::AtMost("build + destroy of 10,000 nodes, median", buildMs, 2, 15, " ms",
+                        "every node with its block " + bench_support::Num(peerSorted[peerSorted.size() / 2], 2, " ms"),
+                        true);
   Report("peer: every node with its block", peer);
   return 0;
 }

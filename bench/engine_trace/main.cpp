@@ -14,6 +14,7 @@
 
 #ifdef AMBERVANE_HAVE_POTRACE
 #include <potracelib.h>
+#include "../bench_report.h"
 #endif
 
 namespace {
@@ -96,6 +97,7 @@ int main() {
   double ratio = ours / peer;
   std::printf("%s: ours %.3f ms (%zu pieces)  potrace %.3f ms (%d paths)  ratio %.2f  goal <= 2.00  %s\n", what,
               ours * 1e3, pieces, peer * 1e3, paths, ratio, ratio <= 2.0 ? "met" : "MISSED");
+  bench_support::RatioAtMost(what, ours * 1e3, peer * 1e3, 3, " ms", 2, "potrace");
 #else
   std::printf("%s: ours %.3f ms (%zu pieces)  potrace is missing (scripts/setup-deps installs libpotrace-dev)\n", what,
               ours * 1e3, pieces);

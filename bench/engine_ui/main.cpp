@@ -28,6 +28,7 @@
 #include "engine/ui/ui_controls.h"
 
 #include "../bench_best_of.h"
+#include "../bench_report.h"
 
 extern char** environ;
 using namespace ambervane;
@@ -138,6 +139,9 @@ int main() {
       std::printf("  peer: chromium's flexbox layout of the same boxes %.3f ms\n", peer);
     else
       std::printf("  peer: chromium is missing (scripts/setup-deps installs it)\n");
+    bench_support::AtMost(
+        "layout: 1001 controls, 10 deep", ours * 1e3, 3, 2, " ms",
+        peer >= 0 ? "chromium's flexbox layout " + bench_support::Num(peer, 3, " ms") : "chromium is missing");
     // Idle controls: a frame's update with no input.
     double frame = BestOf(200, [&] { Scene_Update(&scene, {}, 1.0 / 60); });
     std::printf("idle: a frame of 1001 controls without input %.3f ms, %.1f ns a control beyond the layout's %.3f ms\n",
@@ -175,6 +179,8 @@ int main() {
       for (const std::string& w : words) MeasureText(&rm, w, kDefaultFontName, 20, FrameArena_ThisThread());
     });
     std::printf("  peer: measuring its %zu words once each %.3f ms\n", words.size(), peer * 1e3);
+    bench_support::AtMost("rich text of 10 KB, a frame", ours * 1e3, 3, 1, " ms",
+                          "measuring its words once each " + bench_support::Num(peer * 1e3, 3, " ms"));
     Scene_Destroy(&scene);
     ResourceManager_destroy(&rm);
     DestroyRenderer(r);

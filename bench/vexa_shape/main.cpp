@@ -28,6 +28,7 @@
 #include "vexa/itemize/script.h"
 #include "vexa/layout/layout.h"
 #include "vexa/shape/cache.h"
+#include "../bench_report.h"
 
 namespace {
 
@@ -274,6 +275,10 @@ int main(int argc, char** argv) {
   }
   std::printf("worst uncached/HarfBuzz ratio %.2f (goal <= 0.6), worst HarfBuzz/cache-hit ratio %.1f (goal >= 20)\n",
               worst_miss, worst_hit);
+  bench_support::Result("worst uncached shaping against hb_shape", bench_support::Num(worst_miss, 2, "x"),
+                        "<= 0.6x hb_shape", "hb_shape, same runs", worst_miss <= 0.6);
+  bench_support::Result("worst cache hit against hb_shape", bench_support::Num(worst_hit, 1, "x faster"),
+                        ">= 20x faster than hb_shape", "hb_shape, same runs", worst_hit >= 20);
   // The 10 KB mixed paragraph.
   std::vector<Bench_Font*> stack;
   for (size_t i : {size_t(0), size_t(2), size_t(3), size_t(4)})

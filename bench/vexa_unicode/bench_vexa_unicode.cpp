@@ -20,6 +20,7 @@
 #include "vexa/linebreak/line_break.h"
 #include "vexa/unicode/indic_category.h"
 #include "vexa/unicode/joining.h"
+#include "../bench_report.h"
 
 namespace {
 
@@ -119,7 +120,9 @@ int main() {
   for (const Build& b : builds) {
     auto t = Clock::now();
     b.first();
-    std::printf("  %-40s %7.3f ms\n", b.name, msSince(t));
+    const double ms = msSince(t);
+    std::printf("  %-40s %7.3f ms\n", b.name, ms);
+    bench_support::AtMost(std::string("first-use table build, ") + b.name, ms, 3, 5, " ms", "", true);
   }
 
   const std::vector<std::string> paras = makeParagraphs();
@@ -203,6 +206,7 @@ int main() {
   auto row = [](const char* what, double ours, const char* peer, double theirs) {
     std::printf("%-20s ours %8.3f ms   %-22s %8.3f ms   %s/ours = %.2fx %s\n", what, ours, peer, theirs, peer,
                 theirs / ours, theirs >= ours ? "(faster)" : "(SLOWER)");
+    bench_support::RatioAtMost(what, ours, theirs, 3, " ms", 1, peer);
   };
   row("bidi levels", ours_bidi, "ICU ubidi", icu_bidi);
   row("line breaking", ours_lb, "libunibreak", peer_lb);
