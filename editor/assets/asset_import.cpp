@@ -37,9 +37,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// An LDtk project file larger than the game reads is not imported.
-constexpr uint64_t kLDtkTextLimit = ambervane::kMaxLDtkFileBytes;
-
 constexpr std::array<std::string_view, 10> kImageExts{".png", ".jpg", ".jpeg", ".webp",     ".bmp",
                                                       ".gif", ".tga", ".qoi",  ".aseprite", ".ase"};
 constexpr std::array<std::string_view, 4> kAudioExts{".wav", ".ogg", ".mp3", ".flac"};
@@ -138,7 +135,7 @@ LDtkCopy copyLDtk(const Project& project, const std::string& source, std::string
                   std::vector<std::string>& notes) {
   LDtkCopy out;
   std::string text;
-  ambervane::FileReadResult rr = ambervane::File_ReadWhole(source, text, kLDtkTextLimit);
+  ambervane::FileReadResult rr = ambervane::File_ReadWhole(source, text, ambervane::kLDtkFileBudget.bytes);
   if (!rr) {
     out.error = "Couldn't read " + std::string(fileName) + ": " + ambervane::FileRead_Describe(rr);
     return out;

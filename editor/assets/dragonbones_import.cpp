@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "base/atomic_file.h"
+#include "base/reader_budget.h"
 #include "base/whole_file.h"
 #include "editor/assets/asset_paths.h"
 #include "editor/assets/file_copy.h"
@@ -28,9 +29,6 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view kSkeletonEnding = "_ske.json";
 constexpr std::string_view kAtlasEnding = ".atlas.xml";
-// Exports of whole characters stay far below this; it only keeps a wrong
-// file from being read whole.
-constexpr uint64_t kTextLimit = uint64_t{64} << 20;
 
 // The folder part of a path ("." when it has none).
 std::string folderOf(std::string_view path) {
@@ -121,14 +119,14 @@ bool DragonBones_IsSkeleton(std::string_view path) { return Path_EndsWithNoCase(
 
 DragonBonesImport DragonBones_Import(Project& p, const std::string& skeletonPath) {
   std::string skeleton;
-  if (!ambervane::File_ReadWhole(skeletonPath, skeleton, kTextLimit))
+  if (!ambervane::File_ReadWhole(skeletonPath, skeleton, ambervane::kDragonBonesFileBudget.bytes))
     return failed(fmt::format("Couldn't read {}", skeletonPath));
   std::string_view base = skeletonPath;
   if (base.ends_with(kSkeletonEnding)) base.remove_suffix(kSkeletonEnding.size());
   const std::string name(Asset_FileName(base));
   const std::string fileName(Asset_FileName(skeletonPath));
   std::string tex;
-  if (!ambervane::File_ReadWhole(fmt::format("{}_tex.json", base), tex, kTextLimit))
+  if (!ambervane::File_ReadWhole(fmt::format("{}_tex.json", base), tex, ambervane::kDragonBonesFileBudget.bytes))
     return failed(fmt::format("{} needs its texture atlas beside it: {}_tex.json", fileName, name));
   Picture picture = findPicture(skeletonPath, base, tex);
   if (!picture.problem.empty()) return failed(std::move(picture.problem));

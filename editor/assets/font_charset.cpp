@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "base/reader_budget.h"
 #include "base/utf8.h"
 #include "base/whole_file.h"
 #include "editor/assets/font_msdf.h"
@@ -16,11 +17,6 @@
 namespace ambervane_editor {
 
 namespace {
-
-// Bounds on what is read to learn the texts' characters: far above a real
-// game's tables and descriptions.
-constexpr uint64_t kMaxTableBytes = 64ull << 20;
-constexpr uint64_t kMaxDescriptionBytes = 256ull << 20;
 
 bool samePath(std::string_view a, std::string_view b) {
   return a == b || ambervane::Path_Clean(std::string(a)) == ambervane::Path_Clean(std::string(b));
@@ -69,7 +65,8 @@ std::vector<std::string> translations(const Project& p, const std::vector<std::s
   for (const AssetDef& a : p.assets) {
     if (a.kind != AssetKind::Translation) continue;
     std::string bytes;
-    if (!ambervane::File_ReadWhole(ambervane::JoinPath(p.folder, a.path), bytes, kMaxTableBytes)) continue;
+    if (!ambervane::File_ReadWhole(ambervane::JoinPath(p.folder, a.path), bytes, ambervane::kDataFileBudget.bytes))
+      continue;
     ambervane::Locale_LoadCSV(a.path, bytes, &loc);
   }
   for (const std::string& k : keys) {
@@ -147,7 +144,7 @@ std::vector<char32_t> FontCharset_Lacking(const std::string& fontFile, const std
 
 std::vector<char32_t> FontCharset_InAtlas(const std::string& descriptionFile) {
   std::string bytes;
-  if (!ambervane::File_ReadWhole(descriptionFile, bytes, kMaxDescriptionBytes)) return {};
+  if (!ambervane::File_ReadWhole(descriptionFile, bytes, ambervane::kAtlasDescriptionBudget.bytes)) return {};
   nlohmann::json j = nlohmann::json::parse(bytes, nullptr, false);
   std::vector<char32_t> out;
   if (!j.is_object() || !j.contains("glyphs") || !j["glyphs"].is_array()) return out;

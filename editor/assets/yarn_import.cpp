@@ -22,7 +22,7 @@ std::string fileNameOf(const std::string& path) {
 YarnConverted Yarn_ReadAndConvert(const std::string& path) {
   YarnConverted r;
   std::string text;
-  if (!ambervane::File_ReadWhole(path, text, ambervane::kMaxDataFileBytes)) {
+  if (!ambervane::File_ReadWhole(path, text, ambervane::kYarnScriptBudget.bytes)) {
     r.problem = fmt::format("Couldn't read {}", path);
     return r;
   }

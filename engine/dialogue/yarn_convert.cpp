@@ -39,15 +39,15 @@ size_t lineOf(const char* at) {
 }
 
 // A warning kept, with the line it is about, its text cut to
-// kYarnMaxWarningBytes (at a character's start); past kYarnMaxWarnings one
+// kYarnMaxWarningBytes (at a character's start); past the script budget's items one
 // line says more were left out.
 void warn(std::vector<std::string>& warnings, std::string text) {
-  if (warnings.size() > kYarnMaxWarnings) return;
+  if (warnings.size() > size_t(kYarnScriptBudget.items)) return;
   const char* at = tLine.data();
   if (at && at >= tSource.data() && at < tSource.data() + tSource.size())
     text = "line " + std::to_string(lineOf(at)) + ": " + text;
-  if (warnings.size() == kYarnMaxWarnings) {
-    warnings.push_back("more than " + std::to_string(kYarnMaxWarnings) + " warnings: the rest aren't listed");
+  if (warnings.size() == size_t(kYarnScriptBudget.items)) {
+    warnings.push_back("more than " + std::to_string(kYarnScriptBudget.items) + " warnings: the rest aren't listed");
     return;
   }
   if (text.size() > kYarnMaxWarningBytes) {
@@ -442,8 +442,8 @@ std::string yarnAnd(std::string_view a, std::string_view b) {
 
 std::vector<YarnItem> yarnParseBlock(Lines lines, std::vector<std::string>& warnings, int depth) {
   std::vector<YarnItem> out;
-  if (depth > kYarnMaxNesting) {
-    warn(warnings, "blocks nested more than " + std::to_string(kYarnMaxNesting) + " deep aren't converted");
+  if (depth > kYarnScriptBudget.depth) {
+    warn(warnings, "blocks nested more than " + std::to_string(kYarnScriptBudget.depth) + " deep aren't converted");
     return out;
   }
   size_t i = 0;
@@ -508,30 +508,17 @@ std::vector<YarnItem> yarnParseBlock(Lines lines, std::vector<std::string>& warn
 
 namespace {
 
-// What a conversion has written so far, against kYarnMaxTextBytes.
-struct YarnBudget {
-  size_t bytes = 0;
-  bool full = false;
-};
-
 struct YarnContext {
   DialogueData* data;
   std::string title;
-  YarnBudget* budget;
+  BudgetLeft* budget;  // the text written so far, against the script budget's work
   size_t node = 0;
   int group = 0;
 };
 
 // Counts text about to be written; false (and the budget full from then on)
 // when it would pass the bound.
-bool yarnSpend(YarnContext& c, size_t bytes) {
-  if (!c.budget->full && bytes <= kYarnMaxTextBytes - c.budget->bytes) {
-    c.budget->bytes += bytes;
-    return true;
-  }
-  c.budget->full = true;
-  return false;
-}
+bool yarnSpend(YarnContext& c, size_t bytes) { return c.budget->Spend(int64_t(bytes)); }
 
 size_t stepBytes(const DialogueStep& s) {
   size_t n = kYarnStepBytes + s.condition.size() + s.speaker.size() + s.text.size() + s.target.size() +
@@ -585,7 +572,7 @@ void emitOptions(YarnContext& c, const std::vector<YarnItem>& items, size_t& i, 
 
 void yarnEmit(YarnContext& c, const std::vector<YarnItem>& items, const std::string& cond) {
   size_t i = 0;
-  while (i < items.size() && !c.budget->full) {
+  while (i < items.size() && !c.budget->over()) {
     const YarnItem& it = items[i];
     if (it.kind == YarnItemKind::Option) {
       emitOptions(c, items, i, cond);
@@ -677,7 +664,7 @@ struct LineReader {
 // A node's body up to its "===" (`closed` says whether one came), a run of
 // blank lines kept as one empty line (it parts option groups; no more than one is kept between two lines
 // of text, so blank lines cost nothing against the budget). False when the
-// body passes kYarnMaxTextBytes, each line counted with kYarnStepBytes more,
+// body passes the script budget's work, each line counted with kYarnStepBytes more,
 // as its step would be: what was read up to there is in `body`, and the
 // rest of the script is not read.
 bool readBody(LineReader& in, std::vector<std::string_view>& body, bool* closed) {
@@ -693,7 +680,7 @@ bool readBody(LineReader& in, std::vector<std::string_view>& body, bool* closed)
       continue;
     }
     bytes += kYarnStepBytes + line.size();
-    if (bytes > kYarnMaxTextBytes) return false;
+    if (bytes > size_t(kYarnScriptBudget.work)) return false;
     body.push_back(line);
   }
   return true;
@@ -712,7 +699,7 @@ YarnConversion Yarn_Convert(std::string_view text) {
   tLineTags.clear();
   std::vector<std::string_view> body;
   size_t converted = 0;
-  YarnBudget budget;
+  BudgetLeft budget(kYarnScriptBudget.work);
   // Titles of the nodes converted, with the line each is on (nodes of a
   // node group share theirs).
   struct TitleSeen {
@@ -766,8 +753,9 @@ YarnConversion Yarn_Convert(std::string_view text) {
         !fresh && when.empty() && !seen->second.grouped)
       warn(r.warnings, "the node title " + std::string(title) + " is on line " + std::to_string(seen->second.line) +
                            " too: jumps to it find the first");
-    if (r.data.nodes.size() >= kYarnMaxNodes) {
-      r.warnings.push_back("scripts of more than " + std::to_string(kYarnMaxNodes) + " nodes aren't converted whole");
+    if (int64_t(r.data.nodes.size()) >= kYarnScriptBudget.nodes) {
+      r.warnings.push_back("scripts of more than " + std::to_string(kYarnScriptBudget.nodes) +
+                           " nodes aren't converted whole");
       break;
     }
     tLine = when;
@@ -775,7 +763,7 @@ YarnConversion Yarn_Convert(std::string_view text) {
       warn(r.warnings, "node groups (when:) aren't converted: " + std::string(title) + " when " + std::string(when));
     if (!positioned) pos = {float(converted % 4) * 260, float(converted / 4) * 200};
     converted++;
-    if (budget.full) break;
+    if (budget.over()) break;
     // The body is bounded before it is parsed, so the items parsed from it
     // are too: the budget holds while parsing, not only while writing.
     bool closed = false;
@@ -789,12 +777,12 @@ YarnConversion Yarn_Convert(std::string_view text) {
       warn(r.warnings, "the node " + std::string(title) + " has no === before the end of the file");
     }
     if (!whole) {
-      budget.full = true;
+      budget.RunOut();
       break;
     }
   }
-  if (budget.full)
-    r.warnings.push_back("scripts that make more than " + std::to_string(kYarnMaxTextBytes >> 20) +
+  if (budget.over())
+    r.warnings.push_back("scripts that make more than " + std::to_string(kYarnScriptBudget.work >> 20) +
                          " MB of dialogue aren't converted whole");
   if (!r.data.nodes.empty()) r.data.start = r.data.nodes[0].name;
   std::unordered_map<std::string_view, size_t>().swap(tLineTags);  // its views are into this script

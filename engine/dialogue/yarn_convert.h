@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/reader_budget.h"
 #include "engine/dialogue/dialogue_data.h"
 
 namespace ambervane {
@@ -42,23 +43,22 @@ struct YarnConversion {
   std::vector<std::string> warnings;
 };
 
-// Bounds on what one script may make: the converter reads files from
-// anywhere, and nesting recurses.
-inline constexpr int kYarnMaxNesting = 64;
-inline constexpr size_t kYarnMaxNodes = 100000;
-// The text one conversion may write into its steps, each step counted with
-// kYarnStepBytes more for its place in the file. The conditions of an if
+// Bounds on what one script may make are kYarnScriptBudget's (the converter
+// reads files from anywhere, and nesting recurses): its nodes, how deep
+// blocks nest, the warnings kept, and the text one conversion may write into
+// its steps (work), each step counted with kYarnStepBytes more for its place
+// in the file. The conditions of an if
 // block's later branches repeat those of all earlier ones, so a long chain
 // of elseif grows with the square of its length; past this the rest of the
 // script is dropped with a warning, and what was converted stays a
 // dialogue file the editor reads back. A node's body is held to the same
 // bound (its lines counted like steps) before it is parsed, so what the
 // parse makes is bounded too.
-inline constexpr size_t kYarnMaxTextBytes = size_t(16) << 20;
+inline constexpr size_t kYarnMaxTextBytes = size_t(kYarnScriptBudget.work);
 inline constexpr size_t kYarnStepBytes = 32;
 // Warnings one conversion keeps (one more line says the rest were left
 // out), and the text of each, at most: a warning quotes its line.
-inline constexpr size_t kYarnMaxWarnings = 1000;
+inline constexpr size_t kYarnMaxWarnings = size_t(kYarnScriptBudget.items);
 inline constexpr size_t kYarnMaxWarningBytes = 300;
 
 YarnConversion Yarn_Convert(std::string_view text);

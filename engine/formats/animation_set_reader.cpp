@@ -83,10 +83,10 @@ static ProjectError parseAnimationSet(std::string_view text, AnimationSetData& o
   notes.integer("rows", root.find("rows"));
   notes.number("margin", root.find("margin"));
   notes.number("spacing", root.find("spacing"));
-  ListBudget budget{kMaxListItems};
+  ListBudget budget{kAnimationFileBudget.items};
   for (XmlNode c = root.firstChild(); c; c = c.nextSibling())
     if (c.is("animation")) set.animations.push_back(Xml_ParseAnimation(c, budget, &notes));
-  if (budget.over) {
+  if (budget.over()) {
     if (refused) refused->clear();
     return ProjectError::Too_Large;
   }

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/reader_budget.h"
 #include "engine/records/basic_types.h"
 
 namespace ambervane {
@@ -60,13 +61,10 @@ const char* AsepriteBlendMode_Name(AsepriteBlendMode m);
 inline constexpr int64_t kAsepriteMaxSide = 16384;
 // Tile height x tile count of one tileset, at most.
 inline constexpr int64_t kAsepriteMaxTileRows = 1048576;
-// Decoded bytes one file may make the reader hold in all (cel images and
-// tile words as RGBA and 32-bit words, tileset images): a crafted file of
-// many large cels is refused with Too_Large before it is allocated. One
-// canvas of the largest side is exactly this much.
-inline constexpr int64_t kAsepriteDecodedBudget = int64_t{1} << 30;
-// Property values nest at most this deep.
-inline constexpr int kAsepriteMaxNesting = 128;
+// The decoded bytes one file may make the reader hold in all and how deep
+// its property values nest are kAsepriteFileBudget's work and depth: a
+// crafted file of many large cels is refused with Too_Large before it is
+// allocated.
 
 // Tile words: the tile index in the low 29 bits (0: no tile) and three flips.
 inline constexpr uint32_t kTileIdMask = 0x1FFFFFFF;
@@ -223,7 +221,8 @@ struct Aseprite {
 // Reads a whole file's bytes. Null with the error on failure; the caller
 // frees a result with Aseprite_Destroy. `budget` is the decoded bytes the
 // file may make the reader hold (tests lower it).
-Aseprite* Aseprite_Parse(std::span<const uint8_t> data, AsepriteError* error, int64_t budget = kAsepriteDecodedBudget);
+Aseprite* Aseprite_Parse(std::span<const uint8_t> data, AsepriteError* error,
+                         int64_t budget = kAsepriteFileBudget.work);
 void Aseprite_Destroy(Aseprite* ase);
 // The file read for what it says, not what it shows: layers, frames with
 // their cels' places and sizes, tags, slices, tilesets' tile sizes, user

@@ -92,7 +92,7 @@ struct Reader {
   int bpp = 4;
   bool layerOpacity = false;
   int64_t speed = 100;
-  int64_t budget = kAsepriteDecodedBudget;
+  int64_t budget = kAsepriteFileBudget.work;
   // Cel images, tile words and tileset images are skipped, not decoded:
   // cels keep their place and size, tilesets their tile size and count.
   bool withoutPixels = false;
@@ -149,7 +149,7 @@ std::vector<AsepriteProperty> readProperties(Cursor& c, int depth, size_t chunkE
 AsepriteValue readValue(Cursor& c, uint16_t type, int depth, size_t chunkEnd) {
   AsepriteValue v;
   using K = AsepriteValue::Kind;
-  if (type < 1 || type > 19 || depth > kAsepriteMaxNesting) {
+  if (type < 1 || type > 19 || depth > kAsepriteFileBudget.depth) {
     c.ok = false;
     return v;
   }

@@ -1,33 +1,30 @@
-// Whole-file reads of the engine's data files: each kind of file with its
-// own size limit (the reading itself, regular files only, is base's).
+// Whole-file reads of the engine's data files: each kind of file under its
+// budget's size (the reading itself, regular files only, and the budgets
+// are base's).
 #pragma once
 #include <cstdint>
 #include <string>
 
+#include "base/reader_budget.h"
 #include "base/whole_file.h"
 
 namespace ambervane {
 
-// Size limits per kind of file, far above what a real project holds; they
-// keep a hostile or mistaken file (a disk image named like a scene) out of
-// memory. A scene may carry large painted tile layers.
-inline constexpr uint64_t kMaxSceneFileBytes = uint64_t{256} << 20;
-inline constexpr uint64_t kMaxProjectFileBytes = uint64_t{64} << 20;
-inline constexpr uint64_t kMaxAnimationFileBytes = uint64_t{64} << 20;
-inline constexpr uint64_t kMaxDataFileBytes = uint64_t{64} << 20;
-// Picture and font files are read whole before they are decoded.
-inline constexpr uint64_t kMaxPictureFileBytes = uint64_t{256} << 20;
-inline constexpr uint64_t kMaxFontFileBytes = uint64_t{256} << 20;
-// An LDtk project or level file: fifty times the largest projects made with
-// it (about a megabyte; large worlds keep their levels in files of their
-// own). Reading one costs a few times its size and its tree has a budget of
-// eight bytes a byte, so the worst file stays near a gigabyte.
-inline constexpr uint64_t kMaxLDtkFileBytes = uint64_t{64} << 20;
+// Each kind of file's size limit is its budget's bytes (base's table of
+// reader budgets). These names are the limits' older spellings, kept for
+// the callers that read one file kind's size alone.
+inline constexpr uint64_t kMaxSceneFileBytes = kSceneFileBudget.bytes;
+inline constexpr uint64_t kMaxProjectFileBytes = kProjectFileBudget.bytes;
+inline constexpr uint64_t kMaxAnimationFileBytes = kAnimationFileBudget.bytes;
+inline constexpr uint64_t kMaxDataFileBytes = kDataFileBudget.bytes;
+inline constexpr uint64_t kMaxPictureFileBytes = kPictureFileBudget.bytes;
+inline constexpr uint64_t kMaxFontFileBytes = kFontFileBudget.bytes;
+inline constexpr uint64_t kMaxLDtkFileBytes = kLDtkFileBudget.bytes;
 
 // Whole file into memory under the largest limit (a scene's); false when it
 // cannot be read.
 inline bool ReadWholeFile(const std::string& path, std::string& out) {
-  return bool(File_ReadWhole(path, out, kMaxSceneFileBytes));
+  return bool(File_ReadWhole(path, out, kSceneFileBudget.bytes));
 }
 
 }  // namespace ambervane

@@ -25,15 +25,6 @@ namespace {
 
 using J = JsonView;
 
-// The tree of a file (nodes, texts, packed numbers) may take this many bytes
-// per byte of the file, plus kTreeSlack. Only the members the reader keeps
-// are in it, and arrays of whole numbers (IntGrid cells, tile ids) are
-// packed; the densest part of a real project is its tiles, about six bytes
-// of tree a byte when minified (the samples: under four), so eight leaves
-// room, and what goes past it is no LDtk project.
-constexpr uint64_t kTreeBytesPerByte = 8;
-constexpr uint64_t kTreeSlack = uint64_t{1} << 20;
-
 // Every member name the reader looks at: the tree keeps these alone.
 // clang-format off
 constexpr std::string_view kKeptKeys[] = {
@@ -182,7 +173,7 @@ bool parseJson(std::string_view data, Json5Doc& doc, std::string* problem) {
   Json5Options options;
   options.keep = keptKey;
   options.packIntegers = true;
-  options.maxTreeBytes = uint64_t(data.size()) * kTreeBytesPerByte + kTreeSlack;
+  options.maxTreeBytes = uint64_t(kLDtkFileBudget.WorkFor(data.size()));
   Json5Error err;
   if (Json5_Parse(data, doc, &err, options)) return true;
   *problem = data.empty() ? std::string("EOF") : LDtk_JsonProblem(err);
@@ -203,9 +194,9 @@ std::string whyUnreadable(const std::string& path) {
     r.error = FileReadError::Is_Folder;
   } else if (!S_ISREG(st.st_mode)) {
     r.error = FileReadError::Not_Regular;
-  } else if (uint64_t(st.st_size) > kMaxLDtkFileBytes) {
+  } else if (uint64_t(st.st_size) > kLDtkFileBudget.bytes) {
     r.error = FileReadError::Too_Large;
-    r.limit = kMaxLDtkFileBytes;
+    r.limit = kLDtkFileBudget.bytes;
   } else {
     r.error = FileReadError::Read_Failed;
     r.sysError = EIO;
@@ -228,7 +219,7 @@ struct Reader {
       *why = whyUnreadable(path);
       return false;
     }
-    FileReadResult r = File_ReadWhole(path, bytes, kMaxLDtkFileBytes);
+    FileReadResult r = File_ReadWhole(path, bytes, kLDtkFileBudget.bytes);
     if (!r) *why = FileRead_Describe(r);
     return bool(r);
   }
@@ -653,7 +644,7 @@ LDtkProject* LDtk_LoadFile(const std::string& path, std::string* error, const LD
                            std::vector<std::string>* levelFiles, std::string_view root) {
   if (levelFiles) levelFiles->clear();
   std::string bytes;
-  if (files ? !files(path, bytes) : !File_ReadWhole(path, bytes, kMaxLDtkFileBytes)) {
+  if (files ? !files(path, bytes) : !File_ReadWhole(path, bytes, kLDtkFileBudget.bytes)) {
     *error = "can't read " + path + ": " + whyUnreadable(path);
     return nullptr;
   }

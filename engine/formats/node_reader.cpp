@@ -398,7 +398,7 @@ void NodeReader::refuse(std::string what) {
 
 static std::string listLimitText() {
   return "the lists of the file (names, bones, events, weights, clips, tracks, keys, transitions) hold more than " +
-         std::to_string(kMaxListItems) + " entries";
+         std::to_string(kSceneFileBudget.items) + " entries";
 }
 
 void NodeReader::readTree(XmlNode element, int64_t parent) {
@@ -429,7 +429,7 @@ void NodeReader::readTree(XmlNode element, int64_t parent) {
         readChildElement(c, scene_.nodes[index]);
     }
     for (size_t k = childNodes.size(); k-- > 0;) stack.emplace_back(childNodes[k], static_cast<int64_t>(index));
-    if (lists_.over) refuse(listLimitText());
+    if (lists_.over()) refuse(listLimitText());
   }
 }
 
@@ -656,11 +656,11 @@ struct NodeReader::TextSink {
   bool begin(int depth) {
     // More node elements than a scene file holds: left to the full way,
     // which refuses the file.
-    if (r.count_ >= kMaxSceneNodes) return false;
+    if (int64_t(r.count_) >= kSceneFileBudget.nodes) return false;
     // The records go in one list, grown here to at most the bound.
     std::vector<SceneNodeData>& nodes = r.scene_.nodes;
     if (r.count_ == nodes.size() && nodes.size() == nodes.capacity())
-      nodes.reserve(std::min(kMaxSceneNodes, std::max<size_t>(64, 2 * nodes.size())));
+      nodes.reserve(std::min(size_t(kSceneFileBudget.nodes), std::max<size_t>(64, 2 * nodes.size())));
     const int64_t parent = depth == 2 ? (component && r.count_ != 0 ? 0 : -1) : records[depth - 1];
     records[depth] = static_cast<int64_t>(r.count_);
     SceneNodeData& n = r.newNode();
@@ -675,7 +675,7 @@ struct NodeReader::TextSink {
   // A list over the file's budget stops the pass too: the full way says so.
   bool end() {
     attributes.finish();
-    return !r.repeated_ && !r.lists_.over;
+    return !r.repeated_ && !r.lists_.over();
   }
 };
 
@@ -850,9 +850,10 @@ void NodeReader::readTiles(XmlNode c, SceneNodeData& n) {
   // all layers is limited, and a layer over it refuses the file rather than
   // reading as empty (a re-save would write the empty layer back).
   int64_t cells = 0;
-  if (__builtin_mul_overflow(layer.columns, layer.rows, &cells) || cells > kMaxSceneTileCells - tileCellsUsed_) {
+  if (__builtin_mul_overflow(layer.columns, layer.rows, &cells) || cells > kSceneFileBudget.work - tileCellsUsed_) {
     refuse("the tile layer " + layer.layer + " of node " + n.name + " (" + std::to_string(layer.columns) + " x " +
-           std::to_string(layer.rows) + ") takes the file's painted cells over " + std::to_string(kMaxSceneTileCells));
+           std::to_string(layer.rows) + ") takes the file's painted cells over " +
+           std::to_string(kSceneFileBudget.work));
     return;
   }
   tileCellsUsed_ += cells;

@@ -69,7 +69,7 @@ class NodeReader {
   SceneData& scene_;
   ReadWarnings* warnings_;
   int64_t tileCellsUsed_ = 0;
-  ListBudget lists_{kMaxListItems};
+  ListBudget lists_{kSceneFileBudget.items};
   std::string refused_;
   size_t count_ = 0;
   // readQuick read the attributes of every node element: readTree walks

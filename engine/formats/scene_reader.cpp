@@ -116,8 +116,8 @@ static ProjectError parseDocumentImpl(std::string_view text, SceneData& out, Rea
   // Node records are large: reserve once instead of moving them as the list
   // grows, for exactly the node elements of the document (the one pass has
   // made them already, growing the list in a few steps, up to the bound).
-  if (nodeCount > kMaxSceneNodes)
-    return refuse(warnings, "the file holds more than " + std::to_string(kMaxSceneNodes) + " nodes");
+  if (int64_t(nodeCount) > kSceneFileBudget.nodes)
+    return refuse(warnings, Budget_RanOut("the file", kSceneFileBudget.nodes, "nodes"));
   scene.nodes.reserve(nodeCount);
   for (XmlNode c = root.firstChild(); c && reader.refused().empty() && !reader.repeated(); c = c.nextSibling()) {
     if (!c.is("node")) continue;
@@ -187,7 +187,7 @@ ProjectError LoadSceneFile(const std::string& path, SceneData& out, ReadWarnings
   out = SceneData{};
   std::string text;
   try {
-    if (!File_ReadWhole(path, text, kMaxSceneFileBytes)) return ProjectError::File_Not_Found;
+    if (!File_ReadWhole(path, text, kSceneFileBudget.bytes)) return ProjectError::File_Not_Found;
   } catch (...) { return ProjectError::Too_Large; }
   return SceneData_Parse(text, out, warnings);
 }

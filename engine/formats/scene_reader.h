@@ -13,14 +13,13 @@
 
 namespace ambervane {
 
-// Bounds on totals taken from files, checked before anything is allocated;
-// a file over one is refused (Too_Large), never read in part. Each sits far
-// above real projects: a node record is large, so the node bound keeps a
-// file of empty node elements from costing hundreds of times its size.
-inline constexpr size_t kMaxSceneNodes = 100000;        // node elements of one file
-inline constexpr int64_t kMaxSceneTileCells = 1 << 25;  // cells of all painted layers of a file
-inline constexpr size_t kMaxListItems = size_t{1}
-                                        << 20;  // entries of all name, bone, event, weight and menu-item lists
+// Bounds on totals taken from files are the scene file's budget
+// (kSceneFileBudget), checked before anything is allocated; a file over one
+// is refused (Too_Large), never read in part. These names are its bounds'
+// older spellings, kept for the writers and tools that hold one alone.
+inline constexpr size_t kMaxSceneNodes = size_t(kSceneFileBudget.nodes);  // node elements of one file
+inline constexpr int64_t kMaxSceneTileCells = kSceneFileBudget.work;      // cells of all painted layers of a file
+inline constexpr size_t kMaxListItems = size_t(kSceneFileBudget.items);   // entries of all lists
 // Seconds a clip lasts, a key sits at or a transition waits: far past what
 // anyone animates (the editor's fields stop at an hour), and finite, so an
 // "inf" in a file can't make the playhead or the wait arithmetic meaningless.
@@ -29,10 +28,10 @@ inline constexpr double kMaxAnimatorSeconds = 1e6;
 // at 1) for its text to stay within the readers' nesting bound: the root
 // element takes a level, and a node's own elements (an animator's clips,
 // their tracks and keys) up to three more below it.
-inline constexpr int kSceneMaxNodeDepth = 4096;
+inline constexpr int kSceneMaxNodeDepth = kSceneFileBudget.depth;
 static_assert(kSceneMaxNodeDepth + 4 <= kXmlMaxDepth);
 
-// The bounds above as one table, for a writer that must never make a file
+// The scene file's budget as one table, for a writer that must never make a file
 // these readers refuse: it counts what it would write and holds the totals
 // against every row.
 enum class SceneFileBound : uint8_t { Nodes, NodeDepth, TileCells, ListItems };
@@ -44,10 +43,10 @@ struct SceneFileBoundRow {
   std::string_view before, unit;
 };
 inline constexpr SceneFileBoundRow kSceneFileBounds[] = {
-    {SceneFileBound::Nodes, int64_t(kMaxSceneNodes), "", " nodes"},
-    {SceneFileBound::NodeDepth, kSceneMaxNodeDepth, "nodes nested ", " deep"},
-    {SceneFileBound::TileCells, kMaxSceneTileCells, "", " painted tile cells"},
-    {SceneFileBound::ListItems, int64_t(kMaxListItems), "",
+    {SceneFileBound::Nodes, kSceneFileBudget.nodes, "", " nodes"},
+    {SceneFileBound::NodeDepth, kSceneFileBudget.depth, "nodes nested ", " deep"},
+    {SceneFileBound::TileCells, kSceneFileBudget.work, "", " painted tile cells"},
+    {SceneFileBound::ListItems, kSceneFileBudget.items, "",
      " list entries (group names, menu items, clips, tracks, keys, transitions, bones, weights, events)"},
 };
 static_assert(

@@ -140,57 +140,102 @@ struct NoSink {
   bool end() { return true; }
 };
 
+// One quick pass over a text: where it stands, the document it fills, the
+// sink, and per depth (the root at 1) the open element, its last child so
+// far, and whether its repeated-attribute check is left to the reader. The
+// pass lives on the stack and each of its steps is inlined into the loop of
+// quickPass, so its stores are known not to touch the document; a text
+// nested deeper (a long chain of nodes) takes the full way, which goes as
+// deep as the readers' bound.
 template <class Sink>
-bool quickPass(std::string_view text, XmlDoc& doc, std::string_view readerChecks, size_t* readerElements, Sink& sink) {
-  doc.clear();
-  // Offsets are 32 bits. The characters of values and text are checked
-  // where the pass meets them (controls, UTF-8, references, "]]>", "<" in
-  // values); everything else is markup the pass reads itself.
-  if (text.size() >= XmlElement::kNone) return false;
+struct QuickPass {
+  std::string_view text;
+  XmlDoc& doc;
+  std::string_view readerChecks;
+  Sink& sink;
   const char* const b = text.data();
   const char* const e = b + text.size();
-  doc.base = b;
-  // A byte order mark, then the declaration (both checked by the scan).
-  const char* p = utf8_skip_bom(text).data();
-  if (e - p >= 6 && std::memcmp(p, "<?xml", 5) == 0 && (classOf(p[5]) & kSpace)) {
-    // The declaration is held to the full check's rules.
-    const size_t close = text.find("?>", static_cast<size_t>(p - b) + 5);
-    if (close == std::string_view::npos || !Xml_QuickScan(text.substr(0, close + 2))) return false;
-    p = b + close + 2;
-  }
-  // Nothing left (an empty text, or a byte order mark alone) holds no
-  // element; an empty view may have no buffer at all, which memrchr must
-  // never be handed.
-  if (p == e) return false;
+  const char* p = b;
   // The text's last "<" ends every scan of a name, a value or text (it is
   // none of them): scans that start before it need not test for the end.
-  const char* const lastTag = static_cast<const char*>(memrchr(p, '<', static_cast<size_t>(e - p)));
-  if (!lastTag) return false;
+  const char* lastTag = nullptr;
   std::vector<XmlElement>& elements = doc.elements;
   std::vector<XmlAttribute>& attributes = doc.attributes;
-  // Per depth (the root at 1): the open element, its last child so far, and
-  // whether its repeated-attribute check is left to the reader. On the
-  // stack, so the pass's stores are known not to touch the document; a text
-  // nested deeper (a long chain of nodes) takes the full way, which goes as
-  // deep as the readers' bound.
   uint32_t open[kQuickMaxDepth + 1];
   uint32_t last[kQuickMaxDepth + 1];
   bool left[kQuickMaxDepth + 1];
-  left[0] = false;
   int depth = 0;
   bool rootDone = false;
   size_t leftCount = 0;
   // The last element left to the reader: the next one mostly names its
   // attributes as it did.
   uint32_t lastLeft = XmlElement::kNone;
-  auto off = [b](const char* q) { return static_cast<uint32_t>(q - b); };
+
+  // The per-depth lists are left unset: each entry is written before it is
+  // read.
+  QuickPass(std::string_view t, XmlDoc& d, std::string_view checks, Sink& s)
+      : text(t), doc(d), readerChecks(checks), sink(s) {}
+
+  [[gnu::always_inline]] uint32_t off(const char* q) const { return static_cast<uint32_t>(q - b); }
+
+  // The byte order mark and the declaration (both checked by the scan); false
+  // when no element can follow.
+  [[gnu::always_inline]] bool start() {
+    p = utf8_skip_bom(text).data();
+    if (e - p >= 6 && std::memcmp(p, "<?xml", 5) == 0 && (classOf(p[5]) & kSpace)) {
+      // The declaration is held to the full check's rules.
+      const size_t close = text.find("?>", static_cast<size_t>(p - b) + 5);
+      if (close == std::string_view::npos || !Xml_QuickScan(text.substr(0, close + 2))) return false;
+      p = b + close + 2;
+    }
+    // Nothing left (an empty text, or a byte order mark alone) holds no
+    // element; an empty view may have no buffer at all, which memrchr must
+    // never be handed.
+    if (p == e) return false;
+    lastTag = static_cast<const char*>(memrchr(p, '<', static_cast<size_t>(e - p)));
+    if (!lastTag) return false;
+    left[0] = false;
+    return true;
+  }
+
+  // Text inside elements is not kept, only checked, up to the next "<".
+  [[gnu::always_inline]] bool checkText() {
+    while (true) {
+      p = scanTo<kTextStop, false>(p, e, lastTag);
+      if (p == e) return false;
+      if (*p == '<') return true;
+      if (*p == '&') {
+        if (!Xml_QuickReference(text, static_cast<size_t>(p - b))) return false;
+        p++;
+        continue;
+      }
+      const size_t w = plainWidth(text, p);
+      if (w == 0) return false;
+      p += w;
+    }
+  }
+
+  // An end tag, after its "</": the open element's name and ">".
+  [[gnu::always_inline]] bool closeElement() {
+    if (depth == 0) return false;
+    const XmlElement& el = elements[open[depth]];
+    p++;
+    if (static_cast<size_t>(e - p) <= el.nameSize || !Text_SameBytes(p, b + el.name, el.nameSize)) return false;
+    p += el.nameSize;
+    while (p < e && (classOf(*p) & kSpace)) p++;
+    if (p == e || *p != '>') return false;
+    p++;
+    if (--depth == 0) rootDone = true;
+    return true;
+  }
+
   // The value that starts at `at` (after its opening quote), checked and
   // written anew where pugixml would decode it, goes with its attribute
   // named [an, anEnd) to the document, or to the sink for an element it
   // takes (`taken`), and `at` moves past its closing quote. False when the
   // quick way cannot take it, or the sink stops the pass.
-  auto takeValue = [&](const char*& at, const char* an, const char* anEnd, bool taken, const XmlExpectedName* expected)
-      __attribute__((always_inline)) {
+  [[gnu::always_inline]] bool takeValue(const char*& at, const char* an, const char* anEnd, bool taken,
+                                        const XmlExpectedName* expected) {
     const char* v = at;
     const char* q;
     bool decoded = false;
@@ -231,42 +276,99 @@ bool quickPass(std::string_view text, XmlDoc& doc, std::string_view readerChecks
     attributes.push_back({off(an), off(anEnd) - off(an), off(v), static_cast<uint32_t>(n)});
     at = q + 1;
     return at != e;
-  };
-  while (true) {
-    if (depth == 0) {
-      // Outside the root only white space.
-      while (p < e && (classOf(*p) & kSpace)) p++;
-      if (p == e) break;
-      if (*p != '<' || rootDone) return false;
-    } else {
-      // Text inside elements is not kept, only checked.
-      while (true) {
-        p = scanTo<kTextStop, false>(p, e, lastTag);
+  }
+
+  // Attributes written as the writers put them, ` name="`, with the names
+  // the sink expects in their order (those of the element it took before),
+  // are taken without a scan of their names: such a name ends where the
+  // expected one does. The first that differs in any way, and all after it,
+  // go the general way.
+  [[gnu::always_inline]] bool takeExpectedNames() {
+    size_t count;
+    const XmlExpectedName* const expected = sink.expects(count);
+    for (size_t x = 0; x < count; x++) {
+      const char* const was = expected[x].name;
+      const size_t xn = expected[x].size;
+      const char* const an = p + 1;
+      if (*p != ' ' || static_cast<size_t>(e - an) < xn + 2 || !Text_SameBytes(an, was, xn) ||
+          Text_Load2(an + xn) != kEqualsQuote)
+        break;
+      p = an + xn + 2;
+      if (!takeValue(p, an, an + xn, true, &expected[x])) return false;
+    }
+    return true;
+  }
+
+  // The same with the names of the element left to the reader before, at
+  // their places; `asBefore` when the element names all of them so.
+  [[gnu::always_inline]] bool takeNamesAsBefore(bool& asBefore) {
+    uint32_t x = elements[lastLeft].firstAttribute;
+    const uint32_t xEnd = elements[lastLeft].attributeEnd;
+    while (x < xEnd) {
+      // The name before lies earlier in the text (names are never
+      // written anew).
+      const uint32_t xn = attributes[x].nameSize;
+      const char* const was = b + attributes[x].name;
+      const char* const an = p + 1;
+      if (*p != ' ' || static_cast<size_t>(e - an) < size_t{xn} + 2 || !Text_SameBytes(an, was, xn) ||
+          Text_Load2(an + xn) != kEqualsQuote)
+        break;
+      p = an + xn + 2;
+      if (!takeValue(p, an, an + xn, false, nullptr)) return false;
+      x++;
+    }
+    asBefore = x == xEnd;
+    return true;
+  }
+
+  // The rest of a start tag, each attribute scanned by name, up to its ">"
+  // or "/>" (`empty`); an attribute here ends `asBefore`.
+  [[gnu::always_inline]] bool takeAttributes(bool taken, bool& asBefore, bool& empty) {
+    while (true) {
+      // p < e here.
+      char c = *p;
+      const bool spaced = classOf(c) & kSpace;
+      if (spaced) {
+        do p++;
+        while (p < e && (classOf(*p) & kSpace));
         if (p == e) return false;
-        if (*p == '<') break;
-        if (*p == '&') {
-          if (!Xml_QuickReference(text, static_cast<size_t>(p - b))) return false;
-          p++;
-          continue;
-        }
-        const size_t w = plainWidth(text, p);
-        if (w == 0) return false;
-        p += w;
+        c = *p;
       }
+      if (c == '>') {
+        p++;
+        empty = false;
+        return true;
+      }
+      if (c == '/') {
+        if (e - p < 2 || p[1] != '>') return false;
+        p += 2;
+        empty = true;
+        return true;
+      }
+      if (!spaced || !(classOf(c) & kNameStart)) return false;
+      const char* an = p;
+      p = scanTo<kName, true>(p, e, lastTag);
+      const char* anEnd = p;
+      if (e - p >= 2 && Text_Load2(p) == kEqualsQuote) {
+        // As the writers put it: no white space around the "=".
+        p += 2;
+      } else {
+        while (p < e && (classOf(*p) & kSpace)) p++;
+        if (p == e || *p != '=') return false;
+        p++;
+        while (p < e && (classOf(*p) & kSpace)) p++;
+        if (p == e || *p != '"') return false;
+        p++;
+      }
+      if (!takeValue(p, an, anEnd, taken, nullptr)) return false;
+      asBefore = false;
     }
-    if (++p == e) return false;
-    if (*p == '/') {
-      if (depth == 0) return false;
-      const XmlElement& el = elements[open[depth]];
-      p++;
-      if (static_cast<size_t>(e - p) <= el.nameSize || !Text_SameBytes(p, b + el.name, el.nameSize)) return false;
-      p += el.nameSize;
-      while (p < e && (classOf(*p) & kSpace)) p++;
-      if (p == e || *p != '>') return false;
-      p++;
-      if (--depth == 0) rootDone = true;
-      continue;
-    }
+  }
+
+  // A start tag, after its "<": the element joins its parent's children,
+  // its attributes go to the document or the sink, and it opens unless it
+  // is empty.
+  [[gnu::always_inline]] bool openElement() {
     // Comments, CDATA, the document type and processing instructions are
     // the full way's.
     if (!(classOf(*p) & kNameStart) || depth == kQuickMaxDepth) return false;
@@ -292,88 +394,12 @@ bool quickPass(std::string_view text, XmlDoc& doc, std::string_view readerChecks
     // document.
     const bool taken = Sink::kTakes && byReader;
     if (taken && !sink.begin(d)) return false;
-    // Attributes written as the writers put them, ` name="`, with the names
-    // of the element before at their places, are taken without a scan of
-    // their names: such a name ends where the one before did, at its "=".
-    // The first that differs in any way, and all after it, go the general
-    // way below.
     bool asBefore = false;
-    if constexpr (Sink::kTakes) {
-      // The same for the names the sink expects, in their order (those of
-      // the element it took before).
-      if (taken) {
-        size_t count;
-        const XmlExpectedName* const expected = sink.expects(count);
-        for (size_t x = 0; x < count; x++) {
-          const char* const was = expected[x].name;
-          const size_t xn = expected[x].size;
-          const char* const an = p + 1;
-          if (*p != ' ' || static_cast<size_t>(e - an) < xn + 2 || !Text_SameBytes(an, was, xn) ||
-              Text_Load2(an + xn) != kEqualsQuote)
-            break;
-          p = an + xn + 2;
-          if (!takeValue(p, an, an + xn, true, &expected[x])) return false;
-        }
-      }
-    }
-    if (!taken && byReader && lastLeft != XmlElement::kNone) {
-      uint32_t x = elements[lastLeft].firstAttribute;
-      const uint32_t xEnd = elements[lastLeft].attributeEnd;
-      while (x < xEnd) {
-        // The name before lies earlier in the text (names are never
-        // written anew).
-        const uint32_t xn = attributes[x].nameSize;
-        const char* const was = b + attributes[x].name;
-        const char* const an = p + 1;
-        if (*p != ' ' || static_cast<size_t>(e - an) < size_t{xn} + 2 || !Text_SameBytes(an, was, xn) ||
-            Text_Load2(an + xn) != kEqualsQuote)
-          break;
-        p = an + xn + 2;
-        if (!takeValue(p, an, an + xn, false, nullptr)) return false;
-        x++;
-      }
-      asBefore = x == xEnd;
-    }
+    if constexpr (Sink::kTakes)
+      if (taken && !takeExpectedNames()) return false;
+    if (!taken && byReader && lastLeft != XmlElement::kNone && !takeNamesAsBefore(asBefore)) return false;
     bool empty;
-    while (true) {
-      // p < e here.
-      char c = *p;
-      const bool spaced = classOf(c) & kSpace;
-      if (spaced) {
-        do p++;
-        while (p < e && (classOf(*p) & kSpace));
-        if (p == e) return false;
-        c = *p;
-      }
-      if (c == '>') {
-        p++;
-        empty = false;
-        break;
-      }
-      if (c == '/') {
-        if (e - p < 2 || p[1] != '>') return false;
-        p += 2;
-        empty = true;
-        break;
-      }
-      if (!spaced || !(classOf(c) & kNameStart)) return false;
-      const char* an = p;
-      p = scanTo<kName, true>(p, e, lastTag);
-      const char* anEnd = p;
-      if (e - p >= 2 && Text_Load2(p) == kEqualsQuote) {
-        // As the writers put it: no white space around the "=".
-        p += 2;
-      } else {
-        while (p < e && (classOf(*p) & kSpace)) p++;
-        if (p == e || *p != '=') return false;
-        p++;
-        while (p < e && (classOf(*p) & kSpace)) p++;
-        if (p == e || *p != '"') return false;
-        p++;
-      }
-      if (!takeValue(p, an, anEnd, taken, nullptr)) return false;
-      asBefore = false;
-    }
+    if (!takeAttributes(taken, asBefore, empty)) return false;
     XmlElement& el = elements[index];
     el.attributeEnd = static_cast<uint32_t>(attributes.size());
     if (!byReader && repeatsAnAttribute(doc, el)) return false;
@@ -391,9 +417,36 @@ bool quickPass(std::string_view text, XmlDoc& doc, std::string_view readerChecks
     } else if (d == 1) {
       rootDone = true;
     }
+    return true;
   }
-  if (!rootDone) return false;
-  if (readerElements) *readerElements = leftCount;
+};
+
+template <class Sink>
+bool quickPass(std::string_view text, XmlDoc& doc, std::string_view readerChecks, size_t* readerElements, Sink& sink) {
+  doc.clear();
+  // Offsets are 32 bits. The characters of values and text are checked
+  // where the pass meets them (controls, UTF-8, references, "]]>", "<" in
+  // values); everything else is markup the pass reads itself.
+  if (text.size() >= XmlElement::kNone) return false;
+  doc.base = text.data();
+  QuickPass<Sink> pass{text, doc, readerChecks, sink};
+  if (!pass.start()) return false;
+  const char*& p = pass.p;
+  const char* const e = pass.e;
+  while (true) {
+    if (pass.depth == 0) {
+      // Outside the root only white space.
+      while (p < e && (classOf(*p) & kSpace)) p++;
+      if (p == e) break;
+      if (*p != '<' || pass.rootDone) return false;
+    } else if (!pass.checkText()) {
+      return false;
+    }
+    if (++p == e) return false;
+    if (!(*p == '/' ? pass.closeElement() : pass.openElement())) return false;
+  }
+  if (!pass.rootDone) return false;
+  if (readerElements) *readerElements = pass.leftCount;
   return true;
 }
 

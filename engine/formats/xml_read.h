@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/reader_budget.h"
 #include "base/short_text.h"
 #include "engine/formats/refused_values.h"
 #include "engine/formats/text_forms.h"
@@ -261,19 +262,12 @@ struct XmlRefusals {
 // separator it takes in the text. Once a list goes over, `over` stays set and
 // the reader refuses the file.
 struct ListBudget {
-  size_t left;
-  bool over = false;
+  BudgetLeft entries;
+  explicit ListBudget(int64_t most) : entries(most) {}
+  bool over() const { return entries.over(); }
   // Takes the entries of `text` split at `sep`; false, taking nothing, when
   // they do not fit.
-  bool take(std::string_view text, char sep) {
-    const size_t n = 1 + Text_CountByte(text, sep);
-    if (over || n > left) {
-      over = true;
-      return false;
-    }
-    left -= n;
-    return true;
-  }
+  bool take(std::string_view text, char sep) { return entries.Spend(int64_t(1 + Text_CountByte(text, sep))); }
 };
 
 // Limits of the formats: "at least lo" and "clamped to lo..hi"; a NaN ends

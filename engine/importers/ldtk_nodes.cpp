@@ -468,7 +468,7 @@ LDtkProject* Game_LoadLDtk(Game* game, const std::string& file, std::string_view
       bytes.assign(b->begin(), b->end());
       return true;
     }
-    return bool(File_ReadWhole(p, bytes, kMaxLDtkFileBytes));
+    return bool(File_ReadWhole(p, bytes, kLDtkFileBudget.bytes));
   };
   std::string error;
   std::vector<std::string> tried;

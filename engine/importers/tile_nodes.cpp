@@ -206,7 +206,7 @@ TileMapNode* tileMapBuildNode(Scene* scene, const SceneNodeData& d, std::string_
   // The map keeps the file's tiles and tileset images: they count against
   // the scene's pictures, before they are decoded.
   ResourceManager* rm = scene && scene->game ? scene->game->resourceManager : nullptr;
-  int64_t budget = kAsepriteDecodedBudget;
+  int64_t budget = kAsepriteFileBudget.work;
   if (rm) budget = (int64_t)std::min<uint64_t>(ResourceManager_PictureBudgetLeft(rm), uint64_t(budget));
   AsepriteError e;
   Aseprite* ase = Aseprite_Load(path, &e, budget);

@@ -17,6 +17,8 @@
 #define STB_VORBIS_HEADER_ONLY
 #include <stb/stb_vorbis.h>
 
+#include "base/reader_budget.h"
+
 namespace ambervane {
 namespace {
 
@@ -94,9 +96,9 @@ namespace {
 
 // The decoder's arena starts at what ordinary streams need (their setup
 // takes a few hundred KB at most) and doubles while a stream's setup asks
-// for more, up to a size no real stream's tables come near.
+// for more, up to the stream budget's work.
 constexpr int kVorbisArenaFirst = 1 << 20;
-constexpr int kVorbisArenaMax = 64 << 20;
+constexpr int kVorbisArenaMax = int(kOggStreamBudget.work);
 
 // The stream's comment header (its second packet) gathered from its pages,
 // page by page as the decoder reads them: the first page holds the

@@ -38,7 +38,7 @@ namespace {
 
 // The file's bytes from the pack or disk, within the reader's file limit.
 bool asepriteBytes(std::string_view path, std::string* bytes) {
-  return Pack_ReadFile(std::string(path), bytes) && bytes->size() <= kMaxAsepriteFileBytes;
+  return Pack_ReadFile(std::string(path), bytes) && bytes->size() <= kAsepriteFileBudget.bytes;
 }
 
 std::span<const uint8_t> spanOf(const std::string& bytes) { return {(const uint8_t*)bytes.data(), bytes.size()}; }

@@ -17,13 +17,13 @@ namespace ambervane {
 
 struct Game;
 
-// Files larger than this are not read as Aseprite files.
-inline constexpr uint64_t kMaxAsepriteFileBytes = uint64_t{512} << 20;
+// Files larger than their budget's bytes are not read as Aseprite files.
+inline constexpr uint64_t kMaxAsepriteFileBytes = kAsepriteFileBudget.bytes;
 
 // Reads the file from the game pack when it holds the path, else from disk
 // (Unreadable when neither gives it); the caller destroys the result.
 // `budget`: the decoded bytes the file may make the reader hold.
-Aseprite* Aseprite_Load(std::string_view path, AsepriteError* error, int64_t budget = kAsepriteDecodedBudget);
+Aseprite* Aseprite_Load(std::string_view path, AsepriteError* error, int64_t budget = kAsepriteFileBudget.work);
 // The same without any image decoded (Aseprite_ParseWithoutPixels): for
 // what the file says (slices, tags, frame events), never for its pictures.
 Aseprite* Aseprite_LoadWithoutPixels(std::string_view path, AsepriteError* error);

@@ -45,7 +45,7 @@ bool picture_bytes(const std::string& key_or_path, std::vector<uint8_t>* bytes, 
     *why = "the game pack's entry can't be read";
     return false;
   }
-  FileReadResult r = File_ReadWhole(key_or_path, *bytes, kMaxPictureFileBytes);
+  FileReadResult r = File_ReadWhole(key_or_path, *bytes, kPictureFileBudget.bytes);
   if (!r) *why = FileRead_Describe(r);
   return bool(r);
 }
@@ -221,7 +221,7 @@ TTF_Font* ResourceManager_loadFont(ResourceManager* m, std::string_view path_vie
     auto kept = m->fontFiles.find(path);
     if (kept == m->fontFiles.end()) {
       std::vector<uint8_t> bytes;
-      FileReadResult r = File_ReadWhole(path, bytes, kMaxFontFileBytes);
+      FileReadResult r = File_ReadWhole(path, bytes, kFontFileBudget.bytes);
       if (!r) {
         Log_Error("Error loading font: {}, {}", path, FileRead_Describe(r));
         m->failedFonts[path] = {mtime, FileRead_Describe(r)};

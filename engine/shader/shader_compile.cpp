@@ -58,7 +58,7 @@ void appendString(std::string& out, std::string_view s) {
 }
 
 bool readWhole(const std::string& path, std::vector<uint8_t>& out) {
-  return bool(File_ReadWhole(path, out, kMaxShaderFileBytes));
+  return bool(File_ReadWhole(path, out, kShaderFileBudget.bytes));
 }
 
 }  // namespace
@@ -137,7 +137,7 @@ std::string Shader_CompileFile(const std::string& source, std::string_view asset
                                const std::string& glslang, const std::string& shadercross) {
   const std::string P(assetPath);
   std::string text;
-  if (!File_ReadWhole(source, text, kMaxShaderFileBytes)) return P + ": can't be read";
+  if (!File_ReadWhole(source, text, kShaderFileBudget.bytes)) return P + ": can't be read";
   ParsedParams params = Shader_ParseParams(text);
   if (!params.error.empty()) return P + ": " + params.error;
   const ShaderScratch paths = Shader_ScratchPaths(scratch, assetPath);

@@ -10,13 +10,14 @@
 #include <string_view>
 #include <vector>
 
+#include "base/reader_budget.h"
 #include "engine/shader/shader_bundle.h"
 
 namespace ambervane {
 
 // Sources and outputs larger than this are refused before they are read;
 // the inspector reads sources as far as the compile pass does.
-inline constexpr uint64_t kMaxShaderFileBytes = uint64_t{64} << 20;
+inline constexpr uint64_t kMaxShaderFileBytes = kShaderFileBudget.bytes;
 
 // The scratch files of one source: the copy glslang reads and the three
 // outputs, in `scratch`, named after the source's base name.

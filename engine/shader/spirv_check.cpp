@@ -10,6 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/reader_budget.h"
+
 namespace ambervane {
 
 namespace {
@@ -51,7 +53,7 @@ enum : uint32_t { ScUniformConstant = 0, ScInput = 1, ScUniform = 2, ScOutput = 
 constexpr uint32_t kModelVertex = 0, kModelFragment = 4;
 constexpr uint32_t kMagic = 0x07230203;
 constexpr int kHeaderWords = 5;
-constexpr size_t kMinIdBound = 65536, kMaxIdBound = 0x3FFFFF;
+constexpr size_t kMaxIdBound = 0x3FFFFF;  // the format's own limit
 
 // Capabilities every Vulkan 1.3 device takes without an optional feature
 // (the engine's devices enable none): Matrix, Shader, Sampled1D, Image1D,
@@ -73,12 +75,14 @@ std::string validatorSays(spv_diagnostic d) {
   return text;
 }
 
-// The largest id bound a module may declare: a driver sizes tables by it
-// (4194303, the format's own limit, costs a Vulkan driver about 150 MB for a
-// module of a few dozen words). Compilers number ids densely, about one per
-// two words, so 65536 ids or four per word lie far above any module made
-// from a source.
-uint32_t idBoundFor(size_t words) { return (uint32_t)std::clamp<size_t>(words * 4, kMinIdBound, kMaxIdBound); }
+// The largest id bound a module may declare, the module budget's work (at
+// least that many ids, else as many per byte as it allows): a driver sizes
+// tables by it (4194303, the format's own limit, costs a Vulkan driver about
+// 150 MB for a module of a few dozen words).
+uint32_t idBoundFor(size_t words) {
+  const size_t perBytes = words * sizeof(uint32_t) * size_t(kSpirvModuleBudget.workPerByte);
+  return (uint32_t)std::clamp<size_t>(perBytes, size_t(kSpirvModuleBudget.work), kMaxIdBound);
+}
 
 std::string validate(const std::vector<uint32_t>& words) {
   spv_context ctx = spvContextCreate(SPV_ENV_VULKAN_1_3);

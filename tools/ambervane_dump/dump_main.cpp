@@ -104,7 +104,7 @@ static int run(int argc, char** argv) {
     detail = warnings.back();
     warnings.pop_back();
   } else if (err == ProjectError::Too_Large) {
-    detail = "a list holds more than " + std::to_string(kMaxListItems) + " entries";
+    detail = Budget_RanOut("a list", kSceneFileBudget.items, "entries");
   } else if (err == ProjectError::Invalid_XML && kind != "data") {
     detail = Xml_ErrorText(text);
   }

@@ -54,7 +54,7 @@ std::string errorText(ambervane::ProjectError e, ambervane::ReadWarnings* warnin
       text += " (" + warnings->back() + ")";
       warnings->pop_back();
     } else {
-      text += " (a list holds more than " + std::to_string(ambervane::kMaxListItems) + " entries)";
+      text += " (" + ambervane::Budget_RanOut("a list", ambervane::kSceneFileBudget.items, "entries") + ")";
     }
   }
   return text;

@@ -6,11 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "base/reader_budget.h"
+
 namespace vexa {
 
-// Far above any real font (the largest collections are tens of megabytes);
-// keeps a device or a mistaken path out of memory.
-inline constexpr uint64_t kMaxFontFileBytes = uint64_t{256} << 20;
+// A font file's budget: far above any real font (the largest collections
+// are tens of megabytes); keeps a device or a mistaken path out of memory.
+inline constexpr uint64_t kMaxFontFileBytes = ambervane::kFontFileBudget.bytes;
 
 enum class Font_File_Error : uint8_t {
   None,
