@@ -157,7 +157,8 @@ View appearanceTab(const State& s, Ctx<Msg>* ctx) {
   k.push_back(help(th, "Rows in the project browser and scene tree (shows when you press Apply or Save)."));
   k.push_back(settingRow170(ctx, "Corners",
                             numberSetting(ctx, s, SettingsField::Corner_Radius, "%", d.corner_radius, 25, 0, 300, 0)));
-  k.push_back(help(th, "How round the corners of buttons, fields and panels are: 0 is square, 100 Orvel's own."));
+  k.push_back(
+      help(th, "How round the corners of buttons, fields and panels are: 0 is square, 100 the standard roundness."));
   k.push_back(rule(th));
   k.push_back(heading(th, "Colors"));
   k.push_back(

@@ -569,6 +569,27 @@ TEST(ExportPlan, LinuxBuildGetsTheRpathAndLibraryStepsOnlyWithoutStaticSDL) {
   }
 }
 
+// The compiler leaves debug information out unless asked with -debug: an
+// optimized game built from scripts carries none, an unoptimized one neither.
+TEST(ExportPlan, ALinuxGameBuiltFromScriptsAsksForSpeedOnlyWhenOptimizedAndNeverForDebugInformation) {
+  for (bool optimize : {true, false}) {
+    ExportInput in = linuxInput();
+    in.hasScripts = true;
+    in.odin = "/bin/odin";
+    in.settings.optimize = optimize;
+    std::string error;
+    ExportPlan plan = Export_Plan(in, &error);
+    ASSERT_EQ(error, "");
+    const ExportStep* build = labelled(plan, "Build the game");
+    ASSERT_TRUE(build);
+    const auto has = [&](const char* arg) {
+      return std::find(build->argv.begin(), build->argv.end(), arg) != build->argv.end();
+    };
+    EXPECT_EQ(has("-o:speed"), optimize);
+    EXPECT_FALSE(has("-debug"));
+  }
+}
+
 TEST(ExportPlan, WithoutScriptsTheEnginePlayerPackageIsBuiltAndNoMainIsWritten) {
   ExportInput in = linuxInput();
   in.prebuiltPlayer.clear();

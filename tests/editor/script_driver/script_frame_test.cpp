@@ -549,9 +549,7 @@ TEST_F(ScriptFrame, PicturesStayInTheTestsOwnFolder) {
     std::string why;
     std::string placed = Script_PicturePath(c.path, &why);
     EXPECT_EQ(placed, c.placed) << c.what;
-    if (c.placed.empty()) {
-      EXPECT_FALSE(why.empty()) << c.what;
-    }
+    if (c.placed.empty()) { EXPECT_FALSE(why.empty()) << c.what; }
   }
   EXPECT_TRUE(std::filesystem::is_directory(work + "/deep/er"));
   unsetenv("AMBERVANE_SCRIPT_WORK");
