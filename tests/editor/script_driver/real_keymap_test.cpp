@@ -125,7 +125,7 @@ std::string codeTable(const std::set<std::string>& keptInCode, int* rows) {
 }
 
 TEST(RealKeymap, EveryDefaultChordRunsItsActionAndTypesNothing) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  AMBERVANE_NEED_DISPLAY();
   AMBERVANE_NEED_VULKAN();
   // The display's keyboard map names the code editor's keys, as in the editor.
   ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
