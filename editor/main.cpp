@@ -19,6 +19,7 @@
 #include "editor/gpu/preview_link.h"
 #include "editor/main_view/workspace_view.h"
 #include "editor/script_driver/script_driver.h"
+#include "editor/script_driver/script_reference.h"
 #include "editor/script_driver/script_render.h"
 #include "editor/settings/settings.h"
 #include "editor/viewport/last_render.h"
@@ -63,6 +64,10 @@ int main(int argc, char** argv) {
   SDL_SetHint("SDL_APP_NAME", "Ambervane Editor");
 
   LaunchArgs args = parseArgs();
+  if (args.scriptReference) {
+    std::fputs(Script_Reference().c_str(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
   // An empty target name (an unset variable in a build script) is a
   // headless export too, which names the targets it knows and fails.
   if (args.exportRequested) {

@@ -70,6 +70,12 @@ Outcome Check_NotBuilt(std::string_view name);
 // Every check name the driver knows, built or not, in table order (a name
 // in two tables would be listed twice: the second could never answer).
 std::vector<std::string_view> Script_CheckNames();
+// The same names by the table that answers them, each under its title.
+struct CheckGroup {
+  std::string_view title;
+  std::vector<std::string_view> names;
+};
+std::vector<CheckGroup> Script_CheckGroups();
 
 // ---- value texts ----
 std::vector<std::string> Check_Words(std::string_view t);

@@ -974,12 +974,35 @@ std::array<std::span<const CheckRow>, 7> checkTables() {
 
 }  // namespace
 
+std::vector<CheckGroup> Script_CheckGroups() {
+  // Titles in the order of checkTables().
+  static constexpr std::string_view kTitles[] = {"The scene, the viewport, the panels and the logs",
+                                                 "The selected node",
+                                                 "The project, its resources, settings and dialogs",
+                                                 "The Animation tab and the atlases",
+                                                 "The editor's settings",
+                                                 "The play session and the Live tab",
+                                                 "What the keyboard ran"};
+  static_assert(std::size(kTitles) == std::tuple_size_v<decltype(checkTables())>);
+  std::vector<CheckGroup> groups;
+  size_t i = 0;
+  for (std::span<const CheckRow> rows : checkTables()) {
+    CheckGroup g{kTitles[i++], {}};
+    for (const CheckRow& row : rows) g.names.push_back(row.name);
+    groups.push_back(std::move(g));
+  }
+  CheckGroup scenes{"The asset browser and renames", {}};
+  for (std::string_view n : Script_SceneCheckNames()) scenes.names.push_back(n);
+  groups.push_back(std::move(scenes));
+  CheckGroup notBuilt{"Parts of the editor not built yet (the line fails, naming the part)", {}};
+  for (const NotBuiltCheck& row : kNotBuilt) notBuilt.names.push_back(row.name);
+  groups.push_back(std::move(notBuilt));
+  return groups;
+}
+
 std::vector<std::string_view> Script_CheckNames() {
   std::vector<std::string_view> names;
-  for (std::span<const CheckRow> rows : checkTables())
-    for (const CheckRow& row : rows) names.push_back(row.name);
-  for (std::string_view n : Script_SceneCheckNames()) names.push_back(n);
-  for (const NotBuiltCheck& row : kNotBuilt) names.push_back(row.name);
+  for (const CheckGroup& g : Script_CheckGroups()) names.insert(names.end(), g.names.begin(), g.names.end());
   return names;
 }
 

@@ -3,6 +3,7 @@
 // actions; node selection, imports and projects; files written into the
 // project; renders saved as PNG. Every failure message starts with the line.
 #include "editor/script_driver/script_commands.h"
+#include "editor/script_driver/script_reference.h"
 
 #include <SDL.h>
 #include <fcntl.h>
@@ -1081,6 +1082,8 @@ std::string Script_ContextRow(const State& s, orvel::Ctx<Msg>* ctx, std::string_
 
 bool Script_RunCommand(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
   const std::string_view n = l.name;
+  // The command table is the language: a name it doesn't list is no command.
+  if (!Script_IsCommand(n)) return failed("unknown command: " + l.line);
   if (n == "click_widget" || n == "double_click_widget" || n == "right_click_widget") return widgetGesture(ctx, l);
   if (n == "hover_widget") return hoverWidget(ctx, l);
   if (n == "click_at" || n == "drag_widget") return clickAtOrDrag(ctx, l);

@@ -128,6 +128,8 @@ LaunchArgs Launch_ParseArgsFor(const LaunchEnv& env) {
     } else if (arg == "--export" && next) {
       a.exportTarget = args[++i];
       a.exportRequested = true;
+    } else if (arg == "--script-reference") {
+      a.scriptReference = true;
     } else if (arg == kAllowOutsideDestinationSwitch) {
       a.allowOutsideDestination = true;
     } else if (arg.size() >= 5 && arg.compare(0, 5, "-psn_") == 0) {

@@ -24,6 +24,8 @@ struct LaunchArgs {
   // --allow-outside-destination: the headless export writes to an output
   // folder outside the project that File > Export was never told to use.
   bool allowOutsideDestination = false;
+  // --script-reference: print the UI scripts' reference page and end.
+  bool scriptReference = false;
 };
 
 // What start-up reads from the process.

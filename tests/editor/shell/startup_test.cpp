@@ -103,6 +103,23 @@ TEST(Startup, CommandLine) {
     EXPECT_EQ(a.allowOutsideDestination, c.allowed) << c.what;
     EXPECT_EQ(a.projectPath, c.project) << c.what;
   }
+  // --script-reference prints the scripts' reference page: a switch, never the project.
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    bool reference;
+    const char* project;
+  } reference[] = {
+      {"alone", {"--script-reference"}, true, "examples/demo_project"},
+      {"with a project", {"p", "--script-reference"}, true, "p"},
+      {"not given", {"p"}, false, "p"},
+      {"another spelling is a project", {"--script-ref"}, false, "--script-ref"},
+  };
+  for (const auto& c : reference) {
+    LaunchArgs a = Launch_ParseArgsFor(envWith(c.args));
+    EXPECT_EQ(a.scriptReference, c.reference) << c.what;
+    EXPECT_EQ(a.projectPath, c.project) << c.what;
+  }
   // Unreadable executable path: no default settings file.
   EXPECT_EQ(Launch_ParseArgsFor(envWith({}, "")).settingsPath, "");
 }
