@@ -5,6 +5,7 @@
 #include <cmath>
 #include <span>
 
+#include "base/utf8.h"
 #include "code_editor/editor_paint.h"
 #include "code_editor/lsp/popups.h"
 #include "code_editor/lsp/text_doc.h"
@@ -749,6 +750,40 @@ void editor_language_paint(Editor& e, Paint_Surface& s, Code_Font* font) {
       draw_text(s, *font, r.x + 4, y, rows[i], t.popup_text);
     }
   }
+}
+
+std::string editor_completion_row_drawn(const Editor& e, const std::vector<Drawn_Glyph>& drawn) {
+  const lsp::Completion_Popup& p = e.lsp.completion;
+  if (!p.shown()) return "closed";
+  lsp::Popup_Anchors an = anchors(e);
+  lsp::Popup_Layout l = lsp::editor_popup_layout(e.lsp, metrics(e), an.caret_x, an.caret_y, an.anchor_x);
+  const int row = p.selected - p.top;
+  if (!l.completion_shown || row < 0 || row >= l.completion_rows || e.char_width <= 0) return "not shown";
+  // The painter's columns: the kind tag (at most five cells), the label
+  // with its suffix from the sixth cell on, the detail two blank cells
+  // after them.
+  const float y = l.completion_rect.y + 4 + float(row) * e.line_height;
+  const float x0 = l.completion_rect.x + 4, labelX = x0 + 6 * e.char_width;
+  const float x1 = l.completion_rect.x + l.completion_rect.w;
+  std::string cols[3];
+  float next = x0, last = -1;
+  int col = 0;
+  for (const Drawn_Glyph& g : drawn) {
+    if (std::fabs(g.y_top - y) > 0.5f || g.x < x0 - 0.5f || g.x >= x1) continue;
+    if (g.x < last) {
+      // Painted again over what was there (the popup comes last): start over.
+      for (std::string& c : cols) c.clear();
+      next = x0, col = 0;
+    }
+    last = g.x;
+    if (col == 0 && g.x >= labelX - 0.5f) col = 1, next = labelX;
+    int blanks = int(std::lround((g.x - next) / e.char_width));
+    if (col == 1 && blanks >= 2 && !cols[1].empty()) col = 2, blanks = 0;
+    cols[col].append(size_t(std::clamp(blanks, 0, 256)), ' ');
+    ambervane::utf8_append(cols[col], g.missing ? char32_t(0xFFFD) : char32_t(g.cp));
+    next = g.x + e.char_width * float(codepoint_width(g.cp) == 2 ? 2 : 1);
+  }
+  return cols[0] + "|" + cols[1] + "|" + cols[2];
 }
 
 uint64_t editor_language_paint_key(const Editor& e) {

@@ -133,13 +133,13 @@ Outcome Check_CodeScroll(const CheckCtx& c) {
   return {v, !c.expected.empty() && v.find(c.expected) != std::string::npos};
 }
 
+// The selected completion row as the shown tab's last frame drew it, so a
+// row the popup holds but did not paint (clipped, not yet drawn, drawn as
+// hollow boxes) does not pass.
 Outcome Check_CodeCompletionRow(const CheckCtx& c) {
-  const code_editor::Editor* e = shown(c);
-  if (!e || !e->lsp.completion.shown()) return Check_Exact(c, "closed");
-  const auto& p = e->lsp.completion;
-  const auto& item = e->lsp.server.client.completion_items[size_t(p.filtered[size_t(p.selected)])];
-  code_editor::lsp::Row_Parts parts = code_editor::lsp::completion_row_parts(item);
-  std::string v = parts.tag + "|" + item.label + parts.suffix + "|" + parts.detail;
+  const CodeHostTab* t = CodeHost_Shown(c.s);
+  if (!t || !t->editor.lsp.completion.shown()) return Check_Exact(c, "closed");
+  std::string v = code_editor::editor_completion_row_drawn(t->editor, t->drawn);
   return {v, !c.expected.empty() && v.find(c.expected) != std::string::npos};
 }
 
