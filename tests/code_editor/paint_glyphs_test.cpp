@@ -198,5 +198,67 @@ TEST(PaintGlyphs, TheSelectedCompletionRowIsReadFromTheFrame) {
   EXPECT_EQ(editor_completion_row_drawn(closed.e, closed.drawn), "closed");
 }
 
+// The hover and diagnostic popups are read from the glyphs the frame
+// painted on their rows, not from what the server sent: a popup held but
+// not drawn yet reads empty, lines past the box's last row are not there,
+// hollow boxes read as U+FFFD, and the text under the box is not read.
+TEST(PaintGlyphs, APopupIsReadFromTheGlyphsItPainted) {
+  std::string longText;
+  for (int i = 1; i <= 30; ++i) longText += "line " + std::to_string(i) + "\n";
+  struct Case {
+    const char* what;
+    const char* popup;  // "hover" or "tooltip"
+    std::string text;   // the hover text or the diagnostic's message
+    bool paint;         // painted after the popup opened
+    bool boxes;         // the glyphs 'D' and 'm' were hollow boxes
+    const char* shows;  // a part the frame shows
+    const char* lacks;  // a part the popup holds but the frame does not show, or null
+  };
+  const Case cases[] = {
+      {"hover drawn", "hover", "Documented returns its argument.", true, false, "Documented returns its argument.",
+       nullptr},
+      {"hover held, not drawn yet", "hover", "Documented returns its argument.", false, false, "", "Documented"},
+      {"hover longer than its box", "hover", longText, true, false, "line 1 line 2", "line 30"},
+      {"hover drawn as hollow boxes", "hover", "Documented returns its argument.", true, true, "\uFFFDocu\uFFFDente",
+       "Documented"},
+      {"tooltip drawn", "tooltip", "missing_two", true, false, "error: missing_two", nullptr},
+      {"tooltip held, not drawn yet", "tooltip", "missing_two", false, false, "", "missing_two"},
+      {"tooltip drawn as hollow boxes", "tooltip", "missing_two", true, true, "error: \uFFFDissing_two", "missing"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Painted p("int a;\nint b;\nint c;\nint d;\nint value = documented(1);\nint f;\nint g;\nint h;\n");
+    ASSERT_TRUE(p.font.face);
+    lsp::Editor_Lsp& L = p.e.lsp;
+    L.server.lsp_enabled = true;
+    const std::string_view popup = c.popup;
+    if (popup == "hover") {
+      L.server.client.hover_text = c.text;
+      L.hover.anchor = {4, 12};
+      L.hover.visible = true;
+    } else {
+      L.overlay.entries = {lsp::Diag{.start = {4, 4}, .end = {4, 9}, .severity = 1, .message = c.text}};
+      L.tip_source = lsp::Tip_Source::Mouse;
+      L.tip_pos = {4, 6};
+    }
+    if (c.paint) p.paint();
+    if (c.boxes)
+      for (Drawn_Glyph& g : p.drawn)
+        if (g.cp == 'D' || g.cp == 'm') g.missing = true;
+    const std::string got = editor_popup_drawn(p.e, p.drawn, popup);
+    EXPECT_NE(got.find(c.shows), std::string::npos) << got;
+    // What reading the server's text instead of the frame would have found.
+    const std::string held = popup == "hover" ? c.text : "error: " + c.text;
+    if (c.lacks) {
+      EXPECT_EQ(got.find(c.lacks), std::string::npos) << got;
+      EXPECT_NE(held.find(c.lacks), std::string::npos) << "the popup holds it";
+    }
+    EXPECT_EQ(got.find("int"), std::string::npos) << "the text under the box: " << got;
+  }
+  Painted closed("x");
+  EXPECT_EQ(editor_popup_drawn(closed.e, closed.drawn, "hover"), "closed");
+  EXPECT_EQ(editor_popup_drawn(closed.e, closed.drawn, "tooltip"), "closed");
+}
+
 }  // namespace
 }  // namespace code_editor
