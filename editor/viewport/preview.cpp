@@ -121,6 +121,7 @@ void destroyScene() {
   }
   preview.scene = nullptr;
   preview.nodes.clear();
+  preview.drawnTexts.texts.clear();  // their owners were the scene's nodes
 }
 
 // Path 1: the shared renderer, once per run of the preview.
