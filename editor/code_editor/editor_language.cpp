@@ -5,6 +5,7 @@
 #include <cmath>
 #include <span>
 
+#include "base/utf8.h"
 #include "code_editor/editor_paint.h"
 #include "code_editor/lsp/popups.h"
 #include "code_editor/lsp/text_doc.h"
@@ -749,6 +750,85 @@ void editor_language_paint(Editor& e, Paint_Surface& s, Code_Font* font) {
       draw_text(s, *font, r.x + 4, y, rows[i], t.popup_text);
     }
   }
+}
+
+namespace {
+
+// Appends a glyph read back from a frame to a line: the blank cells before
+// it as spaces, a hollow box as U+FFFD. `next` is where the cell after the
+// line's last glyph starts.
+void appendDrawn(std::string& line, const Drawn_Glyph& g, float* next, float cell) {
+  const int blanks = int(std::lround((g.x - *next) / cell));
+  line.append(size_t(std::clamp(blanks, 0, 256)), ' ');
+  ambervane::utf8_append(line, g.missing ? char32_t(0xFFFD) : char32_t(g.cp));
+  *next = g.x + cell * float(codepoint_width(g.cp) == 2 ? 2 : 1);
+}
+
+}  // namespace
+
+std::string editor_completion_row_drawn(const Editor& e, const std::vector<Drawn_Glyph>& drawn) {
+  const lsp::Completion_Popup& p = e.lsp.completion;
+  if (!p.shown()) return "closed";
+  lsp::Popup_Anchors an = anchors(e);
+  lsp::Popup_Layout l = lsp::editor_popup_layout(e.lsp, metrics(e), an.caret_x, an.caret_y, an.anchor_x);
+  const int row = p.selected - p.top;
+  if (!l.completion_shown || row < 0 || row >= l.completion_rows || e.char_width <= 0) return "not shown";
+  // The painter's columns: the kind tag (at most five cells), the label
+  // with its suffix from the sixth cell on, the detail two blank cells
+  // after them.
+  const float y = l.completion_rect.y + 4 + float(row) * e.line_height;
+  const float x0 = l.completion_rect.x + 4, labelX = x0 + 6 * e.char_width;
+  const float x1 = l.completion_rect.x + l.completion_rect.w;
+  std::string cols[3];
+  float next = x0, last = -1;
+  int col = 0;
+  for (const Drawn_Glyph& g : drawn) {
+    if (std::fabs(g.y_top - y) > 0.5f || g.x < x0 - 0.5f || g.x >= x1) continue;
+    if (g.x < last) {
+      // Painted again over what was there (the popup comes last): start over.
+      for (std::string& c : cols) c.clear();
+      next = x0, col = 0;
+    }
+    last = g.x;
+    if (col == 0 && g.x >= labelX - 0.5f) col = 1, next = labelX;
+    if (col == 1 && !cols[1].empty() && std::lround((g.x - next) / e.char_width) >= 2) col = 2, next = g.x;
+    appendDrawn(cols[col], g, &next, e.char_width);
+  }
+  return cols[0] + "|" + cols[1] + "|" + cols[2];
+}
+
+std::string editor_popup_drawn(const Editor& e, const std::vector<Drawn_Glyph>& drawn, std::string_view what) {
+  lsp::Popup_Metrics m = metrics(e);
+  lsp::Popup_Anchors a = anchors(e);
+  lsp::Rect r;
+  bool shown = false;
+  if (what == "hover") {
+    std::vector<lsp::Doc_Line> doc;
+    shown = lsp::editor_hover_layout(e.lsp, m, a.hover_x, a.hover_y, &r, &doc);
+  } else if (what == "tooltip") {
+    std::vector<lsp::Tip_Line> tip;
+    shown = lsp::editor_diag_tooltip_layout(e.lsp, e.buffer.lines, m, a.tip_x, a.tip_y, &r, &tip);
+  }
+  if (!shown) return "closed";
+  if (!(e.char_width > 0) || !(e.line_height > 0)) return "";
+  // The popup paints its lines from four pixels inside its box, a line
+  // height apart; the text under the box sits on rows six pixels off
+  // theirs (the box keeps two pixels from the line it hangs at), so a
+  // glyph on the popup's rows inside the box is the popup's.
+  const float top = r.y + 4, left = r.x + 4;
+  const int rows = lsp::Popup_VisibleLines(m, r.h);
+  std::vector<std::string> lines(size_t(std::max(rows, 0)));
+  std::vector<float> next(lines.size(), left);
+  for (const Drawn_Glyph& g : drawn) {
+    if (g.x < r.x - 0.5f || g.x >= r.x + r.w) continue;
+    const long row = std::lround((g.y_top - top) / e.line_height);
+    if (row < 0 || row >= rows || std::fabs(g.y_top - (top + float(row) * e.line_height)) > 0.5f) continue;
+    appendDrawn(lines[size_t(row)], g, &next[size_t(row)], e.char_width);
+  }
+  std::string out;
+  for (const std::string& l : lines)
+    if (!l.empty()) out += (out.empty() ? "" : " ") + l;
+  return out;
 }
 
 uint64_t editor_language_paint_key(const Editor& e) {

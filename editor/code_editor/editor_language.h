@@ -35,6 +35,15 @@ bool editor_language_wheel(Editor& e, float steps);
 // `row` (0 the first list row shown), "docs", "hover" and "signature" at
 // their middle. False when it is not shown.
 bool editor_language_point(Editor& e, std::string_view what, int row, float* x, float* y);
+// The selected completion row as the frame `drawn` (Paint_Surface::drawn of
+// the last editor_render) shows it: "tag|label|detail", each column read
+// from the glyphs painted on that row (a hollow box reads as U+FFFD, a
+// blank cell as a space); "closed" when the popup is not open.
+std::string editor_completion_row_drawn(const Editor& e, const std::vector<Drawn_Glyph>& drawn);
+// The lines the "hover" or "tooltip" popup painted in the frame `drawn`,
+// read from its glyphs and joined with spaces (a hollow box reads as
+// U+FFFD, a blank cell as a space); "closed" when the popup is not open.
+std::string editor_popup_drawn(const Editor& e, const std::vector<Drawn_Glyph>& drawn, std::string_view what);
 // The middle of a text cell (zero-based line, byte column); false when
 // the line is not shown.
 bool editor_language_cell_point(Editor& e, int64_t line, int64_t col, float* x, float* y);

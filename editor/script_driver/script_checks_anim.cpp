@@ -1,6 +1,6 @@
 // Script checks on the Animation tab: what it edits, its animations, the
 // selected one's settings and the preview, and whether the sheet loaded;
-// and the text a live Label of the viewport shows.
+// and the texts a live node of the viewport drew.
 #include <fmt/format.h>
 
 #include "editor/animation/anim_edit.h"
@@ -10,9 +10,8 @@
 #include "editor/script_driver/script_check_kit.h"
 #include "editor/script_driver/script_input.h"
 #include "editor/viewport/preview.h"
+#include "engine/text/text_draw.h"
 #include "engine/gameplay/sprite_nodes.h"
-#include "engine/text/localization.h"
-#include "engine/ui/ui_nodes.h"
 
 namespace ambervane_editor {
 
@@ -129,15 +128,26 @@ Outcome viewportAnimation(const CheckCtx& c) {
   return Check_Exact(c, v);
 }
 
-// "viewport_text TEXT": the text the live Label of the selected node shows
-// in the viewport, after the preview game's translation tables ("(none)"
-// when it isn't one).
+// "viewport_text TEXT": the texts the selected node drew into the viewport's
+// last frame (a label after the translation tables, a button's caption, a
+// dialogue box's lines), joined with " | "; it passes when one of them or
+// all joined is TEXT. They are read from the preview's log of drawn texts,
+// so a text the node holds but that the frame did not show (hidden, outside
+// the picture, not rendered yet, characters the font lacks) does not pass;
+// "(none)" when the node drew no text.
 Outcome viewportText(const CheckCtx& c) {
-  std::string v = "(none)";
-  if (c.s.primaryNode >= 0 && size_t(c.s.primaryNode) < preview.nodes.size())
-    if (auto* l = ambervane::Node_As<ambervane::Label>(preview.nodes[size_t(c.s.primaryNode)]))
-      v = ambervane::Tr_Text(l->text, preview.game);
-  return Check_Exact(c, v);
+  const void* node = c.s.primaryNode >= 0 && size_t(c.s.primaryNode) < preview.nodes.size()
+                         ? preview.nodes[size_t(c.s.primaryNode)]
+                         : nullptr;
+  std::string v;
+  bool found = false;
+  for (const ambervane::DrawnText& t : preview.drawnTexts.texts) {
+    if (!node || t.owner != node) continue;
+    v += (v.empty() ? "" : " | ") + t.text;
+    found = found || t.text == c.expected;
+  }
+  if (v.empty()) v = "(none)";
+  return {v, found || v == c.expected};
 }
 
 // clang-format off

@@ -111,11 +111,14 @@ Outcome Check_CodePeek(const CheckCtx& c) {
   return {v, v == c.expected || (!c.expected.empty() && v.rfind(c.expected, 0) == 0)};
 }
 
+// The hover popup's lines as the shown tab's last frame painted them: a
+// text the server sent that the popup did not show (scrolled past, below
+// its last row, not drawn yet, drawn as hollow boxes) does not pass.
 Outcome Check_CodeHover(const CheckCtx& c) {
-  const code_editor::Editor* e = shown(c);
-  if (!e) return Check_Fail("no code tab shown");
-  if (!e->lsp.hover.visible) return Check_Exact(c, "closed");
-  const std::string& v = e->lsp.server.client.hover_text;
+  const CodeHostTab* t = CodeHost_Shown(c.s);
+  if (!t) return Check_Fail("no code tab shown");
+  if (!t->editor.lsp.hover.visible) return Check_Exact(c, "closed");
+  std::string v = code_editor::editor_popup_drawn(t->editor, t->drawn, "hover");
   return {v, !c.expected.empty() && v.find(c.expected) != std::string::npos};
 }
 
@@ -133,13 +136,13 @@ Outcome Check_CodeScroll(const CheckCtx& c) {
   return {v, !c.expected.empty() && v.find(c.expected) != std::string::npos};
 }
 
+// The selected completion row as the shown tab's last frame drew it, so a
+// row the popup holds but did not paint (clipped, not yet drawn, drawn as
+// hollow boxes) does not pass.
 Outcome Check_CodeCompletionRow(const CheckCtx& c) {
-  const code_editor::Editor* e = shown(c);
-  if (!e || !e->lsp.completion.shown()) return Check_Exact(c, "closed");
-  const auto& p = e->lsp.completion;
-  const auto& item = e->lsp.server.client.completion_items[size_t(p.filtered[size_t(p.selected)])];
-  code_editor::lsp::Row_Parts parts = code_editor::lsp::completion_row_parts(item);
-  std::string v = parts.tag + "|" + item.label + parts.suffix + "|" + parts.detail;
+  const CodeHostTab* t = CodeHost_Shown(c.s);
+  if (!t || !t->editor.lsp.completion.shown()) return Check_Exact(c, "closed");
+  std::string v = code_editor::editor_completion_row_drawn(t->editor, t->drawn);
   return {v, !c.expected.empty() && v.find(c.expected) != std::string::npos};
 }
 
@@ -215,12 +218,14 @@ Outcome Check_CodeSignature(const CheckCtx& c) {
   return Check_Exact(c, std::to_string(parts.index + 1) + "/" + std::to_string(parts.count) + " " + parts.active);
 }
 
+// The diagnostic tooltip's lines ("Error: MESSAGE  (SOURCE)" and the
+// next diagnostics) as the shown tab's last frame painted them; "none"
+// when no tooltip is open.
 Outcome Check_CodeTooltip(const CheckCtx& c) {
-  const code_editor::Editor* e = shown(c);
-  if (!e) return Check_Fail("no code tab shown");
-  auto diags = code_editor::lsp::Editor_Lsp_TipDiagnostics(e->lsp, e->buffer.lines);
-  if (diags.empty()) return Check_Exact(c, "none");
-  std::string v = std::string(code_editor::lsp::Diag_SeverityWord(diags[0]->severity)) + ": " + diags[0]->message;
+  const CodeHostTab* t = CodeHost_Shown(c.s);
+  if (!t) return Check_Fail("no code tab shown");
+  std::string v = code_editor::editor_popup_drawn(t->editor, t->drawn, "tooltip");
+  if (v == "closed") return Check_Exact(c, "none");
   return {v, v.find(c.expected) != std::string::npos};
 }
 

@@ -19,6 +19,7 @@
 
 #include "base/heap_trim.h"
 #include "editor/project/xml_writer.h"
+#include "editor/store/code_host.h"
 #include "editor/viewport/preview_data.h"
 #include "editor/viewport/scene_signature.h"
 #include "engine/core/game.h"
@@ -120,6 +121,7 @@ void destroyScene() {
   }
   preview.scene = nullptr;
   preview.nodes.clear();
+  preview.drawnTexts.texts.clear();  // their owners were the scene's nodes
 }
 
 // Path 1: the shared renderer, once per run of the preview.
@@ -396,6 +398,8 @@ int64_t nextChangeOf(const av::Scene* scene, int64_t now) {
 
 void draw(const State& state, const SceneDef& scene, int width, int height, float displayScale) {
   av::Renderer* r = preview.renderer;
+  preview.drawnTexts.texts.clear();
+  preview.drawnTexts.owner = nullptr;
   av::SetRenderTarget(r, preview.texture);
   SDL_Rect full{0, 0, width, height};
   av::SetRenderViewport(r, &full);
@@ -429,7 +433,12 @@ void draw(const State& state, const SceneDef& scene, int width, int height, floa
   view.x = {s, 0};
   view.y = {0, s};
   view.origin = offset;
+  if (codeHost.scriptDriven) {
+    preview.drawnTexts.bounds = SDL_FRect{0, 0, float(width), float(height)};
+    av::DrawnText_SetLog(&preview.drawnTexts);
+  }
   av::Scene_DrawWithView(preview.scene, r, view, true, s);
+  av::DrawnText_SetLog(nullptr);
   av::SetRenderClipRect(r, nullptr);
   av::SetRenderViewport(r, nullptr);
 }

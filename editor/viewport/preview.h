@@ -21,6 +21,7 @@
 
 #include "editor/project/texture_watch.h"
 #include "editor/store/state.h"
+#include "engine/text/text_draw.h"
 #include "engine/ui/ui_theme.h"
 
 union SDL_Event;
@@ -109,6 +110,9 @@ struct Preview {
   // The LDtk files (project folder and file) whose missing icon atlas the
   // Console was told about: once each.
   std::unordered_set<std::string> ldtkIconNotes;
+  // The texts the last render drew, while a script drives the editor (its
+  // viewport checks read them); empty otherwise.
+  ambervane::DrawnTextLog drawnTexts;
   // Counters for tests and the benchmark.
   int64_t renders = 0;
   int64_t rebuilds = 0;

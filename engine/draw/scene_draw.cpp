@@ -210,6 +210,7 @@ void Scene_DrawWithView(Scene* scene, Renderer* r, const Transform2D& view, bool
   static thread_local int depth = 0;
   auto& layers = depth == 0 ? layers_store : nested;
   ++depth;
+  const void* outerOwner = DrawnText_Log() ? DrawnText_Log()->owner : nullptr;
   Scene_GatherDrawItems(scene, layers);
   size_t total = 0;
   for (auto& l : layers) total += l.size();
@@ -265,6 +266,7 @@ void Scene_DrawWithView(Scene* scene, Renderer* r, const Transform2D& view, bool
       s.time = time;
       s.set = true;
       if (r) SetRenderDrawBlendMode(r, drawBlend(n->blendMode));
+      if (DrawnTextLog* log = DrawnText_Log()) log->owner = n;  // the texts drawn next are this node's
       if (n->draw) n->draw(n, r);
       if (n->custom.info && n->custom.info->draw) n->custom.info->draw(n->custom.data, r);
       if (item.draw) item.draw(n->script.data, r);
@@ -274,6 +276,7 @@ void Scene_DrawWithView(Scene* scene, Renderer* r, const Transform2D& view, bool
   }
   if (!lit && lighting_layer >= 0) apply_lighting();
   if (effects) screenEffectsEnd(scene, r, active, time);
+  if (DrawnTextLog* log = DrawnText_Log()) log->owner = outerOwner;  // a scene drawn inside a node's drawing
   Physics_DrawDebug(scene, r, view);
   debugShapes(scene, r, view);
   if (r) SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "base/utf8.h"
 #include "engine/canvas/primitives.h"
 #include "engine/canvas/texture_draw.h"
 #include "engine/resources/resource_manager.h"
@@ -20,6 +21,43 @@ namespace ambervane {
 namespace {
 
 thread_local GlyphTextProbe* probe = nullptr;
+thread_local DrawnTextLog* drawnLog = nullptr;
+
+// The characters a string put into the picture: those the font draws, and
+// for each it lacks `lacking` (a glyph font draws nothing there, TrueType
+// its hollow box). Spaces and line breaks stay as they are.
+template <class Has>
+std::string drawnCharacters(std::string_view text, Has has, std::string_view lacking) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    Utf8_Decoded d = utf8_decode(text, i);
+    if (d.cp == ' ' || utf8_is_control(d.cp) || has(d.cp))
+      out.append(text.substr(i, size_t(d.width)));
+    else
+      out.append(lacking);
+    i += size_t(d.width);
+  }
+  return out;
+}
+
+// Adds a string drawn over `rect` (target pixels) to the log, cut to the
+// log's bounds and the renderer's clip rectangle; nothing when none of it
+// is left.
+void logDrawn(Renderer* r, std::string text, SDL_FRect rect) {
+  DrawnTextLog* log = drawnLog;
+  if (!log || log->texts.size() >= log->limit) return;
+  auto cut = [&](SDL_FRect b) {
+    float x0 = std::max(rect.x, b.x), y0 = std::max(rect.y, b.y);
+    float x1 = std::min(rect.x + rect.w, b.x + b.w), y1 = std::min(rect.y + rect.h, b.y + b.h);
+    rect = SDL_FRect{x0, y0, std::max(x1 - x0, 0.0f), std::max(y1 - y0, 0.0f)};
+  };
+  cut(log->bounds);
+  SDL_Rect clip;
+  if (r && GetRenderClipRect(r, &clip)) cut(SDL_FRect{float(clip.x), float(clip.y), float(clip.w), float(clip.h)});
+  if (!(rect.w > 0 && rect.h > 0)) return;
+  log->texts.push_back(DrawnText{std::move(text), rect, log->owner});
+}
 
 // Nearest, halves away from zero.
 float roundPx(float v) { return std::round(v); }
@@ -34,6 +72,25 @@ void drawGlyphFont(ResourceManager* m, GlyphFont* font, std::string_view text, S
   const Transform2D& t = s.transform;
   bool snap = !font->msdf && t.x.y == 0 && t.y.x == 0;
   Renderer* r = m->renderer;
+  if (drawnLog) {
+    // The box of the glyphs that have a picture, in target pixels.
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (const GlyphQuad& q : lay.quads) {
+      if (!(q.size.x > 0 && q.size.y > 0) || q.page < 0 || size_t(q.page) >= font->pages.size() ||
+          !font->pages[size_t(q.page)])
+        continue;
+      float x = position.x + q.pos.x + q.offset.x, y = position.y + q.pos.y + q.offset.y;
+      for (SDL_FPoint corner : {SDL_FPoint{x, y}, SDL_FPoint{x + q.size.x, y + q.size.y}}) {
+        SDL_FPoint p = Canvas_MapPoint(t, corner);
+        x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+      }
+    }
+    if (x0 < x1 && y0 < y1)
+      logDrawn(r,
+               drawnCharacters(
+                   text, [&](int32_t cp) { return font->glyphs.contains(uint32_t(cp)); }, ""),
+               SDL_FRect{x0, y0, x1 - x0, y1 - y0});
+  }
   for (size_t page = 0; page < font->pages.size(); ++page) {
     Texture* tex = font->pages[page];
     if (!tex) continue;
@@ -81,6 +138,8 @@ void drawGlyphFont(ResourceManager* m, GlyphFont* font, std::string_view text, S
 }  // namespace
 
 void GlyphText_SetProbe(GlyphTextProbe* p) { probe = p; }
+void DrawnText_SetLog(DrawnTextLog* log) { drawnLog = log; }
+DrawnTextLog* DrawnText_Log() { return drawnLog; }
 
 void DrawTextWrapped(ResourceManager* m, std::string_view text, std::string_view font_path, SDL_Color color,
                      Vec2 position, float size, float wrap_width, FrameArena& ctx) {
@@ -117,7 +176,15 @@ void DrawTextWrapped(ResourceManager* m, std::string_view text, std::string_view
   if (drawScale != 1) TTF_SetTextScale(t, drawScale);
   GPURenderState* st = s.material && m->renderer ? shaderMaterialState(s.material, m->renderer, 0, 0, s.time) : nullptr;
   bool set = st && SetGPURenderState(m->renderer, st);
-  TTF_DrawRendererText(t, position.x, position.y);
+  if (TTF_DrawRendererText(t, position.x, position.y) && drawnLog) {
+    int w = 0, h = 0;
+    if (TTF_GetStringSizeWrapped(font, text.data(), text.size(), wrap_width > 0 ? int(std::min(wrap_width, 1e6f)) : 0,
+                                 &w, &h))
+      logDrawn(m->renderer,
+               drawnCharacters(
+                   text, [&](int32_t cp) { return TTF_GlyphIsProvided32(font, Uint32(cp)) != 0; }, "\uFFFD"),
+               SDL_FRect{position.x, position.y, float(w) * drawScale, float(h) * drawScale});
+  }
   if (set) SetGPURenderState(m->renderer, nullptr);
   TTF_DestroyText(t);
 }

@@ -5,6 +5,7 @@
 
 #include <SDL2/SDL_rect.h>
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -26,5 +27,28 @@ struct GlyphTextProbe {
   std::vector<SDL_FPoint> corners;  // every quad corner drawn, in order
 };
 void GlyphText_SetProbe(GlyphTextProbe* probe);
+
+// What text drawing put into a frame, for checks that read what a frame
+// shows rather than what nodes hold: each string as drawn (a character the
+// font lacks left out for a glyph font, which draws nothing there, and
+// U+FFFD for TrueType, which draws a hollow box), with its rectangle
+// in target pixels (cut to the log's bounds and the clip rectangle) and the
+// node being drawn. A string drawn wholly outside them, or a glyph-font
+// string none of whose glyphs has a picture, is not logged. At most `limit`
+// strings a frame are kept.
+struct DrawnText {
+  std::string text;
+  SDL_FRect rect{0, 0, 0, 0};
+  const void* owner = nullptr;
+};
+struct DrawnTextLog {
+  std::vector<DrawnText> texts;
+  size_t limit = 512;
+  SDL_FRect bounds{0, 0, 0, 0};
+  const void* owner = nullptr;  // set by the scene's drawing for each node
+};
+// While set (on this thread), DrawTextWrapped adds to the log.
+void DrawnText_SetLog(DrawnTextLog* log);
+DrawnTextLog* DrawnText_Log();
 
 }  // namespace ambervane

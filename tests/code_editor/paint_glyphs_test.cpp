@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "base/utf8.h"
+#include "code_editor/editor_language.h"
 #include "code_editor/editor_paint.h"
+#include "code_editor/lsp/popups.h"
 #include "support/code_editor/painted_editor.h"
 
 namespace code_editor {
@@ -135,6 +137,127 @@ TEST(PaintGlyphs, ReadingAFrameBackNamesWhatIsDrawnWrongly) {
     c.spoil(text, p.e.char_width);
     EXPECT_EQ(editor_misdrawn_text(p.e, text), c.named);
   }
+}
+
+// The selected completion row is read from the glyphs the frame painted,
+// not from the popup's items: a row the popup holds passes only once it is
+// drawn, a scrolled list not yet drawn again reads as the frame still shows
+// it, a detail the painter cut reads cut, and hollow boxes read as U+FFFD.
+TEST(PaintGlyphs, TheSelectedCompletionRowIsReadFromTheFrame) {
+  const std::string longDetail = "void go(int alpha, int beta, int gamma, int delta)";
+  struct Case {
+    const char* what;
+    int selected, top;  // set after the first painting
+    bool paintAgain;    // painted again after the change
+    bool boxes;         // the label's glyphs were hollow boxes
+    bool longDetail;    // the second item's detail is longer than the list is wide
+    const char* shown;  // what the frame shows (its start when `lacks` is given)
+    const char* lacks;  // what the popup holds but the frame does not show, or null
+    bool asHeld;        // the frame shows the row as the popup holds it
+  };
+  const Case cases[] = {
+      {"drawn", 0, 0, false, false, false, "field|count|int", nullptr, true},
+      {"another row selected and drawn", 1, 0, true, false, false, "fn|go|void go()", nullptr, true},
+      {"scrolled, not yet drawn again", 1, 1, false, false, false, "field|count|int", nullptr, false},
+      {"scrolled and drawn", 1, 1, true, false, false, "fn|go|void go()", nullptr, true},
+      {"the label drawn as hollow boxes", 0, 0, false, true, false, "field|\uFFFD", "count", false},
+      {"the detail cut by the painter", 1, 0, true, false, true, "fn|go|void go(int alpha", "delta)", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Painted p("int q = p.\nnext line");
+    ASSERT_TRUE(p.font.face);
+    lsp::Completion_Item field{.label = "count", .kind = 5, .detail = "int"};
+    lsp::Completion_Item fn{.label = "go", .kind = 3, .detail = c.longDetail ? longDetail : "void go()"};
+    p.e.lsp.server.client.completion_items = {field, fn};
+    p.e.lsp.completion.active = true;
+    p.e.lsp.completion.filtered = {0, 1};
+    p.e.buffer.cursors[0].caret = p.e.buffer.cursors[0].anchor = {0, 10};
+    EXPECT_EQ(editor_completion_row_drawn(p.e, p.drawn), "||") << "held, but no frame drew it";
+    p.paint();
+    ASSERT_EQ(editor_completion_row_drawn(p.e, p.drawn), "field|count|int");
+    p.e.lsp.completion.selected = c.selected;
+    p.e.lsp.completion.top = c.top;
+    if (c.paintAgain) p.paint();
+    if (c.boxes)
+      for (Drawn_Glyph& g : p.drawn)
+        if (g.cp == 'c' || g.cp == 'o' || g.cp == 'u' || g.cp == 'n' || g.cp == 't') g.missing = true;
+    std::string row = editor_completion_row_drawn(p.e, p.drawn);
+    // What the popup holds for the selected row, which reading the items
+    // instead of the frame would have answered.
+    const lsp::Completion_Item& item = p.e.lsp.server.client.completion_items[size_t(c.selected)];
+    lsp::Row_Parts parts = lsp::completion_row_parts(item);
+    const std::string held = parts.tag + "|" + item.label + parts.suffix + "|" + parts.detail;
+    EXPECT_EQ(row == held, c.asHeld) << row << " against " << held;
+    if (c.lacks)
+      EXPECT_TRUE(row.starts_with(c.shown) && row.find(c.lacks) == std::string::npos) << row;
+    else
+      EXPECT_EQ(row, c.shown);
+  }
+  Painted closed("x");
+  EXPECT_EQ(editor_completion_row_drawn(closed.e, closed.drawn), "closed");
+}
+
+// The hover and diagnostic popups are read from the glyphs the frame
+// painted on their rows, not from what the server sent: a popup held but
+// not drawn yet reads empty, lines past the box's last row are not there,
+// hollow boxes read as U+FFFD, and the text under the box is not read.
+TEST(PaintGlyphs, APopupIsReadFromTheGlyphsItPainted) {
+  std::string longText;
+  for (int i = 1; i <= 30; ++i) longText += "line " + std::to_string(i) + "\n";
+  struct Case {
+    const char* what;
+    const char* popup;  // "hover" or "tooltip"
+    std::string text;   // the hover text or the diagnostic's message
+    bool paint;         // painted after the popup opened
+    bool boxes;         // the glyphs 'D' and 'm' were hollow boxes
+    const char* shows;  // a part the frame shows
+    const char* lacks;  // a part the popup holds but the frame does not show, or null
+  };
+  const Case cases[] = {
+      {"hover drawn", "hover", "Documented returns its argument.", true, false, "Documented returns its argument.",
+       nullptr},
+      {"hover held, not drawn yet", "hover", "Documented returns its argument.", false, false, "", "Documented"},
+      {"hover longer than its box", "hover", longText, true, false, "line 1 line 2", "line 30"},
+      {"hover drawn as hollow boxes", "hover", "Documented returns its argument.", true, true, "\uFFFDocu\uFFFDente",
+       "Documented"},
+      {"tooltip drawn", "tooltip", "missing_two", true, false, "error: missing_two", nullptr},
+      {"tooltip held, not drawn yet", "tooltip", "missing_two", false, false, "", "missing_two"},
+      {"tooltip drawn as hollow boxes", "tooltip", "missing_two", true, true, "error: \uFFFDissing_two", "missing"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Painted p("int a;\nint b;\nint c;\nint d;\nint value = documented(1);\nint f;\nint g;\nint h;\n");
+    ASSERT_TRUE(p.font.face);
+    lsp::Editor_Lsp& L = p.e.lsp;
+    L.server.lsp_enabled = true;
+    const std::string_view popup = c.popup;
+    if (popup == "hover") {
+      L.server.client.hover_text = c.text;
+      L.hover.anchor = {4, 12};
+      L.hover.visible = true;
+    } else {
+      L.overlay.entries = {lsp::Diag{.start = {4, 4}, .end = {4, 9}, .severity = 1, .message = c.text}};
+      L.tip_source = lsp::Tip_Source::Mouse;
+      L.tip_pos = {4, 6};
+    }
+    if (c.paint) p.paint();
+    if (c.boxes)
+      for (Drawn_Glyph& g : p.drawn)
+        if (g.cp == 'D' || g.cp == 'm') g.missing = true;
+    const std::string got = editor_popup_drawn(p.e, p.drawn, popup);
+    EXPECT_NE(got.find(c.shows), std::string::npos) << got;
+    // What reading the server's text instead of the frame would have found.
+    const std::string held = popup == "hover" ? c.text : "error: " + c.text;
+    if (c.lacks) {
+      EXPECT_EQ(got.find(c.lacks), std::string::npos) << got;
+      EXPECT_NE(held.find(c.lacks), std::string::npos) << "the popup holds it";
+    }
+    EXPECT_EQ(got.find("int"), std::string::npos) << "the text under the box: " << got;
+  }
+  Painted closed("x");
+  EXPECT_EQ(editor_popup_drawn(closed.e, closed.drawn, "hover"), "closed");
+  EXPECT_EQ(editor_popup_drawn(closed.e, closed.drawn, "tooltip"), "closed");
 }
 
 }  // namespace

@@ -381,6 +381,77 @@ TEST(FontLayout, WrapsAtSpacesAndCountsLines) {
 
 namespace {
 
+// The log of drawn texts keeps a string as it was drawn, with the box of
+// its glyphs, and not one that left nothing in the picture: outside the
+// log's bounds, cut away by the clip rectangle, or without a glyph that has
+// a picture. A character the font lacks is left out for a glyph font (which
+// draws nothing there) and reads U+FFFD for TrueType (a hollow box). It
+// keeps at most its limit.
+TEST_F(FontFiles, TheDrawnTextLogKeepsWhatReachedThePicture) {
+  struct Case {
+    const char* what;
+    const char* font;  // null: the glyph font
+    const char* text;
+    Vec2 at;
+    bool clipped;
+    const char* drawn;  // null: nothing logged
+  };
+  const Case cases[] = {
+      {"inside", nullptr, "AB", {4, 4}, false, "AB"},
+      {"outside the bounds", nullptr, "AB", {400, 4}, false, nullptr},
+      {"cut away by the clip", nullptr, "AB", {4, 4}, true, nullptr},
+      {"no glyph with a picture", nullptr, "\xE2\x98\x83", {4, 4}, false, nullptr},
+      {"a character the glyph font lacks",
+       nullptr,
+       "A\xE2\x98\x83"
+       "B",
+       {4, 4},
+       false,
+       "AB"},
+      {"TrueType, inside", "engine:default_font", "AB", {4, 4}, false, "AB"},
+      {"TrueType, a character the font lacks",
+       "engine:default_font",
+       "A\xEE\x80\x80"
+       "B",
+       {4, 4},
+       false,
+       "A\xEF\xBF\xBD"
+       "B"},
+      {"TrueType, outside the bounds", "engine:default_font", "AB", {400, 4}, false, nullptr},
+  };
+  std::string path = (dir / "fonts/f.fnt").string();
+  FrameArena arena;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DrawnTextLog log;
+    log.bounds = SDL_FRect{0, 0, 100, 100};
+    int owner = 0;
+    log.owner = &owner;
+    DrawnText_SetLog(&log);
+    DrawState_Get() = DrawState{};
+    SDL_Rect clip{60, 60, 10, 10};
+    SetRenderClipRect(r, c.clipped ? &clip : nullptr);
+    DrawTextWrapped(&m, c.text, c.font ? std::string(c.font) : path, {255, 255, 255, 255}, c.at, 20, 0, arena);
+    SetRenderClipRect(r, nullptr);
+    DrawnText_SetLog(nullptr);
+    ASSERT_EQ(log.texts.size(), c.drawn ? 1u : 0u);
+    if (!c.drawn) continue;
+    EXPECT_EQ(log.texts[0].text, c.drawn);
+    EXPECT_EQ(log.texts[0].owner, &owner);
+    EXPECT_GE(log.texts[0].rect.w, 10);
+    EXPECT_GE(log.texts[0].rect.x, c.at.x);
+  }
+  DrawnTextLog log;
+  log.bounds = SDL_FRect{0, 0, 100, 100};
+  log.limit = 2;
+  DrawnText_SetLog(&log);
+  for (int i = 0; i < 5; ++i) DrawTextWrapped(&m, "A", path, {255, 255, 255, 255}, {4, 4}, 20, 0, arena);
+  DrawnText_SetLog(nullptr);
+  EXPECT_EQ(log.texts.size(), 2u) << "bounded per frame";
+  DrawTextWrapped(&m, "A", path, {255, 255, 255, 255}, {4, 4}, 20, 0, arena);
+  EXPECT_EQ(log.texts.size(), 2u) << "nothing is logged once the log is taken away";
+}
+
 TEST_F(FontFiles, BitmapTextSnapsUnderScaleAndBatchesPerPage) {
   // Glyph B sits on page 1 only.
   std::string two = kText;
