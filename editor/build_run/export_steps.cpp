@@ -20,6 +20,7 @@
 #include "base/open_below.h"
 #include "base/parallel_for.h"
 #include "base/process.h"
+#include "base/text_lines.h"
 #include "base/whole_file.h"
 #include "engine/core/join_path.h"
 #include "engine/resources/pack.h"
@@ -423,11 +424,7 @@ std::vector<std::string> Export_ParseLdd(std::string_view output) {
     if (a == std::string_view::npos) return std::string_view{};
     return s.substr(a, s.find_last_not_of(space) - a + 1);
   };
-  while (!output.empty()) {
-    size_t nl = output.find('\n');
-    std::string_view line = output.substr(0, nl);
-    output = nl == std::string_view::npos ? std::string_view{} : output.substr(nl + 1);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  for (std::string_view line : ambervane::TextLines(output)) {
     line = trim(line);
     size_t arrow = line.find(" => ");
     std::string_view name = line.substr(0, arrow);

@@ -21,6 +21,7 @@
 
 #include "base/atomic_file.h"
 #include "base/process.h"
+#include "base/text_lines.h"
 #include "editor/build_run/player_build.h"
 #include "editor/build_run/toolchain.h"
 #include "editor/plugins/plugin_host_table.h"
@@ -213,16 +214,9 @@ void pollBuild(State& s) {
   g.process = -1;
   int64_t index = g.building;
   g.building = -1;
-  std::string_view out = g.output;
-  while (!out.empty()) {
-    size_t nl = out.find('\n');
-    std::string_view line = out.substr(0, nl);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  for (std::string_view line : ambervane::TextLines(g.output))
     if (line.find_first_not_of(" \t\r\n") != std::string_view::npos)
       s.output.push_back(LogLine{LogLevel::Error, std::string(line)});
-    if (nl == std::string_view::npos) break;
-    out.remove_prefix(nl + 1);
-  }
   g.output.clear();
   if (index < 0 || index >= int64_t(g.records.size())) return;
   PluginRecord& r = g.records[size_t(index)];

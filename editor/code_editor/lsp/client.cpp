@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "base/process.h"
+#include "base/text_lines.h"
 #include "code_editor/lsp/dispatch.h"
 
 namespace code_editor::lsp {
@@ -211,11 +212,7 @@ Frame decode_message(std::string_view buf) {
   std::string_view headers = buf.substr(0, blank);
   long long length = -1;
   bool have = false;
-  while (!headers.empty()) {
-    size_t nl = headers.find('\n');
-    std::string_view line = headers.substr(0, nl);
-    headers = nl == std::string_view::npos ? std::string_view() : headers.substr(nl + 1);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  for (std::string_view line : ambervane::TextLines(headers)) {
     size_t colon = line.find(':');
     if (colon == std::string_view::npos) continue;
     auto trim = [](std::string_view s) {

@@ -18,6 +18,7 @@
 #include <cstring>
 
 #include "base/process.h"
+#include "base/text_lines.h"
 
 namespace orvel {
 
@@ -105,14 +106,8 @@ std::vector<std::string> zenity_arguments(const Dialog_Request& req, const std::
 
 std::vector<std::string> zenity_parse_output(std::string_view out) {
   std::vector<std::string> paths;
-  while (!out.empty()) {
-    size_t nl = out.find('\n');
-    std::string_view line = out.substr(0, nl);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  for (std::string_view line : ambervane::TextLines(out))
     if (!line.empty()) paths.emplace_back(line);
-    if (nl == std::string_view::npos) break;
-    out.remove_prefix(nl + 1);
-  }
   return paths;
 }
 
