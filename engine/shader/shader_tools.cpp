@@ -54,7 +54,7 @@ ToolRun Shader_Run(const std::vector<std::string>& words) {
     r.output = "couldn't run : no program";
     return r;
   }
-  // A bare name is a file of the working folder, as posix_spawn takes it;
+  // A bare name is a file of the working folder, never looked up on PATH;
   // standard input stays the caller's.
   ProcessResult p = Process_Run({.argv = words, .input = ProcessStream::Inherit, .lookUp = false});
   if (!p.started) {
