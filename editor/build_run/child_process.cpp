@@ -2,17 +2,16 @@
 // programs (the compiler, the player asked to describe its scripts, the game).
 #include "editor/build_run/child_process.h"
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <dirent.h>
 
 #include <cstdio>
 #include <cstring>
 
-extern char** environ;
+#include "base/process.h"
 
 namespace ambervane_editor {
 
@@ -32,8 +31,6 @@ std::vector<pid_t>& liveGroups() {
 
 void forget(pid_t pid) { std::erase(liveGroups(), pid); }
 
-void nonBlocking(int fd) { ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK); }
-
 ChildWait fromStatus(int status) {
   ChildWait w;
   w.exited = true;
@@ -49,66 +46,28 @@ ChildStart Child_Start(ChildProcess& c, const std::vector<std::string>& argv, co
     r.error = "no program named";
     return r;
   }
-  int out[2] = {-1, -1}, in[2] = {-1, -1};
-  if (::pipe2(out, O_CLOEXEC) != 0) {
-    r.error = std::strerror(errno);
-    return r;
-  }
-  // A roomier pipe lets a chatty child write on while the editor draws a
-  // frame, and wakes it less often: the editor's reads stay 4096 bytes. The
-  // default room stays when the system refuses.
-  ::fcntl(out[0], F_SETPIPE_SZ, 1 << 20);
-  // Without an input pipe the child reads an empty file, never the editor's
-  // own standard input.
-  int devNull = -1;
-  if (!withInput || ::pipe2(in, O_CLOEXEC) != 0) {
-    in[0] = in[1] = -1;
-    devNull = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-  }
-  posix_spawn_file_actions_t fa;
-  posix_spawnattr_t attr;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawnattr_init(&attr);
   // A group of its own: a signal to the group reaches everything it starts.
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-  posix_spawnattr_setpgroup(&attr, 0);
-  sigset_t def, none;
-  sigemptyset(&def);
-  sigaddset(&def, SIGPIPE);
-  sigemptyset(&none);
-  posix_spawnattr_setsigdefault(&attr, &def);
-  posix_spawnattr_setsigmask(&attr, &none);
-  int stdinFd = in[0] >= 0 ? in[0] : devNull;
-  if (stdinFd >= 0) posix_spawn_file_actions_adddup2(&fa, stdinFd, 0);
-  posix_spawn_file_actions_adddup2(&fa, out[1], 1);
-  posix_spawn_file_actions_adddup2(&fa, out[1], 2);
-  // Descriptors a library opened without close-on-exec stop here too.
-  posix_spawn_file_actions_addclosefrom_np(&fa, 3);
-  if (!dir.empty()) posix_spawn_file_actions_addchdir_np(&fa, dir.c_str());
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  pid_t pid = 0;
-  int err = ::posix_spawnp(&pid, args[0], &fa, &attr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&fa);
-  posix_spawnattr_destroy(&attr);
-  // The child's ends close here whether or not it started, so the end of
-  // its output arrives when it exits.
-  closeFd(out[1]);
-  closeFd(in[0]);
-  closeFd(devNull);
+  // Without an input pipe the child reads an empty file, never the editor's
+  // own standard input. A roomier pipe lets a chatty child write on while
+  // the editor draws a frame, and wakes it less often: the editor's reads
+  // stay 4096 bytes.
+  ambervane::Process p;
+  int err =
+      ambervane::Process_Start(p, {.argv = argv,
+                                   .dir = dir,
+                                   .input = withInput ? ambervane::ProcessStream::Pipe : ambervane::ProcessStream::Null,
+                                   .errors = ambervane::ProcessStream::Merge,
+                                   .newGroup = true,
+                                   .nonBlocking = true,
+                                   .outputPipeSize = 1 << 20});
   if (err != 0) {
-    closeFd(out[0]);
-    closeFd(in[1]);
     r.error = std::strerror(err);
     return r;
   }
-  nonBlocking(out[0]);
-  if (in[1] >= 0) nonBlocking(in[1]);
-  c.pid = pid;
-  liveGroups().push_back(pid);
-  c.output = out[0];
-  c.input = in[1];
+  c.pid = p.pid;
+  liveGroups().push_back(p.pid);
+  c.output = p.output;
+  c.input = p.input;
   r.ok = true;
   return r;
 }

@@ -11,24 +11,25 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/process.h"
 #include "editor/build_run/export_steps.h"
 
 namespace ambervane_editor {
 
 std::string ExportRun_Spawn(ExportRunState& r, const std::vector<std::string>& argv, const std::string& dir) {
   if (argv.empty()) return "no program";
-  int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0) return std::strerror(errno);
-  std::string error;
-  pid_t pid = Export_Spawn(argv, dir, fds[1], fds[1], &error);
-  ::close(fds[1]);
-  if (pid < 0) {
-    ::close(fds[0]);
-    return error;
-  }
-  ::fcntl(fds[0], F_SETFL, ::fcntl(fds[0], F_GETFL) | O_NONBLOCK);
-  r.pid = pid;
-  r.pipe = fds[0];
+  // Its own process group, so the whole command (compiler and linker) can
+  // be stopped together; output and error on one pipe.
+  ambervane::Process p;
+  int e = ambervane::Process_Start(p, {.argv = argv,
+                                       .dir = dir,
+                                       .input = ambervane::ProcessStream::Null,
+                                       .errors = ambervane::ProcessStream::Merge,
+                                       .newGroup = true,
+                                       .nonBlocking = true});
+  if (e != 0) return std::strerror(e);
+  r.pid = p.pid;
+  r.pipe = p.output;
   r.running = true;
   r.pending.clear();
   return {};

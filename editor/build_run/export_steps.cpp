@@ -4,10 +4,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fmt/format.h>
-#include <poll.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -22,11 +19,11 @@
 #include "base/copy_bytes.h"
 #include "base/open_below.h"
 #include "base/parallel_for.h"
+#include "base/process.h"
+#include "base/text_lines.h"
 #include "base/whole_file.h"
 #include "engine/core/join_path.h"
 #include "engine/resources/pack.h"
-
-extern char** environ;
 
 namespace ambervane_editor {
 
@@ -427,11 +424,7 @@ std::vector<std::string> Export_ParseLdd(std::string_view output) {
     if (a == std::string_view::npos) return std::string_view{};
     return s.substr(a, s.find_last_not_of(space) - a + 1);
   };
-  while (!output.empty()) {
-    size_t nl = output.find('\n');
-    std::string_view line = output.substr(0, nl);
-    output = nl == std::string_view::npos ? std::string_view{} : output.substr(nl + 1);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  for (std::string_view line : ambervane::TextLines(output)) {
     line = trim(line);
     size_t arrow = line.find(" => ");
     std::string_view name = line.substr(0, arrow);
@@ -504,90 +497,23 @@ std::string Export_RunFileStep(const ExportStep& s, const std::string& captured,
   return {};
 }
 
-pid_t Export_Spawn(const std::vector<std::string>& argv, const std::string& dir, int outFd, int errFd,
-                   std::string* error) {
-  if (argv.empty()) {
-    *error = "no program";
-    return -1;
-  }
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&fa, outFd, 1);
-  posix_spawn_file_actions_adddup2(&fa, errFd, 2);
-  if (!dir.empty()) posix_spawn_file_actions_addchdir_np(&fa, dir.c_str());
-  posix_spawnattr_t attr;
-  posix_spawnattr_init(&attr);
-  // Its own process group, so the whole command (compiler and linker) can
-  // be stopped together.
-  posix_spawnattr_setpgroup(&attr, 0);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  pid_t pid = -1;
-  int e = ::posix_spawnp(&pid, args[0], &fa, &attr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&fa);
-  posix_spawnattr_destroy(&attr);
-  if (e != 0) {
-    *error = errnoText(e);
-    return -1;
-  }
-  return pid;
-}
-
 CommandResult Export_RunCommand(const std::vector<std::string>& argv, const std::string& dir) {
   CommandResult r;
   if (argv.empty()) {
     r.error = "no program";
     return r;
   }
-  int outPipe[2], errPipe[2];
-  if (::pipe2(outPipe, O_CLOEXEC) != 0) {
-    r.error = errnoText(errno);
-    return r;
-  }
-  if (::pipe2(errPipe, O_CLOEXEC) != 0) {
-    r.error = errnoText(errno);
-    ::close(outPipe[0]), ::close(outPipe[1]);
-    return r;
-  }
-  std::string error;
-  pid_t pid = Export_Spawn(argv, dir, outPipe[1], errPipe[1], &error);
-  ::close(outPipe[1]), ::close(errPipe[1]);
-  if (pid < 0) {
-    ::close(outPipe[0]), ::close(errPipe[0]);
-    r.error = error;
+  // Its own process group, as the export's own commands run.
+  ambervane::ProcessResult p =
+      ambervane::Process_Run({.argv = argv, .dir = dir, .input = ambervane::ProcessStream::Null, .newGroup = true});
+  if (!p.started) {
+    r.error = p.error;
     return r;
   }
   r.started = true;
-  pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
-  std::string* sinks[2] = {&r.out, &r.err};
-  int open = 2;
-  char buf[65536];
-  while (open > 0) {
-    if (::poll(fds, 2, -1) < 0) {
-      if (errno == EINTR) continue;
-      break;
-    }
-    for (int i = 0; i < 2; ++i) {
-      if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-      ssize_t n = ::read(fds[i].fd, buf, sizeof buf);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        ::close(fds[i].fd);
-        fds[i].fd = -1;
-        --open;
-      } else {
-        sinks[i]->append(buf, size_t(n));
-      }
-    }
-  }
-  for (pollfd& p : fds)
-    if (p.fd >= 0) ::close(p.fd);
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  r.out = std::move(p.out);
+  r.err = std::move(p.err);
+  r.exitCode = p.end.status();
   return r;
 }
 

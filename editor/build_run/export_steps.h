@@ -47,13 +47,8 @@ std::vector<std::string> Export_ParseLdd(std::string_view output);
 // Marks the Windows program at `path` as a GUI program.
 std::string Export_SetWindowsSubsystem(const std::string& path);
 
-// Starts argv in `dir` (empty: this process's folder) in a process group of
-// its own (its id is the pid), standard input from /dev/null and standard
-// output and error on the given descriptors; -1 with `error` when it can't.
-pid_t Export_Spawn(const std::vector<std::string>& argv, const std::string& dir, int outFd, int errFd,
-                   std::string* error);
-
-// Runs argv in `dir` (empty: this process's folder) to its end, collecting
+// Runs argv in `dir` (empty: this process's folder) to its end, in a
+// process group of its own with standard input from /dev/null, collecting
 // its standard output and error apart. False with `error` set when it could
 // not start; otherwise `exitCode` holds its exit code (128 + signal when a
 // signal ended it).

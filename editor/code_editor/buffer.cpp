@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "base/atomic_file.h"
+#include "base/text_lines.h"
 #include "base/whole_file.h"
 #include "vexa/itemize/grapheme.h"
 
@@ -233,15 +234,7 @@ Buffer buffer_init() { return Buffer{}; }
 
 std::vector<std::string_view> buffer_split_lines(std::string_view text) {
   std::vector<std::string_view> pieces;
-  size_t from = 0;
-  for (;;) {
-    size_t lf = text.find('\n', from);
-    std::string_view p = text.substr(from, lf == std::string_view::npos ? std::string_view::npos : lf - from);
-    if (!p.empty() && p.back() == '\r') p.remove_suffix(1);
-    pieces.push_back(p);
-    if (lf == std::string_view::npos) break;
-    from = lf + 1;
-  }
+  for (std::string_view p : ambervane::TextLines(text, {.lastEmpty = true})) pieces.push_back(p);
   return pieces;
 }
 

@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "base/text_lines.h"
 #include "editor/main_view/panel_chrome.h"
 #include "editor/project/git_ops.h"
 #include "editor/project/git_run.h"
@@ -387,18 +388,12 @@ View diffColumn(orvel::Ctx<Msg>* ctx, const State& s) {
     return col({header, Panel_Text("Reading...", th.fg_muted, th.font_sm), flex(View_Spacer{})}, th.spacing_sm,
                th.spacing_sm, 0, 0, Main_Align::Start, Cross_Align::Stretch);
   }
-  std::string_view rest = s.git.diffText;
-  while (!rest.empty()) {
+  for (std::string_view l : ambervane::TextLines(s.git.diffText)) {
     if (d->lines.size() == kDiffLines) {
       d->more = true;
       break;
     }
-    size_t nl = rest.find('\n');
-    std::string_view l = rest.substr(0, nl);
-    if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
     d->lines.push_back(l);
-    if (nl == std::string_view::npos) break;
-    rest.remove_prefix(nl + 1);
   }
   return col({header, flex(sized(ctx, d, diffList))}, th.spacing_sm, th.spacing_sm, 0, 0, Main_Align::Start,
              Cross_Align::Stretch);

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+#include "base/text_lines.h"
 #include "editor/play/live_message.h"
 #include "editor/play/play_session.h"
 #include "editor/store/console_log.h"
@@ -170,7 +171,7 @@ std::string_view Live_NoNodesText(const LiveState& live) {
 }
 
 void Live_Ingest(State& s, std::string_view message) {
-  while (!message.empty() && message.back() == '\r') message.remove_suffix(1);
+  message = ambervane::Line_DropCR(message, true);
   // One record and document kept between messages: a game sends several a
   // second, and their buffers keep their room.
   static thread_local LiveMessage m;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "base/text_lines.h"
 #include "editor/build_run/toolchain.h"
 #include "editor/play/live_edit.h"
 #include "editor/play/play_session.h"
@@ -50,8 +51,7 @@ void reloadLine(State& s, std::string_view line) {
     }
     return;
   }
-  while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  ParsedLogLine p = parseLogLine(line);
+  ParsedLogLine p = parseLogLine(ambervane::Line_DropCR(line, true));
   Play_OutputLine(s, p.level, Output_ShownText(p.text));
 }
 

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "base/text_lines.h"
 #include "editor/build_run/toolchain.h"
 #include "editor/play/live_edit.h"
 #include "editor/project/assets_file.h"
@@ -285,8 +286,7 @@ void Play_EmitLine(State& s, std::string_view line, bool cut) {
       Live_Ingest(s, line.substr(7));
     return;
   }
-  while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  ParsedLogLine p = parseLogLine(line);
+  ParsedLogLine p = parseLogLine(ambervane::Line_DropCR(line, true));
   Output_AppendBounded(s.play.output == OutputMode::Build ? s.output : s.log, p.level, Output_ShownText(p.text));
 }
 

@@ -7,7 +7,6 @@
 #include <elf.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,6 +20,8 @@
 #include <fmt/format.h>
 
 #include "base/atomic_file.h"
+#include "base/process.h"
+#include "base/text_lines.h"
 #include "editor/build_run/player_build.h"
 #include "editor/build_run/toolchain.h"
 #include "editor/plugins/plugin_host_table.h"
@@ -36,8 +37,6 @@
 #include "editor/store/tool_handlers.h"
 #include "engine/core/join_path.h"
 #include "orvel/core/command.h"
-
-extern char** environ;
 
 namespace ambervane_editor {
 
@@ -177,28 +176,18 @@ void startBuild(State& s, size_t index, int64_t newest, const std::string& plugi
   std::string shown;
   for (const std::string& a : args) shown += (shown.empty() ? "" : " ") + a;
   s.output.push_back(LogLine{LogLevel::Info, "Plugin " + r.folder + ": $ " + shown});
-  int fd[2];
-  if (pipe2(fd, O_CLOEXEC) != 0) return fail(s, r, std::string("couldn't create a pipe: ") + std::strerror(errno));
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&fa, fd[1], 1);
-  posix_spawn_file_actions_adddup2(&fa, fd[1], 2);
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = -1;
-  int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&fa);
-  close(fd[1]);
-  if (rc != 0) {
-    close(fd[0]);
-    return fail(s, r, "couldn't run " + odin + ": " + std::strerror(rc));
-  }
-  fcntl(fd[0], F_SETFL, fcntl(fd[0], F_GETFL) | O_NONBLOCK);
+  // The compiler's path is run as it is, its output and errors on one pipe
+  // read once per tick.
+  ambervane::Process p;
+  int rc = ambervane::Process_Start(p, {.argv = args,
+                                        .input = ambervane::ProcessStream::Null,
+                                        .errors = ambervane::ProcessStream::Merge,
+                                        .lookUp = false,
+                                        .nonBlocking = true});
+  if (rc != 0) return fail(s, r, "couldn't run " + odin + ": " + std::strerror(rc));
   g.building = int64_t(index);
-  g.process = pid;
-  g.pipe = fd[0];
+  g.process = p.pid;
+  g.pipe = p.output;
   r.status = PluginStatus::Building;
 }
 
@@ -225,16 +214,9 @@ void pollBuild(State& s) {
   g.process = -1;
   int64_t index = g.building;
   g.building = -1;
-  std::string_view out = g.output;
-  while (!out.empty()) {
-    size_t nl = out.find('\n');
-    std::string_view line = out.substr(0, nl);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  for (std::string_view line : ambervane::TextLines(g.output))
     if (line.find_first_not_of(" \t\r\n") != std::string_view::npos)
       s.output.push_back(LogLine{LogLevel::Error, std::string(line)});
-    if (nl == std::string_view::npos) break;
-    out.remove_prefix(nl + 1);
-  }
   g.output.clear();
   if (index < 0 || index >= int64_t(g.records.size())) return;
   PluginRecord& r = g.records[size_t(index)];

@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 
 #include "base/atomic_file.h"
+#include "base/text_lines.h"
 #include "editor/project/git_run.h"
 #include "editor/project/git_snapshot.h"
 #include "engine/core/join_path.h"
@@ -112,16 +113,10 @@ std::string untrackedDiff(const GitDiffJob& job) {
     return fmt::format("New binary file {} ({} bytes)", job.path, size);
   std::string text = "New file " + job.path + "\n";
   text.reserve(bytes.size() + bytes.size() / 16 + 64);
-  std::string_view rest = bytes;
-  while (!rest.empty()) {
-    size_t nl = rest.find('\n');
-    std::string_view l = rest.substr(0, nl);
-    if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
+  for (std::string_view l : ambervane::TextLines(bytes)) {
     text += '+';
     text += l;
     text += '\n';
-    if (nl == std::string_view::npos) break;
-    rest.remove_prefix(nl + 1);
   }
   if (size > bytes.size()) text += truncatedLine(size) + "\n";
   return text;

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/text_lines.h"
 #include "editor/project/git_run.h"
 #include "editor/project/outside_editor.h"
 #include "engine/core/join_path.h"
@@ -45,15 +46,7 @@ struct Runner {
 void rootAndPrefix(std::string out, GitSnapshot& snap, std::string& gitDir) {
   while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
   std::vector<std::string_view> lines;
-  std::string_view rest = out;
-  for (;;) {
-    size_t nl = rest.find('\n');
-    std::string_view line = rest.substr(0, nl);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
-    if (nl == std::string_view::npos) break;
-    rest.remove_prefix(nl + 1);
-  }
+  for (std::string_view line : ambervane::TextLines(out, {.lastEmpty = true})) lines.push_back(line);
   snap.repoRoot = std::string(Git_Trim(lines[0]));
   snap.prefix = lines.size() > 1 ? std::string(Git_Trim(lines[1])) : std::string();
   gitDir = lines.size() > 2 ? std::string(Git_Trim(lines[2])) : std::string();
@@ -208,14 +201,9 @@ std::vector<std::string> Git_ZeroSeparated(std::string_view text) {
 
 std::vector<std::string> Git_NonEmptyLines(std::string_view text) {
   std::vector<std::string> out;
-  while (!text.empty()) {
-    size_t nl = text.find('\n');
-    std::string_view line = text.substr(0, nl);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  for (std::string_view line : ambervane::TextLines(text)) {
     line = Git_Trim(line);
     if (!line.empty()) out.emplace_back(line);
-    if (nl == std::string_view::npos) break;
-    text.remove_prefix(nl + 1);
   }
   return out;
 }

@@ -1,9 +1,7 @@
 // Outside programs: lookup, Zed's tool, the command line, start and watch.
 #include "editor/project/outside_editor.h"
 
-#include <fcntl.h>
 #include <fmt/format.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,10 +14,9 @@
 #include <filesystem>
 #include <thread>
 
+#include "base/process.h"
 #include "editor/project/ols_config.h"
 #include "engine/core/join_path.h"
-
-extern char** environ;
 #include "engine/formats/text_forms.h"
 
 namespace ambervane_editor {
@@ -141,25 +138,17 @@ std::vector<std::string> Script_EditorCommand(const std::string& program, std::s
 }
 
 pid_t Process_Spawn(const std::vector<std::string>& argv, const std::string& folder, int& err) {
-  err = 0;
-  std::vector<char*> cargv;
-  for (const std::string& a : argv) cargv.push_back(const_cast<char*>(a.c_str()));
-  cargv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-  // The child gets standard input, output and error only: descriptors the
-  // editor holds open (project files, sockets, pipes) never leak into it.
-  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-  pid_t pid = -1;
-  int rc = posix_spawn(&pid, cargv[0], &actions, nullptr, cargv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) {
-    err = rc;
-    return -1;
-  }
-  return pid;
+  // The path is run as it is; the program writes to the editor's terminal.
+  // It gets standard input, output and error only: descriptors the editor
+  // holds open (project files, sockets, pipes) never leak into it.
+  ambervane::Process p;
+  err = ambervane::Process_Start(p, {.argv = argv,
+                                     .dir = folder,
+                                     .input = ambervane::ProcessStream::Null,
+                                     .output = ambervane::ProcessStream::Inherit,
+                                     .errors = ambervane::ProcessStream::Inherit,
+                                     .lookUp = false});
+  return err == 0 ? p.pid : -1;
 }
 
 void Process_ReapInBackground(pid_t pid) { reapLater(pid); }

@@ -1,6 +1,6 @@
 // The user's own code editor: finding programs by name or path, Zed's
 // command-line tool in place of its app, the command line from the argument
-// template, starting the program (an argument vector through posix_spawn,
+// template, starting the program (an argument vector through the one runner,
 // never a shell) and watching it for a while so that a program that fails
 // at once is reported. Every started child is reaped, also one that outlives
 // the watch.

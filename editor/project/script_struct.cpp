@@ -1,6 +1,7 @@
 // The script struct's text rules: finding it, naming a field, the comma.
 #include "editor/project/script_struct.h"
 
+#include "base/text_lines.h"
 #include "base/utf8.h"
 
 namespace ambervane_editor {
@@ -54,15 +55,7 @@ bool wordChar(char32_t c) {
 
 std::vector<std::string_view> Script_Lines(std::string_view text) {
   std::vector<std::string_view> lines;
-  size_t start = 0;
-  while (true) {
-    size_t nl = text.find('\n', start);
-    std::string_view l = text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
-    if (l.ends_with('\r')) l.remove_suffix(1);
-    lines.push_back(l);
-    if (nl == std::string_view::npos) break;
-    start = nl + 1;
-  }
+  for (std::string_view l : ambervane::TextLines(text, {.lastEmpty = true})) lines.push_back(l);
   return lines;
 }
 

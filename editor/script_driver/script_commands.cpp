@@ -7,9 +7,7 @@
 
 #include <SDL.h>
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +17,7 @@
 #include <filesystem>
 
 #include "base/atomic_file.h"
+#include "base/process.h"
 #include "base/whole_file.h"
 #include "editor/assets/tool_process.h"
 #include "editor/store/msg.h"
@@ -43,8 +42,6 @@
 #include "editor/script_driver/script_scenes.h"
 #include "editor/viewport/last_render.h"
 #include "orvel/widget/widget_store.h"
-
-extern char** environ;
 
 namespace ambervane_editor {
 
@@ -820,16 +817,13 @@ bool saveScreen(const ScriptLine& l) {
   std::string why;
   std::string file = Script_PicturePath(l.argText, &why);
   if (file.empty()) return failed(l.line + ": " + why);
-  pid_t pid = 0;
-  std::vector<std::string> argv = {"import", "-window", "root", file};
-  std::vector<char*> args;
-  for (std::string& a : argv) args.push_back(a.data());
-  args.push_back(nullptr);
-  if (::posix_spawnp(&pid, "import", nullptr, nullptr, args.data(), environ) != 0)
-    return failed(l.line + ": import (ImageMagick) could not start");
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return failed(l.line + ": import could not take the picture");
+  // Its streams are the test driver's own.
+  ambervane::ProcessResult r = ambervane::Process_Run({.argv = {"import", "-window", "root", file},
+                                                       .input = ambervane::ProcessStream::Inherit,
+                                                       .output = ambervane::ProcessStream::Inherit,
+                                                       .errors = ambervane::ProcessStream::Inherit});
+  if (!r.started) return failed(l.line + ": import (ImageMagick) could not start");
+  if (!r.ok()) return failed(l.line + ": import could not take the picture");
   return ok(l);
 }
 

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "base/text_lines.h"
 #include "base/whole_file.h"
 #include "editor/store/code_host.h"
 #include "editor/store/console_log.h"
@@ -143,15 +144,7 @@ void Script_PutOnClipboard(std::string_view text) {
 
 std::vector<std::string> Script_SplitLines(std::string_view text) {
   std::vector<std::string> out;
-  size_t start = 0;
-  for (;;) {
-    size_t nl = text.find('\n', start);
-    std::string_view piece = text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
-    if (!piece.empty() && piece.back() == '\r') piece.remove_suffix(1);
-    out.emplace_back(piece);
-    if (nl == std::string_view::npos) break;
-    start = nl + 1;
-  }
+  for (std::string_view piece : ambervane::TextLines(text, {.lastEmpty = true})) out.emplace_back(piece);
   return out;
 }
 

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "base/text_lines.h"
 #include "editor/project/file_save.h"
 #include "engine/formats/scene_reader.h"
 
@@ -43,12 +44,7 @@ void Recent_Load(RecentProjects& r) {
   if (r.filePath.empty()) return;
   std::string text;
   if (!ambervane::ReadWholeFile(r.filePath, text)) return;
-  std::string_view rest = text;
-  while (!rest.empty()) {
-    size_t nl = rest.find('\n');
-    std::string_view line = rest.substr(0, nl);
-    rest = nl == std::string_view::npos ? std::string_view{} : rest.substr(nl + 1);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  for (std::string_view line : ambervane::TextLines(text)) {
     line = trim(line);
     if (line.empty() || r.paths.size() >= kRecentMax) continue;
     if (std::find(r.paths.begin(), r.paths.end(), line) != r.paths.end()) continue;

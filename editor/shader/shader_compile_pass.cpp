@@ -13,6 +13,7 @@
 #include <optional>
 #include <string_view>
 
+#include "base/text_lines.h"
 #include "editor/build_run/toolchain.h"
 #include "editor/project/write_target.h"
 #include "editor/store/console_log.h"
@@ -64,12 +65,7 @@ bool modTime(const std::string& path, struct timespec* out) {
 
 // One console line for each non-empty line of an error text.
 void logError(State& s, std::string_view text) {
-  size_t at = 0;
-  while (at <= text.size()) {
-    size_t nl = text.find('\n', at);
-    std::string_view line = text.substr(at, nl == std::string_view::npos ? std::string_view::npos : nl - at);
-    at = nl == std::string_view::npos ? text.size() + 1 : nl + 1;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  for (std::string_view line : ambervane::TextLines(text)) {
     while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
     while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
     if (!line.empty()) logLine(s, LogLevel::Error, std::string(line));

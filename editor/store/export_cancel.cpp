@@ -1,6 +1,7 @@
 // Cancelling the export.
 #include "editor/store/export_cancel.h"
 
+#include "base/text_lines.h"
 #include "editor/build_run/output_level.h"
 #include "editor/store/console_log.h"
 
@@ -19,8 +20,7 @@ void Export_OutputLine(State& s, std::string line) {
   }
   // Shown like the game's own output: the level its header or an "Error"
   // in it gives, the text after a log header's date.
-  while (!line.empty() && line.back() == '\r') line.pop_back();
-  ParsedLogLine p = parseLogLine(line);
+  ParsedLogLine p = parseLogLine(ambervane::Line_DropCR(line, true));
   Output_AppendBounded(s.output, p.level, std::string(p.text));
 }
 

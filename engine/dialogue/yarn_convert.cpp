@@ -8,6 +8,7 @@
 #include <span>
 #include <unordered_map>
 
+#include "base/text_lines.h"
 #include "base/utf8.h"
 #include "engine/formats/text_forms.h"
 
@@ -641,25 +642,7 @@ namespace {
 
 // A script's lines one at a time, each without its line break (and a
 // carriage return before it): no list of every line is made.
-struct LineReader {
-  std::string_view text;
-  size_t at = 0;
-  bool done = false;
-
-  bool next(std::string_view* line) {
-    if (done) return false;
-    size_t e = text.find('\n', at);
-    if (e == std::string_view::npos) {
-      e = text.size();
-      done = true;
-    }
-    std::string_view l = text.substr(at, e - at);
-    if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
-    at = e + 1;
-    *line = l;
-    return true;
-  }
-};
+using LineReader = ambervane::TextLines;
 
 // A node's body up to its "===" (`closed` says whether one came), a run of
 // blank lines kept as one empty line (it parts option groups; no more than one is kept between two lines
@@ -672,7 +655,7 @@ bool readBody(LineReader& in, std::vector<std::string_view>& body, bool* closed)
   *closed = false;
   size_t bytes = 0;
   std::string_view line;
-  while (in.next(&line)) {
+  while (in.next(line)) {
     std::string_view t = trim(line);
     if (t == "===") return *closed = true;
     if (t.empty()) {
@@ -692,7 +675,7 @@ YarnConversion Yarn_Convert(std::string_view text) {
   YarnConversion r;
   // Read past a byte order mark: left in place, it would be part of the
   // first header key, and the first node would count as untitled.
-  LineReader in{utf8_skip_bom(text)};
+  LineReader in(utf8_skip_bom(text), {.lastEmpty = true});
   tSource = text;
   tLine = {};
   tCountedTo = nullptr;
@@ -712,7 +695,7 @@ YarnConversion Yarn_Convert(std::string_view text) {
     Vec2 pos{0, 0};
     bool positioned = false, bodyFound = false;
     std::string_view when, line, header, titleLine;
-    while (in.next(&line)) {
+    while (in.next(line)) {
       std::string_view h = trim(line);
       if (header.empty() && !h.empty() && !startsWith(h, "//")) header = h;
       if (h == "---") {
@@ -743,7 +726,7 @@ YarnConversion Yarn_Convert(std::string_view text) {
     if (title.empty()) {
       tLine = header;
       warn(r.warnings, "a node without a title: it isn't converted");
-      while (in.next(&line) && trim(line) != "===") {}
+      while (in.next(line) && trim(line) != "===") {}
       continue;
     }
     tLine = titleLine;

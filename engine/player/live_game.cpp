@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "base/atomic_file.h"
+#include "base/text_lines.h"
 #include "engine/core/game.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
@@ -192,7 +193,7 @@ std::string LiveGame_StatsMessage(const LiveFrameStats& s, bool paused) {
 }
 
 void LiveGame_Command(LiveGame& live, Scene* scene, std::string_view line, std::string& out) {
-  while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  line = Line_DropCR(line, true);
   std::string_view rest = line;
   std::string_view cmd = word(rest);
   auto say = [&](const std::string& json) { out += "@@live " + json + "\n"; };

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "base/atomic_file.h"
+#include "base/text_lines.h"
 #include "base/whole_file.h"
 #include "engine/core/join_path.h"
 #include "engine/records/base64.h"
@@ -80,12 +81,7 @@ ShaderScratch Shader_ScratchPaths(std::string_view scratch, std::string_view ass
 std::string Shader_FilterGlslang(std::string_view output, std::string_view copyPath, std::string_view assetPath) {
   std::string kept;
   const std::string named = std::string(copyPath) + ":";
-  size_t at = 0;
-  while (at <= output.size()) {
-    size_t nl = output.find('\n', at);
-    std::string_view line = output.substr(at, nl == std::string_view::npos ? std::string_view::npos : nl - at);
-    at = nl == std::string_view::npos ? output.size() + 1 : nl + 1;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  for (std::string_view line : TextLines(output, {.lastEmpty = true})) {
     line = trim(line);
     if (line.empty() || line == copyPath || startsWith(line, "ERROR: Linking") ||
         line.find("compilation error") != std::string_view::npos ||

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "base/text_lines.h"
 #include "engine/core/node.h"
 #include "engine/formats/text_forms.h"
 #include "engine/shader/shader_bundle.h"
@@ -167,11 +168,7 @@ ParsedParams Shader_ParseParams(std::string_view src) {
   if (close == std::string_view::npos) return ParsedParams{{}, 0, "the Params block has no closing brace"};
   std::string_view body = src.substr(body_start, close - body_start);
   int running = 0;
-  while (!body.empty()) {
-    size_t nl = body.find('\n');
-    std::string_view line = body.substr(0, nl);
-    body = nl == std::string_view::npos ? std::string_view{} : body.substr(nl + 1);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  for (std::string_view line : TextLines(body)) {
     size_t slashes = line.find("//");
     std::string_view comment = slashes == std::string_view::npos ? std::string_view{} : line.substr(slashes + 2);
     std::string_view code = trimWs(line.substr(0, slashes));

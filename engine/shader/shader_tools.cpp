@@ -3,19 +3,12 @@
 // the count reader for the tools' resource descriptions.
 #include "engine/shader/shader_tools.h"
 
-#include <errno.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstring>
 
+#include "base/process.h"
 #include "engine/resources/pack.h"
-
-extern char** environ;
 
 namespace ambervane {
 
@@ -61,71 +54,23 @@ ToolRun Shader_Run(const std::vector<std::string>& words) {
     r.output = "couldn't run : no program";
     return r;
   }
-  int out_fd[2], err_fd[2];
-  if (pipe2(out_fd, O_CLOEXEC) != 0) {
-    r.output = "couldn't run " + words[0] + ": " + std::strerror(errno);
+  // A bare name is a file of the working folder, never looked up on PATH;
+  // standard input stays the caller's.
+  ProcessResult p = Process_Run({.argv = words, .input = ProcessStream::Inherit, .lookUp = false});
+  if (!p.started) {
+    r.output = "couldn't run " + words[0] + ": " + p.error;
     return r;
   }
-  if (pipe2(err_fd, O_CLOEXEC) != 0) {
-    r.output = "couldn't run " + words[0] + ": " + std::strerror(errno);
-    close(out_fd[0]), close(out_fd[1]);
-    return r;
-  }
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_adddup2(&fa, out_fd[1], 1);
-  posix_spawn_file_actions_adddup2(&fa, err_fd[1], 2);
-  std::vector<char*> argv;
-  for (const std::string& w : words) argv.push_back(const_cast<char*>(w.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid;
-  int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&fa);
-  close(out_fd[1]);
-  close(err_fd[1]);
-  if (rc != 0) {
-    close(out_fd[0]), close(err_fd[0]);
-    r.output = "couldn't run " + words[0] + ": " + std::strerror(rc);
-    return r;
-  }
-  // Both pipes are drained together so a tool that fills one never blocks.
-  std::string out, err;
-  pollfd fds[2] = {{out_fd[0], POLLIN, 0}, {err_fd[0], POLLIN, 0}};
-  std::string* sinks[2] = {&out, &err};
-  int open_count = 2;
-  char buf[65536];
-  while (open_count > 0) {
-    if (poll(fds, 2, -1) < 0) {
-      if (errno == EINTR) continue;
-      break;
-    }
-    for (int i = 0; i < 2; ++i) {
-      if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-      ssize_t n = read(fds[i].fd, buf, sizeof buf);
-      if (n > 0) {
-        sinks[i]->append(buf, (size_t)n);
-      } else if (n == 0 || errno != EINTR) {
-        close(fds[i].fd);
-        fds[i].fd = -1;
-        --open_count;
-      }
-    }
-  }
-  for (pollfd& p : fds)
-    if (p.fd >= 0) close(p.fd);
   // A wait that fails (the child reaped elsewhere, say) tells nothing of
   // how the program ended, so the run is not ok.
-  int status = 0;
-  pid_t waited;
-  while ((waited = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {}
-  if (waited != pid) {
-    r.output = "couldn't wait for " + words[0] + ": " + std::strerror(errno);
+  if (!p.end.ended) {
+    r.output = "couldn't wait for " + words[0] + ": " + p.error;
     return r;
   }
-  r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  if (WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) r.signal = WTERMSIG(status);
-  r.output = std::string(trim(out + "\n" + err));
+  r.ok = p.ok();
+  if (p.end.exited) r.exitCode = p.end.code;
+  r.signal = p.end.signal;
+  r.output = std::string(trim(p.out + "\n" + p.err));
   return r;
 }
 

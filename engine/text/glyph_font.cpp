@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 
+#include "base/text_lines.h"
 #include "engine/core/join_path.h"
 #include "engine/core/node.h"
 #include "engine/core/log.h"
@@ -311,13 +312,7 @@ bool ParseBMFont(std::string_view bytes, BMFontData* out) {
     if (std::string_view(root.name()) != "font") return false;
     xmlWalk(root, out);
   } else if (t.substr(0, 4) == "info") {
-    while (!t.empty()) {
-      size_t nl = t.find('\n');
-      std::string_view line = t.substr(0, nl);
-      t = nl == std::string_view::npos ? std::string_view{} : t.substr(nl + 1);
-      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-      textLine(Text_Trim(line), out);
-    }
+    for (std::string_view line : TextLines(t)) textLine(Text_Trim(line), out);
   } else {
     return false;
   }
@@ -359,10 +354,7 @@ FontLayoutResult fontLayout(const GlyphFont* font, std::string_view text, float 
   float scale = size / std::max(font->size, 1.0f);
   float line_advance = font->lineHeight * scale;
   float line_y = 0;
-  while (true) {
-    size_t nl = text.find('\n');
-    std::string_view line = text.substr(0, nl);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  for (std::string_view line : TextLines(text, {.lastEmpty = true})) {
     float pen = 0;
     uint32_t prev = 0;
     bool has_prev = false;
@@ -409,8 +401,6 @@ FontLayoutResult fontLayout(const GlyphFont* font, std::string_view text, float 
     }
     r.width = std::max(r.width, pen);
     line_y += line_advance;
-    if (nl == std::string_view::npos) break;
-    text = text.substr(nl + 1);
   }
   r.height = line_y;
   return r;

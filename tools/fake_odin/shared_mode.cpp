@@ -2,17 +2,13 @@
 // folder's C++ sources, exit code and messages passed through.
 #include "shared_mode.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
-extern char** environ;
+#include "base/process.h"
 
 namespace fs = std::filesystem;
 
@@ -31,17 +27,16 @@ std::string packageName(const fs::path& folder) {
 }
 
 int run(std::vector<std::string> argv) {
-  std::vector<char*> a;
-  for (std::string& s : argv) a.push_back(s.data());
-  a.push_back(nullptr);
-  pid_t pid;
-  if (posix_spawnp(&pid, a[0], nullptr, nullptr, a.data(), environ) != 0) {
-    std::fprintf(stderr, "odin: couldn't run %s\n", a[0]);
+  std::string program = argv.empty() ? std::string() : argv[0];
+  ambervane::ProcessResult r = ambervane::Process_Run({.argv = std::move(argv),
+                                                       .input = ambervane::ProcessStream::Inherit,
+                                                       .output = ambervane::ProcessStream::Inherit,
+                                                       .errors = ambervane::ProcessStream::Inherit});
+  if (!r.started) {
+    std::fprintf(stderr, "odin: couldn't run %s\n", program.c_str());
     return 1;
   }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+  return r.end.exited ? r.end.code : 1;
 }
 
 }  // namespace

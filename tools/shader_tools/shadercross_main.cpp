@@ -6,10 +6,6 @@
 // "uniform_buffers" the GPU pipeline is made with. spirv-cross's exit code
 // and messages pass through. SPIRV_CROSS names the program when set;
 // otherwise it is looked up on PATH.
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -20,7 +16,7 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "base/process.h"
 
 namespace {
 
@@ -28,18 +24,15 @@ namespace {
 // be started.
 int runSpirvCross(const char* program, std::vector<std::string> args) {
   args.insert(args.begin(), program);
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid;
-  int rc = posix_spawnp(&pid, program, nullptr, nullptr, argv.data(), environ);
-  if (rc != 0) {
-    std::fprintf(stderr, "shadercross: couldn't run %s: %s\n", program, std::strerror(rc));
+  ambervane::ProcessResult r = ambervane::Process_Run({.argv = std::move(args),
+                                                       .input = ambervane::ProcessStream::Inherit,
+                                                       .output = ambervane::ProcessStream::Inherit,
+                                                       .errors = ambervane::ProcessStream::Inherit});
+  if (!r.started) {
+    std::fprintf(stderr, "shadercross: couldn't run %s: %s\n", program, r.error.c_str());
     return 127;
   }
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  return r.end.ended ? r.end.status() : 0;
 }
 
 size_t countOf(const nlohmann::json& j, const char* key) {

@@ -5,7 +5,6 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -17,9 +16,9 @@
 #include <cstring>
 #include <thread>
 
+#include "base/process.h"
+#include "base/text_lines.h"
 #include "code_editor/lsp/dispatch.h"
-
-extern char** environ;
 
 namespace code_editor::lsp {
 
@@ -58,49 +57,20 @@ bool client_start(Client& c, const std::vector<std::string>& command, const std:
     return false;
   };
   if (command.empty() || command[0].empty()) return fail("no server program");
-  int in[2], out[2];
-  if (::pipe2(in, O_CLOEXEC) != 0) return fail(std::string("pipe: ") + std::strerror(errno));
-  if (::pipe2(out, O_CLOEXEC) != 0) {
-    ::close(in[0]);
-    ::close(in[1]);
-    return fail(std::string("pipe: ") + std::strerror(errno));
-  }
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_adddup2(&fa, in[0], 0);
-  posix_spawn_file_actions_adddup2(&fa, out[1], 1);
-  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-  if (!working_dir.empty()) posix_spawn_file_actions_addchdir_np(&fa, working_dir.c_str());
-  posix_spawnattr_t attr;
-  posix_spawnattr_init(&attr);
-  // The child starts with default signal handling (SIGPIPE included).
-  sigset_t def;
-  sigemptyset(&def);
-  sigaddset(&def, SIGPIPE);
-  posix_spawnattr_setsigdefault(&attr, &def);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
-  std::vector<char*> argv;
-  for (const std::string& a : command) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  int rc = command[0].find('/') == std::string::npos ? ::posix_spawnp(&pid, argv[0], &fa, &attr, argv.data(), environ)
-                                                     : ::posix_spawn(&pid, argv[0], &fa, &attr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&fa);
-  posix_spawnattr_destroy(&attr);
-  ::close(in[0]);
-  ::close(out[1]);
-  if (rc != 0) {
-    ::close(in[1]);
-    ::close(out[0]);
-    return fail(command[0] + ": " + std::strerror(rc));
-  }
-  // Our ends never block: the queue takes what the pipe does not.
-  ::fcntl(in[1], F_SETFL, ::fcntl(in[1], F_GETFL) | O_NONBLOCK);
-  ::fcntl(out[0], F_SETFL, ::fcntl(out[0], F_GETFL) | O_NONBLOCK);
-  c.process = pid;
+  // The child starts with default signal handling (SIGPIPE included); its
+  // chatter on standard error goes nowhere. Our ends never block: the queue
+  // takes what the pipe does not.
+  ambervane::Process p;
+  int rc = ambervane::Process_Start(p, {.argv = command,
+                                        .dir = working_dir,
+                                        .input = ambervane::ProcessStream::Pipe,
+                                        .errors = ambervane::ProcessStream::Null,
+                                        .nonBlocking = true});
+  if (rc != 0) return fail(command[0] + ": " + std::strerror(rc));
+  c.process = p.pid;
   c.running = true;
-  c.stdin_fd = in[1];
-  c.stdout_fd = out[0];
+  c.stdin_fd = p.input;
+  c.stdout_fd = p.output;
   c.dead = false;
   c.dead_reason.clear();
   return true;
@@ -242,11 +212,7 @@ Frame decode_message(std::string_view buf) {
   std::string_view headers = buf.substr(0, blank);
   long long length = -1;
   bool have = false;
-  while (!headers.empty()) {
-    size_t nl = headers.find('\n');
-    std::string_view line = headers.substr(0, nl);
-    headers = nl == std::string_view::npos ? std::string_view() : headers.substr(nl + 1);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  for (std::string_view line : ambervane::TextLines(headers)) {
     size_t colon = line.find(':');
     if (colon == std::string_view::npos) continue;
     auto trim = [](std::string_view s) {

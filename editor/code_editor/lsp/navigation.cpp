@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "base/text_lines.h"
 #include "base/whole_file.h"
 #include "code_editor/lsp/text_doc.h"
 
@@ -45,15 +46,7 @@ std::vector<std::string> document_lines(std::string_view key, std::string_view o
   std::string bytes;
   if (!ambervane::File_ReadWhole(std::string(key), bytes, kMaxPreviewFileBytes)) return {};
   std::vector<std::string> out;
-  size_t start = 0;
-  for (;;) {
-    size_t nl = bytes.find('\n', start);
-    std::string line = bytes.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
-    while (!line.empty() && line.back() == '\r') line.pop_back();
-    out.push_back(std::move(line));
-    if (nl == std::string::npos) break;
-    start = nl + 1;
-  }
+  for (std::string_view line : ambervane::TextLines(bytes, {.lastEmpty = true, .allCRs = true})) out.emplace_back(line);
   return out;
 }
 

@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "base/cell_width.h"
+#include "base/text_lines.h"
 
 namespace code_editor::lsp {
 
@@ -36,14 +37,8 @@ std::string_view trim(std::string_view s) {
 // Calls f with each line (CR at its end dropped) while f returns true.
 template <typename F>
 void forEachLine(std::string_view text, F f) {
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t nl = text.find('\n', start);
-    std::string_view line = text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (!f(line) || nl == std::string_view::npos) return;
-    start = nl + 1;
-  }
+  for (std::string_view line : ambervane::TextLines(text))
+    if (!f(line)) return;
 }
 
 float widthOf(const Popup_Metrics& m, int cols) {
@@ -180,11 +175,7 @@ std::vector<Doc_Line> completion_doc_lines(std::string_view detail, std::string_
   if (!doc.empty() && !enough()) {
     if (!out.empty()) out.push_back({});
     bool code = false;
-    size_t start = 0;
-    for (;;) {
-      size_t nl = doc.find('\n', start);
-      std::string_view line = doc.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
-      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    for (std::string_view line : ambervane::TextLines(doc, {.lastEmpty = true})) {
       std::string_view t = trim(line);
       if (markdown && t.substr(0, 3) == "```") {
         code = !code;
@@ -209,8 +200,7 @@ std::vector<Doc_Line> completion_doc_lines(std::string_view detail, std::string_
         }
         for (std::string& p : wrap_text(clean, columns)) out.push_back({std::move(p), false});
       }
-      if (nl == std::string_view::npos || enough()) break;
-      start = nl + 1;
+      if (enough()) break;
     }
   }
   while (!out.empty() && trim(out.back().text).empty()) out.pop_back();

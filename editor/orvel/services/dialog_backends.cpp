@@ -7,12 +7,8 @@
 #include "orvel/services/dialog_backends.h"
 
 #include <dbus/dbus.h>
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -21,7 +17,8 @@
 #include <cstdlib>
 #include <cstring>
 
-extern char** environ;
+#include "base/process.h"
+#include "base/text_lines.h"
 
 namespace orvel {
 
@@ -109,14 +106,8 @@ std::vector<std::string> zenity_arguments(const Dialog_Request& req, const std::
 
 std::vector<std::string> zenity_parse_output(std::string_view out) {
   std::vector<std::string> paths;
-  while (!out.empty()) {
-    size_t nl = out.find('\n');
-    std::string_view line = out.substr(0, nl);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  for (std::string_view line : ambervane::TextLines(out))
     if (!line.empty()) paths.emplace_back(line);
-    if (nl == std::string_view::npos) break;
-    out.remove_prefix(nl + 1);
-  }
   return paths;
 }
 
@@ -162,67 +153,32 @@ class Zenity_Backend final : public Dialog_Backend {
   Dialog_Answer run(const Dialog_Request& req, const std::atomic<bool>& cancelled) override {
     Dialog_Answer ans;
     std::vector<std::string> args = zenity_arguments(req, exe_);
-    std::vector<char*> argv;
-    for (auto& s : args) argv.push_back(s.data());
-    argv.push_back(nullptr);
-
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) {
-      int e = errno;
-      std::fprintf(stderr, "orvel: could not start zenity (%s); the dialog is cancelled\n", std::strerror(e));
-      ans.error = std::string("No file dialog could be shown: zenity could not be started (") + std::strerror(e) + ").";
+    // GTK chatters on stderr; keep the user's terminal clean. A cancel
+    // (shutdown) ends zenity with SIGTERM.
+    ambervane::ProcessResult r = ambervane::Process_Run({.argv = std::move(args),
+                                                         .input = ambervane::ProcessStream::Inherit,
+                                                         .errors = ambervane::ProcessStream::Null,
+                                                         .lookUp = false,
+                                                         .outputCap = 1u << 20,
+                                                         .cancel = &cancelled,
+                                                         .cancelSignal = SIGTERM});
+    if (!r.started) {
+      std::fprintf(stderr, "orvel: could not start zenity (%s); the dialog is cancelled\n", r.error.c_str());
+      ans.error = "No file dialog could be shown: zenity could not be started (" + r.error + ").";
       return ans;
     }
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
-    // GTK chatters on stderr; keep the user's terminal clean.
-    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    int e = posix_spawn(&pid, exe_.c_str(), &fa, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&fa);
-    ::close(fds[1]);
-    if (e != 0) {
-      ::close(fds[0]);
-      std::fprintf(stderr, "orvel: could not start zenity (%s); the dialog is cancelled\n", std::strerror(e));
-      ans.error = std::string("No file dialog could be shown: zenity could not be started (") + std::strerror(e) + ").";
-      return ans;
-    }
-    std::string out;
-    bool eof = false;
-    while (!eof) {
-      if (cancelled.load(std::memory_order_acquire)) {
-        ::kill(pid, SIGTERM);
-        break;
-      }
-      pollfd p{fds[0], POLLIN, 0};
-      int r = ::poll(&p, 1, 100);
-      if (r < 0 && errno != EINTR) break;
-      if (r <= 0) continue;
-      char buf[4096];
-      ssize_t n = ::read(fds[0], buf, sizeof buf);
-      if (n > 0) {
-        if (out.size() < (1u << 20)) out.append(buf, (size_t)n);
-      } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
-        eof = true;
-      }
-    }
-    ::close(fds[0]);
-    int status = 0;
-    pid_t waited = -1;
-    while ((waited = ::waitpid(pid, &status, 0)) < 0 && errno == EINTR) {}
     // Without zenity's exit status nothing says its output was a choice.
-    if (waited != pid) {
-      ans.error =
-          std::string("No file dialog could be shown: zenity's end couldn't be read (") + std::strerror(errno) + ").";
+    if (!r.end.ended) {
+      ans.error = "No file dialog could be shown: zenity's end couldn't be read (" + r.error + ").";
       return ans;
     }
+    if (r.cancelled) return ans;
     // zenity answers 0 for a choice and 1 for Cancel; anything else means
     // it could not show the dialog (no display, say).
-    if (eof && WIFEXITED(status) && WEXITSTATUS(status) > 1)
-      ans.error =
-          "No file dialog could be shown: zenity failed (exit status " + std::to_string(WEXITSTATUS(status)) + ").";
-    if (!eof || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return ans;
+    if (r.end.exited && r.end.code > 1)
+      ans.error = "No file dialog could be shown: zenity failed (exit status " + std::to_string(r.end.code) + ").";
+    if (!r.ok()) return ans;
+    const std::string& out = r.out;
     ans.paths = zenity_parse_output(out);
     ans.cancelled = ans.paths.empty();
     return ans;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/text_lines.h"
 #include "orvel/core/temp_arena.h"
 #include "orvel/render/renderer.h"
 #include "orvel/text/glyph_stash.h"
@@ -30,17 +31,9 @@ std::span<std::string_view> one_empty_line() {
 
 std::span<std::string_view> split_lines(std::string_view text) {
   if (text.empty()) return one_empty_line();
+  // CR, LF and CRLF each end a line.
   std::vector<std::string_view> lines;
-  size_t start = 0;
-  for (size_t i = 0; i < text.size(); i++) {
-    char c = text[i];
-    if (c == '\n' || c == '\r') {
-      lines.push_back(text.substr(start, i - start));
-      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') i++;
-      start = i + 1;
-    }
-  }
-  if (start < text.size()) lines.push_back(text.substr(start));
+  for (std::string_view line : ambervane::TextLines(text, {.loneCR = true})) lines.push_back(line);
   if (lines.empty()) return one_empty_line();
   return to_arena(lines);
 }

@@ -8,6 +8,7 @@
 #include "engine/formats/atlas_file.h"
 #include "support/files.h"
 #include "support/oracle.h"
+#include "support/run.h"
 
 using namespace ambervane;
 
@@ -54,7 +55,7 @@ TEST(AtlasFile, WrittenFilesAreWellFormedXml) {
   test_support::Temp_Dir dir("atlas");
   std::string path = dir / "a.atlas.xml";
   ASSERT_TRUE(test_support::write_file(path, FormatAtlas(sample())));
-  EXPECT_EQ(std::system(("xmllint --noout '" + path + "'").c_str()), 0);
+  EXPECT_EQ(test_support::run_program({"xmllint", "--noout", path}), 0);
 }
 
 TEST(AtlasFile, ReadingRules) {

@@ -4,7 +4,6 @@
 // offsets, mesh weights, animation keys and the warnings.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <limits>
 #include <sstream>
@@ -14,19 +13,15 @@
 #include "samples_dir.h"
 #include "support/files.h"
 #include "support/oracle.h"
+#include "support/run.h"
 
 using namespace ambervane;
 
 namespace {
 
-std::string run(const std::string& cmd) {
+std::string run(const std::vector<std::string>& argv) {
   std::string out;
-  FILE* f = popen(cmd.c_str(), "r");
-  if (!f) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-  pclose(f);
+  test_support::run_program(argv, &out);
   return out;
 }
 
@@ -66,8 +61,7 @@ TEST(DragonBonesSamples, EveryExportConvertsWithItsCounts) {
     o << "animations " << clips << "\n";
     for (const AtlasRegion& g : r.atlas.regions)
       o << "region " << g.name << " " << g.rect[0] << " " << g.rect[1] << " " << g.rect[2] << " " << g.rect[3] << "\n";
-    std::string py = run("python3 '" + test_support::fixture_path("engine/ldtk/dragonbones_figures.py") + "' '" + ske +
-                         "' '" + tex + "'");
+    std::string py = run({"python3", test_support::fixture_path("engine/ldtk/dragonbones_figures.py"), ske, tex});
     EXPECT_EQ(o.str(), py);
     EXPECT_EQ(r.scene.nodes[0].kind, SceneNodeKind::Skeleton2D);
     EXPECT_EQ(r.scene.nodes[0].parent, -1);

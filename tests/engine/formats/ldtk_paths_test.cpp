@@ -16,6 +16,7 @@
 #include "samples_dir.h"
 #include "support/files.h"
 #include "support/oracle.h"
+#include "support/run.h"
 
 using namespace ambervane;
 namespace fs = std::filesystem;
@@ -326,13 +327,12 @@ TEST(LDtkMemory, EverySampleReadsMinifiedToo) {
   AMBERVANE_NEED_ORACLE(fs::is_directory(samples), "the sample files (../shared/samples)");
   AMBERVANE_NEED_ORACLE(fs::exists("/usr/bin/python3"), "python3");
   test_support::Temp_Dir dir("ldtk-min");
-  const std::string cmd = "cd '" + samples +
-                          "' && python3 -c \"import json,os,sys\nfor d,_,fs in os.walk('.'):\n"
-                          " for f in fs:\n  if f.endswith(('.ldtk','.ldtkl')):\n"
-                          "   o=os.path.join(sys.argv[1],d,f); os.makedirs(os.path.dirname(o),exist_ok=True)\n"
-                          "   json.dump(json.load(open(os.path.join(d,f))),open(o,'w'),separators=(',',':'))\" '" +
-                          dir.str() + "'";
-  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  const std::string script =
+      "import json,os,sys\nsrc,dst=sys.argv[1],sys.argv[2]\nfor d,_,fs in os.walk(src):\n"
+      " for f in fs:\n  if f.endswith(('.ldtk','.ldtkl')):\n"
+      "   o=os.path.join(dst,os.path.relpath(d,src),f); os.makedirs(os.path.dirname(o),exist_ok=True)\n"
+      "   json.dump(json.load(open(os.path.join(d,f))),open(o,'w'),separators=(',',':'))";
+  ASSERT_EQ(test_support::run_program({"python3", "-c", script, samples, dir.str()}), 0);
   // Each file's tree, minified, stays far inside its budget (eight bytes a
   // byte): no real project comes near a refusal.
   double densest = 0;

@@ -15,6 +15,7 @@
 #include "samples_dir.h"
 #include "support/files.h"
 #include "support/oracle.h"
+#include "support/run.h"
 
 using namespace ambervane;
 
@@ -101,14 +102,8 @@ std::string figures(const LDtkProject& p, const std::string& data) {
 }
 
 std::string python(const std::string& path) {
-  std::string cmd = "python3 '" + test_support::fixture_path("engine/ldtk/ldtk_figures.py") + "' '" + path + "'";
   std::string out;
-  FILE* f = popen(cmd.c_str(), "r");
-  if (!f) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-  pclose(f);
+  test_support::run_program({"python3", test_support::fixture_path("engine/ldtk/ldtk_figures.py"), path}, &out);
   return out;
 }
 

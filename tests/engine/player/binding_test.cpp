@@ -11,8 +11,10 @@
 #include <set>
 #include <string>
 
+#include "base/text_lines.h"
 #include "engine/player/player_api.h"
 #include "support/files.h"
+#include "support/run.h"
 
 namespace {
 
@@ -30,18 +32,14 @@ std::set<std::string> foreignNames(const std::string& text) {
 
 std::set<std::string> definedFaceSymbols() {
   std::set<std::string> out;
-  std::string cmd = std::string("nm -g --defined-only ") + PLAYER_LIBRARY;
-  FILE* p = ::popen(cmd.c_str(), "r");
-  if (!p) return out;
-  char line[1024];
+  std::string listing;
+  test_support::run_program({"nm", "-g", "--defined-only", PLAYER_LIBRARY}, &listing);
   std::regex sym(R"(^[0-9a-f]+ T (Av\w+)$)");
-  while (std::fgets(line, sizeof line, p)) {
+  for (std::string_view line : ambervane::TextLines(listing, {.allCRs = true})) {
     std::string l(line);
-    while (!l.empty() && (l.back() == '\n' || l.back() == '\r')) l.pop_back();
     std::smatch m;
     if (std::regex_match(l, m, sym)) out.insert(m[1]);
   }
-  ::pclose(p);
   return out;
 }
 

@@ -8,13 +8,14 @@
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "base/process.h"
 #include "engine/audio/audio_player.h"
 #include "support/engine/wav_util.h"
 #include "engine/core/game.h"
@@ -175,12 +176,19 @@ std::vector<float> playHum(const std::string& bus, const std::string& busXml, st
                                "\" loop=\"true\" autostart=\"true\"/>\n"
                                "</scene>\n");
   writeHum(project + "/sounds/hum.wav");
-  const std::string raw = dir + "/device.raw", logFile = dir + "/player.log";
-  const std::string cmd = "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" + raw + "' timeout 60 '" PLAYER_PROGRAM "' '" +
-                          project + "' --software --frames 90 > '" + logFile + "' 2>&1";
-  const int status = std::system(cmd.c_str());
-  *log = test_support::read_file(logFile);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << *log;
+  const std::string raw = dir + "/device.raw";
+  std::vector<std::string> env = {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + raw};
+  for (char** e = environ; *e; ++e)
+    if (!std::string_view(*e).starts_with("SDL_AUDIODRIVER=") &&
+        !std::string_view(*e).starts_with("SDL_DISKAUDIOFILE="))
+      env.emplace_back(*e);
+  ambervane::ProcessResult r =
+      ambervane::Process_Run({.argv = {PLAYER_PROGRAM, project, "--software", "--frames", "90"},
+                              .env = &env,
+                              .errors = ambervane::ProcessStream::Merge,
+                              .timeoutMs = 60000});
+  *log = r.out;
+  EXPECT_TRUE(r.ok()) << r.error << *log;
   return test::readFloats(raw, true);
 }
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "base/process.h"
 #include "engine/core/game.h"
 #include "engine/core/scene.h"
 #include "engine/core/node.h"
@@ -16,6 +17,7 @@
 #include "support/engine/ui_test_util.h"
 #include "support/files.h"
 #include "support/oracle.h"
+#include "support/run.h"
 
 namespace {
 
@@ -151,7 +153,10 @@ TEST(LiveGame, ASnapshotBringsTheValuesBack) {
 }
 
 TEST(LiveGame, EveryMessageParsesWithPythonsJson5) {
-  bool present = std::system("/usr/bin/python3 -c 'import json5' 2>/dev/null") == 0;
+  bool present = ambervane::Process_Run({.argv = {"/usr/bin/python3", "-c", "import json5"},
+                                         .output = ambervane::ProcessStream::Null,
+                                         .errors = ambervane::ProcessStream::Null})
+                     .ok();
   AMBERVANE_NEED_ORACLE(present, "python3-json5");
   Fixture f;
   f.scene.nodes[0]->name = "quote \" back \\ tab \t";
@@ -165,16 +170,14 @@ TEST(LiveGame, EveryMessageParsesWithPythonsJson5) {
   std::string path =
       (std::filesystem::temp_directory_path() / ("ambervane-live-" + std::to_string(::getpid()) + ".txt")).string();
   ASSERT_TRUE(test_support::write_file(path, out));
-  std::string py =
-      "/usr/bin/python3 -c \"import json5,sys\nn=0\nfor l in open(sys.argv[1]):\n"
+  const std::string py =
+      "import json5,sys\nn=0\nfor l in open(sys.argv[1]):\n"
       "  assert l.startswith('@@live ')\n  v=json5.loads(l[7:])\n  assert isinstance(v,dict) and "
-      "'type' in v\n  n+=1\nprint(n)\" '" +
-      path + "'";
-  FILE* p = ::popen(py.c_str(), "r");
-  ASSERT_NE(p, nullptr);
+      "'type' in v\n  n+=1\nprint(n)";
+  std::string counted;
+  EXPECT_EQ(test_support::run_program({"/usr/bin/python3", "-c", py, path}, &counted), 0);
   int n = 0;
-  EXPECT_EQ(std::fscanf(p, "%d", &n), 1);
-  EXPECT_EQ(::pclose(p), 0);
+  EXPECT_EQ(std::sscanf(counted.c_str(), "%d", &n), 1);
   EXPECT_EQ(n, 4) << "tree, node, set and stats: " << out;
   std::filesystem::remove(path);
 }

@@ -41,12 +41,10 @@ std::span<const uint8_t> file_bytes(const char* path) {
 // Sum of the shaper's x advances at em size `em`, in pixels.
 double hb_width(const std::string& font, const std::string& text, double em) {
   const int scale = 10000;
-  std::string cmd = "hb-shape --no-glyph-names --font-size=" + std::to_string(scale) + " '" + font + "' '" + text + "'";
-  std::unique_ptr<FILE, int (*)(FILE*)> p(popen(cmd.c_str(), "r"), pclose);
-  if (!p) return -1;
   std::string out;
-  char buf[512];
-  while (fgets(buf, sizeof buf, p.get())) out += buf;
+  if (test_support::run_program({"hb-shape", "--no-glyph-names", "--font-size=" + std::to_string(scale), font, text},
+                                &out) < 0)
+    return -1;
   long sum = 0;
   for (size_t i = out.find('+'); i != std::string::npos; i = out.find('+', i + 1))
     sum += std::strtol(out.c_str() + i + 1, nullptr, 10);

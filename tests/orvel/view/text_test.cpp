@@ -315,12 +315,8 @@ TEST(Text, WidthsMatchAnIndependentShaper) {
     // hhea of the embedded regular face: ascent 1984, descent -494.
     const float units = 1984 + 494;
     for (const char* text : {"Hello world 123", "Scene Inspector", "Orvel gallery: stacks"}) {
-      std::string cmd = "hb-shape --no-glyph-names '" + font + "' '" + text + "'";
-      std::unique_ptr<FILE, int (*)(FILE*)> p(popen(cmd.c_str(), "r"), pclose);
-      ASSERT_TRUE(p);
       std::string out;
-      char buf[512];
-      while (fgets(buf, sizeof buf, p.get())) out += buf;
+      ASSERT_GE(test_support::run_program({"hb-shape", "--no-glyph-names", font, text}, &out), 0);
       long sum = 0;
       for (size_t i = out.find('+'); i != std::string::npos; i = out.find('+', i + 1))
         sum += std::strtol(out.c_str() + i + 1, nullptr, 10);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 
 #include "orvel/widgets/color.h"
 #include "support/oracle.h"
+#include "support/run.h"
 
 using namespace orvel;
 
@@ -24,13 +26,12 @@ std::vector<std::vector<double>> python_rows(const std::string& script) {
   if (!f) return rows;
   std::fputs(script.c_str(), f);
   std::fclose(f);
-  std::string cmd = "/usr/bin/python3 " + path;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return rows;
-  char line[512];
-  while (std::fgets(line, sizeof line, p)) {
+  std::string out;
+  if (test_support::run_program({"/usr/bin/python3", path}, &out) < 0) return rows;
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) {
     std::vector<double> row;
-    char* s = line;
+    const char* s = line.c_str();
     char* end = nullptr;
     for (;;) {
       double v = std::strtod(s, &end);
@@ -40,7 +41,6 @@ std::vector<std::vector<double>> python_rows(const std::string& script) {
     }
     if (!row.empty()) rows.push_back(row);
   }
-  pclose(p);
   return rows;
 }
 

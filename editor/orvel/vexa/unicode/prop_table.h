@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/text_lines.h"
+
 namespace vexa {
 
 struct Prop_Range {
@@ -43,13 +45,7 @@ std::string_view ucd_trim(std::string_view s);
 // "#" and the rest trimmed again.
 template <class F>
 void ucd_for_each_data_line(std::string_view text, F&& fn) {
-  size_t pos = 0;
-  while (pos < text.size()) {
-    size_t nl = text.find('\n', pos);
-    if (nl == std::string_view::npos) nl = text.size();
-    std::string_view line = text.substr(pos, nl - pos);
-    pos = nl + 1;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  for (std::string_view line : ambervane::TextLines(text)) {
     line = ucd_trim(line);
     if (line.empty() || line.front() == '#') continue;
     size_t hash = line.find('#');
