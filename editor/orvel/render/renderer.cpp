@@ -1325,13 +1325,22 @@ static bool software_device(const Renderer* r) {
   return p.deviceType == VK_PHYSICAL_DEVICE_TYPE_CPU;
 }
 
-// The submit of a frame's commands, or the failure a test asked for.
-static VkResult submit_frame(Renderer* r, const VkSubmitInfo& si, VkFence fence) {
-  if (r->faults.fail_submit > 0) {
+// Submits a frame's commands with the slot's fence (or fails as a test
+// asked). On a failure, said, nothing will signal the fence: it is made
+// anew, signalled, or the next frame of the slot would wait for ever.
+static bool submit_frame(Renderer* r, Window_Target* t, uint32_t slot, const VkSubmitInfo& si) {
+  VkResult res = VK_ERROR_OUT_OF_DEVICE_MEMORY;
+  if (r->faults.fail_submit > 0)
     --r->faults.fail_submit;
-    return VK_ERROR_OUT_OF_DEVICE_MEMORY;
-  }
-  return vkQueueSubmit(r->queue, 1, &si, fence);
+  else
+    res = vkQueueSubmit(r->queue, 1, &si, t->in_flight[slot]);
+  if (res == VK_SUCCESS) return true;
+  std::fprintf(stderr, "orvel: QueueSubmit: %s\n", vk_result_name(res));
+  vkDeviceWaitIdle(r->device);
+  vkDestroyFence(r->device, t->in_flight[slot], nullptr);
+  t->in_flight[slot] = VK_NULL_HANDLE;
+  make_fence(r, true, &t->in_flight[slot]);
+  return false;
 }
 
 // The host buffer the damaged rectangles are copied out into, at least
@@ -1413,14 +1422,7 @@ static bool put_damage_onto_window(Renderer* r, Window_Target* t, uint32_t slot,
   VkSubmitInfo si{VK_STRUCTURE_TYPE_SUBMIT_INFO};
   si.commandBufferCount = 1;
   si.pCommandBuffers = &cb;
-  const VkResult res = submit_frame(r, si, t->in_flight[slot]);
-  if (res != VK_SUCCESS) {
-    std::fprintf(stderr, "orvel: QueueSubmit: %s\n", vk_result_name(res));
-    // Nothing will signal the slot's fence: it is made anew, signalled.
-    vkDeviceWaitIdle(r->device);
-    vkDestroyFence(r->device, t->in_flight[slot], nullptr);
-    t->in_flight[slot] = VK_NULL_HANDLE;
-    make_fence(r, true, &t->in_flight[slot]);
+  if (!submit_frame(r, t, slot, si)) {
     renderer_deferred_submitted(r, t, r->submit_serial);
     t->frame += 1;
     t->frame_valid = false;
@@ -1546,17 +1548,11 @@ void frame_end(Renderer* r) {
   si.pCommandBuffers = &cb;
   si.signalSemaphoreCount = 1;
   si.pSignalSemaphores = &t->render_finished[t->cur_image];
-  VkResult res = submit_frame(r, si, t->in_flight[slot]);
-  if (res != VK_SUCCESS) {
-    std::fprintf(stderr, "orvel: QueueSubmit: %s\n", vk_result_name(res));
-    // Nothing will signal this slot's fence, and the acquire semaphore stays
-    // signalled with no waiter: replace both, or the next frame of this slot
-    // waits forever. The present is skipped (it would wait on a semaphore
-    // nothing signals); re-creating the swapchain returns the acquired image.
-    vkDeviceWaitIdle(r->device);
-    vkDestroyFence(r->device, t->in_flight[slot], nullptr);
-    t->in_flight[slot] = VK_NULL_HANDLE;
-    make_fence(r, true, &t->in_flight[slot]);
+  if (!submit_frame(r, t, slot, si)) {
+    // The acquire semaphore stays signalled with no waiter: it is replaced
+    // too, or the next frame of this slot waits forever. The present is
+    // skipped (it would wait on a semaphore nothing signals); re-creating
+    // the swapchain returns the acquired image.
     vkDestroySemaphore(r->device, t->image_available[slot], nullptr);
     t->image_available[slot] = VK_NULL_HANDLE;
     make_semaphore(r, &t->image_available[slot]);
@@ -1584,7 +1580,7 @@ void frame_end(Renderer* r) {
   pi.swapchainCount = 1;
   pi.pSwapchains = &t->swapchain;
   pi.pImageIndices = &t->cur_image;
-  res = vkQueuePresentKHR(r->queue, &pi);
+  VkResult res = vkQueuePresentKHR(r->queue, &pi);
   if (res != VK_SUCCESS && res != VK_SUBOPTIMAL_KHR && res != VK_ERROR_OUT_OF_DATE_KHR)
     std::fprintf(stderr, "orvel: QueuePresentKHR: %s\n", vk_result_name(res));
   if (res == VK_SUCCESS || res == VK_SUBOPTIMAL_KHR)
