@@ -22,6 +22,7 @@
 #include <thread>
 
 #include "../bench_process_cpu.h"
+#include "../bench_report.h"
 #include "editor/project/new_project.h"
 #include "editor/project/project_save.h"
 #include "editor/store/state.h"
@@ -128,13 +129,20 @@ double editorAtRest(const std::string& project, double seconds, std::string& why
   return share;
 }
 
-void printEditorAtRest(const char* what, const std::string& project, double seconds, const char* goal) {
+// The editor's figure and its result line: under `bound` % of one core;
+// `peer` names what it is set beside.
+void printEditorAtRest(const char* what, const std::string& project, double seconds, const char* goal, double bound,
+                       const std::string& peer) {
   std::string why;
   double share = editorAtRest(project, seconds, why);
-  if (share < 0)
-    std::printf("  the whole editor, %s: %s\n", what, why.c_str());
-  else
-    std::printf("  the whole editor, %s: CPU %5.1f %% of one core (%s)%s\n", what, share * 100, goal, why.c_str());
+  const std::string figure = std::string("the whole editor, ") + what;
+  if (share < 0) {
+    std::printf("  %s: %s\n", figure.c_str(), why.c_str());
+    bench_support::Result(figure, why, "< " + bench_support::Goal(bound, " %"), peer, false);
+    return;
+  }
+  std::printf("  %s: CPU %5.1f %% of one core (%s)%s\n", figure.c_str(), share * 100, goal, why.c_str());
+  bench_support::AtMost(figure, share * 100, 1, bound, " %", peer, true);
 }
 
 }  // namespace
@@ -171,6 +179,9 @@ int main(int argc, char** argv) {
       paced.cpuShare * 100, (long long)paced.renders, (long long)paced.changes);
   std::printf("  peer, a render every tick: CPU %5.1f %% of one core, %lld renders, %lld picture changes\n",
               every.cpuShare * 100, (long long)every.renders, (long long)every.changes);
+  const std::string loopAlone = "the preview loop alone " + bench_support::Num(paced.cpuShare * 100, 1, " %");
+  bench_support::AtMost("PlayScene preview at rest, redrawn at the next change", paced.cpuShare * 100, 1, 10, " %",
+                        "a render every tick " + bench_support::Num(every.cpuShare * 100, 1, " %"));
   // The same project on disk showing the animated scene, then the still
   // one: the editor opens on the first scene of the list.
   auto first = [&](const char* name) {
@@ -183,10 +194,10 @@ int main(int argc, char** argv) {
   if (!saved.empty()) {
     std::printf("  the whole editor: skipped (%s)\n", saved.c_str());
   } else {
-    printEditorAtRest("PlayScene animating", dir.string(), seconds, "goal < 25 %");
+    printEditorAtRest("PlayScene animating", dir.string(), seconds, "goal < 25 %", 25, loopAlone);
     saved = first("MenuScene");
-    if (saved.empty()) printEditorAtRest("the still MenuScene", dir.string(), seconds, "goal 0 %, < 1 %");
-    printEditorAtRest("its start screen, no project", "", seconds, "goal 0 %, < 1 %");
+    if (saved.empty()) printEditorAtRest("the still MenuScene", dir.string(), seconds, "goal 0 %, < 1 %", 1, "");
+    printEditorAtRest("its start screen, no project", "", seconds, "goal 0 %, < 1 %", 1, "");
   }
   std::error_code ec;
   fs::remove_all(dir, ec);

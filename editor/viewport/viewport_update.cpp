@@ -21,6 +21,12 @@ namespace {
 
 constexpr int64_t kTickNs = 33333333;
 
+// The tick delivered `delay` nanoseconds from now.
+Command tickIn(int64_t delay) {
+  float seconds = float(delay / 1000000000) + float(delay % 1000000000) / 1e9f;
+  return orvel::cmd_delay(Msg_Make(Viewport_Tick{}), seconds);
+}
+
 bool isSelected(const State& s, int64_t node) {
   return node == s.primaryNode || std::find(s.selection.begin(), s.selection.end(), node) != s.selection.end();
 }
@@ -176,8 +182,18 @@ Command nextViewportTick(ViewportState& v, int64_t now, int64_t changeNs) {
   else
     candidate = now + kTickNs;
   v.tickDeadline = candidate;
-  float seconds = float(delay / 1000000000) + float(delay % 1000000000) / 1e9f;
-  return orvel::cmd_delay(Msg_Make(Viewport_Tick{}), seconds);
+  return tickIn(delay);
+}
+
+Command Viewport_TickAt(ViewportState& v, int64_t now, int64_t changeNs) {
+  // A tick this close before the change renders after it.
+  constexpr int64_t kEarlyNs = 200000;
+  if (changeNs > now + kEarlyNs) {
+    v.tickDeadline = changeNs;
+    return orvel::cmd_unseen(tickIn(changeNs - now));
+  }
+  v.ticks += 1;
+  return nextViewportTick(v, now, changeNs);
 }
 
 Command Viewport_Update(State& s, const ViewportFamily& m) {
@@ -235,14 +251,14 @@ Command Viewport_Update(State& s, const ViewportFamily& m) {
                return nextViewportTick(v, now);
              },
              [&](const Viewport_Tick&) -> Command {
-               v.ticks += 1;
                // The next tick comes when the picture next changes by
                // itself: every tick while particles or tweens run, at
                // the next frame boundary of a slow animation, never on
                // a still scene.
                int64_t change = Preview_NextChangeNs();
                if (v.animate && preview.animating && change >= 0 && SDL_GetKeyboardFocus() != nullptr)
-                 return nextViewportTick(v, Viewport_NowNs(), change);
+                 return Viewport_TickAt(v, Viewport_NowNs(), change);
+               v.ticks += 1;
                v.tickScheduled = false;
                return {};
              },

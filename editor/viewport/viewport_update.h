@@ -12,6 +12,13 @@ namespace ambervane_editor {
 // that time instead, re-anchoring the grid there.
 Command nextViewportTick(ViewportState& v, int64_t nowNs, int64_t changeNs = -1);
 
+// The viewport's tick at `nowNs`, the preview's next change known to be at
+// `changeNs`: the picture is due, so the tick counts (the preview renders
+// it) and the next one is asked for; or the last render found the change
+// still ahead (the tick that came a grid step after a change, before the
+// render told the next one), so it waits for that time, drawing nothing.
+Command Viewport_TickAt(ViewportState& v, int64_t nowNs, int64_t changeNs);
+
 // Raw monotonic clock in nanoseconds.
 int64_t Viewport_NowNs();
 

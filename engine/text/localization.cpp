@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "base/utf8.h"
 #include "engine/core/game.h"
@@ -18,106 +19,138 @@ namespace ambervane {
 
 namespace {
 
-// The records of a CSV text, each handed to `record` as it ends (which may
-// move its cells out: the row is emptied after). False, with the reason in
-// `error`, at the first fault; the records before it were handed out.
+// The bytes an unquoted field's text runs up to: a separator, a line break,
+// and a quote (a fault under the strict rules, text under the lenient ones).
+struct Csv_Stops {
+  bool at[256] = {};
+  constexpr Csv_Stops() {
+    for (unsigned char c : {'"', ',', '\n', '\r'}) at[c] = true;
+  }
+};
+constexpr Csv_Stops kCsvStops;
+
+// The records of a CSV text, each handed to `record` as it ends as a list
+// of its cells' texts (views into `text`, or into the reader's scratch for a
+// field whose quotes were doubled), valid until `record` returns. False,
+// with the reason in `error`, at the first fault; the records before it
+// were handed out.
 template <class Record>
 bool csvRecords(std::string_view text, std::string* error, size_t maxCells, CsvRules rules, Record&& record) {
   const bool strict = rules == CsvRules::Strict;
   // A byte order mark (spreadsheets write one) is no part of the first
   // field: a quote after it would read as one inside a field.
   text = utf8_skip_bom(text);
-  std::vector<std::string> row;
-  std::string cell;
-  size_t i = 0, n = text.size(), line = 1, cells = 0;
-  bool cell_started = false;  // something of the current record was read
-  bool over = false;
-  auto count_cell = [&] {
-    if (++cells > maxCells) over = true;
-    return !over;
+  const char* s = text.data();
+  const size_t n = text.size();
+  size_t i = 0, line = 1, cells = 0;
+  std::vector<std::string_view> row;
+  // Cells whose text is not a part of `text` as it stands (a doubled quote
+  // made one, or a strict field went on after its closing quote): their
+  // texts, one after another, and each one's cell and start in it.
+  std::string scratch;
+  std::vector<std::pair<size_t, size_t>> own;
+  auto fail = [&](size_t at, const char* why) {
+    *error = "line " + std::to_string(at) + ": " + why;
+    return false;
   };
-  auto end_cell = [&] {
-    if (!count_cell()) return;
-    row.push_back(std::move(cell));
-    cell.clear();
-  };
-  auto end_row = [&] {
-    end_cell();
-    record(row);
-    row.clear();
-    cell_started = false;
-  };
-  auto special = [](char c) { return c == '"' || c == ',' || c == '\n' || c == '\r'; };
-  while (i < n) {
-    char c = text[i];
-    if (c == '"' && strict && !cell.empty()) {
-      *error = "line " + std::to_string(line) + ": a quote inside a field that doesn't start with one";
-      return false;
-    }
-    if (c == '"' && cell.empty()) {
-      // A quoted field: "" is one quote; it ends at a lone quote.
-      size_t start_line = line;
-      ++i;
-      for (;;) {
-        if (i >= n) {
-          *error = "line " + std::to_string(start_line) + ": a quoted field is never closed";
-          return false;
-        }
-        if (text[i] == '"') {
-          if (i + 1 < n && text[i + 1] == '"') {
-            cell.push_back('"');
-            i += 2;
-            continue;
-          }
-          ++i;
-          break;
-        }
-        // The text up to the next quote goes in at once.
-        size_t quote = text.find('"', i);
-        size_t end = quote == std::string_view::npos ? n : quote;
-        std::string_view part = text.substr(i, end - i);
-        line += size_t(std::count(part.begin(), part.end(), '\n'));
-        cell.append(part);
-        i = end;
-      }
-      cell_started = true;
-      if (i < n && text[i] != ',' && text[i] != '\n' && text[i] != '\r') {
-        *error = "line " + std::to_string(line) + ": text after a closing quote";
-        return false;
-      }
-      continue;
-    }
-    if (c == ',') {
-      end_cell();
-      cell_started = true;
-      ++i;
-    } else if (c == '\n' || (c == '\r' && (!strict || (i + 1 < n && text[i + 1] == '\n')))) {
-      if (!cell_started && row.empty()) {
-        if (count_cell()) record(row);  // a blank line is a record of no cells
-      } else {
-        end_row();
-      }
-      if (c == '\r' && i + 1 < n && text[i + 1] == '\n') ++i;
-      ++i;
-      ++line;
-    } else {
-      // This byte and the plain text after it, up to the next byte that
-      // means something here, go in at once.
-      size_t end = i + 1;
-      while (end < n && !special(text[end])) ++end;
-      cell.append(text.substr(i, end - i));
-      cell_started = true;
-      i = end;
-    }
-    if (over) {
-      *error = "line " + std::to_string(line) + ": more than " + std::to_string(maxCells) + " cells";
-      return false;
-    }
-  }
-  if (cell_started || !cell.empty() || !row.empty()) end_row();
-  if (over) {
+  auto tooMany = [&] {
     *error = "line " + std::to_string(line) + ": more than " + std::to_string(maxCells) + " cells";
     return false;
+  };
+  auto lineBreaks = [&](size_t from, size_t to) { line += size_t(std::count(s + from, s + to, '\n')); };
+  // A carriage return ends a record before a line feed, and alone too
+  // under the lenient rules; a lone one is text under the strict rules.
+  auto endsRecord = [&](size_t at) {
+    return s[at] == '\n' || (s[at] == '\r' && (!strict || (at + 1 < n && s[at + 1] == '\n')));
+  };
+  // From `at`, past the text of an unquoted field: up to a separator, a
+  // record's end or (strict) a quote.
+  auto plainEnd = [&](size_t at) {
+    for (;;) {
+      while (at < n && !kCsvStops.at[static_cast<unsigned char>(s[at])]) ++at;
+      if (at < n && ((s[at] == '"' && !strict) || (s[at] == '\r' && !endsRecord(at)))) {
+        ++at;
+        continue;
+      }
+      return at;
+    }
+  };
+  auto endRecord = [&] {
+    for (const auto& [cell, start] : own) row[cell] = std::string_view(scratch.data() + start, row[cell].size());
+    record(std::as_const(row));
+    row.clear();
+    scratch.clear();
+    own.clear();
+  };
+  while (i < n) {
+    if (endsRecord(i)) {
+      // A blank line is a record of no cells.
+      if (++cells > maxCells) return tooMany();
+      record(std::as_const(row));
+      i += s[i] == '\r' && i + 1 < n && s[i + 1] == '\n' ? 2 : 1;
+      ++line;
+      continue;
+    }
+    for (;;) {
+      if (i < n && s[i] == '"') {
+        // A quoted field: "" is one quote; it ends at a lone quote.
+        const size_t startLine = line;
+        size_t from = ++i;
+        size_t quote = text.find('"', from);
+        if (quote == std::string_view::npos) return fail(startLine, "a quoted field is never closed");
+        lineBreaks(from, quote);
+        i = quote + 1;
+        const bool doubled = i < n && s[i] == '"';
+        const bool goesOn = !doubled && strict && i < n && s[i] == '\r' && !endsRecord(i);
+        if (!doubled && !goesOn) {
+          row.emplace_back(s + from, quote - from);
+        } else {
+          const size_t start = scratch.size();
+          scratch.append(s + from, quote - from);
+          while (i < n && s[i] == '"') {
+            scratch.push_back('"');
+            from = i + 1;
+            quote = text.find('"', from);
+            if (quote == std::string_view::npos) return fail(startLine, "a quoted field is never closed");
+            lineBreaks(from, quote);
+            scratch.append(s + from, quote - from);
+            i = quote + 1;
+          }
+          if (strict && i < n && s[i] == '\r' && !endsRecord(i)) {
+            // A lone carriage return is text, and so is what follows it up
+            // to the field's end.
+            const size_t end = plainEnd(i);
+            scratch.append(s + i, end - i);
+            i = end;
+            if (i < n && s[i] == '"') return fail(line, "a quote inside a field that doesn't start with one");
+          }
+          own.emplace_back(row.size(), start);
+          row.emplace_back(scratch.data() + start, scratch.size() - start);
+        }
+        if (i < n && s[i] != ',' && s[i] != '\n' && s[i] != '\r') return fail(line, "text after a closing quote");
+      } else {
+        const size_t end = plainEnd(i);
+        if (strict && end < n && s[end] == '"') return fail(line, "a quote inside a field that doesn't start with one");
+        row.emplace_back(s + i, end - i);
+        i = end;
+      }
+      // Counted once read, so a fault of its text is the one said.
+      if (++cells > maxCells) return tooMany();
+      if (i >= n) {
+        endRecord();
+        return true;
+      }
+      if (s[i] == ',') {
+        ++i;
+        continue;
+      }
+      // The record's end: a line feed, a carriage return and line feed, or
+      // (lenient) a lone carriage return.
+      i += s[i] == '\r' && i + 1 < n && s[i + 1] == '\n' ? 2 : 1;
+      ++line;
+      endRecord();
+      break;
+    }
   }
   return true;
 }
@@ -127,12 +160,8 @@ bool csvRecords(std::string_view text, std::string* error, size_t maxCells, CsvR
 bool Csv_Parse(std::string_view text, std::vector<std::vector<std::string>>* rows, std::string* error, size_t maxCells,
                CsvRules rules) {
   rows->clear();
-  size_t width = 0;
-  bool ok = csvRecords(text, error, maxCells, rules, [&](std::vector<std::string>& row) {
-    width = row.size();
-    rows->push_back(std::move(row));
-    row.reserve(width);  // the next record is most likely as wide
-  });
+  bool ok = csvRecords(text, error, maxCells, rules,
+                       [&](const std::vector<std::string_view>& row) { rows->emplace_back(row.begin(), row.end()); });
   if (!ok) rows->clear();
   return ok;
 }
@@ -148,7 +177,7 @@ bool Locale_LoadCSV(std::string_view file_name, std::string_view bytes, Localiza
   std::string problem;  // the table's own fault, without the file's name
   bool header = true;
   std::vector<size_t> column_locale;  // for cells 2..: index into locales
-  auto headerRow = [&](const std::vector<std::string>& first) {
+  auto headerRow = [&](const std::vector<std::string_view>& first) {
     if (first.size() < 2) {
       problem = "the first row must name the languages (key,en,fr...)";
       return;
@@ -175,7 +204,7 @@ bool Locale_LoadCSV(std::string_view file_name, std::string_view bytes, Localiza
     const size_t lines = size_t(std::count(bytes.begin(), bytes.end(), '\n'));
     out->texts.reserve(out->texts.size() + std::min(lines, kMaxCsvCells / out->locales.size()));
   };
-  auto textRow = [&](std::vector<std::string>& row) {
+  auto textRow = [&](const std::vector<std::string_view>& row) {
     if (row.empty()) return;
     std::string_view trimmed = Text_Trim(row[0]);
     if (trimmed.empty() || trimmed[0] == '#') return;
@@ -189,20 +218,19 @@ bool Locale_LoadCSV(std::string_view file_name, std::string_view bytes, Localiza
     }
     std::vector<std::string>& texts = at->second;
     if (texts.size() < out->locales.size()) texts.resize(out->locales.size());
-    // The row is the reader's scratch: its texts move into the table.
-    for (size_t c = 1; c < row.size() && c - 1 < column_locale.size(); ++c)
-      texts[column_locale[c - 1]] = std::move(row[c]);
+    for (size_t c = 1; c < row.size() && c - 1 < column_locale.size(); ++c) texts[column_locale[c - 1]].assign(row[c]);
   };
   std::string error;
-  bool parsed = csvRecords(bytes, &error, kMaxCsvCells, CsvRules::Strict, [&](std::vector<std::string>& row) {
-    if (!problem.empty()) return;  // read on only to find a fault of the text
-    if (header) {
-      header = false;
-      headerRow(row);
-    } else {
-      textRow(row);
-    }
-  });
+  bool parsed =
+      csvRecords(bytes, &error, kMaxCsvCells, CsvRules::Strict, [&](const std::vector<std::string_view>& row) {
+        if (!problem.empty()) return;  // read on only to find a fault of the text
+        if (header) {
+          header = false;
+          headerRow(row);
+        } else {
+          textRow(row);
+        }
+      });
   if (!parsed) {
     Log_Error("{}: not a CSV table ({})", file_name, error);
     return false;

@@ -102,9 +102,10 @@ class App_Driver final : public Loop_Driver {
       round_.swap(msgs_);
       for (const Msg& m : round_) {
         Command<Msg> cmd = app_.update(*state_, m);
+        const bool seen = !cmd.unseen;
         process_command(cmd, msgs_, pending_, core.io(), windows_pending_, core.thread_pool(), core.theme(),
                         core.quit_requested());
-        ++handled;
+        if (seen) ++handled;
       }
       drain_window_ops(core);
     }

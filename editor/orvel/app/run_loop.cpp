@@ -350,10 +350,10 @@ void Loop_Core::run(Loop_Driver& driver, const Loop_Config& cfg) {
         // Messages that came by themselves (a delay due, finished file
         // operations or jobs) and nothing else: they are handled before the
         // frame, which then shows what they changed, instead of first
-        // drawing again the state the window shows already.
-        if (driver.update_phase(*this) > 0) s.updated = true;
-        if (s.quit_requested) s.primary.should_close = true;
-        need = true;
+        // drawing again the state the window shows already. Messages that
+        // changed nothing shown draw no frame.
+        if (driver.update_phase(*this) > 0) s.updated = need = true;
+        if (s.quit_requested) s.primary.should_close = need = true;
       }
       if (need) break;
 

@@ -47,7 +47,8 @@ struct Loop_Driver {
   // Earliest delayed deadline, INT64_MAX when none.
   virtual int64_t earliest_delay_ns() const = 0;
   // Updates every queued message (repeating until the queue stays empty) and
-  // runs the returned commands; returns how many messages were handled.
+  // runs the returned commands; returns how many messages were handled,
+  // leaving out those whose command says they changed nothing shown.
   virtual int update_phase(Loop_Core& core) = 0;
   virtual void dispatch_window_close(Window_Id id) = 0;
   // Drops the close registrations, window operations, delays and queue.

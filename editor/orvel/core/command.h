@@ -69,6 +69,9 @@ struct Command {
   const Window_Op<Msg>* window_op = nullptr;  // kinds Open_Window, Close_Window
   void* thread_op = nullptr;                  // kind Thread
   const Theme* theme = nullptr;               // kind Set_Theme
+  // The message changed nothing a window shows (a timer that found its
+  // time not come yet): no frame is drawn for it.
+  bool unseen = false;
 };
 
 template <class Msg>
@@ -120,6 +123,13 @@ Command<Msg> cmd_batch_list(const std::vector<Command<Msg>>& cmds) {
   Command<Msg>* arr = temp_array<Command<Msg>>(cmds.size());
   for (size_t i = 0; i < cmds.size(); ++i) arr[i] = cmds[i];
   c.batch = arr;
+  return c;
+}
+
+// `c` from a message that changed nothing a window shows.
+template <class Msg>
+Command<Msg> cmd_unseen(Command<Msg> c) {
+  c.unseen = true;
   return c;
 }
 

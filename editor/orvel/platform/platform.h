@@ -135,6 +135,19 @@ bool window_properties(SDL_Window* w, Window_Properties* out);
 
 // Sets _NET_WM_NAME (UTF8_STRING) on X11; does nothing elsewhere.
 void x11_set_net_wm_name(const Window_Properties& props, const char* utf8, size_t len);
+// Pixels put straight onto an X11 window, as a software renderer's present
+// does with the whole picture: a rectangle of it goes to the window alone.
+// Open is null when the window is not on X11 or its pixels are not what a
+// B8G8R8A8 picture holds (depth 24, 32 bits a pixel, blue in the low byte).
+struct X11_Pixel_Sink;
+X11_Pixel_Sink* x11_pixel_sink_open(SDL_Window* w);
+// The w x h pixels at `pixels`, rows `stride` bytes apart, put at x, y of
+// the window (sent at the flush).
+void x11_pixel_sink_put(X11_Pixel_Sink* s, const void* pixels, uint32_t stride, int32_t x, int32_t y, uint32_t w,
+                        uint32_t h);
+void x11_pixel_sink_flush(X11_Pixel_Sink* s);
+void x11_pixel_sink_close(X11_Pixel_Sink* s);
+
 // Chooses a 32-bit TrueColor/DirectColor visual with spare alpha bits and
 // hands its id to SDL through the visual hint. Silent on any failure.
 void x11_choose_transparent_visual();

@@ -202,6 +202,57 @@ void x11_set_net_wm_name(const Window_Properties& props, const char* utf8, size_
   XFlush(dpy);
 }
 
+struct X11_Pixel_Sink {
+  Display* dpy = nullptr;
+  ::Window win = 0;
+  GC gc = nullptr;
+  Visual* visual = nullptr;
+};
+
+X11_Pixel_Sink* x11_pixel_sink_open(SDL_Window* w) {
+  Window_Properties p;
+  if (!window_properties(w, &p) || !p.x11_display) return nullptr;
+  Display* dpy = static_cast<Display*>(p.x11_display);
+  const ::Window win = ::Window(p.x11_window);
+  XWindowAttributes a{};
+  if (!XGetWindowAttributes(dpy, win, &a) || !a.visual || a.depth != 24) return nullptr;
+  if (a.visual->red_mask != 0xff0000 || a.visual->green_mask != 0xff00 || a.visual->blue_mask != 0xff) return nullptr;
+  int n = 0;
+  bool four_bytes = false;
+  if (XPixmapFormatValues* f = XListPixmapFormats(dpy, &n)) {
+    for (int i = 0; i < n; ++i)
+      if (f[i].depth == a.depth) four_bytes = f[i].bits_per_pixel == 32;
+    XFree(f);
+  }
+  if (!four_bytes) return nullptr;
+  GC gc = XCreateGC(dpy, win, 0, nullptr);
+  if (!gc) return nullptr;
+  return new X11_Pixel_Sink{dpy, win, gc, a.visual};
+}
+
+void x11_pixel_sink_put(X11_Pixel_Sink* s, const void* pixels, uint32_t stride, int32_t x, int32_t y, uint32_t w,
+                        uint32_t h) {
+  if (!s || w == 0 || h == 0) return;
+  XImage* img = XCreateImage(s->dpy, s->visual, 24, ZPixmap, 0, static_cast<char*>(const_cast<void*>(pixels)), w, h, 32,
+                             int(stride));
+  if (!img) return;
+  // The bytes are blue, green, red, alpha: a little-endian word each.
+  img->byte_order = LSBFirst;
+  XPutImage(s->dpy, s->win, s->gc, img, 0, 0, x, y, w, h);
+  img->data = nullptr;  // the caller's
+  XDestroyImage(img);
+}
+
+void x11_pixel_sink_flush(X11_Pixel_Sink* s) {
+  if (s) XFlush(s->dpy);
+}
+
+void x11_pixel_sink_close(X11_Pixel_Sink* s) {
+  if (!s) return;
+  XFreeGC(s->dpy, s->gc);
+  delete s;
+}
+
 void x11_choose_transparent_visual() {
   Display* dpy = XOpenDisplay(nullptr);
   if (!dpy) return;

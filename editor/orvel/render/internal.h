@@ -22,6 +22,12 @@ bool platform_vk_create_surface(SDL_Window* w, VkInstance inst, VkSurfaceKHR* ou
 void platform_vk_destroy_surface(VkInstance inst, VkSurfaceKHR s);
 void platform_window_sizes(SDL_Window* w, uint32_t logical[2], uint32_t px[2], float* scale);
 bool platform_window_has_pixels(SDL_Window* w);
+// Rectangles of a picture put straight onto the window where the platform
+// can (X11; null elsewhere), for a software device's damaged frames.
+void* platform_pixel_sink_open(SDL_Window* w);
+void platform_pixel_sink_put(void* sink, const void* pixels, uint32_t stride, const uint32_t rect[4]);
+void platform_pixel_sink_flush(void* sink);
+void platform_pixel_sink_close(void* sink);
 
 // Swapchain and device choices, kept pure so their rules can be tested.
 VkSurfaceFormatKHR swapchain_choose_format(const VkSurfaceFormatKHR* formats, uint32_t n);

@@ -649,6 +649,9 @@ bool vk_create_swapchain(Renderer* r, Window* window) {
 void vk_destroy_swapchain(Renderer* r) {
   Window_Target* t = r->cur;
   Window_Target::Kept& k = t->kept;
+  platform_pixel_sink_close(k.sink);
+  if (k.rbuf) vkDestroyBuffer(r->device, k.rbuf, nullptr);
+  if (k.rmem) vkFreeMemory(r->device, k.rmem, nullptr);
   if (k.view) vkDestroyImageView(r->device, k.view, nullptr);
   if (k.image) vkDestroyImage(r->device, k.image, nullptr);
   if (k.mem) vkFreeMemory(r->device, k.mem, nullptr);
@@ -1278,6 +1281,19 @@ static bool frame_upload_batch(Renderer* r, Window_Target* t, uint32_t slot) {
   return upload(r, t->vertex_mem[slot], b.vertices.data(), vb) && upload(r, t->index_mem[slot], b.indices.data(), ib);
 }
 
+// Each damaged rectangle cleared and drawn as a whole frame would draw it.
+static void draw_damage(Renderer* r, Window_Target* t, VkCommandBuffer cb, uint32_t slot, const Damage& damage) {
+  float fb[2] = {(float)t->fb_size[0], (float)t->fb_size[1]};
+  VkClearAttachment clear{VK_IMAGE_ASPECT_COLOR_BIT, 0, {}};
+  std::memcpy(clear.clearValue.color.float32, t->frame_clear, sizeof clear.clearValue.color.float32);
+  for (int i = 0; i < damage.count; ++i) {
+    const uint32_t* q = damage.rects[i];
+    VkClearRect cr{{{int32_t(q[0]), int32_t(q[1])}, {q[2], q[3]}}, 0, 1};
+    vkCmdClearAttachments(cb, 1, &clear, 1, &cr);
+    batch_draw(r, cb, t->batch, t->dset, fb, t->vertex_buf[slot], t->index_buf[slot], t->swap_extent, q);
+  }
+}
+
 // The target's kept picture for its swapchain; false when it cannot be
 // made (then frames draw whole into the swapchain's image, as before it).
 static bool ensure_kept(Renderer* r, Window_Target* t) {
@@ -1301,6 +1317,141 @@ static bool ensure_kept(Renderer* r, Window_Target* t) {
   return true;
 }
 
+// Whether `r` draws on the CPU (lavapipe, llvmpipe), whose present sends
+// the whole picture to the window system at every frame.
+static bool software_device(const Renderer* r) {
+  VkPhysicalDeviceProperties p{};
+  vkGetPhysicalDeviceProperties(r->phys_device, &p);
+  return p.deviceType == VK_PHYSICAL_DEVICE_TYPE_CPU;
+}
+
+// Submits a frame's commands with the slot's fence (or fails as a test
+// asked). On a failure, said, nothing will signal the fence: it is made
+// anew, signalled, or the next frame of the slot would wait for ever.
+static bool submit_frame(Renderer* r, Window_Target* t, uint32_t slot, const VkSubmitInfo& si) {
+  VkResult res = VK_ERROR_OUT_OF_DEVICE_MEMORY;
+  if (r->faults.fail_submit > 0)
+    --r->faults.fail_submit;
+  else
+    res = vkQueueSubmit(r->queue, 1, &si, t->in_flight[slot]);
+  if (res == VK_SUCCESS) return true;
+  std::fprintf(stderr, "orvel: QueueSubmit: %s\n", vk_result_name(res));
+  vkDeviceWaitIdle(r->device);
+  vkDestroyFence(r->device, t->in_flight[slot], nullptr);
+  t->in_flight[slot] = VK_NULL_HANDLE;
+  make_fence(r, true, &t->in_flight[slot]);
+  return false;
+}
+
+// The host buffer the damaged rectangles are copied out into, at least
+// `bytes` large; false when it can't be made.
+static bool ensure_kept_readback(Renderer* r, Window_Target::Kept& k, VkDeviceSize bytes) {
+  if (k.rptr && bytes <= k.rbytes) return true;
+  if (k.rbuf) vkDestroyBuffer(r->device, k.rbuf, nullptr);
+  if (k.rmem) vkFreeMemory(r->device, k.rmem, nullptr);
+  k.rbuf = VK_NULL_HANDLE, k.rmem = VK_NULL_HANDLE, k.rptr = nullptr, k.rbytes = 0;
+  VkDeviceSize size = 4096;
+  while (size < bytes) size <<= 1;
+  k.rmem = vk_make_buffer(r, size, VK_BUFFER_USAGE_TRANSFER_DST_BIT, &k.rbuf);
+  if (!k.rmem || vkMapMemory(r->device, k.rmem, 0, size, 0, &k.rptr) != VK_SUCCESS) k.rptr = nullptr;
+  if (k.rptr) k.rbytes = size;
+  return k.rptr != nullptr;
+}
+
+// A damaged frame on a software device, put onto the window by its
+// rectangles: drawn into the kept picture as any damaged frame, the
+// rectangles copied out of it and handed to the window, with no swapchain
+// image acquired, no copy of the whole picture into one and no present,
+// which would send every pixel of the window to the window system again.
+// False, with nothing submitted, where it can't be (no such window, the
+// frame's buffers could not be made): the frame is then presented.
+static bool put_damage_onto_window(Renderer* r, Window_Target* t, uint32_t slot, const Damage& damage,
+                                   const uint32_t bounds[4]) {
+  Window_Target::Kept& k = t->kept;
+  if (!k.image || !k.valid || damage.count == 0 || !r->kinds_ready || !t->window) return false;
+  if (!k.sink_tried) {
+    k.sink_tried = true;
+    const VkFormat f = t->swap_format.format;
+    if ((f == VK_FORMAT_B8G8R8A8_UNORM || f == VK_FORMAT_B8G8R8A8_SRGB) && software_device(r))
+      k.sink = platform_pixel_sink_open(t->window);
+  }
+  if (!k.sink) return false;
+  VkDeviceSize bytes = 0;
+  for (int i = 0; i < damage.count; ++i) bytes += VkDeviceSize(damage.rects[i][2]) * damage.rects[i][3] * 4;
+  if (!ensure_kept_readback(r, k, bytes) || !frame_upload_batch(r, t, slot)) return false;
+  vkResetFences(r->device, 1, &t->in_flight[slot]);
+
+  VkCommandBuffer cb = t->cmd_buffers[slot];
+  vkResetCommandBuffer(cb, 0);
+  VkCommandBufferBeginInfo bi{VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO};
+  bi.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
+  vkBeginCommandBuffer(cb, &bi);
+  VkImageSubresourceRange range{VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
+  vk_image_barrier(cb, k.image, range, VK_ACCESS_TRANSFER_READ_BIT,
+                   VK_ACCESS_COLOR_ATTACHMENT_READ_BIT | VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT,
+                   VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL,
+                   VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT);
+  vk_begin_ui_pass(cb, k.view, t->swap_extent[0], t->swap_extent[1], t->frame_clear, bounds);
+  draw_damage(r, t, cb, slot, damage);
+  vkCmdEndRendering(cb);
+  vk_image_barrier(cb, k.image, range, VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT, VK_ACCESS_TRANSFER_READ_BIT,
+                   VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
+                   VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT);
+  VkBufferImageCopy copies[Damage::MAX];
+  VkDeviceSize offset = 0;
+  for (int i = 0; i < damage.count; ++i) {
+    const uint32_t* q = damage.rects[i];
+    VkBufferImageCopy& c = copies[i];
+    c = VkBufferImageCopy{};
+    c.bufferOffset = offset;
+    c.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
+    c.imageOffset = {int32_t(q[0]), int32_t(q[1]), 0};
+    c.imageExtent = {q[2], q[3], 1};
+    offset += VkDeviceSize(q[2]) * q[3] * 4;
+  }
+  vkCmdCopyImageToBuffer(cb, k.image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, k.rbuf, uint32_t(damage.count), copies);
+  VkBufferMemoryBarrier host{VK_STRUCTURE_TYPE_BUFFER_MEMORY_BARRIER};
+  host.srcAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
+  host.dstAccessMask = VK_ACCESS_HOST_READ_BIT;
+  host.srcQueueFamilyIndex = host.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+  host.buffer = k.rbuf;
+  host.size = VK_WHOLE_SIZE;
+  vkCmdPipelineBarrier(cb, VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_HOST_BIT, 0, 0, nullptr, 1, &host, 0,
+                       nullptr);
+  vkEndCommandBuffer(cb);
+  VkSubmitInfo si{VK_STRUCTURE_TYPE_SUBMIT_INFO};
+  si.commandBufferCount = 1;
+  si.pCommandBuffers = &cb;
+  if (!submit_frame(r, t, slot, si)) {
+    renderer_deferred_submitted(r, t, r->submit_serial);
+    t->frame += 1;
+    t->frame_valid = false;
+    k.valid = false;
+    t->shown.valid = false;
+    image_target_forget(r, t);
+    return true;
+  }
+  uint64_t serial = ++r->submit_serial;
+  t->slot_serial[slot] = serial;
+  renderer_deferred_submitted(r, t, serial);
+  vkWaitForFences(r->device, 1, &t->in_flight[slot], VK_TRUE, UINT64_MAX);
+  offset = 0;
+  for (int i = 0; i < damage.count; ++i) {
+    const uint32_t* q = damage.rects[i];
+    platform_pixel_sink_put(k.sink, static_cast<const uint8_t*>(k.rptr) + offset, q[2] * 4, q);
+    offset += VkDeviceSize(q[2]) * q[3] * 4;
+  }
+  platform_pixel_sink_flush(k.sink);
+  ++t->partial_frames;
+  ++t->direct_frames;
+  std::copy(bounds, bounds + 4, t->last_damage);
+  t->last_damage_count = uint32_t(damage.count);
+  remember_shown(r, t, slot);
+  t->frame += 1;
+  t->frame_valid = false;
+  return true;
+}
+
 void frame_end(Renderer* r) {
   Window_Target* t = r->cur;
   if (!t || !t->frame_valid) return;
@@ -1315,6 +1466,7 @@ void frame_end(Renderer* r) {
   uint32_t bounds[4];
   damage.bounds(bounds);
   t->must_draw = false;
+  if (need == Frame_Draw::damaged && put_damage_onto_window(r, t, slot, damage, bounds)) return;
   if (need == Frame_Draw::none || !acquire_image(r, t)) {
     // The window keeps its picture; the targets' pixels were read for a
     // frame it does not show.
@@ -1356,16 +1508,7 @@ void frame_end(Renderer* r) {
     vk_begin_ui_pass(cb, t->swap_views[t->cur_image], t->swap_extent[0], t->swap_extent[1], t->frame_clear);
   }
   if (can_draw && damaged) {
-    // Each rectangle cleared and drawn as a whole frame would draw it.
-    float fb[2] = {(float)t->fb_size[0], (float)t->fb_size[1]};
-    VkClearAttachment clear{VK_IMAGE_ASPECT_COLOR_BIT, 0, {}};
-    std::memcpy(clear.clearValue.color.float32, t->frame_clear, sizeof clear.clearValue.color.float32);
-    for (int i = 0; i < damage.count; ++i) {
-      const uint32_t* q = damage.rects[i];
-      VkClearRect cr{{{int32_t(q[0]), int32_t(q[1])}, {q[2], q[3]}}, 0, 1};
-      vkCmdClearAttachments(cb, 1, &clear, 1, &cr);
-      batch_draw(r, cb, t->batch, t->dset, fb, t->vertex_buf[slot], t->index_buf[slot], t->swap_extent, q);
-    }
+    draw_damage(r, t, cb, slot, damage);
   } else if (can_draw) {
     float fb[2] = {(float)t->fb_size[0], (float)t->fb_size[1]};
     batch_draw(r, cb, t->batch, t->dset, fb, t->vertex_buf[slot], t->index_buf[slot], t->swap_extent);
@@ -1405,23 +1548,11 @@ void frame_end(Renderer* r) {
   si.pCommandBuffers = &cb;
   si.signalSemaphoreCount = 1;
   si.pSignalSemaphores = &t->render_finished[t->cur_image];
-  VkResult res;
-  if (r->faults.fail_submit > 0) {
-    --r->faults.fail_submit;
-    res = VK_ERROR_OUT_OF_DEVICE_MEMORY;
-  } else {
-    res = vkQueueSubmit(r->queue, 1, &si, t->in_flight[slot]);
-  }
-  if (res != VK_SUCCESS) {
-    std::fprintf(stderr, "orvel: QueueSubmit: %s\n", vk_result_name(res));
-    // Nothing will signal this slot's fence, and the acquire semaphore stays
-    // signalled with no waiter: replace both, or the next frame of this slot
-    // waits forever. The present is skipped (it would wait on a semaphore
-    // nothing signals); re-creating the swapchain returns the acquired image.
-    vkDeviceWaitIdle(r->device);
-    vkDestroyFence(r->device, t->in_flight[slot], nullptr);
-    t->in_flight[slot] = VK_NULL_HANDLE;
-    make_fence(r, true, &t->in_flight[slot]);
+  if (!submit_frame(r, t, slot, si)) {
+    // The acquire semaphore stays signalled with no waiter: it is replaced
+    // too, or the next frame of this slot waits forever. The present is
+    // skipped (it would wait on a semaphore nothing signals); re-creating
+    // the swapchain returns the acquired image.
     vkDestroySemaphore(r->device, t->image_available[slot], nullptr);
     t->image_available[slot] = VK_NULL_HANDLE;
     make_semaphore(r, &t->image_available[slot]);
@@ -1449,7 +1580,7 @@ void frame_end(Renderer* r) {
   pi.swapchainCount = 1;
   pi.pSwapchains = &t->swapchain;
   pi.pImageIndices = &t->cur_image;
-  res = vkQueuePresentKHR(r->queue, &pi);
+  VkResult res = vkQueuePresentKHR(r->queue, &pi);
   if (res != VK_SUCCESS && res != VK_SUBOPTIMAL_KHR && res != VK_ERROR_OUT_OF_DATE_KHR)
     std::fprintf(stderr, "orvel: QueuePresentKHR: %s\n", vk_result_name(res));
   if (res == VK_SUCCESS || res == VK_SUBOPTIMAL_KHR)

@@ -275,10 +275,21 @@ struct Window_Target {
     VkImageView view = VK_NULL_HANDLE;
     bool valid = false;   // holds the last frame submitted
     bool failed = false;  // could not be made for this swapchain
+    // On a software device, a damaged frame's rectangles go from here to
+    // the window through `sink` (the platform's, null where there is none),
+    // copied out into the host buffer `rbuf` (mapped at `rptr`).
+    void* sink = nullptr;
+    bool sink_tried = false;
+    VkBuffer rbuf = VK_NULL_HANDLE;
+    VkDeviceMemory rmem = VK_NULL_HANDLE;
+    void* rptr = nullptr;
+    VkDeviceSize rbytes = 0;
   } kept;
   // Frames drawn as damaged rectangles only, and the last such frame's
-  // rectangles: their bounds (pixels x, y, w, h) and count.
+  // rectangles: their bounds (pixels x, y, w, h) and count; of them, those
+  // put onto the window by their rectangles instead of a present.
   uint64_t partial_frames = 0;
+  uint64_t direct_frames = 0;
   uint32_t last_damage[4] = {0, 0, 0, 0};
   uint32_t last_damage_count = 0;
   // What the window shows: the last frame presented. Its vertices and

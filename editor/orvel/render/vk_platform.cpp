@@ -48,4 +48,19 @@ bool platform_window_has_pixels(SDL_Window* w) {
   return pw > 0 && ph > 0;
 }
 
+void* platform_pixel_sink_open(SDL_Window* w) { return platform::x11_pixel_sink_open(w); }
+
+void platform_pixel_sink_put(void* sink, const void* pixels, uint32_t stride, const uint32_t rect[4]) {
+  platform::x11_pixel_sink_put(static_cast<platform::X11_Pixel_Sink*>(sink), pixels, stride, int32_t(rect[0]),
+                               int32_t(rect[1]), rect[2], rect[3]);
+}
+
+void platform_pixel_sink_flush(void* sink) {
+  platform::x11_pixel_sink_flush(static_cast<platform::X11_Pixel_Sink*>(sink));
+}
+
+void platform_pixel_sink_close(void* sink) {
+  platform::x11_pixel_sink_close(static_cast<platform::X11_Pixel_Sink*>(sink));
+}
+
 }  // namespace orvel

@@ -231,6 +231,25 @@ TEST_F(PreviewTest, NextRedrawAtTheNextVisibleChange) {
   EXPECT_EQ(v.tickDeadline, 533'333'333) << "a change due now: the next tick of the grid";
   nextViewportTick(v, 540'000'000, 570'000'000);
   EXPECT_EQ(v.tickDeadline, 570'000'000) << "a change less than a tick away: not sooner than it";
+
+  // The tick a grid step after a change comes before the render that found
+  // the next one: it waits for that change, drawing nothing; the tick at
+  // the change counts, and the preview renders it.
+  v = ViewportState{};
+  v.ticks = 7;
+  Command early = Viewport_TickAt(v, 533'333'333, 600'000'000);
+  EXPECT_EQ(v.ticks, 7) << "the picture is not due: no render";
+  EXPECT_TRUE(early.unseen) << "no frame for it";
+  EXPECT_EQ(early.kind, orvel::Command_Kind::Delay);
+  EXPECT_NEAR(early.delay, 0.0666667, 1e-6);
+  EXPECT_EQ(v.tickDeadline, 600'000'000);
+  Command due = Viewport_TickAt(v, 600'050'000, 600'000'000);
+  EXPECT_EQ(v.ticks, 8);
+  EXPECT_FALSE(due.unseen);
+  EXPECT_EQ(v.tickDeadline, 633'333'333) << "then the next tick of the grid";
+  Command justBefore = Viewport_TickAt(v, 699'900'000, 700'000'000);
+  EXPECT_EQ(v.ticks, 9) << "a tick a fraction of a millisecond early renders after the change";
+  EXPECT_FALSE(justBefore.unseen);
   Preview_SetClockForTest(nullptr);
 }
 

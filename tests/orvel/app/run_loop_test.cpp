@@ -156,6 +156,25 @@ TEST_F(Loop_Test, DelaysDueTogetherArriveInIssueOrderAndBatchesRunInOrder) {
   EXPECT_EQ(kinds(), (std::vector<K>{K::Start, K::C, K::Advance, K::A, K::B}));
 }
 
+// A message whose command says it changed nothing shown draws no frame: a
+// timer that finds its time not come yet waits again without one.
+TEST_F(Loop_Test, UnseenMessagesDrawNoFrame) {
+  static std::vector<uint64_t> cycles_at;
+  cycles_at.clear();
+  auto update = [](State&, const Msg& m) -> Command<Msg> {
+    // The first tick waits for the window's map and focus events to pass.
+    if (m.k == K::Start) return cmd_delay(Msg{K::Tick, 0}, 0.3f);
+    if (m.k != K::Tick) return {};
+    cycles_at.push_back(g_obs.cycles);
+    if (m.v < 5) return cmd_unseen(cmd_delay(Msg{K::Tick, m.v + 1}, 0.02f));
+    return cmd_quit<Msg>();
+  };
+  run(make_app(update));
+  ASSERT_EQ(cycles_at.size(), 6u);
+  // A frame for a late event of the window at most; a seen tick draws one each.
+  EXPECT_LE(cycles_at.back() - cycles_at.front(), 1u);
+}
+
 TEST_F(Loop_Test, CommandMessagesAreUpdatedInTheSameUpdatePhase) {
   static uint64_t cycles_at_start = 0, cycles_at_c = 0;
   auto update = [](State&, const Msg& m) -> Command<Msg> {

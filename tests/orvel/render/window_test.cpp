@@ -473,6 +473,54 @@ TEST_F(Windowed, DamagedTargetRedrawsWhereItsPixelsChanged) {
   for (int i = 0; i < 4; ++i) EXPECT_EQ(t->last_damage[i], want[i]) << "damage field " << i;
 }
 
+// On a software device (lavapipe here) a damaged frame goes onto the X
+// window by its rectangles: no swapchain image, no present of the whole
+// picture; the kept picture is the whole frame's all the same, and a failed
+// submit of such a frame leaves the next frames working, the next one whole.
+TEST_F(Windowed, SoftwareDamageGoesOntoTheWindowByItsRectangles) {
+  VkPhysicalDeviceProperties props{};
+  vkGetPhysicalDeviceProperties(r.phys_device, &props);
+  platform::Window_Properties native;
+  const bool x11 = platform::window_properties(win.handle, &native) && native.x11_display;
+  if (props.deviceType != VK_PHYSICAL_DEVICE_TYPE_CPU) GTEST_SKIP() << "the device draws on a GPU: its frames present";
+  AMBERVANE_NEED_ORACLE(x11, "an X11 window");
+  r.present_every_frame = false;
+  Window_Target* t = r.targets[0];
+  auto pixels = [](uint8_t red) { return std::vector<uint8_t>(16 * 16 * 4, red); };
+  ASSERT_TRUE(image_load_pixels(&r, "pic", 16, 16, pixels(10), false));
+  auto paint = [](Renderer* rr) {
+    batch_push_image(rr, image_cache_get(rr, "pic")->dset, {150, 40, 80, 60}, UV0, UV1, WHITE, 6);
+  };
+  for (int i = 0; i < 3; ++i) {
+    t->must_draw = true;
+    ASSERT_TRUE(frame(&win, paint));
+  }
+  const uint64_t shown = t->frame, partial = t->partial_frames, direct = t->direct_frames;
+  ASSERT_TRUE(image_update_pixels(&r, "pic", 16, 16, pixels(200)));
+  ASSERT_TRUE(frame(&win, paint));
+  EXPECT_EQ(t->frame, shown + 1);
+  EXPECT_EQ(t->partial_frames, partial + 1);
+  EXPECT_EQ(t->direct_frames, direct + 1) << "put onto the window, not presented";
+  Offscreen_Pixels damaged, whole;
+  ASSERT_TRUE(offscreen_read_shown(&r, &damaged));
+  t->must_draw = true;
+  ASSERT_TRUE(frame(&win, paint));
+  EXPECT_EQ(t->direct_frames, direct + 1) << "a whole frame is presented";
+  ASSERT_TRUE(offscreen_read_shown(&r, &whole));
+  EXPECT_TRUE(damaged.px == whole.px) << "the kept picture is the whole frame's";
+
+  ASSERT_TRUE(image_update_pixels(&r, "pic", 16, 16, pixels(90)));
+  r.faults.fail_submit = 1;
+  ASSERT_TRUE(frame(&win, paint));
+  EXPECT_EQ(t->direct_frames, direct + 1) << "the failed one is not counted";
+  const uint64_t partials = t->partial_frames;
+  ASSERT_TRUE(frame(&win, paint));
+  EXPECT_EQ(t->partial_frames, partials) << "after a failed submit the frame is drawn whole";
+  ASSERT_TRUE(image_update_pixels(&r, "pic", 16, 16, pixels(30)));
+  ASSERT_TRUE(frame(&win, paint));
+  EXPECT_EQ(t->direct_frames, direct + 2) << "and the next damage goes onto the window again";
+}
+
 TEST_F(Windowed, ImagesDrawnThisFrameAreNotEvicted) {
   std::vector<uint8_t> px(4, 255);
   for (int i = 0; i < 256; ++i) ASSERT_TRUE(image_load_pixels(&r, "i" + std::to_string(i), 1, 1, px, false));
