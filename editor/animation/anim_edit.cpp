@@ -167,6 +167,15 @@ void renameUses(State& s, const AnimSource& src, const std::string& from, const 
   a.renameLine = int64_t(s.log.size()) - 1;
 }
 
+// The messages that edit the shown source; the family's others choose,
+// show or play it and are handled before any edit.
+template <class T>
+concept AnimSourceEdit =
+    MsgOneOf<T, Anim_Sheet_Texture_Changed, Anim_Added, Anim_Duplicated, Anim_Removed, Anim_Moved, Anim_Name_Typed,
+             Anim_Field_Changed, Anim_Loop_Changed, Anim_Mode_Changed, Anim_Autoplay_Set, Anim_Frame_Clicked>;
+template <class T>
+concept AnimSourceShow = MsgOfFamily<T, MsgFamily::AnimEdit> && !AnimSourceEdit<T>;
+
 // The edits of a writable source with a selection (or none, where noted).
 void edit(State& s, AnimSource& src, AnimationDef* sel, int64_t index, const AnimEditFamily& m) {
   std::vector<AnimationDef>& list = *src.animations;
@@ -291,7 +300,7 @@ void edit(State& s, AnimSource& src, AnimationDef* sel, int64_t index, const Ani
                            s.anim.time = 0;
                            touched(src);
                          },
-                         [&](const auto&) {},
+                         [&](const AnimSourceShow auto&) {},
                      });
 }
 
@@ -419,7 +428,7 @@ Command AnimEdit_Update(State& s, const AnimEditFamily& m) {
                                }
                                return true;
                              },
-                             [&](const auto&) { return false; },
+                             [&](const AnimSourceEdit auto&) { return false; },
                          });
   if (handled || src.kind == AnimSourceKind::None || src.readOnly) return cmd;
   edit(s, src, selection.anim, selection.index, m);

@@ -165,7 +165,7 @@ bool ScriptDialogs_Update(State& s, const ScriptsFamily& m, Command& out) {
                          [&](const New_Data_Created&) { newDataCreated(s); },
                          [&](const New_Data_Cancelled&) { s.newData.open = false; },
                          [&](const Scripts_Described& x) { describedScripts(s, x.value); },
-                         [&](const auto&) { taken = false; },
+                         [&](const ScriptsNotDialog auto&) { taken = false; },
                      });
   return taken;
 }

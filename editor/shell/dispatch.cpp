@@ -4,10 +4,8 @@
 #include "editor/shell/dispatch.h"
 
 #include "editor/inspector/inspector_edit.h"
-#include "editor/play/play_session.h"
 #include "editor/session/session.h"
 
-#include "editor/store/outside_open.h"
 #include "editor/store/selection.h"
 #include "editor/store/tool_handlers.h"
 
@@ -91,14 +89,6 @@ Command applyMsg(State& s, const Msg& m) {
     std::optional<Msg> apply = NumberEdit_Update(s, *n);
     return apply ? applyMsg(s, *apply) : noCommand();
   }
-  // The automatic scripts build belongs to the play tool, not the script
-  // dialogs its family is declared with.
-  if (Msg_Get<Scripts_Auto_Build>(m)) return Play_AutoBuild(s);
-  // Opening a file may start the user's own code editor, whose watch is a
-  // delayed command; the Scripts family's update returns none, so these two
-  // of its messages are carried out here.
-  if (const auto* o = Msg_Get<Script_Open_File>(m)) return Script_Open(s, o->file, o->line);
-  if (Msg_Get<Editor_Process_Check>(m)) return Editor_ProcessCheck(s);
   // The scripts folder's watch (session.h) starts, and follows each of its
   // ends, on a frame request.
   if (Msg_Get<Frame_Requested>(m) && Scripts_WatchWaiting()) return Scripts_Watched(s);

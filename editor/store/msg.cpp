@@ -93,7 +93,7 @@ constexpr TagOps tagOps() {
                   new (body) V(std::in_place_type<T>, std::move(*static_cast<T*>(payload)));
                 },
                 [](const unsigned char* body) -> const void* {
-                  return std::get_if<T>(std::launder(reinterpret_cast<const V*>(body)));
+                  return std::get_if<T>(&MsgFamilyAccess::variant(*std::launder(reinterpret_cast<const V*>(body))));
                 }};
 }
 struct TagOpsTable {

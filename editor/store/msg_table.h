@@ -209,6 +209,7 @@
   X(202, NavEdit, Nav_Setting_Changed, DEF, F(NavField, field) F(double, value) F(bool, flag))
 
 #define AMBERVANE_MSGS_Live(X)                            \
+  X(76, Live, Scripts_Auto_Build, DEF)                    \
   X(206, Live, Live_Command, DEF, F(std::string, value))  \
   X(207, Live, Live_Selected, DEF, F(std::string, value)) \
   X(208, Live, Live_Property_Edited, DEF, F(std::string, name) F(std::string, text))
@@ -488,7 +489,6 @@
   X(19, Events, New_Event_Cancelled, DEF)
 
 #define AMBERVANE_MSGS_Scripts(X)                                                                  \
-  X(76, Scripts, Scripts_Auto_Build, DEF)                                                          \
   X(77, Scripts, Node_Script_Changed, DEF, F(std::string, value))                                  \
   X(78, Scripts, Script_Prop_Changed, DEF,                                                         \
     F(std::string, name) F(std::string, value) F(std::string, defaultValue) F(PropTarget, target)) \
@@ -569,7 +569,7 @@
   F(LineEdit,        TOOL,        NO_CMD, "Changing line settings",                 UNDO_NODE)    \
   F(ShaderEdit,      TOOL,        CMD,    "The shader editor",                      UNDO_NODE)    \
   F(NavEdit,         TOOL,        NO_CMD, "Changing navigation settings",           UNDO_NODE)    \
-  F(Live,            TOOL,        NO_CMD, "Live game inspection",                   UNDO_NONE)    \
+  F(Live,            TOOL,        CMD,    "Live game inspection",                   UNDO_NONE)    \
   F(States,          TOOL,        NO_CMD, "The state-machine editor",               UNDO_NODE)    \
   F(CameraTools,     TOOL,        NO_CMD, "Changing camera tool settings",          UNDO_NODE)    \
   F(SceneFlowEdit,   TOOL,        NO_CMD, "Editing scene transitions",              UNDO_NONE)    \

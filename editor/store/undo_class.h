@@ -291,7 +291,8 @@ ChangeClass UndoFrame_KeyedSetting(const UndoFrame& f, const char* label, const 
 // undo step for a message it has no case for.
 template <class V, class Fn>
 ChangeClass Undo_Visit(const V& m, Fn visitor) {
-  return std::visit<ChangeClass>(overloaded{std::move(visitor), [](const auto&) { return ChangeClass{}; }}, m);
+  return std::visit<ChangeClass>(overloaded{std::move(visitor), [](const auto&) { return ChangeClass{}; }},
+                                 MsgFamilyAccess::variant(m));
 }
 
 // A change of a scene's settings: a project step named for the scene.
