@@ -444,6 +444,8 @@ ChangeClass AnimEdit_Classify(const UndoFrame& f, const AnimEditFamily& m) {
     auto node = [&](const char* label, uint64_t key = 0) { return f.node(N, labelf(label, name), key); };
     return Undo_Visit(m, overloaded{
                              [&](const Anim_Set_From_Node&) { return node("Save the animations of %s as an asset"); },
+                             // A node's own list has no sheet of its own to change.
+                             [&](const Anim_Sheet_Texture_Changed&) { return ChangeClass{}; },
                              [&](const Anim_Added&) { return node("Add an animation to %s"); },
                              [&](const Anim_Duplicated&) { return node("Duplicate an animation of %s"); },
                              [&](const Anim_Removed&) { return node("Remove an animation of %s"); },
@@ -473,6 +475,8 @@ ChangeClass AnimEdit_Classify(const UndoFrame& f, const AnimEditFamily& m) {
   return Undo_Visit(
       m, overloaded{
              [&](const Anim_Sheet_Texture_Changed&) { return project(); },
+             // Only a node's own list is saved as a set.
+             [&](const Anim_Set_From_Node&) { return ChangeClass{}; },
              [&](const Anim_Added&) { return project(); },
              [&](const Anim_Duplicated&) { return project(); },
              [&](const Anim_Removed&) { return project(); },

@@ -38,6 +38,16 @@ namespace {
 constexpr std::array<HandlerEntry, kHandlerCount> kHandlers = {{AMBERVANE_MSG_FAMILIES(AMBERVANE_ENTRY_)}};
 #undef AMBERVANE_ENTRY_
 
+// A family row's undo scope agrees with its message rows: UNDO_NONE exactly
+// when none of them says UNDO (only then has the family no classification).
+#define AMBERVANE_UNDO_ROW_(tag, Fam, Name, ...) || MsgTraits<Name>::kUndo
+#define AMBERVANE_UNDO_AGREES_(Fam, Handler, Returns, What, Undo)                                                      \
+  static_assert((AMBERVANE_UNDO_KIND_##Undo != ChangeKind::None) == (false AMBERVANE_MSGS_##Fam(AMBERVANE_UNDO_ROW_)), \
+                "family " #Fam ": its undo scope is UNDO_NONE exactly when none of its rows says UNDO");
+AMBERVANE_MSG_FAMILIES(AMBERVANE_UNDO_AGREES_)
+#undef AMBERVANE_UNDO_AGREES_
+#undef AMBERVANE_UNDO_ROW_
+
 // The handler index of each family (kOwnerNobody for none), by MsgFamily.
 struct FamilyOwners {
   std::array<int, size_t(MsgFamily::Count)> owner{};

@@ -52,7 +52,7 @@ enum class MsgFamily : uint8_t { None, AMBERVANE_MSG_FAMILIES(AMBERVANE_MSG_FAMI
   };
 #define AMBERVANE_MSG_DEF_QUIET(Name, ...) AMBERVANE_MSG_DEF_DEF(Name, __VA_ARGS__)
 #define AMBERVANE_MSG_DEF_EXT(Name, ...)
-#define AMBERVANE_MSG_STRUCT_(tag, Fam, Name, Kind, ...) AMBERVANE_MSG_DEF_##Kind(Name, __VA_ARGS__)
+#define AMBERVANE_MSG_STRUCT_(tag, Fam, Name, Kind, Undo, ...) AMBERVANE_MSG_DEF_##Kind(Name, __VA_ARGS__)
 #define AMBERVANE_MSG_RECORDS(ROWS) ROWS(AMBERVANE_MSG_STRUCT_)
 #define AMBERVANE_MSG_ALT_(tag, Fam, Name, ...) , Name
 #define AMBERVANE_MSG_VARIANT(Name, ROWS) using Name = MsgFamilyOf<std::monostate ROWS(AMBERVANE_MSG_ALT_)>;
@@ -94,18 +94,24 @@ AMBERVANE_MSG_FAMILIES(AMBERVANE_MSG_FAMILY_STRUCTS_)
 AMBERVANE_MSG_FAMILIES(AMBERVANE_MSG_FAMILY_VARIANT_)
 #undef AMBERVANE_MSG_FAMILY_VARIANT_
 
-// Tag, family, family variant and quietness of each payload record.
+// Tag, family, family variant, quietness and undo of each payload record.
+// A row states UNDO (its family's classification has a case for it) or
+// NO_UNDO after its kind; a row that states neither names an undefined
+// AMBERVANE_MSG_UNDO_..., which does not compile.
 template <class T>
 struct MsgTraits;
 #define AMBERVANE_MSG_QUIET_DEF false
 #define AMBERVANE_MSG_QUIET_EXT false
 #define AMBERVANE_MSG_QUIET_QUIET true
-#define AMBERVANE_MSG_TRAITS_(tag, Fam, Name, Kind, ...)       \
+#define AMBERVANE_MSG_UNDO_UNDO true
+#define AMBERVANE_MSG_UNDO_NO_UNDO false
+#define AMBERVANE_MSG_TRAITS_(tag, Fam, Name, Kind, Undo, ...) \
   template <>                                                  \
   struct MsgTraits<Name> {                                     \
     static constexpr uint16_t kTag = tag;                      \
     static constexpr MsgFamily kFamily = MsgFamily::Fam;       \
     static constexpr bool kQuiet = AMBERVANE_MSG_QUIET_##Kind; \
+    static constexpr bool kUndo = AMBERVANE_MSG_UNDO_##Undo;   \
     using Family = Fam##Family;                                \
   };
 #define AMBERVANE_MSG_FAMILY_TRAITS_(Fam, ...) AMBERVANE_MSGS_##Fam(AMBERVANE_MSG_TRAITS_)

@@ -287,10 +287,29 @@ ChangeClass UndoFrame_KeyedSetting(const UndoFrame& f, const char* label, const 
   return f.nodeP(labelf(label, enumText(field).c_str(), f.n()), key);
 }
 
-// The change class of a family's message: the overload set's case, or no
-// undo step for a message it has no case for.
-template <class V, class Fn>
-ChangeClass Undo_Visit(const V& m, Fn visitor) {
+namespace history_detail {
+// Whether the classification has a case for the record exactly when its
+// row says UNDO.
+template <class Fn, class T>
+constexpr bool caseMatchesRow() {
+  constexpr bool hasCase = std::is_invocable_v<Fn&, const T&>;
+  static_assert(!MsgTraits<T>::kUndo || hasCase,
+                "a message whose row says UNDO has no case in its family's classification");
+  static_assert(MsgTraits<T>::kUndo || !hasCase,
+                "a message whose row says NO_UNDO has a case in its family's "
+                "classification");
+  return true;
+}
+}  // namespace history_detail
+
+// The change class of a family's message: the overload set's case for a
+// message whose row says UNDO, no undo step for one whose row says NO_UNDO.
+// A case missing for an UNDO row, or given for a NO_UNDO one, does not
+// compile; nor does a catch-all case.
+template <class Fn, class... T>
+ChangeClass Undo_Visit(const MsgFamilyOf<std::monostate, T...>& m, Fn visitor) {
+  static_assert(!kMsgVisitorCatchesAll<Fn>, "a classification has one case per message, never a catch-all");
+  static_assert((history_detail::caseMatchesRow<Fn, T>() && ...));
   return std::visit<ChangeClass>(overloaded{std::move(visitor), [](const auto&) { return ChangeClass{}; }},
                                  MsgFamilyAccess::variant(m));
 }
