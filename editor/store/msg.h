@@ -9,7 +9,7 @@
 // destroys it through msg.cpp, which also makes messages and finds their
 // payloads (one routine per tag). Only a file that visits a whole family
 // (its handlers) builds that family's variant, so including this header
-// costs the records' declarations and nothing of the 48 variants.
+// costs the records' declarations and nothing of the families' variants.
 #pragma once
 
 #include <algorithm>
@@ -35,7 +35,13 @@
 
 namespace ambervane_editor {
 
-inline constexpr int kMsgTagCount = 385;
+// The highest tag, taken from the rows; msg.cpp checks that the tags run
+// from 1 to it, each used once.
+#define AMBERVANE_MSG_TAG_(tag, ...) tag,
+#define AMBERVANE_MSG_FAMILY_TAGS_(Fam, ...) AMBERVANE_MSGS_##Fam(AMBERVANE_MSG_TAG_)
+inline constexpr int kMsgTagCount = std::max({AMBERVANE_MSG_FAMILIES(AMBERVANE_MSG_FAMILY_TAGS_)});
+#undef AMBERVANE_MSG_FAMILY_TAGS_
+#undef AMBERVANE_MSG_TAG_
 
 // Families, numbered from 1 in table order; 0 is the empty message.
 #define AMBERVANE_MSG_FAMILY_ENUM_(Fam, ...) Fam,

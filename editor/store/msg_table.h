@@ -9,8 +9,10 @@
 // them and for no NO_UNDO row, and a row that states neither does not
 // compile (undo_class.h's Undo_Visit).
 // Tags are fixed numbers (saved scripts and logs name them); code names a
-// tag through its record (kTagOf<Code_Tick>), never by its number. msg.cpp
-// checks at compile time that 1..385 are each used once. The record of the variant `Action` is Action_Msg, since the action
+// tag through its record (kTagOf<Code_Tick>), never by its number. The tag
+// count is the highest tag, and msg.cpp checks at compile time that the
+// tags run from 1 to it, each used once; a new message takes the next
+// number. The record of the variant `Action` is Action_Msg, since the action
 // enumeration it carries is called Action; its name in the tag tables is
 // "Action". Include this only through msg.h.
 #pragma once

@@ -44,7 +44,7 @@ TEST(MsgTable, TagsAndNamesRoundTrip) {
       {"atlas packed", 382, "Atlas_Packed"},
       {"a Yarn script converted", 383, "Yarn_Converted"},
       {"the project trust answered", 384, "Project_Trust_Chosen"},
-      {"last tag: the commit identity prompt", 385, "Git_Identity_Changed"},
+      {"the commit identity prompt", 385, "Git_Identity_Changed"},
   };
   for (const auto& c : cases) EXPECT_EQ(Msg_TagName(c.tag), c.name) << c.what;
   EXPECT_EQ(Msg_TagName(0), "");
