@@ -450,7 +450,7 @@ View browserBody(Ctx<Msg>* ctx, BodyData* d, orvel::Vec2 size) {
     return split(ctx, tree, previewPanel(ctx, s), std::max(H - P - 6, 100.0f), treeResized,
                  widget_id_from_text("split-browser-preview"), Stack_Direction::Column, 6, 100, 120);
   }
-  // The pane is not built: no picture shows in this frame.
+  // The pane is closed: no picture shows in this frame.
   Preview_Frame().imageArea = {0, 0};
   Preview_Frame().texts.clear();
   Preview_Frame().hovered.clear();

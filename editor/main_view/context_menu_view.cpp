@@ -118,7 +118,6 @@ void soundItems(const State& s, int64_t i, bool music, std::vector<Item>& out) {
   out.push_back(actionItem(s, "Stop", Action::Stop_Audio_Preview));
   out.push_back(music ? msgItem("Use as a Sound", Msg_Make(Asset_Kind_Changed{i, AssetKind::Audio}))
                       : msgItem("Use as Music (streamed)", Msg_Make(Asset_Kind_Changed{i, AssetKind::Music})));
-  // The converter is not built yet; its message says so when chosen.
   out.push_back(msgItem("Convert to Ogg Vorbis", Msg_Make(Audio_Convert_Requested{i})));
 }
 
@@ -235,8 +234,7 @@ std::span<const Item> ContextMenu_AlignItems(const State& s) {
 
 std::span<const Item> ContextMenu_Items(const State& s) {
   std::vector<Item> items;
-  // One builder per target; a panel whose menu is not built yet opens
-  // nothing (its right click says so on the console).
+  // One builder per target; no target opens nothing.
   std::visit(overloaded{
                  [&](const Ctx_Node& t) { ContextMenu_NodeItems(s, t, items); },
                  [&](const Ctx_Viewport& t) { ContextMenu_ViewportItems(s, t, items); },
@@ -248,7 +246,7 @@ std::span<const Item> ContextMenu_Items(const State& s) {
                  [&](const Ctx_Log& t) { logItems(s, t, items); },
                  [&](const Ctx_Align&) { alignItems(s, items); },
                  [&](const Ctx_Guide& t) { ContextMenu_GuideItems(s, t, items); },
-                 [&](const auto&) {},
+                 [](std::monostate) {},
              },
              s.contextMenu.target);
   return cleaned(items);

@@ -555,13 +555,6 @@ Outcome previewVisible(const CheckCtx& c) {
                                 h, c.s.layout.workspaceSize.x, c.s.layout.workspaceSize.y));
 }
 
-// Checks that read a part of the editor not built yet: they fail, naming
-// it. Each row names the message that part answers first; while it isn't
-// built, that message only says so on the console (a test holds every row to
-// it, so a part that gets built can't leave its checks saying otherwise).
-// A row of two words is one field of a check that is otherwise built.
-constexpr std::array<NotBuiltCheck, 0> kNotBuilt{};
-
 // The Timeline's Animator: its clip, counts, playhead and selected track.
 Outcome timelineCheck(const CheckCtx& c) {
   const NodeDef* a = Timeline_AnimatorNode(c.s);
@@ -951,14 +944,6 @@ const CheckRow kChecks[] = {
 
 }  // namespace
 
-std::span<const NotBuiltCheck> Script_NotBuiltChecks() { return kNotBuilt; }
-
-Outcome Check_NotBuilt(std::string_view name) {
-  for (const NotBuiltCheck& row : kNotBuilt)
-    if (row.name == name) return Check_Fail(std::string(name) + ": " + std::string(row.part) + " is not built yet");
-  return Check_Fail("");
-}
-
 namespace {
 
 // The tables runCheck asks in turn; the first row of a name answers.
@@ -979,7 +964,6 @@ std::vector<std::string_view> Script_CheckNames() {
   for (std::span<const CheckRow> rows : checkTables())
     for (const CheckRow& row : rows) names.push_back(row.name);
   for (std::string_view n : Script_SceneCheckNames()) names.push_back(n);
-  for (const NotBuiltCheck& row : kNotBuilt) names.push_back(row.name);
   return names;
 }
 
@@ -1003,7 +987,6 @@ std::string runCheck(const State& s, orvel::Ctx<Msg>* ctx, std::string_view chec
       return o.value;
     }
   if (std::string v; Script_SceneCheck(s, nm, expected, &v, matched)) return v;
-  if (Outcome o = Check_NotBuilt(nm); !o.value.empty()) return o.value;
   return "unknown check '" + std::string(nm) + "'";
 }
 

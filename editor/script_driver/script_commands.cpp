@@ -130,9 +130,6 @@ bool failed(const std::string& message) {
   fail(message);
   return true;
 }
-bool notBuilt(const ScriptLine& l, std::string_view what) {
-  return failed(l.line + ": " + std::string(what) + " is not built yet");
-}
 bool queued(orvel::Ctx<Msg>* ctx, const ScriptLine& l, Msg m) {
   if (ctx) orvel::send(ctx, std::move(m));
   driver.waitFrames = 3;
@@ -716,8 +713,7 @@ bool sendMessage(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
   }
   if (name == "Node_Texture" || name == "Node_Region") {
     NodeTextField f{};
-    if (!ambervane::Enum_FromName(name == "Node_Texture" ? "Texture" : "Region", f))
-      return notBuilt(l, "the node's region field");
+    if (!ambervane::Enum_FromName(name == "Node_Texture" ? "Texture" : "Region", f)) return failed(bad);
     return queued(ctx, l, Msg_Make(Node_Text_Changed{f, v}));
   }
   if (name == "Editor_Process_Check") return queued(ctx, l, Msg_Make(Editor_Process_Check{}));

@@ -3,8 +3,7 @@
 // UNDO|NO_UNDO, F(type, field)...): DEF rows get their payload record
 // generated from the row, EXT rows name a record their owner already
 // declares with the same fields, and QUIET rows are DEF rows of messages
-// nobody clicks (periodic ticks and the results of worker jobs): a tool that
-// is not built takes them silently. UNDO rows are the messages that may
+// nobody clicks (periodic ticks and the results of worker jobs). UNDO rows are the messages that may
 // record an undo step: their family's classification has a case for each of
 // them and for no NO_UNDO row, and a row that states neither does not
 // compile (undo_class.h's Undo_Visit).
@@ -534,71 +533,65 @@
   X(269, WakeUp, Preview_Tick, QUIET, NO_UNDO)
 
 // The families, in table order (MsgFamily numbers them from 1). A row is
-// F(Family, Handler, Returns, What, Undo):
-//   Handler  TOOL         the family's update (<Family>_Update) is written in
-//                         its tool's folder and visits the family's variant;
-//            PLACEHOLDER  the tool is not built yet: a generated update writes
-//                         "<What> is not built yet";
-//            NONE         the messages change nothing (wake-ups).
+// F(Family, Handler, Returns, Undo):
+//   Handler  TOOL  the family's update (<Family>_Update) is written in its
+//                  tool's folder and visits the family's message;
+//            NONE  the messages change nothing (wake-ups).
 //   Returns  CMD when the update returns a command, NO_CMD when it does not.
-//   What     how the console names the tool, or the part of it, that is not
-//            built yet: in the user's words, a subject that reads right
-//            before "is not built yet" (never a message's or a value's name).
 //   Undo     the widest part of the state a message of the family may record
 //            an undo step for: UNDO_NONE, UNDO_NODE, UNDO_SCENE or
 //            UNDO_PROJECT. Every family but UNDO_NONE ones gives its
 //            classification (<Family>_Classify) beside its update; a family
 //            is UNDO_NONE exactly when none of its rows says UNDO.
-// Dispatch, the handlers' declarations, the placeholders and the handler
-// count are generated from these rows (store/tool_handlers.h,
-// shell/dispatch.cpp, shell/tool_placeholders.cpp).
-#define AMBERVANE_MSG_FAMILIES(F)                                                                 \
-  F(ContextMenu,     TOOL,        CMD,    "The context menu's command",             UNDO_SCENE)   \
-  F(SettingsDialog,  TOOL,        CMD,    "The settings dialog",                    UNDO_NONE)    \
-  F(Session,         TOOL,        CMD,    "This project command",                   UNDO_NONE)    \
-  F(ProjectArchive,  TOOL,        CMD,    "Packing and unpacking project archives", UNDO_NONE)    \
-  F(Git,             TOOL,        CMD,    "The Git tab",                            UNDO_NONE)    \
-  F(LDtkEdit,        TOOL,        CMD,    "Editing LDtk levels",                    UNDO_SCENE)   \
-  F(AsepriteEdit,    TOOL,        CMD,    "Changing Aseprite settings",             UNDO_NODE)    \
-  F(TileMapEdit,     TOOL,        CMD,    "Changing tile map settings",             UNDO_NODE)    \
-  F(TilePaint,       TOOL,        NO_CMD, "Tile painting",                          UNDO_NODE)    \
-  F(Timeline,        TOOL,        CMD,    "The timeline",                           UNDO_NODE)    \
-  F(UIEdit,          TOOL,        NO_CMD, "Changing UI control settings",           UNDO_NODE)    \
-  F(LightEdit,       TOOL,        NO_CMD, "Changing light settings",                UNDO_PROJECT) \
-  F(TouchEdit,       TOOL,        NO_CMD, "Changing touch control settings",        UNDO_NODE)    \
-  F(NodeScripts,     TOOL,        CMD,    "Giving a node more scripts",             UNDO_NODE)    \
-  F(AssetImport,     TOOL,        CMD,    "Changing asset import options",          UNDO_NONE)    \
-  F(AtlasEdit,       TOOL,        CMD,    "The atlas editor",                       UNDO_NONE)    \
-  F(SkeletonEdit,    TOOL,        NO_CMD, "The skeleton editor",                    UNDO_SCENE)   \
-  F(DialogueEdit,    TOOL,        NO_CMD, "The dialogue editor",                    UNDO_PROJECT) \
-  F(Plugins,         TOOL,        CMD,    "Editor plugin support",                  UNDO_PROJECT) \
-  F(DialogueBoxEdit, TOOL,        NO_CMD, "Changing dialogue box settings",         UNDO_NODE)    \
-  F(LineEdit,        TOOL,        NO_CMD, "Changing line settings",                 UNDO_NODE)    \
-  F(ShaderEdit,      TOOL,        CMD,    "The shader editor",                      UNDO_NODE)    \
-  F(NavEdit,         TOOL,        NO_CMD, "Changing navigation settings",           UNDO_NODE)    \
-  F(Live,            TOOL,        CMD,    "Live game inspection",                   UNDO_NONE)    \
-  F(States,          TOOL,        NO_CMD, "The state-machine editor",               UNDO_NODE)    \
-  F(CameraTools,     TOOL,        NO_CMD, "Changing camera tool settings",          UNDO_NODE)    \
-  F(SceneFlowEdit,   TOOL,        NO_CMD, "Editing scene transitions",              UNDO_NONE)    \
-  F(ThemeEdit,       TOOL,        NO_CMD, "The UI theme editor",                    UNDO_PROJECT) \
-  F(MaterialEdit,    TOOL,        NO_CMD, "The physics material editor",            UNDO_PROJECT) \
-  F(TraceEdit,       TOOL,        NO_CMD, "Collision tracing",                      UNDO_SCENE)   \
-  F(ProjectSettings, TOOL,        CMD,    "The project settings dialog",            UNDO_PROJECT) \
-  F(SceneSettings,   TOOL,        NO_CMD, "Changing scene settings",                UNDO_PROJECT) \
-  F(AnimEdit,        TOOL,        CMD,    "The animation editor",                   UNDO_PROJECT)    \
-  F(CodeTabs,        TOOL,        CMD,    "The code editor",                        UNDO_NONE)    \
-  F(Mixer,           TOOL,        NO_CMD, "The audio mixer",                        UNDO_PROJECT) \
-  F(BusEffects,      TOOL,        NO_CMD, "Editing bus effects",                    UNDO_PROJECT) \
-  F(MusicLayers,     TOOL,        NO_CMD, "Editing music layers",                   UNDO_NODE)    \
-  F(Workspace,       TOOL,        CMD,    "This part of the workspace",             UNDO_PROJECT) \
-  F(Viewport,        TOOL,        CMD,    "This part of the viewport",              UNDO_SCENE)   \
-  F(ViewportTools,   TOOL,        NO_CMD, "Editing guides and alignment",           UNDO_SCENE)   \
-  F(Tree,            TOOL,        NO_CMD, "This part of the scene tree",            UNDO_PROJECT) \
-  F(Inspector,       TOOL,        NO_CMD, "This part of the inspector",             UNDO_SCENE)   \
-  F(Browser,         TOOL,        CMD,    "The asset browser",                      UNDO_SCENE)   \
-  F(Events,          TOOL,        NO_CMD, "Editing node events and listeners",      UNDO_NODE)    \
-  F(Scripts,         TOOL,        CMD,    "Making scripts and data resources",      UNDO_PROJECT) \
-  F(Components,      TOOL,        NO_CMD, "Editing components",                     UNDO_SCENE)   \
-  F(AddNode,         TOOL,        NO_CMD, "The Add Node dialog",                    UNDO_SCENE)   \
-  F(WakeUp,          NONE,        NO_CMD, "",                                       UNDO_NONE)
+// Dispatch, the handlers' declarations and the handler count are generated
+// from these rows (store/tool_handlers.h, shell/dispatch.cpp).
+#define AMBERVANE_MSG_FAMILIES(F)                \
+  F(ContextMenu,     TOOL, CMD,    UNDO_SCENE)   \
+  F(SettingsDialog,  TOOL, CMD,    UNDO_NONE)    \
+  F(Session,         TOOL, CMD,    UNDO_NONE)    \
+  F(ProjectArchive,  TOOL, CMD,    UNDO_NONE)    \
+  F(Git,             TOOL, CMD,    UNDO_NONE)    \
+  F(LDtkEdit,        TOOL, CMD,    UNDO_SCENE)   \
+  F(AsepriteEdit,    TOOL, CMD,    UNDO_NODE)    \
+  F(TileMapEdit,     TOOL, CMD,    UNDO_NODE)    \
+  F(TilePaint,       TOOL, NO_CMD, UNDO_NODE)    \
+  F(Timeline,        TOOL, CMD,    UNDO_NODE)    \
+  F(UIEdit,          TOOL, NO_CMD, UNDO_NODE)    \
+  F(LightEdit,       TOOL, NO_CMD, UNDO_PROJECT) \
+  F(TouchEdit,       TOOL, NO_CMD, UNDO_NODE)    \
+  F(NodeScripts,     TOOL, CMD,    UNDO_NODE)    \
+  F(AssetImport,     TOOL, CMD,    UNDO_NONE)    \
+  F(AtlasEdit,       TOOL, CMD,    UNDO_NONE)    \
+  F(SkeletonEdit,    TOOL, NO_CMD, UNDO_SCENE)   \
+  F(DialogueEdit,    TOOL, NO_CMD, UNDO_PROJECT) \
+  F(Plugins,         TOOL, CMD,    UNDO_PROJECT) \
+  F(DialogueBoxEdit, TOOL, NO_CMD, UNDO_NODE)    \
+  F(LineEdit,        TOOL, NO_CMD, UNDO_NODE)    \
+  F(ShaderEdit,      TOOL, CMD,    UNDO_NODE)    \
+  F(NavEdit,         TOOL, NO_CMD, UNDO_NODE)    \
+  F(Live,            TOOL, CMD,    UNDO_NONE)    \
+  F(States,          TOOL, NO_CMD, UNDO_NODE)    \
+  F(CameraTools,     TOOL, NO_CMD, UNDO_NODE)    \
+  F(SceneFlowEdit,   TOOL, NO_CMD, UNDO_NONE)    \
+  F(ThemeEdit,       TOOL, NO_CMD, UNDO_PROJECT) \
+  F(MaterialEdit,    TOOL, NO_CMD, UNDO_PROJECT) \
+  F(TraceEdit,       TOOL, NO_CMD, UNDO_SCENE)   \
+  F(ProjectSettings, TOOL, CMD,    UNDO_PROJECT) \
+  F(SceneSettings,   TOOL, NO_CMD, UNDO_PROJECT) \
+  F(AnimEdit,        TOOL, CMD,    UNDO_PROJECT) \
+  F(CodeTabs,        TOOL, CMD,    UNDO_NONE)    \
+  F(Mixer,           TOOL, NO_CMD, UNDO_PROJECT) \
+  F(BusEffects,      TOOL, NO_CMD, UNDO_PROJECT) \
+  F(MusicLayers,     TOOL, NO_CMD, UNDO_NODE)    \
+  F(Workspace,       TOOL, CMD,    UNDO_PROJECT) \
+  F(Viewport,        TOOL, CMD,    UNDO_SCENE)   \
+  F(ViewportTools,   TOOL, NO_CMD, UNDO_SCENE)   \
+  F(Tree,            TOOL, NO_CMD, UNDO_PROJECT) \
+  F(Inspector,       TOOL, NO_CMD, UNDO_SCENE)   \
+  F(Browser,         TOOL, CMD,    UNDO_SCENE)   \
+  F(Events,          TOOL, NO_CMD, UNDO_NODE)    \
+  F(Scripts,         TOOL, CMD,    UNDO_PROJECT) \
+  F(Components,      TOOL, NO_CMD, UNDO_SCENE)   \
+  F(AddNode,         TOOL, NO_CMD, UNDO_SCENE)   \
+  F(WakeUp,          NONE, NO_CMD, UNDO_NONE)
 // clang-format on

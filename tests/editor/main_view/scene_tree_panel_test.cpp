@@ -364,7 +364,7 @@ TEST(SceneTreePanel, DragLifecycle) {
 }
 
 // A started drag released over the code editor while a code tab is in front
-// is a drop on code (the core then says the code editor is not built yet);
+// is a drop on code;
 // anywhere else outside the tree, or with the scene in front, it cancels.
 TEST(SceneTreePanel, ReleaseOverTheCodeEditor) {
   struct Case {
