@@ -242,22 +242,22 @@ void edit(State& s, AnimSource& src, AnimationDef* sel, int64_t index, const Ani
                            auto whole = [&](double lo, double hi) {
                              return int64_t(std::clamp(std::trunc(v), lo, hi));
                            };
-                           switch (int64_t(x.field)) {
-                             case 3: *src.columns = whole(1, 64); break;
-                             case 4: *src.rows = whole(1, 64); break;
-                             case 5: *src.margin = float(std::clamp(v, 0.0, 1000.0)); break;
-                             case 6: *src.spacing = float(std::clamp(v, 0.0, 1000.0)); break;
-                             case 0:
+                           switch (x.field) {
+                             case AnimField::Columns: *src.columns = whole(1, 64); break;
+                             case AnimField::Rows: *src.rows = whole(1, 64); break;
+                             case AnimField::Margin: *src.margin = float(std::clamp(v, 0.0, 1000.0)); break;
+                             case AnimField::Spacing: *src.spacing = float(std::clamp(v, 0.0, 1000.0)); break;
+                             case AnimField::Start:
                                if (!sel) return;
                                sel->start = whole(0, double(r.last));
                                sel->end = std::max(r.final, sel->start);
                                break;
-                             case 1:
+                             case AnimField::End:
                                if (!sel) return;
                                sel->end = whole(0, double(r.last));
                                sel->start = std::min(r.first, sel->end);
                                break;
-                             case 2:
+                             case AnimField::FPS:
                                if (!sel) return;
                                sel->fps = float(std::clamp(v, 0.0, 120.0));
                                break;
@@ -454,14 +454,14 @@ ChangeClass AnimEdit_Classify(const UndoFrame& f, const AnimEditFamily& m) {
                                // A machine that animates the sprite, or an Animator keying its
                                // animation, follows the rename: the step then holds the scene's
                                // nodes.
-                               uint64_t key = History_Key("anim-name", f.S, N, sel.index);
+                               uint64_t key = History_Key("anim-name", f.sceneIndex, N, sel.index);
                                if (f.scene && Scene_AnimatesSprite(*f.scene, N))
                                  return f.sceneKind(labelf("Rename an animation of %s", name), key);
                                return node("Rename an animation of %s", key);
                              },
                              [&](const Anim_Field_Changed& x) {
                                return node("Change an animation of %s",
-                                           History_Key("anim-field", int64_t(x.field), f.S, N, sel.index));
+                                           History_Key("anim-field", int64_t(x.field), f.sceneIndex, N, sel.index));
                              },
                              [&](const Anim_Loop_Changed&) { return node("Change an animation of %s"); },
                              [&](const Anim_Mode_Changed&) { return node("Change an animation of %s"); },

@@ -346,7 +346,7 @@ std::optional<Msg> NumberTarget_Msg(const NumberTarget& target, double value) {
             return Msg_Make(Camera_Tool_Changed{c.field, f32, false, ""});
           },
           [&](TraceNumber t) -> std::optional<Msg> {
-            return Msg_Make(Trace_Setting_Changed{TraceField(int64_t(t)), f32});
+            return Msg_Make(Trace_Setting_Changed{t, f32});
           },
           [&](AtlasPaddingTarget) -> std::optional<Msg> {
             // Truncated toward zero, held inside the integer's range first.
@@ -405,7 +405,7 @@ void Inspector_Update(State& s, const InspectorFamily& m) {
                          [&](const Number_Edit_Ended& x) {
                            if (x.value == s.inspector.numberEdit.id) s.inspector.numberEdit = NumberEdit{};
                          },
-                         [&](const Refocus_Done&) { s.refocus = 0; },
+                         [&](const Refocus_Done&) { s.refocus = RefocusTarget::None; },
                          [&](const Particle_Link_Toggled& x) {
                            if (x.value >= 0 && x.value < 64) s.inspector.particleLinks ^= uint64_t(1) << x.value;
                          },

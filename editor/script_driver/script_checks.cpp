@@ -144,7 +144,7 @@ Outcome thumbnailHasColor(const CheckCtx& c) {
 // for any other row.
 std::string previewKind(const State& s) {
   const BrowserSelection& sel = s.browser.selected;
-  if (sel.kind != int64_t(BrowserRowKind::Asset) || sel.index < 0 || sel.index >= int64_t(s.project.assets.size()))
+  if (sel.kind != BrowserRowKind::Asset || sel.index < 0 || sel.index >= int64_t(s.project.assets.size()))
     return "none";
   std::string kind(AssetKind_Name(s.project.assets[size_t(sel.index)].kind));
   for (char& ch : kind) ch = char(std::tolower(static_cast<unsigned char>(ch)));
@@ -605,7 +605,7 @@ Outcome statesCheck(const CheckCtx& c) {
   if (!n) return Check_Fail("the States tab shows no StateMachine");
   auto [field, rest] = Check_FieldAndValue(c.expected);
   const ambervane::StateMachineSettings& sm = n->stateMachine();
-  int64_t sel = c.s.states.state;
+  int64_t sel = c.s.states.selectedState;
   bool has = sel >= 0 && sel < int64_t(sm.states.size());
   std::string v;
   if (field == "states")

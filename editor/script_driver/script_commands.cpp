@@ -841,7 +841,7 @@ bool codeImportPath(const State& s, const ScriptLine& l) {
 // Answers the file dialog a code tab asked for (recorded, not opened, while
 // a script runs) with a file of the project.
 bool codeDialogPick(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
-  if (s.code.dialog == CodeDialog_None) return failed(l.line + ": no dialog was asked for");
+  if (s.code.dialog == CodeDialog::None) return failed(l.line + ": no dialog was asked for");
   std::string path = codeAbsolutePath((std::filesystem::path(s.project.folder) / std::string(l.argText)).string());
   return queued(ctx, l, Msg_Make(Code_Dialog_Picked{path, false, {path}}));
 }

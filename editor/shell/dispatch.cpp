@@ -106,8 +106,8 @@ ChangeClass History_Classify(const State& s, const Msg& m) {
   if (!scene || m.empty()) return {};
   UndoFrame f{s, scene, s.currentScene, -1, {}};
   if (s.primaryNode >= 0 && s.primaryNode < int64_t(scene->nodes.size())) {
-    f.P = s.primaryNode;
-    f.N = scene->nodes[size_t(f.P)].name;
+    f.primary = s.primaryNode;
+    f.primaryName = scene->nodes[size_t(f.primary)].name;
   }
   switch (m.family) {
     AMBERVANE_MSG_FAMILIES(AMBERVANE_CLASSIFY_CASE_)

@@ -243,9 +243,9 @@
   X(214, MaterialEdit, Material_Field_Changed, DEF, UNDO, F(MaterialField, field) F(float, value)) \
   X(215, MaterialEdit, Material_Created, DEF, UNDO, F(bool, forSelected))
 
-#define AMBERVANE_MSGS_TraceEdit(X)                                                            \
-  X(216, TraceEdit, Trace_Setting_Changed, DEF, NO_UNDO, F(TraceField, field) F(float, value)) \
-  X(217, TraceEdit, Trace_Sprite_Chosen, DEF, NO_UNDO, F(int64_t, value))                      \
+#define AMBERVANE_MSGS_TraceEdit(X)                                                             \
+  X(216, TraceEdit, Trace_Setting_Changed, DEF, NO_UNDO, F(TraceNumber, field) F(float, value)) \
+  X(217, TraceEdit, Trace_Sprite_Chosen, DEF, NO_UNDO, F(int64_t, value))                       \
   X(218, TraceEdit, Collision_Traced, DEF, UNDO)
 
 #define AMBERVANE_MSGS_ProjectSettings(X)                                                                                   \

@@ -249,20 +249,20 @@ template <class... A>
 struct UndoFrame {
   const State& s;
   const SceneDef* scene = nullptr;
-  int64_t S = 0;
-  int64_t P = -1;      // -1: no valid primary node
-  std::string_view N;  // P's name: a view of the whole text, so it ends in a NUL
-  // many(N), made only for the labels that use it.
-  std::string M() const { return many(s, N); }
-  // N as a C string, for labelf.
-  const char* n() const { return N.data() ? N.data() : ""; }
+  int64_t sceneIndex = 0;        // the current scene's place in the project
+  int64_t primary = -1;          // the primary node's index; -1: no valid primary node
+  std::string_view primaryName;  // a view of the whole name, so it ends in a NUL
+  // many(primaryName), made only for the labels that use it.
+  std::string M() const { return many(s, primaryName); }
+  // primaryName as a C string, for labelf.
+  const char* n() const { return primaryName.data() ? primaryName.data() : ""; }
 
   ChangeClass node(int64_t index, std::string label, uint64_t key = 0, bool continuing = false) const {
     return ChangeClass{ChangeKind::Node, index, std::move(label), key, continuing};
   }
   ChangeClass nodeP(std::string label, uint64_t key = 0, bool continuing = false) const {
-    if (P < 0) return {};
-    return ChangeClass{ChangeKind::Node, P, std::move(label), key, continuing};
+    if (primary < 0) return {};
+    return ChangeClass{ChangeKind::Node, primary, std::move(label), key, continuing};
   }
   ChangeClass sceneKind(std::string label, uint64_t key = 0, bool continuing = false) const {
     return ChangeClass{ChangeKind::Scene, 0, std::move(label), key, continuing};
@@ -283,7 +283,7 @@ ChangeClass UndoFrame_KeyedSetting(const UndoFrame& f, const char* label, const 
                                    std::initializer_list<E> keyed) {
   uint64_t key = 0;
   for (E k : keyed)
-    if (k == field) key = History_Key(word, field, f.S, f.P);
+    if (k == field) key = History_Key(word, field, f.sceneIndex, f.primary);
   return f.nodeP(labelf(label, enumText(field).c_str(), f.n()), key);
 }
 

@@ -169,7 +169,8 @@ Command TileMapEdit_Update(State& s, const TileMapEditFamily& m) {
 ChangeClass TileMapEdit_Classify(const UndoFrame& f, const TileMapEditFamily& m) {
   return Undo_Visit(m, overloaded{[&](const TileMap_Setting_Changed& x) {
                       if (x.field == TileMapSettingField::Frame)
-                        return f.nodeP(labelf("Change the frame of %s", f.n()), History_Key("tilemap-frame", f.S, f.P));
+                        return f.nodeP(labelf("Change the frame of %s", f.n()),
+                                       History_Key("tilemap-frame", f.sceneIndex, f.primary));
                       return f.nodeP(labelf("Change %s of %s", enumText(x.field).c_str(), f.n()));
                     }});
 }
