@@ -107,9 +107,15 @@ int main() {
     const char* name;
     BrowserSelection sel;
   } kinds[] = {
-      {"image", {3, 2, 0}},       {"sound", {3, 3, 1}},     {"font", {3, 5, 2}},
-      {"translation", {3, 9, 3}}, {"component", {3, 7, 4}}, {"data resource", {3, 6, 5}},
-      {"script", {4, 1, 0}},      {"scene", {2, 0, 0}},     {"nothing", {}},
+      {"image", {BrowserRowKind::Asset, BrowserFolder::Images, 0}},
+      {"sound", {BrowserRowKind::Asset, BrowserFolder::Audio, 1}},
+      {"font", {BrowserRowKind::Asset, BrowserFolder::Fonts, 2}},
+      {"translation", {BrowserRowKind::Asset, BrowserFolder::Translations, 3}},
+      {"component", {BrowserRowKind::Asset, BrowserFolder::Components, 4}},
+      {"data resource", {BrowserRowKind::Asset, BrowserFolder::Data, 5}},
+      {"script", {BrowserRowKind::Script, BrowserFolder::Scripts, 0}},
+      {"scene", {BrowserRowKind::Scene, BrowserFolder::Scenes, 0}},
+      {"nothing", {}},
   };
   for (const Kind& k : kinds) {
     s.browser.selected = k.sel;
@@ -164,7 +170,7 @@ int main() {
   test_support::run_program(
       {"python3", test_support::source_path("tests/ui_scripts/one_colour_png.py"), "8192", "8192", d / "a/huge.png"});
   s.project.assets.push_back({"a/huge.png", AssetKind::Image});
-  s.browser.selected = {3, 2, int64_t(s.project.assets.size()) - 1};
+  s.browser.selected = {BrowserRowKind::Asset, BrowserFolder::Images, int64_t(s.project.assets.size()) - 1};
   const auto loading = [] {
     const auto& t = Preview_Frame().texts;
     return std::find(t.begin(), t.end(), "Loading the picture...") != t.end();

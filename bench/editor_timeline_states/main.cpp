@@ -76,7 +76,7 @@ State statesState(int count = 200) {
   sm.params.push_back({"speed", ambervane::StateMachineParamKind::Float, "0"});
   s.states.scene = 0;
   s.states.node = int64_t(s.project.scenes[0].nodes.size()) - 1;
-  s.states.state = 7;
+  s.states.selectedState = 7;
   s.layout.bottomTab = BottomTab::States;
   return s;
 }

@@ -167,6 +167,15 @@ void renameUses(State& s, const AnimSource& src, const std::string& from, const 
   a.renameLine = int64_t(s.log.size()) - 1;
 }
 
+// The messages that edit the shown source; the family's others choose,
+// show or play it and are handled before any edit.
+template <class T>
+concept AnimSourceEdit =
+    MsgOneOf<T, Anim_Sheet_Texture_Changed, Anim_Added, Anim_Duplicated, Anim_Removed, Anim_Moved, Anim_Name_Typed,
+             Anim_Field_Changed, Anim_Loop_Changed, Anim_Mode_Changed, Anim_Autoplay_Set, Anim_Frame_Clicked>;
+template <class T>
+concept AnimSourceShow = MsgOfFamily<T, MsgFamily::AnimEdit> && !AnimSourceEdit<T>;
+
 // The edits of a writable source with a selection (or none, where noted).
 void edit(State& s, AnimSource& src, AnimationDef* sel, int64_t index, const AnimEditFamily& m) {
   std::vector<AnimationDef>& list = *src.animations;
@@ -233,22 +242,22 @@ void edit(State& s, AnimSource& src, AnimationDef* sel, int64_t index, const Ani
                            auto whole = [&](double lo, double hi) {
                              return int64_t(std::clamp(std::trunc(v), lo, hi));
                            };
-                           switch (int64_t(x.field)) {
-                             case 3: *src.columns = whole(1, 64); break;
-                             case 4: *src.rows = whole(1, 64); break;
-                             case 5: *src.margin = float(std::clamp(v, 0.0, 1000.0)); break;
-                             case 6: *src.spacing = float(std::clamp(v, 0.0, 1000.0)); break;
-                             case 0:
+                           switch (x.field) {
+                             case AnimField::Columns: *src.columns = whole(1, 64); break;
+                             case AnimField::Rows: *src.rows = whole(1, 64); break;
+                             case AnimField::Margin: *src.margin = float(std::clamp(v, 0.0, 1000.0)); break;
+                             case AnimField::Spacing: *src.spacing = float(std::clamp(v, 0.0, 1000.0)); break;
+                             case AnimField::Start:
                                if (!sel) return;
                                sel->start = whole(0, double(r.last));
                                sel->end = std::max(r.final, sel->start);
                                break;
-                             case 1:
+                             case AnimField::End:
                                if (!sel) return;
                                sel->end = whole(0, double(r.last));
                                sel->start = std::min(r.first, sel->end);
                                break;
-                             case 2:
+                             case AnimField::FPS:
                                if (!sel) return;
                                sel->fps = float(std::clamp(v, 0.0, 120.0));
                                break;
@@ -291,7 +300,7 @@ void edit(State& s, AnimSource& src, AnimationDef* sel, int64_t index, const Ani
                            s.anim.time = 0;
                            touched(src);
                          },
-                         [&](const auto&) {},
+                         [&](const AnimSourceShow auto&) {},
                      });
 }
 
@@ -419,7 +428,7 @@ Command AnimEdit_Update(State& s, const AnimEditFamily& m) {
                                }
                                return true;
                              },
-                             [&](const auto&) { return false; },
+                             [&](const AnimSourceEdit auto&) { return false; },
                          });
   if (handled || src.kind == AnimSourceKind::None || src.readOnly) return cmd;
   edit(s, src, selection.anim, selection.index, m);
@@ -435,6 +444,8 @@ ChangeClass AnimEdit_Classify(const UndoFrame& f, const AnimEditFamily& m) {
     auto node = [&](const char* label, uint64_t key = 0) { return f.node(N, labelf(label, name), key); };
     return Undo_Visit(m, overloaded{
                              [&](const Anim_Set_From_Node&) { return node("Save the animations of %s as an asset"); },
+                             // A node's own list has no sheet of its own to change.
+                             [&](const Anim_Sheet_Texture_Changed&) { return ChangeClass{}; },
                              [&](const Anim_Added&) { return node("Add an animation to %s"); },
                              [&](const Anim_Duplicated&) { return node("Duplicate an animation of %s"); },
                              [&](const Anim_Removed&) { return node("Remove an animation of %s"); },
@@ -443,14 +454,14 @@ ChangeClass AnimEdit_Classify(const UndoFrame& f, const AnimEditFamily& m) {
                                // A machine that animates the sprite, or an Animator keying its
                                // animation, follows the rename: the step then holds the scene's
                                // nodes.
-                               uint64_t key = History_Key("anim-name", f.S, N, sel.index);
+                               uint64_t key = History_Key("anim-name", f.sceneIndex, N, sel.index);
                                if (f.scene && Scene_AnimatesSprite(*f.scene, N))
                                  return f.sceneKind(labelf("Rename an animation of %s", name), key);
                                return node("Rename an animation of %s", key);
                              },
                              [&](const Anim_Field_Changed& x) {
                                return node("Change an animation of %s",
-                                           History_Key("anim-field", int64_t(x.field), f.S, N, sel.index));
+                                           History_Key("anim-field", int64_t(x.field), f.sceneIndex, N, sel.index));
                              },
                              [&](const Anim_Loop_Changed&) { return node("Change an animation of %s"); },
                              [&](const Anim_Mode_Changed&) { return node("Change an animation of %s"); },
@@ -464,6 +475,8 @@ ChangeClass AnimEdit_Classify(const UndoFrame& f, const AnimEditFamily& m) {
   return Undo_Visit(
       m, overloaded{
              [&](const Anim_Sheet_Texture_Changed&) { return project(); },
+             // Only a node's own list is saved as a set.
+             [&](const Anim_Set_From_Node&) { return ChangeClass{}; },
              [&](const Anim_Added&) { return project(); },
              [&](const Anim_Duplicated&) { return project(); },
              [&](const Anim_Removed&) { return project(); },

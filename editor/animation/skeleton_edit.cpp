@@ -311,7 +311,7 @@ ChangeClass SkeletonEdit_Classify(const UndoFrame& f, const SkeletonEditFamily& 
                                                            {SkeletonField::Bone_Length, SkeletonField::IK_Length});
                            },
                            [&](const Skeleton_Bone_Added&) {
-                             return f.P < 0 ? ChangeClass{} : f.sceneKind(labelf("Add a bone to %s", f.n()));
+                             return f.primary < 0 ? ChangeClass{} : f.sceneKind(labelf("Add a bone to %s", f.n()));
                            },
                            [&](const Mesh_Made&) { return f.nodeP(labelf("Make the mesh of %s", f.n())); },
                            [&](const Mesh_Bound&) { return f.nodeP(labelf("Bind %s to its bones", f.n())); },

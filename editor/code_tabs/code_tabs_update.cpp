@@ -56,21 +56,21 @@ Command dialogRequested(State& s, CodeDialog kind) {
   if (!path || path->empty()) return {};
   s.code.dialog = kind;
   // Under a test script the request stays recorded until the script picks.
-  if (codeHost.scriptDriven && (kind == CodeDialog_Open || kind == CodeDialog_Save_As)) return {};
-  if (kind == CodeDialog_Open) {
+  if (codeHost.scriptDriven && (kind == CodeDialog::Open || kind == CodeDialog::Save_As)) return {};
+  if (kind == CodeDialog::Open) {
     std::string scripts = (std::filesystem::path(s.project.folder) / "scripts").string();
     return orvel::cmd_open_file_dialog<Msg>(kOdinFilter, dialogPicked, scripts);
   }
-  if (kind == CodeDialog_Save_As) return orvel::cmd_save_file_dialog<Msg>(kOdinFilter, dialogPicked, *path);
-  s.code.dialog = CodeDialog_None;
+  if (kind == CodeDialog::Save_As) return orvel::cmd_save_file_dialog<Msg>(kOdinFilter, dialogPicked, *path);
+  s.code.dialog = CodeDialog::None;
   return {};
 }
 
 Command dialogPicked(State& s, const Code_Dialog_Picked& m) {
   CodeDialog kind = s.code.dialog;
-  s.code.dialog = CodeDialog_None;
+  s.code.dialog = CodeDialog::None;
   if (m.cancelled || m.path.empty()) return {};
-  if (kind == CodeDialog_Save_As) {
+  if (kind == CodeDialog::Save_As) {
     const std::string* path = shownPath(s);
     if (!path) return {};
     std::string abs = codeAbsolutePath(m.path);
@@ -82,7 +82,7 @@ Command dialogPicked(State& s, const Code_Dialog_Picked& m) {
     }
     s.code.tabs[size_t(s.code.active - 1)].path = abs;
     logLine(s, LogLevel::Info, "Saved as " + abs);
-  } else if (kind == CodeDialog_Open) {
+  } else if (kind == CodeDialog::Open) {
     CodeTabs_Open(s, m.path, 0);
   }
   return {};

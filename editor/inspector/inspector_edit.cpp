@@ -13,6 +13,7 @@
 
 #include "editor/store/code_host.h"
 #include "editor/store/console_log.h"
+#include "editor/store/outside_open.h"
 #include "editor/store/scene_queries.h"
 #include "editor/store/selection.h"
 #include "editor/store/tool_handlers.h"
@@ -345,7 +346,7 @@ std::optional<Msg> NumberTarget_Msg(const NumberTarget& target, double value) {
             return Msg_Make(Camera_Tool_Changed{c.field, f32, false, ""});
           },
           [&](TraceNumber t) -> std::optional<Msg> {
-            return Msg_Make(Trace_Setting_Changed{TraceField(int64_t(t)), f32});
+            return Msg_Make(Trace_Setting_Changed{t, f32});
           },
           [&](AtlasPaddingTarget) -> std::optional<Msg> {
             // Truncated toward zero, held inside the integer's range first.
@@ -404,7 +405,7 @@ void Inspector_Update(State& s, const InspectorFamily& m) {
                          [&](const Number_Edit_Ended& x) {
                            if (x.value == s.inspector.numberEdit.id) s.inspector.numberEdit = NumberEdit{};
                          },
-                         [&](const Refocus_Done&) { s.refocus = 0; },
+                         [&](const Refocus_Done&) { s.refocus = RefocusTarget::None; },
                          [&](const Particle_Link_Toggled& x) {
                            if (x.value >= 0 && x.value < 64) s.inspector.particleLinks ^= uint64_t(1) << x.value;
                          },
@@ -448,19 +449,27 @@ void Inspector_Update(State& s, const InspectorFamily& m) {
                      });
 }
 
-// Script properties, attaching scripts and the two dialogs; the automatic
-// build of the scripts is the play tool's (the dispatcher hands it there).
-// Opening a file and watching the outside code editor deliver commands, so
-// the dispatcher routes them (outside_open.h).
+// Script properties, attaching scripts, opening a script's file and the two
+// dialogs. Opening a file may start the user's own code editor, whose watch
+// is a delayed command (outside_open.h).
 Command Scripts_Update(State& s, const ScriptsFamily& m) {
   Command out;
   if (ScriptDialogs_Update(s, m, out)) return out;
-  Msg_Visit<void>(m, overloaded{
-                         [&](const Script_Prop_Changed& x) { ScriptProp_Apply(s, x); },
-                         [&](const Node_Script_Changed& x) { Node_ScriptChanged(s, x.value); },
-                         [&](const auto&) {},
-                     });
-  return {};
+  return Msg_Visit<Command>(m, overloaded{
+                                   [&](const Script_Prop_Changed& x) -> Command {
+                                     ScriptProp_Apply(s, x);
+                                     return {};
+                                   },
+                                   [&](const Node_Script_Changed& x) -> Command {
+                                     Node_ScriptChanged(s, x.value);
+                                     return {};
+                                   },
+                                   [&](const Script_Open_File& x) { return Script_Open(s, x.file, x.line); },
+                                   [&](const Editor_Process_Check&) { return Editor_ProcessCheck(s); },
+                                   [&](const MsgOfFamily<MsgFamily::Scripts> auto&) -> Command {
+                                     return {};  // a dialog's, taken above
+                                   },
+                               });
 }
 
 }  // namespace ambervane_editor

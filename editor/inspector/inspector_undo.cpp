@@ -13,13 +13,14 @@ namespace {
 const char* c(const std::string& s) { return s.c_str(); }
 
 std::string propTargetText(const PropTarget& t) {
-  switch (t.index()) {
-    case 0: return "SelectedNodeTarget";
-    case 1: return "DraftGlobalTarget(" + std::to_string(std::get<1>(t).index) + ")";
-    case 2: return "DataTarget(" + std::to_string(std::get<2>(t).index) + ")";
-    case 3: return "NodeScriptTarget(" + std::to_string(std::get<3>(t).index) + ")";
-    default: return "NodeCustomTarget";
-  }
+  return std::visit(overloaded{
+                        [](const SelectedNodeTarget&) -> std::string { return "SelectedNodeTarget"; },
+                        [](const DraftGlobalTarget& g) { return "DraftGlobalTarget(" + std::to_string(g.index) + ")"; },
+                        [](const DataTarget& d) { return "DataTarget(" + std::to_string(d.index) + ")"; },
+                        [](const NodeScriptTarget& n) { return "NodeScriptTarget(" + std::to_string(n.index) + ")"; },
+                        [](const NodeCustomTarget&) -> std::string { return "NodeCustomTarget"; },
+                    },
+                    t);
 }
 
 // The data record's name: its file name without ".data.json" (or without
@@ -48,11 +49,11 @@ ChangeClass numberClass(const UndoFrame& f, const Number_Text_Changed& m) {
   const NumberTarget& t = m.target;
   if (const auto* field = std::get_if<NodeField>(&t))
     return f.nodeP(labelf("Change %s of %s", std::string(fieldLabel(*field)).c_str(), f.n()),
-                   History_Key("field", *field, f.S, f.P));
+                   History_Key("field", *field, f.sceneIndex, f.primary));
   if (const auto* prop = std::get_if<ScriptPropTarget>(&t)) {
     if (const auto* d = std::get_if<DataTarget>(&prop->target)) return dataPropClass(f, prop->name, d->index);
     return f.nodeP(labelf("Change %s of %s", c(prop->name), f.n()),
-                   History_Key("prop", prop->name, propTargetText(prop->target), f.S, f.P));
+                   History_Key("prop", prop->name, propTargetText(prop->target), f.sceneIndex, f.primary));
   }
   if (const auto* tn = std::get_if<TimelineNumber>(&t)) {
     int64_t T = Timeline_Animator(s);
@@ -61,9 +62,11 @@ ChangeClass numberClass(const UndoFrame& f, const Number_Text_Changed& m) {
                   History_Key("timeline-number", *tn, T, s.timeline.clip, s.timeline.track, s.timeline.key));
   }
   if (const auto* ui = std::get_if<UINumberTarget>(&t))
-    return f.nodeP(labelf("Change %s of %s", c(enumText(ui->field)), f.n()), History_Key("ui", ui->field, f.S, f.P));
+    return f.nodeP(labelf("Change %s of %s", c(enumText(ui->field)), f.n()),
+                   History_Key("ui", ui->field, f.sceneIndex, f.primary));
   if (const auto* nav = std::get_if<NavNumberTarget>(&t))
-    return f.nodeP(labelf("Change %s of %s", c(enumText(nav->field)), f.n()), History_Key("nav", nav->field, f.S, f.P));
+    return f.nodeP(labelf("Change %s of %s", c(enumText(nav->field)), f.n()),
+                   History_Key("nav", nav->field, f.sceneIndex, f.primary));
   if (std::holds_alternative<SMAfterTarget>(t)) {
     int64_t R = States_Machine(s);
     if (R < 0) return {};
@@ -71,7 +74,7 @@ ChangeClass numberClass(const UndoFrame& f, const Number_Text_Changed& m) {
   }
   if (const auto* cam = std::get_if<CameraToolNumber>(&t))
     return f.nodeP(labelf("Change %s of %s", c(enumText(cam->field)), f.n()),
-                   History_Key("camtool", cam->field, f.S, f.P));
+                   History_Key("camtool", cam->field, f.sceneIndex, f.primary));
   // An animation's number is the Animation tab's change: its step is the
   // one that tool gives its own field message.
   if (const auto* af = std::get_if<AnimField>(&t))
@@ -94,11 +97,11 @@ ChangeClass Inspector_Classify(const UndoFrame& f, const InspectorFamily& m) {
           [&](const Number_Text_Changed& x) { return numberClass(f, x); },
           [&](const Node_Field_Changed& x) {
             return f.nodeP(labelf("Change %s of %s", std::string(fieldLabel(x.field)).c_str(), f.n()),
-                           History_Key("field", x.field, f.S, f.P));
+                           History_Key("field", x.field, f.sceneIndex, f.primary));
           },
           [&](const Node_Text_Changed& x) {
             return f.nodeP(labelf("Change %s of %s", c(enumText(x.field)), f.n()),
-                           History_Key("text", x.field, f.S, f.P));
+                           History_Key("text", x.field, f.sceneIndex, f.primary));
           },
           [&](const Node_Flag_Changed& x) { return f.nodeP(labelf("Change %s of %s", c(enumText(x.flag)), f.n())); },
           [&](const Node_Visibility_Changed& x) { return f.nodeP(labelf("%s %s", x.value ? "Show" : "Hide", f.n())); },
@@ -106,16 +109,16 @@ ChangeClass Inspector_Classify(const UndoFrame& f, const InspectorFamily& m) {
             return f.nodeP(labelf("Change collision %s of %s", x.mask ? "mask" : "layers", f.n()));
           },
           [&](const Node_Points_Changed&) {
-            return f.nodeP(labelf("Change points of %s", f.n()), History_Key("points", f.S, f.P));
+            return f.nodeP(labelf("Change points of %s", f.n()), History_Key("points", f.sceneIndex, f.primary));
           },
           [&](const Node_Renamed&) {
             ChangeClass cc;  // the one object returned, built in place
-            if (f.P < 0) return cc;
+            if (f.primary < 0) return cc;
             cc.kind = ChangeKind::Node;
-            cc.node = f.P;
-            cc.key = Rename_Key(f.S, f.P);
-            if (NodeKind_IsBody(f.scene->nodes[size_t(f.P)].kind) &&
-                Scene_JointsReferTo(*f.scene, Scene_JointsNameOf(f.s, f.P))) {
+            cc.node = f.primary;
+            cc.key = Rename_Key(f.sceneIndex, f.primary);
+            if (NodeKind_IsBody(f.scene->nodes[size_t(f.primary)].kind) &&
+                Scene_JointsReferTo(*f.scene, Scene_JointsNameOf(f.s, f.primary))) {
               // A body's joints name it: renaming it rewrites them too.
               cc.kind = ChangeKind::Scene;
               Rename_Label(cc.label, f.n());
@@ -128,18 +131,20 @@ ChangeClass Inspector_Classify(const UndoFrame& f, const InspectorFamily& m) {
           },
           [&](const Audio_Field_Changed& x) {
             return f.nodeP(labelf("Change %s of %s", c(enumText(x.field)), f.n()),
-                           History_Key("audio", x.field, f.S, f.P));
+                           History_Key("audio", x.field, f.sceneIndex, f.primary));
           },
           [&](const Audio_Flag_Changed& x) { return f.nodeP(labelf("Change %s of %s", c(enumText(x.flag)), f.n())); },
           [&](const Particle_Field_Changed& x) {
-            return f.nodeP(labelf("Change %s of %s", c(x.name), f.n()), History_Key("particle", x.name, f.S, f.P));
+            return f.nodeP(labelf("Change %s of %s", c(x.name), f.n()),
+                           History_Key("particle", x.name, f.sceneIndex, f.primary));
           },
           [&](const Particle_Axis_Changed& x) {
-            return f.nodeP(labelf("Change %s of %s", c(x.name), f.n()), History_Key("particle", x.name, f.S, f.P));
+            return f.nodeP(labelf("Change %s of %s", c(x.name), f.n()),
+                           History_Key("particle", x.name, f.sceneIndex, f.primary));
           },
           [&](const Ramp_Edited&) {
             return f.nodeP(labelf("Change the color ramp of %s", f.n()),
-                           History_Key("particle", "colorRamp", f.S, f.P));
+                           History_Key("particle", "colorRamp", f.sceneIndex, f.primary));
           },
           [&](const Particles_Reset&) { return f.nodeP(labelf("Reset the particles of %s", f.n())); },
       });
@@ -154,19 +159,22 @@ ChangeClass Scripts_Classify(const UndoFrame& f, const ScriptsFamily& m) {
                return f.nodeP(labelf("Attach %s to %s", c(x.value), f.n()));
              },
              [&](const Script_Prop_Changed& x) -> ChangeClass {
-               switch (x.target.index()) {
-                 case 2: return dataPropClass(f, x.name, std::get<DataTarget>(x.target).index);
-                 case 0:
-                   return f.nodeP(labelf("Change %s of %s", c(x.name), f.n()), History_Key("prop", x.name, f.S, f.P));
-                 case 3:
-                   return f.nodeP(
-                       labelf("Change %s of %s", c(x.name), f.n()),
-                       History_Key("prop-more", std::get<NodeScriptTarget>(x.target).index, x.name, f.S, f.P));
-                 case 4:
-                   return f.nodeP(labelf("Change %s of %s", c(x.name), f.n()),
-                                  History_Key("prop-custom", x.name, f.S, f.P));
-                 default: return {};  // a draft global of the project settings dialog
-               }
+               auto prop = [&](uint64_t key) { return f.nodeP(labelf("Change %s of %s", c(x.name), f.n()), key); };
+               return std::visit(overloaded{
+                                     [&](const DataTarget& d) { return dataPropClass(f, x.name, d.index); },
+                                     [&](const SelectedNodeTarget&) {
+                                       return prop(History_Key("prop", x.name, f.sceneIndex, f.primary));
+                                     },
+                                     [&](const NodeScriptTarget& n) {
+                                       return prop(History_Key("prop-more", n.index, x.name, f.sceneIndex, f.primary));
+                                     },
+                                     [&](const NodeCustomTarget&) {
+                                       return prop(History_Key("prop-custom", x.name, f.sceneIndex, f.primary));
+                                     },
+                                     // A draft global of the project settings dialog.
+                                     [](const DraftGlobalTarget&) { return ChangeClass{}; },
+                                 },
+                                 x.target);
              },
          });
 }

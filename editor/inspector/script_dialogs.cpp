@@ -100,7 +100,7 @@ void newDataCreated(State& s) {
   const DataDef& d = s.project.data[size_t(i)];
   for (size_t a = 0; a < s.project.assets.size(); ++a)
     if (s.project.assets[a].path == d.path)
-      s.browser.selected = {int64_t(BrowserRowKind::Asset), int64_t(BrowserFolder::Data), int64_t(a)};
+      s.browser.selected = {BrowserRowKind::Asset, BrowserFolder::Data, int64_t(a)};
   if (std::string p = Scripts_WriteAssetsFile(s.project); !p.empty()) logLine(s, LogLevel::Warning, p);
   logLine(s, LogLevel::Info, "Created " + d.path + " (" + d.type + ")");
 }
@@ -165,7 +165,7 @@ bool ScriptDialogs_Update(State& s, const ScriptsFamily& m, Command& out) {
                          [&](const New_Data_Created&) { newDataCreated(s); },
                          [&](const New_Data_Cancelled&) { s.newData.open = false; },
                          [&](const Scripts_Described& x) { describedScripts(s, x.value); },
-                         [&](const auto&) { taken = false; },
+                         [&](const ScriptsNotDialog auto&) { taken = false; },
                      });
   return taken;
 }

@@ -12,6 +12,10 @@ namespace ambervane_editor {
 // "(None)" or empty removes the primary script (promoting the first further
 // one); another name becomes the primary script with no values.
 void Node_ScriptChanged(State& s, const std::string& script);
+// The Scripts family's messages that are not the dialogs'.
+template <class T>
+concept ScriptsNotDialog =
+    MsgOneOf<T, Script_Prop_Changed, Node_Script_Changed, Script_Open_File, Editor_Process_Check>;
 // The dialogs' messages; false for any other message of the family.
 bool ScriptDialogs_Update(State& s, const ScriptsFamily& m, Command& out);
 // The data types the catalog names, in catalog order.

@@ -188,20 +188,6 @@ KindSectionFn kindSection(K kind) {
 
 }  // namespace
 
-bool Inspector_KindRowsBuilt(K kind) {
-  if (kindSection(kind)) return true;
-  switch (kind) {
-    case K::Node2D:
-    case K::Sprite:
-    case K::AnimatedSprite:
-    case K::Camera:
-    case K::Label:
-    case K::Menu:
-    case K::Component: return true;
-    default: return false;
-  }
-}
-
 void Inspector_KindRows(Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64_t index, const InspectorWidths& w,
                         std::vector<View>& rows) {
   const Theme& th = *ctx->theme;
@@ -231,10 +217,8 @@ void Inspector_KindRows(Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64_t
     case K::Menu: menuRows(ctx, n, rows); break;
     case K::Component: Inspector_ComponentInstanceRows(ctx, s, n, index, w, rows); break;
     default:
-      // Physics, particles, audio, tile maps, lights, navigation, state
-      // machines, camera tools, UI controls, screen effects,
-      // skeletons and dialogue boxes get their rows from their own tools,
-      // which are not built yet: the block shows only its caption.
+      // A kind whose rows come from a kind section above, or that has no
+      // rows of its own: the block shows only its caption.
       break;
   }
   // The node shader rows close the block of most kinds.

@@ -20,8 +20,4 @@ void Inspector_KindRows(orvel::Ctx<Msg>* ctx, const State& s, const NodeDef& n, 
 void Inspector_ComponentInstanceRows(orvel::Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64_t index,
                                      const InspectorWidths& w, std::vector<orvel::View>& rows);
 
-// How the row builders of the other tools stand: which kinds have rows from
-// a tool that is not built yet (their block shows only the caption).
-bool Inspector_KindRowsBuilt(ambervane::SceneNodeKind kind);
-
 }  // namespace ambervane_editor

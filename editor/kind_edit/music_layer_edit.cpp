@@ -74,7 +74,7 @@ ChangeClass MusicLayers_Classify(const UndoFrame& f, const MusicLayersFamily& m)
                            [&](const Music_Layer_Removed&) { return f.nodeP(labelf("Remove a layer of %s", f.n())); },
                            [&](const Music_Layer_Changed& x) {
                              return f.nodeP(labelf("Change a layer's %s of %s", c(enumText(x.field)), f.n()),
-                                            History_Key("music-layer", x.index, x.field, f.S, f.P));
+                                            History_Key("music-layer", x.index, x.field, f.sceneIndex, f.primary));
                            },
                        });
 }

@@ -92,10 +92,10 @@ Vec2 applyInverse(const Transform2D& b, Vec2 p) {
 
 void applyTraceSetting(TraceEditState& t, const Trace_Setting_Changed& m) {
   if (t.resolution < 1) t = TraceEditState{};
-  if (m.field == TraceField(int64_t(TraceNumber::Threshold))) {
+  if (m.field == TraceNumber::Threshold) {
     float v = std::isnan(m.value) ? 1.0f : m.value;
     t.resolution = int64_t(std::clamp(v, 1.0f, 255.0f));
-  } else if (m.field == TraceField(int64_t(TraceNumber::Detail))) {
+  } else if (m.field == TraceNumber::Detail) {
     t.tolerance = std::isnan(m.value) ? 0.0f : std::clamp(m.value, 0.0f, 32.0f);
   }
 }
@@ -236,8 +236,8 @@ void TraceEdit_Update(State& s, const TraceEditFamily& m) {
 
 ChangeClass TraceEdit_Classify(const UndoFrame& f, const TraceEditFamily& m) {
   return Undo_Visit(m, overloaded{[&](const Collision_Traced&) {
-                      return f.P < 0 ? ChangeClass{}
-                                     : f.sceneKind(labelf("Make collision for %s from its sprite", f.n()));
+                      return f.primary < 0 ? ChangeClass{}
+                                           : f.sceneKind(labelf("Make collision for %s from its sprite", f.n()));
                     }});
 }
 

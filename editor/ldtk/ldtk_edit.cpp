@@ -324,7 +324,7 @@ ChangeClass LDtkEdit_Classify(const UndoFrame& f, const LDtkEditFamily& m) {
              [&](const LDtk_Setting_Changed& x) {
                if (x.field == LDtkSettingField::Collision_Values)
                  return f.nodeP(labelf("Change the collision values of %s", f.n()),
-                                History_Key("ldtk-values", f.S, f.P));
+                                History_Key("ldtk-values", f.sceneIndex, f.primary));
                return f.nodeP(labelf("Change %s of %s", enumText(x.field).c_str(), f.n()));
              },
              [&](const LDtk_Level_Picked& x) { return f.sceneKind(labelf("Show level %s", x.level.c_str())); },

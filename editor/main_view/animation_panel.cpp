@@ -420,13 +420,13 @@ View AnimationPanel(Ctx<Msg>* ctx, const State& s) {
     fo.hi = double(range.last);
     top.push_back(
         group(ctx, "Frames",
-              {numberField(ctx, s, fmt::format("animation-start-{}", k), AnimField(0), double(range.first), fo),
+              {numberField(ctx, s, fmt::format("animation-start-{}", k), AnimField::Start, double(range.first), fo),
                text(th, "to", th.fg_muted, th.font_sm),
-               numberField(ctx, s, fmt::format("animation-end-{}", k), AnimField(1), double(range.final), fo)}));
+               numberField(ctx, s, fmt::format("animation-end-{}", k), AnimField::End, double(range.final), fo)}));
     NumberField_Options fps = fo;
     fps.hi = 120;
     top.push_back(
-        group(ctx, "FPS", {numberField(ctx, s, fmt::format("animation-fps-{}", k), AnimField(2), a.fps, fps)}));
+        group(ctx, "FPS", {numberField(ctx, s, fmt::format("animation-fps-{}", k), AnimField::FPS, a.fps, fps)}));
     top.push_back(
         checkbox_simple(ctx, a.loop, "Loop", onLoop, widget_id_from_text(fmt::format("animation-loop-{}", k))));
     std::vector<std::string_view> modes(std::begin(kModes), std::end(kModes));
@@ -445,20 +445,22 @@ View AnimationPanel(Ctx<Msg>* ctx, const State& s) {
                            ? select_simple(ctx, pictureShown, pictures, onNodeTexture, sheetId, 150, "Choose an image")
                            : select_simple(ctx, pictureShown, pictures, onSetTexture, sheetId, 150, "Choose an image");
     top.push_back(group(ctx, "Sheet", {sheetSelect}));
-    auto sheetNumber = [&](const char* name, NodeField nf, int64_t af, double v, double lo, double hi) {
+    auto sheetNumber = [&](const char* name, NodeField nf, AnimField af, double v, double lo, double hi) {
       NumberField_Options o;
       o.width = 76;
       o.lo = lo;
       o.hi = hi;
-      NumberTarget t = src.kind == AnimSourceKind::Node ? NumberTarget(nf) : NumberTarget(AnimField(af));
+      NumberTarget t = src.kind == AnimSourceKind::Node ? NumberTarget(nf) : NumberTarget(af);
       return numberField(ctx, s, fmt::format("animation-{}-{}", name, k), t, v, o);
     };
     top.push_back(group(ctx, "Grid",
-                        {sheetNumber("Columns", NodeField::Columns, 3, double(*src.columns), 1, 64),
+                        {sheetNumber("Columns", NodeField::Columns, AnimField::Columns, double(*src.columns), 1, 64),
                          text(th, "\u00d7", th.fg_muted, th.font_sm),
-                         sheetNumber("Rows", NodeField::Rows, 4, double(*src.rows), 1, 64)}));
-    top.push_back(group(ctx, "Margin", {sheetNumber("Margin", NodeField::Margin, 5, *src.margin, 0, 1000)}));
-    top.push_back(group(ctx, "Gap", {sheetNumber("Spacing", NodeField::Spacing, 6, *src.spacing, 0, 1000)}));
+                         sheetNumber("Rows", NodeField::Rows, AnimField::Rows, double(*src.rows), 1, 64)}));
+    top.push_back(
+        group(ctx, "Margin", {sheetNumber("Margin", NodeField::Margin, AnimField::Margin, *src.margin, 0, 1000)}));
+    top.push_back(
+        group(ctx, "Gap", {sheetNumber("Spacing", NodeField::Spacing, AnimField::Spacing, *src.spacing, 0, 1000)}));
     top.push_back(text(th, fmt::format("{} frames", frames), th.fg_muted, th.font_xs));
   }
 

@@ -62,14 +62,6 @@ orvel::Color mix(orvel::Color a, orvel::Color b, float t) {
   return {a.r * (1 - t) + b.r * t, a.g * (1 - t) + b.g * t, a.b * (1 - t) + b.b * t, a.a * (1 - t) + b.a * t};
 }
 
-View mutedText(const orvel::Theme& th, std::string_view text, orvel::Color c) {
-  orvel::View_Text t;
-  t.str = orvel::temp_string(text);
-  t.size = th.font_sm;
-  t.color = c;
-  return t;
-}
-
 // One tab: its button over an underline, 2 pixels in the primary colour
 // under the selected tab, 1 in the border colour under the others.
 // `name` gives the identity, `label` the text; a tab that calls for the
@@ -187,11 +179,8 @@ View tabBody(const State& s, orvel::Ctx<Msg>* ctx) {
     case BottomTab::Git: return GitPanel(ctx, s);
     case BottomTab::Plugins: return PluginsPanel(ctx, s);
     case BottomTab::Live: return LivePanel(ctx, s);
-    default: break;
   }
-  // Tabs whose tools are not built yet say so plainly.
-  std::string text = "The " + std::string(ambervane::Enum_Name(s.layout.bottomTab)) + " tab is not built yet.";
-  return orvel::col({mutedText(th, text, th.fg_muted)}, 0, th.spacing_md);
+  return orvel::col({}, 0, th.spacing_md);  // no tab of that number
 }
 
 }  // namespace

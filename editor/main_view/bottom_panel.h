@@ -1,7 +1,7 @@
 // The bottom panel under the viewport: a header with its eleven tabs and
 // two buttons and, while open, the selected tab's body under a rule. The
-// Console and Output tabs show their logs (log_view.h); the tabs whose
-// tools are not built yet say so.
+// Console and Output tabs show their logs (log_view.h), every other tab its
+// tool's panel.
 #pragma once
 
 #include <cstddef>

@@ -226,7 +226,7 @@ void pointerActions(const State& s, Ctx<Msg>* ctx, std::span<const BrowserRow> r
 View renameField(const State& s, Ctx<Msg>* ctx, std::span<const BrowserRow> rows, float R) {
   const Theme& th = *ctx->theme;
   const Widget_State* tree = stateOf(*ctx->widgets, kBrowserTreeKey);
-  BrowserRowKind want = s.rename.kind == 1 ? BrowserRowKind::Scene : BrowserRowKind::Asset;
+  BrowserRowKind want = s.rename.kind == RenameKind::Scene ? BrowserRowKind::Scene : BrowserRowKind::Asset;
   int64_t row = -1;
   for (size_t i = 0; i < rows.size(); ++i)
     if (rows[i].kind == want && rows[i].index == s.rename.index) row = int64_t(i);
@@ -265,8 +265,8 @@ View renameField(const State& s, Ctx<Msg>* ctx, std::span<const BrowserRow> rows
   o.font_size = th.font_sm;
   // The problem the rename would meet, shown while the name is typed.
   const std::string_view name = ambervane::Text_TrimSpace(s.rename.text);
-  std::string problem = s.rename.kind == 1 ? SceneRenameProblem(s.project, s.rename.index, name)
-                                           : ComponentNameProblem(s.project, s.rename.index, name);
+  std::string problem = s.rename.kind == RenameKind::Scene ? SceneRenameProblem(s.project, s.rename.index, name)
+                                                           : ComponentNameProblem(s.project, s.rename.index, name);
   o.invalid = !problem.empty();
   View field = text_input_simple(ctx, s.rename.text, onRenameText, id, o);
   if (!problem.empty()) {
@@ -360,7 +360,7 @@ void Browser_DisplayRows(const State& s, std::span<const BrowserRow> rows, const
         if (shown)
           c.label = scene.name == p.startScene ? temp_string(scene.name + "  (start)") : std::string_view(scene.name);
         c.textColor = tint(color);
-        c.selected = c.selected || (sel.kind != int64_t(BrowserRowKind::Scene) && r.index == s.currentScene);
+        c.selected = c.selected || (sel.kind != BrowserRowKind::Scene && r.index == s.currentScene);
         break;
       }
       case BrowserRowKind::Script:
@@ -409,7 +409,7 @@ View browserTree(const State& s, Ctx<Msg>* ctx) {
 
   // Focus: a pending request, then the flag the command routing reads.
   const Widget_ID treeId = widget_id_from_text(kBrowserTreeKey);
-  if (s.refocus == 1) {
+  if (s.refocus == RefocusTarget::Browser) {
     ctx->widgets->focused_id = treeId;
     send(ctx, Msg_Make(Refocus_Done{}));
   }
@@ -419,7 +419,8 @@ View browserTree(const State& s, Ctx<Msg>* ctx) {
   // The field shows for a rename asked for in the browser (F2, a double
   // click, its menu: the browser has the keyboard); a rename that a command
   // elsewhere started (New Scene) does not take the browser over.
-  if (s.rename.active && (s.rename.kind == 1 || s.rename.kind == 2) && (s.rename.focused || s.browser.focused))
+  if (s.rename.active && (s.rename.kind == RenameKind::Scene || s.rename.kind == RenameKind::Component) &&
+      (s.rename.focused || s.browser.focused))
     renameOverlay = renameField(s, ctx, rows, R);
 
   if (Tree_RevealSelected(ctx, display, kBrowserTreeKey, R, kBrowserScrollKey)) send(ctx, Msg_Make(Frame_Requested{}));
@@ -450,7 +451,7 @@ View browserBody(Ctx<Msg>* ctx, BodyData* d, orvel::Vec2 size) {
     return split(ctx, tree, previewPanel(ctx, s), std::max(H - P - 6, 100.0f), treeResized,
                  widget_id_from_text("split-browser-preview"), Stack_Direction::Column, 6, 100, 120);
   }
-  // The pane is not built: no picture shows in this frame.
+  // The pane is closed: no picture shows in this frame.
   Preview_Frame().imageArea = {0, 0};
   Preview_Frame().texts.clear();
   Preview_Frame().hovered.clear();

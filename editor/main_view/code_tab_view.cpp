@@ -157,8 +157,8 @@ void feedEvents(orvel::Ctx<Msg>* ctx, Frame& f, orvel::Rect r, float scale) {
   if (e.pending_host_action != code_editor::Action::None) {
     code_editor::Action a = e.pending_host_action;
     e.pending_host_action = code_editor::Action::None;
-    if (a == code_editor::Action::SaveAs) send(ctx, Msg_Make(Code_Dialog_Requested{CodeDialog_Save_As}));
-    if (a == code_editor::Action::Open) send(ctx, Msg_Make(Code_Dialog_Requested{CodeDialog_Open}));
+    if (a == code_editor::Action::SaveAs) send(ctx, Msg_Make(Code_Dialog_Requested{CodeDialog::Save_As}));
+    if (a == code_editor::Action::Open) send(ctx, Msg_Make(Code_Dialog_Requested{CodeDialog::Open}));
     if (a == code_editor::Action::Save) send(ctx, Msg_Make(Code_Save_Requested{}));
   }
 }

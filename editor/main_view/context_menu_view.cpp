@@ -87,11 +87,11 @@ void emptyItems(const State& s, const BrowserSelection& sel, std::vector<Item>& 
               msgItem("Physics Material", Msg_Make(Material_Created{false})),
               msgItem("Shader", Msg_Make(Shader_New_Requested{false})), msgItem("Atlas", Msg_Make(Atlas_Created{})),
               msgItem("Dialogue", Msg_Make(Dialogue_Created{}))}));
-  bool scenesFolder = sel.kind == int64_t(BrowserRowKind::Folder) && sel.sub == int64_t(BrowserFolder::Scenes);
+  bool scenesFolder = sel.kind == BrowserRowKind::Folder && sel.folder == BrowserFolder::Scenes;
   if (s.sceneCopied && !scenesFolder) out.push_back(actionItem(s, "Paste Scene", Action::Paste_Node));
   out.push_back(separator());
   // Nothing selected shows the project folder itself.
-  std::string_view dir = sel.kind == int64_t(BrowserRowKind::Folder) ? folderDirectory(BrowserFolder(sel.sub)) : "";
+  std::string_view dir = sel.kind == BrowserRowKind::Folder ? folderDirectory(sel.folder) : "";
   out.push_back(msgItem("Show in File Manager", Msg_Make(File_Command{FileCommand::Show_In_Folder, std::string(dir)})));
 }
 
@@ -118,7 +118,6 @@ void soundItems(const State& s, int64_t i, bool music, std::vector<Item>& out) {
   out.push_back(actionItem(s, "Stop", Action::Stop_Audio_Preview));
   out.push_back(music ? msgItem("Use as a Sound", Msg_Make(Asset_Kind_Changed{i, AssetKind::Audio}))
                       : msgItem("Use as Music (streamed)", Msg_Make(Asset_Kind_Changed{i, AssetKind::Music})));
-  // The converter is not built yet; its message says so when chosen.
   out.push_back(msgItem("Convert to Ogg Vorbis", Msg_Make(Audio_Convert_Requested{i})));
 }
 
@@ -193,11 +192,11 @@ void scriptItems(const State& s, int64_t i, std::vector<Item>& out) {
 void browserItems(const State& s, std::vector<Item>& out) {
   const BrowserSelection& sel = s.browser.selected;
   auto within = [](int64_t i, size_t n) { return i >= 0 && i < int64_t(n); };
-  switch (BrowserRowKind(sel.kind)) {
+  switch (sel.kind) {
     case BrowserRowKind::None: emptyItems(s, sel, out); break;
     case BrowserRowKind::Folder:
-      if (!within(sel.sub, size_t(kBrowserFolderCount))) return;
-      folderItems(s, BrowserFolder(sel.sub), out);
+      if (!within(int64_t(sel.folder), size_t(kBrowserFolderCount))) return;
+      folderItems(s, sel.folder, out);
       emptyItems(s, sel, out);
       break;
     case BrowserRowKind::Scene:
@@ -235,8 +234,7 @@ std::span<const Item> ContextMenu_AlignItems(const State& s) {
 
 std::span<const Item> ContextMenu_Items(const State& s) {
   std::vector<Item> items;
-  // One builder per target; a panel whose menu is not built yet opens
-  // nothing (its right click says so on the console).
+  // One builder per target; no target opens nothing.
   std::visit(overloaded{
                  [&](const Ctx_Node& t) { ContextMenu_NodeItems(s, t, items); },
                  [&](const Ctx_Viewport& t) { ContextMenu_ViewportItems(s, t, items); },
@@ -248,7 +246,7 @@ std::span<const Item> ContextMenu_Items(const State& s) {
                  [&](const Ctx_Log& t) { logItems(s, t, items); },
                  [&](const Ctx_Align&) { alignItems(s, items); },
                  [&](const Ctx_Guide& t) { ContextMenu_GuideItems(s, t, items); },
-                 [&](const auto&) {},
+                 [](std::monostate) {},
              },
              s.contextMenu.target);
   return cleaned(items);

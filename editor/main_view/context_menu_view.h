@@ -21,9 +21,8 @@ struct State;
 inline constexpr std::string_view kContextMenuKey = "context-menu";
 
 // The items of the open menu's target, in the frame's temporary memory,
-// separators cleaned (none first, none doubled, none last). Empty for a
-// target whose menu is not built or whose element is gone (the popup then
-// closes).
+// separators cleaned (none first, none doubled, none last). Empty for no
+// target or one whose element is gone (the popup then closes).
 std::span<const orvel::Menu_Item<Msg>> ContextMenu_Items(const State& s);
 // The alignment commands as menu items (none below two selection roots).
 std::span<const orvel::Menu_Item<Msg>> ContextMenu_AlignItems(const State& s);

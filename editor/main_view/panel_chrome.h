@@ -51,7 +51,7 @@ orvel::View Panel_IconButton(orvel::Ctx<Msg>* ctx, std::string_view prefix, std:
                              std::string_view icon, std::string_view tip, const Msg& msg, orvel::Button_Options o);
 orvel::View panelButton(orvel::Ctx<Msg>* ctx, std::string_view name, std::string_view icon, std::string_view tip,
                         const Msg& msg, bool disabled);
-// A panel whose body is not built yet: its header and one muted line.
+// A panel with nothing to show: its header and one muted line.
 orvel::View Panel_Placeholder(orvel::Ctx<Msg>* ctx, std::string_view icon, std::string_view title,
                               std::string_view body);
 

@@ -228,7 +228,7 @@ View Preview_SmallButton(Ctx<Msg>* ctx, std::string_view label, const Msg& msg, 
 
 View Preview_Body(Ctx<Msg>* ctx, const State& s) {
   const BrowserSelection& sel = s.browser.selected;
-  switch (BrowserRowKind(sel.kind)) {
+  switch (sel.kind) {
     case BrowserRowKind::Scene:
       if (sel.index >= 0 && sel.index < int64_t(s.project.scenes.size())) return scenePreview(ctx, s, sel.index);
       break;

@@ -301,7 +301,7 @@ View sceneTreeView(const State& s, Ctx<Msg>* ctx) {
   const int64_t n = int64_t(rows.size());
 
   // Refocus after a rename that ended by key.
-  if (s.refocus == 2) {
+  if (s.refocus == RefocusTarget::Tree) {
     ctx->widgets->focused_id = widget_id_from_text(kSceneTreeKey);
     send(ctx, Msg_Make(Refocus_Done{}));
   }
@@ -342,7 +342,7 @@ View sceneTreeView(const State& s, Ctx<Msg>* ctx) {
 
   // The rename field.
   View renameOverlay = View_Spacer{};
-  if (s.rename.active && s.rename.kind == 0) renameOverlay = renameField(s, ctx, *scene, rows, R);
+  if (s.rename.active && s.rename.kind == RenameKind::Node) renameOverlay = renameField(s, ctx, *scene, rows, R);
 
   // Reveal the selected row, then the tree.
   if (Tree_RevealSelected(ctx, display, kSceneTreeKey, R, kSceneTreeScrollKey)) send(ctx, Msg_Make(Frame_Requested{}));

@@ -123,7 +123,7 @@ void graphPointer(Ctx<Msg>* ctx, const State& s, const StateMachineSettings& sm,
       send(ctx, changed(SMOp::State_Added, {}, 0, 0, false, Vec2{p.x - kBoxW / 2, p.y - kBoxH / 2}));
     }
   } else if (s.states.dragging && in.mouse_buttons[0]) {
-    if ((in.mouse_delta[0] != 0 || in.mouse_delta[1] != 0) && s.states.state >= 0)
+    if ((in.mouse_delta[0] != 0 || in.mouse_delta[1] != 0) && s.states.selectedState >= 0)
       send(ctx, changed(SMOp::State_Moved, {}, 0, 0, false, Vec2{p.x - s.states.grab.x, p.y - s.states.grab.y}));
   }
   if (in.mouse_released[0] && s.states.dragging) send(ctx, viewMsg(SMViewOp::Drag_End));
@@ -150,8 +150,8 @@ View selectionEditor(Ctx<Msg>* ctx, const State& s, int64_t node, const NodeDef&
   const StateMachineSettings& sm = n.stateMachine();
   const SceneDef& scene = *State_CurrentScene(s);
   std::vector<View> items;
-  if (s.states.state >= 0 && s.states.state < int64_t(sm.states.size())) {
-    const auto& st = sm.states[size_t(s.states.state)];
+  if (s.states.selectedState >= 0 && s.states.selectedState < int64_t(sm.states.size())) {
+    const auto& st = sm.states[size_t(s.states.selectedState)];
     items.push_back(Inspector_Text(temp_string("State " + st.name), th.fg, th.font_sm));
     Text_Input_Result name = _text_input_impl(ctx, st.name, widget_id_from_text("states-name"), {.width = 110});
     if (name.edited) send(ctx, changed(SMOp::State_Renamed, std::string(name.new_value)));
@@ -171,7 +171,7 @@ View selectionEditor(Ctx<Msg>* ctx, const State& s, int64_t node, const NodeDef&
       items.push_back(button(ctx, "Starts Here", changed(SMOp::Start_Set, st.name), flat(th, "states-start")));
     std::vector<std::string_view> others;
     for (size_t i = 0; i < sm.states.size(); ++i)
-      if (int64_t(i) != s.states.state) others.push_back(sm.states[i].name);
+      if (int64_t(i) != s.states.selectedState) others.push_back(sm.states[i].name);
     others.push_back("*");
     items.push_back(
         labeled(th, "+ Transition to",
@@ -361,7 +361,7 @@ View StatesPanel(Ctx<Msg>* ctx, const State& s) {
                            st.name,
                            st.animation,
                            st.name == sm.start,
-                           int64_t(i) == s.states.state,
+                           int64_t(i) == s.states.selectedState,
                            !States_AnimationProblem(s.project, scene, machine, st.animation).empty()});
     lowest = std::max(lowest, st.position.y);
   }

@@ -57,12 +57,12 @@ View line(const orvel::Theme& th) {
 View leftColumnView(orvel::Ctx<Msg>* ctx, const State& s) {
   using namespace orvel;
   const Theme& th = *ctx->theme;
-  View header =
-      panelHeader(ctx, "\uf07b", temp_string("Project: " + s.project.name),
-                  {panelButton(ctx, "import-asset", "\uf067", actionTip(s, "Import asset", Action::Import_Asset),
-                               Msg_Make(Action_Msg{Action::Import_Asset}), false),
-                   panelButton(ctx, "remove-asset", "\uf1f8", "Remove asset",
-                               Msg_Make(Action_Msg{Action::Remove_Asset}), s.browser.selected.kind != 3)});
+  View header = panelHeader(
+      ctx, "\uf07b", temp_string("Project: " + s.project.name),
+      {panelButton(ctx, "import-asset", "\uf067", actionTip(s, "Import asset", Action::Import_Asset),
+                   Msg_Make(Action_Msg{Action::Import_Asset}), false),
+       panelButton(ctx, "remove-asset", "\uf1f8", "Remove asset", Msg_Make(Action_Msg{Action::Remove_Asset}),
+                   s.browser.selected.kind != BrowserRowKind::Asset)});
   return col({header, line(th), flex(browserView(s, ctx))}, 0, 0, 0, 0, Main_Align::Start, Cross_Align::Stretch, th.bg);
 }
 

@@ -213,8 +213,10 @@ void Live_Ingest(State& s, std::string_view message) {
   }
 }
 
-void Live_Update(State& s, const LiveFamily& m) {
+Command Live_Update(State& s, const LiveFamily& m) {
+  Command out;
   Msg_Visit<void>(m, overloaded{
+                         [&](const Scripts_Auto_Build&) { out = Play_AutoBuild(s); },
                          [&](const Live_Command& c) {
                            Live_Send(s, c.value);
                            logLine(s, LogLevel::Info, "Live: " + c.value);
@@ -246,6 +248,7 @@ void Live_Update(State& s, const LiveFamily& m) {
                            waiting.emplace_back(x.name, x.text);
                          },
                      });
+  return out;
 }
 
 }  // namespace ambervane_editor

@@ -54,19 +54,6 @@ Outcome Check_SavedScene(const CheckCtx& c);
 // when it passes; without xmllint the reading back counts, except on CI).
 Outcome Check_WellFormed(const std::string& path);
 
-// A check (or "check field") that reads a part of the editor not built yet,
-// that part in the user's words, and the message (by name) the part answers
-// first once it is built.
-struct NotBuiltCheck {
-  std::string_view name;
-  std::string_view part;
-  std::string_view waitsFor;
-};
-std::span<const NotBuiltCheck> Script_NotBuiltChecks();
-// The failure "NAME: PART is not built yet" of a row, an empty value when no
-// row has that name.
-Outcome Check_NotBuilt(std::string_view name);
-
 // Every check name the driver knows, built or not, in table order (a name
 // in two tables would be listed twice: the second could never answer).
 std::vector<std::string_view> Script_CheckNames();

@@ -144,7 +144,7 @@ Outcome thumbnailHasColor(const CheckCtx& c) {
 // for any other row.
 std::string previewKind(const State& s) {
   const BrowserSelection& sel = s.browser.selected;
-  if (sel.kind != int64_t(BrowserRowKind::Asset) || sel.index < 0 || sel.index >= int64_t(s.project.assets.size()))
+  if (sel.kind != BrowserRowKind::Asset || sel.index < 0 || sel.index >= int64_t(s.project.assets.size()))
     return "none";
   std::string kind(AssetKind_Name(s.project.assets[size_t(sel.index)].kind));
   for (char& ch : kind) ch = char(std::tolower(static_cast<unsigned char>(ch)));
@@ -555,13 +555,6 @@ Outcome previewVisible(const CheckCtx& c) {
                                 h, c.s.layout.workspaceSize.x, c.s.layout.workspaceSize.y));
 }
 
-// Checks that read a part of the editor not built yet: they fail, naming
-// it. Each row names the message that part answers first; while it isn't
-// built, that message only says so on the console (a test holds every row to
-// it, so a part that gets built can't leave its checks saying otherwise).
-// A row of two words is one field of a check that is otherwise built.
-constexpr std::array<NotBuiltCheck, 0> kNotBuilt{};
-
 // The Timeline's Animator: its clip, counts, playhead and selected track.
 Outcome timelineCheck(const CheckCtx& c) {
   const NodeDef* a = Timeline_AnimatorNode(c.s);
@@ -612,7 +605,7 @@ Outcome statesCheck(const CheckCtx& c) {
   if (!n) return Check_Fail("the States tab shows no StateMachine");
   auto [field, rest] = Check_FieldAndValue(c.expected);
   const ambervane::StateMachineSettings& sm = n->stateMachine();
-  int64_t sel = c.s.states.state;
+  int64_t sel = c.s.states.selectedState;
   bool has = sel >= 0 && sel < int64_t(sm.states.size());
   std::string v;
   if (field == "states")
@@ -951,14 +944,6 @@ const CheckRow kChecks[] = {
 
 }  // namespace
 
-std::span<const NotBuiltCheck> Script_NotBuiltChecks() { return kNotBuilt; }
-
-Outcome Check_NotBuilt(std::string_view name) {
-  for (const NotBuiltCheck& row : kNotBuilt)
-    if (row.name == name) return Check_Fail(std::string(name) + ": " + std::string(row.part) + " is not built yet");
-  return Check_Fail("");
-}
-
 namespace {
 
 // The tables runCheck asks in turn; the first row of a name answers.
@@ -994,9 +979,6 @@ std::vector<CheckGroup> Script_CheckGroups() {
   CheckGroup scenes{"The asset browser and renames", {}};
   for (std::string_view n : Script_SceneCheckNames()) scenes.names.push_back(n);
   groups.push_back(std::move(scenes));
-  CheckGroup notBuilt{"Parts of the editor not built yet (the line fails, naming the part)", {}};
-  for (const NotBuiltCheck& row : kNotBuilt) notBuilt.names.push_back(row.name);
-  groups.push_back(std::move(notBuilt));
   return groups;
 }
 
@@ -1026,7 +1008,6 @@ std::string runCheck(const State& s, orvel::Ctx<Msg>* ctx, std::string_view chec
       return o.value;
     }
   if (std::string v; Script_SceneCheck(s, nm, expected, &v, matched)) return v;
-  if (Outcome o = Check_NotBuilt(nm); !o.value.empty()) return o.value;
   return "unknown check '" + std::string(nm) + "'";
 }
 

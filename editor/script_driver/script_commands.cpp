@@ -128,9 +128,6 @@ bool failed(const std::string& message) {
   fail(message);
   return true;
 }
-bool notBuilt(const ScriptLine& l, std::string_view what) {
-  return failed(l.line + ": " + std::string(what) + " is not built yet");
-}
 bool queued(orvel::Ctx<Msg>* ctx, const ScriptLine& l, Msg m) {
   if (ctx) orvel::send(ctx, std::move(m));
   driver.waitFrames = 3;
@@ -714,8 +711,7 @@ bool sendMessage(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
   }
   if (name == "Node_Texture" || name == "Node_Region") {
     NodeTextField f{};
-    if (!ambervane::Enum_FromName(name == "Node_Texture" ? "Texture" : "Region", f))
-      return notBuilt(l, "the node's region field");
+    if (!ambervane::Enum_FromName(name == "Node_Texture" ? "Texture" : "Region", f)) return failed(bad);
     return queued(ctx, l, Msg_Make(Node_Text_Changed{f, v}));
   }
   if (name == "Editor_Process_Check") return queued(ctx, l, Msg_Make(Editor_Process_Check{}));
@@ -840,7 +836,7 @@ bool codeImportPath(const State& s, const ScriptLine& l) {
 // Answers the file dialog a code tab asked for (recorded, not opened, while
 // a script runs) with a file of the project.
 bool codeDialogPick(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
-  if (s.code.dialog == CodeDialog_None) return failed(l.line + ": no dialog was asked for");
+  if (s.code.dialog == CodeDialog::None) return failed(l.line + ": no dialog was asked for");
   std::string path = codeAbsolutePath((std::filesystem::path(s.project.folder) / std::string(l.argText)).string());
   return queued(ctx, l, Msg_Make(Code_Dialog_Picked{path, false, {path}}));
 }

@@ -55,7 +55,9 @@ bool folderListing(const std::string& folder, std::string* out) {
   return true;
 }
 
-const char* renameKind(int64_t kind) { return kind == 1 ? "scene" : kind == 2 ? "component" : "node"; }
+const char* renameKind(RenameKind kind) {
+  return kind == RenameKind::Scene ? "scene" : kind == RenameKind::Component ? "component" : "node";
+}
 
 }  // namespace
 
@@ -139,13 +141,13 @@ bool Script_SceneCheck(const State& s, std::string_view name, std::string_view e
         "Levels", "Translations", "Animations", "Themes", "Shaders", "Materials", "Atlases", "Dialogues"};
     const BrowserSelection& b = s.browser.selected;
     auto in = [](int64_t i, size_t n) { return i >= 0 && i < int64_t(n); };
-    if (b.kind == 1 && in(b.sub, std::size(kFolders)))
-      *value = std::string("folder ") + kFolders[b.sub];
-    else if (b.kind == 2 && in(b.index, s.project.scenes.size()))
+    if (b.kind == BrowserRowKind::Folder && in(int64_t(b.folder), std::size(kFolders)))
+      *value = std::string("folder ") + kFolders[size_t(b.folder)];
+    else if (b.kind == BrowserRowKind::Scene && in(b.index, s.project.scenes.size()))
       *value = "scene " + s.project.scenes[size_t(b.index)].name;
-    else if (b.kind == 3 && in(b.index, s.project.assets.size()))
+    else if (b.kind == BrowserRowKind::Asset && in(b.index, s.project.assets.size()))
       *value = "asset " + s.project.assets[size_t(b.index)].path;
-    else if (b.kind == 4 && in(b.index, s.scriptFiles.size()))
+    else if (b.kind == BrowserRowKind::Script && in(b.index, s.scriptFiles.size()))
       *value = "script " + s.scriptFiles[size_t(b.index)];
     else
       *value = "none";

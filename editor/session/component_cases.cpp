@@ -206,7 +206,8 @@ void Components_Update(State& s, const ComponentsFamily& m) {
              },
              [&](const Component_Rename_Started& x) {
                if (!componentAsset(s, x.value)) return;
-               s.rename = RenameState{true, 2, x.value, ComponentName(s.project.assets[size_t(x.value)].path), false};
+               s.rename = RenameState{true, RenameKind::Component, x.value,
+                                      ComponentName(s.project.assets[size_t(x.value)].path), false};
                Browser_RevealAsset(s, x.value);
              },
              [&](const Component_Made_Unique&) { madeUnique(s); },

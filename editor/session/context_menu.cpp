@@ -91,7 +91,7 @@ void fileCommand(State& s, const File_Command& m) {
 }
 
 ChangeClass nodeCommandClass(const UndoFrame& f, NodeCommand op) {
-  if (f.P < 0) return {};
+  if (f.primary < 0) return {};
   const char* N = f.n();
   std::string counted = f.M();
   const char* M = counted.c_str();

@@ -26,9 +26,6 @@ namespace ambervane_editor {
 
 namespace {
 
-constexpr int64_t kScenesFolder = 0;
-constexpr int64_t kComponentsFolder = 7;
-
 bool validScene(const State& s, int64_t i) { return i >= 0 && i < int64_t(s.project.scenes.size()); }
 
 // A new scene at `at` moves the current scene behind it one place on.
@@ -37,8 +34,8 @@ void sceneInserted(State& s, int64_t at) {
 }
 
 void selectSceneRow(State& s, int64_t index) {
-  s.browser.selected = BrowserSelection{2, 0, index};
-  s.browser.expanded[size_t(kScenesFolder)] = true;
+  s.browser.selected = BrowserSelection{BrowserRowKind::Scene, BrowserFolder::Scenes, index};
+  s.browser.expanded[size_t(BrowserFolder::Scenes)] = true;
 }
 
 // What makes no sense on a component scene (renaming it as a scene, playing
@@ -73,8 +70,9 @@ void copyComponent(State& s, const SceneDef& source, SceneOp op) {
   }
   ++s.changedOutsideHistory;
   const std::string& name = s.project.scenes[size_t(r.index)].name;
-  s.browser.selected = BrowserSelection{3, kComponentsFolder, int64_t(s.project.assets.size()) - 1};
-  s.browser.expanded[size_t(kComponentsFolder)] = true;
+  s.browser.selected =
+      BrowserSelection{BrowserRowKind::Asset, BrowserFolder::Components, int64_t(s.project.assets.size()) - 1};
+  s.browser.expanded[size_t(BrowserFolder::Components)] = true;
   if (op == SceneOp::Duplicate)
     logLine(s, LogLevel::Info, fmt::format("Duplicated {} as {}", from, name));
   else
@@ -110,7 +108,7 @@ void giveBackCutStart(State& s, int64_t pasted) {
 
 void startSceneRename(State& s, int64_t index) {
   if (!validScene(s, index)) return;
-  s.rename = RenameState{true, 1, index, s.project.scenes[size_t(index)].name, false};
+  s.rename = RenameState{true, RenameKind::Scene, index, s.project.scenes[size_t(index)].name, false};
   selectSceneRow(s, index);
 }
 
@@ -197,7 +195,7 @@ bool deleteScene(State& s, int64_t index, bool cut) {
   }
   // Whatever pointed into the list by index goes, whichever scene it named.
   s.tree.drag = TreeDrag{};
-  if (s.rename.active && s.rename.kind != 2) s.rename = RenameState{};
+  if (s.rename.active && s.rename.kind != RenameKind::Component) s.rename = RenameState{};
   const char* done = cut ? "Cut" : "Deleted";
   if (buttons == 0)
     logLine(s, LogLevel::Info, fmt::format("{} scene {}", done, name));

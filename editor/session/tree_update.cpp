@@ -144,14 +144,15 @@ void Tree_Update(State& s, const TreeFamily& m) {
              [&](const Rename_Text_Changed& x) { s.rename.text = x.value; },
              [&](const Rename_Focused&) { s.rename.focused = true; },
              [&](const Rename_Cancelled&) {
-               s.refocus = s.rename.kind == 0 ? 2 : 1;
+               s.refocus = s.rename.kind == RenameKind::Node ? RefocusTarget::Tree : RefocusTarget::Browser;
                s.rename = RenameState{};
              },
              [&](const Rename_Committed& x) {
-               if (x.byKey) s.refocus = s.rename.kind == 0 ? 2 : 1;
-               if (s.rename.active && s.rename.kind == 1)
+               if (x.byKey)
+                 s.refocus = s.rename.kind == RenameKind::Node ? RefocusTarget::Tree : RefocusTarget::Browser;
+               if (s.rename.active && s.rename.kind == RenameKind::Scene)
                  Scene_CommitRename(s);
-               else if (s.rename.active && s.rename.kind == 2)
+               else if (s.rename.active && s.rename.kind == RenameKind::Component)
                  Component_CommitRename(s);
                else if (s.rename.active && scene)
                  commitNodeRename(s, *scene, s.rename.index, s.rename.text);
@@ -169,13 +170,13 @@ ChangeClass Tree_Classify(const UndoFrame& f, const TreeFamily& m) {
                            },
                            [&](const Rename_Committed&) {
                              const RenameState& r = s.rename;
-                             if (r.kind == 1) {
+                             if (r.kind == RenameKind::Scene) {
                                const auto& scenes = s.project.scenes;
                                if (r.index >= 0 && r.index < int64_t(scenes.size()))
                                  return f.project(labelf("Rename scene %s", scenes[size_t(r.index)].name.c_str()));
                                return f.project("Rename scene");
                              }
-                             if (r.kind == 0 && f.validNode(r.index)) {
+                             if (r.kind == RenameKind::Node && f.validNode(r.index)) {
                                const NodeDef& n = f.scene->nodes[size_t(r.index)];
                                std::string label = labelf("Rename %s", n.name.c_str());
                                const std::string_view joints = Scene_JointsNameOf(s, r.index);
@@ -191,7 +192,7 @@ ChangeClass Tree_Classify(const UndoFrame& f, const TreeFamily& m) {
 void startRename(State& s, int64_t index) {
   const SceneDef* scene = State_CurrentScene(s);
   if (!scene || index < 0 || index >= int64_t(scene->nodes.size())) return;
-  s.rename = RenameState{true, 0, index, scene->nodes[size_t(index)].name, false};
+  s.rename = RenameState{true, RenameKind::Node, index, scene->nodes[size_t(index)].name, false};
   s.primaryNode = index;
 }
 

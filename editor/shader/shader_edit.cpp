@@ -211,7 +211,7 @@ ChangeClass ShaderEdit_Classify(const UndoFrame& f, const ShaderEditFamily& m) {
                         [&](const Node_Shader_Changed&) { return f.nodeP(labelf("Change the shader of %s", f.n())); },
                         [&](const Node_Shader_Param_Changed& x) {
                           return f.nodeP(labelf("Change %s of %s's shader", c(x.name), f.n()),
-                                         History_Key("shader-param", x.name, f.S, f.P));
+                                         History_Key("shader-param", x.name, f.sceneIndex, f.primary));
                         },
                         [&](const Shader_New_Requested& x) {
                           return x.forSelected ? f.nodeP(labelf("Give %s a new shader", f.n())) : ChangeClass{};

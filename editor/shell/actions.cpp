@@ -242,7 +242,7 @@ Command Export_Start(State& s, ExportTargetSet targets, bool destinationsConfirm
 bool Browser_RouteAction(const State& s, Action a, SceneOp* op, int64_t* index) {
   if (!s.browser.focused) return false;
   const BrowserSelection& b = s.browser.selected;
-  bool sceneRow = b.kind == 2 && b.index >= 0 && b.index < int64_t(s.project.scenes.size());
+  bool sceneRow = b.kind == BrowserRowKind::Scene && b.index >= 0 && b.index < int64_t(s.project.scenes.size());
   switch (a) {
     case Action::Delete_Node: *op = SceneOp::Delete; break;
     case Action::Duplicate_Node: *op = SceneOp::Duplicate; break;
@@ -250,7 +250,8 @@ bool Browser_RouteAction(const State& s, Action a, SceneOp* op, int64_t* index) 
     case Action::Cut_Node: *op = SceneOp::Cut; break;
     case Action::Rename_Node: *op = SceneOp::Rename; break;
     case Action::Paste_Node:
-      if (!s.sceneCopied || !(b.kind < 2 || sceneRow)) return false;
+      if (!s.sceneCopied || !(b.kind == BrowserRowKind::None || b.kind == BrowserRowKind::Folder || sceneRow))
+        return false;
       *op = SceneOp::Paste;
       *index = sceneRow ? b.index : -1;
       return true;
@@ -392,7 +393,7 @@ Command handleAction(State& s, Action a) {
       if (s.code.active >= 1) return orvel::cmd_msg(Msg_Make(Code_Tab_Close_Requested{s.code.active - 1}));
       return {};
     case A::Remove_Asset:
-      if (s.browser.selected.kind == 3 && s.browser.selected.index >= 0 &&
+      if (s.browser.selected.kind == BrowserRowKind::Asset && s.browser.selected.index >= 0 &&
           s.browser.selected.index < int64_t(s.project.assets.size()))
         s.browser.assetRemove = AssetRemoveQuestion{true, s.browser.selected.index,
                                                     s.project.assets[size_t(s.browser.selected.index)].path};

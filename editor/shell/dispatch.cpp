@@ -4,10 +4,8 @@
 #include "editor/shell/dispatch.h"
 
 #include "editor/inspector/inspector_edit.h"
-#include "editor/play/play_session.h"
 #include "editor/session/session.h"
 
-#include "editor/store/outside_open.h"
 #include "editor/store/selection.h"
 #include "editor/store/tool_handlers.h"
 
@@ -21,24 +19,22 @@ namespace {
 #define AMBERVANE_UNDO_KIND_UNDO_NODE ChangeKind::Node
 #define AMBERVANE_UNDO_KIND_UNDO_SCENE ChangeKind::Scene
 #define AMBERVANE_UNDO_KIND_UNDO_PROJECT ChangeKind::Project
-#define AMBERVANE_ENTRY_TOOL(Fam, Returns, What, Undo) \
-  HandlerEntry{MsgFamily::Fam,                         \
-               #Fam "_Update",                         \
-               HandlerKind::Tool,                      \
-               AMBERVANE_RETURNS_##Returns,            \
-               What,                                   \
-               AMBERVANE_UNDO_KIND_##Undo},
-#define AMBERVANE_ENTRY_PLACEHOLDER(Fam, Returns, What, Undo) \
-  HandlerEntry{MsgFamily::Fam,                                \
-               #Fam "_Update",                                \
-               HandlerKind::Placeholder,                      \
-               AMBERVANE_RETURNS_##Returns,                   \
-               What,                                          \
-               AMBERVANE_UNDO_KIND_##Undo},
-#define AMBERVANE_ENTRY_NONE(Fam, Returns, What, Undo)
-#define AMBERVANE_ENTRY_(Fam, Handler, Returns, What, Undo) AMBERVANE_ENTRY_##Handler(Fam, Returns, What, Undo)
+#define AMBERVANE_ENTRY_TOOL(Fam, Returns, Undo) \
+  HandlerEntry{MsgFamily::Fam, #Fam "_Update", AMBERVANE_RETURNS_##Returns, AMBERVANE_UNDO_KIND_##Undo},
+#define AMBERVANE_ENTRY_NONE(Fam, Returns, Undo)
+#define AMBERVANE_ENTRY_(Fam, Handler, Returns, Undo) AMBERVANE_ENTRY_##Handler(Fam, Returns, Undo)
 constexpr std::array<HandlerEntry, kHandlerCount> kHandlers = {{AMBERVANE_MSG_FAMILIES(AMBERVANE_ENTRY_)}};
 #undef AMBERVANE_ENTRY_
+
+// A family row's undo scope agrees with its message rows: UNDO_NONE exactly
+// when none of them says UNDO (only then has the family no classification).
+#define AMBERVANE_UNDO_ROW_(tag, Fam, Name, ...) || MsgTraits<Name>::kUndo
+#define AMBERVANE_UNDO_AGREES_(Fam, Handler, Returns, Undo)                                                            \
+  static_assert((AMBERVANE_UNDO_KIND_##Undo != ChangeKind::None) == (false AMBERVANE_MSGS_##Fam(AMBERVANE_UNDO_ROW_)), \
+                "family " #Fam ": its undo scope is UNDO_NONE exactly when none of its rows says UNDO");
+AMBERVANE_MSG_FAMILIES(AMBERVANE_UNDO_AGREES_)
+#undef AMBERVANE_UNDO_AGREES_
+#undef AMBERVANE_UNDO_ROW_
 
 // The handler index of each family (kOwnerNobody for none), by MsgFamily.
 struct FamilyOwners {
@@ -51,11 +47,6 @@ constexpr FamilyOwners buildOwners() {
   return o;
 }
 constexpr FamilyOwners kOwners = buildOwners();
-
-// The animation editor also takes a number typed into an animation field of
-// a read-only source (and drops it). Its editor is not built, so it edits
-// nothing and nothing is read-only.
-bool animEditTakesNumber(const State&, const Number_Text_Changed&) { return false; }
 
 // No command, default-initialised: `Command{}` would zero the whole record
 // first, its message's buffer included, for every message handled.
@@ -74,31 +65,20 @@ int Dispatch_Owner(uint16_t tag) { return kOwners.owner[size_t(Msg_TagFamily(tag
 #define AMBERVANE_APPLY_TOOL_NO_CMD(Fam)     \
   Fam##_Update(s, Msg_Body<Fam##Family>(m)); \
   return noCommand();
-#define AMBERVANE_APPLY_PLACEHOLDER_CMD(Fam) AMBERVANE_APPLY_TOOL_CMD(Fam)
-#define AMBERVANE_APPLY_PLACEHOLDER_NO_CMD(Fam) AMBERVANE_APPLY_TOOL_NO_CMD(Fam)
 #define AMBERVANE_APPLY_NONE_CMD(Fam) return noCommand();
 #define AMBERVANE_APPLY_NONE_NO_CMD(Fam) return noCommand();
-#define AMBERVANE_APPLY_CASE_(Fam, Handler, Returns, What, Undo) \
-  case MsgFamily::Fam: {                                         \
-    AMBERVANE_APPLY_##Handler##_##Returns(Fam)                   \
+#define AMBERVANE_APPLY_CASE_(Fam, Handler, Returns, Undo) \
+  case MsgFamily::Fam: {                                   \
+    AMBERVANE_APPLY_##Handler##_##Returns(Fam)             \
   }
 
 Command applyMsg(State& s, const Msg& m) {
   if (const auto* n = Msg_Get<Number_Text_Changed>(m)) {
-    if (animEditTakesNumber(s, *n)) return noCommand();
     // The typed text is kept; the value it reads as applies at once, in this
     // same update, through its target's own message.
     std::optional<Msg> apply = NumberEdit_Update(s, *n);
     return apply ? applyMsg(s, *apply) : noCommand();
   }
-  // The automatic scripts build belongs to the play tool, not the script
-  // dialogs its family is declared with.
-  if (Msg_Get<Scripts_Auto_Build>(m)) return Play_AutoBuild(s);
-  // Opening a file may start the user's own code editor, whose watch is a
-  // delayed command; the Scripts family's update returns none, so these two
-  // of its messages are carried out here.
-  if (const auto* o = Msg_Get<Script_Open_File>(m)) return Script_Open(s, o->file, o->line);
-  if (Msg_Get<Editor_Process_Check>(m)) return Editor_ProcessCheck(s);
   // The scripts folder's watch (session.h) starts, and follows each of its
   // ends, on a frame request.
   if (Msg_Get<Frame_Requested>(m) && Scripts_WatchWaiting()) return Scripts_Watched(s);
@@ -116,9 +96,9 @@ Command applyMsg(State& s, const Msg& m) {
 #define AMBERVANE_CLASSIFY_UNDO_NODE(Fam) AMBERVANE_CLASSIFY_UNDO(Fam)
 #define AMBERVANE_CLASSIFY_UNDO_SCENE(Fam) AMBERVANE_CLASSIFY_UNDO(Fam)
 #define AMBERVANE_CLASSIFY_UNDO_PROJECT(Fam) AMBERVANE_CLASSIFY_UNDO(Fam)
-#define AMBERVANE_CLASSIFY_CASE_(Fam, Handler, Returns, What, Undo) \
-  case MsgFamily::Fam: {                                            \
-    AMBERVANE_CLASSIFY_##Undo(Fam)                                  \
+#define AMBERVANE_CLASSIFY_CASE_(Fam, Handler, Returns, Undo) \
+  case MsgFamily::Fam: {                                      \
+    AMBERVANE_CLASSIFY_##Undo(Fam)                            \
   }
 
 ChangeClass History_Classify(const State& s, const Msg& m) {
@@ -126,8 +106,8 @@ ChangeClass History_Classify(const State& s, const Msg& m) {
   if (!scene || m.empty()) return {};
   UndoFrame f{s, scene, s.currentScene, -1, {}};
   if (s.primaryNode >= 0 && s.primaryNode < int64_t(scene->nodes.size())) {
-    f.P = s.primaryNode;
-    f.N = scene->nodes[size_t(f.P)].name;
+    f.primary = s.primaryNode;
+    f.primaryName = scene->nodes[size_t(f.primary)].name;
   }
   switch (m.family) {
     AMBERVANE_MSG_FAMILIES(AMBERVANE_CLASSIFY_CASE_)

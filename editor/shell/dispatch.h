@@ -12,20 +12,15 @@
 
 namespace ambervane_editor {
 
-enum class HandlerKind : uint8_t { Tool, Placeholder };
-
 // One family that has an update, in table order.
 struct HandlerEntry {
   MsgFamily family;
   std::string_view name;  // "Timeline_Update"
-  HandlerKind kind;
   bool returnsCommand;
-  std::string_view what;  // how the console names the tool while it is not built
-  ChangeKind undo;        // the widest change its messages may record
+  ChangeKind undo;  // the widest change its messages may record
 };
 
 #define AMBERVANE_HANDLER_COUNT_TOOL 1
-#define AMBERVANE_HANDLER_COUNT_PLACEHOLDER 1
 #define AMBERVANE_HANDLER_COUNT_NONE 0
 #define AMBERVANE_HANDLER_COUNT_(Fam, Handler, ...) +AMBERVANE_HANDLER_COUNT_##Handler
 // The families with an update.

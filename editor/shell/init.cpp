@@ -132,7 +132,7 @@ State initFor(const LaunchEnv& env) {
   State s;
   LaunchArgs args = Launch_ParseArgsFor(env);
   SettingsLoad loaded = Settings_Load(args.settingsPath);
-  // The audio preview picks its device when it first plays (not built yet).
+  // The audio preview picks its device when it first plays.
   s.settings = loaded.settings;
   s.settingsPath = args.settingsPath;
   if (!s.settingsPath.empty()) {

@@ -97,7 +97,7 @@ void followUps(State& s, int64_t inPrimary, const BrowserSelection& inBrowser, c
   bool primaryMoved = s.primaryNode >= 0 && (s.primaryNode != inPrimary || nodeChosen);
   bool browserChosen = rowChosen || !(s.browser.selected == inBrowser);
   const AssetDef* asset = nullptr;
-  if (s.browser.selected.kind == 3 && s.browser.selected.index >= 0 &&
+  if (s.browser.selected.kind == BrowserRowKind::Asset && s.browser.selected.index >= 0 &&
       s.browser.selected.index < int64_t(s.project.assets.size()))
     asset = &s.project.assets[size_t(s.browser.selected.index)];
 
@@ -140,12 +140,12 @@ void followUps(State& s, int64_t inPrimary, const BrowserSelection& inBrowser, c
       History_CurrentSceneId(s);
       s.states.node = s.primaryNode;
       s.states.scene = s.currentScene;
-      s.states.state = s.states.transition = -1;
+      s.states.selectedState = s.states.transition = -1;
       s.states.refusedTarget = 0;
     }
     if (s.states.scene == s.currentScene && isAnimator(*scene, s.states.node, K::StateMachine)) {
       const auto& sm = scene->nodes[size_t(s.states.node)].stateMachine();
-      if (s.states.state >= int64_t(sm.states.size())) s.states.state = -1;
+      if (s.states.selectedState >= int64_t(sm.states.size())) s.states.selectedState = -1;
       if (s.states.transition >= int64_t(sm.transitions.size())) s.states.transition = -1;
     }
   }
@@ -159,7 +159,9 @@ void followUps(State& s, int64_t inPrimary, const BrowserSelection& inBrowser, c
           break;
         }
     }
-    if (clearOnOtherKind && browserChosen && s.browser.selected.kind != 0 && !(asset && asset->kind == kind)) sel = -1;
+    if (clearOnOtherKind && browserChosen && s.browser.selected.kind != BrowserRowKind::None &&
+        !(asset && asset->kind == kind))
+      sel = -1;
     if (primaryMoved) sel = -1;
     if (sel >= int64_t(list.size())) sel = -1;
   };
@@ -173,9 +175,12 @@ void followUps(State& s, int64_t inPrimary, const BrowserSelection& inBrowser, c
   }
   // The edited atlas is kept by its path; one that is gone hides the section.
   if (browserChosen && asset && asset->kind == AssetKind::Atlas) s.atlas.path = asset->path;
-  if ((browserChosen && s.browser.selected.kind != 0 && !(asset && asset->kind == AssetKind::Atlas)) || primaryMoved)
+  if ((browserChosen && s.browser.selected.kind != BrowserRowKind::None &&
+       !(asset && asset->kind == AssetKind::Atlas)) ||
+      primaryMoved)
     s.atlas.path.clear();
-  if (primaryMoved || (browserChosen && s.browser.selected.kind != 0) || s.mixer.bus >= int64_t(s.project.buses.size()))
+  if (primaryMoved || (browserChosen && s.browser.selected.kind != BrowserRowKind::None) ||
+      s.mixer.bus >= int64_t(s.project.buses.size()))
     s.mixer.bus = -1;
   Mixer_DropStaleRename(s);
 }

@@ -176,12 +176,13 @@ ChangeClass actionClass(const UndoFrame& f, Action a) {
     return f.project(sceneOpLabel(s, op, index));
   }
   switch (a) {
-    case Action::Delete_Node: return f.P < 0 ? ChangeClass{} : f.sceneKind(labelf("Delete %s", f.M().c_str()));
-    case Action::Duplicate_Node: return f.P < 0 ? ChangeClass{} : f.sceneKind(labelf("Duplicate %s", f.M().c_str()));
-    case Action::Cut_Node: return f.P < 0 ? ChangeClass{} : f.sceneKind(labelf("Cut %s", f.M().c_str()));
+    case Action::Delete_Node: return f.primary < 0 ? ChangeClass{} : f.sceneKind(labelf("Delete %s", f.M().c_str()));
+    case Action::Duplicate_Node:
+      return f.primary < 0 ? ChangeClass{} : f.sceneKind(labelf("Duplicate %s", f.M().c_str()));
+    case Action::Cut_Node: return f.primary < 0 ? ChangeClass{} : f.sceneKind(labelf("Cut %s", f.M().c_str()));
     case Action::Paste_Node: return f.sceneKind("Paste");
     case Action::Save_As_Component:
-      return f.P < 0 ? ChangeClass{} : f.sceneKind(labelf("Save %s as a component", f.n()));
+      return f.primary < 0 ? ChangeClass{} : f.sceneKind(labelf("Save %s as a component", f.n()));
     case Action::Nudge_Left:
     case Action::Nudge_Right:
     case Action::Nudge_Up:
@@ -190,9 +191,10 @@ ChangeClass actionClass(const UndoFrame& f, Action a) {
     case Action::Nudge_Right_Large:
     case Action::Nudge_Up_Large:
     case Action::Nudge_Down_Large:
-      if (f.P < 0) return {};
-      if (s.selection.size() < 2) return f.nodeP(labelf("Nudge %s", f.n()), History_Key("nudge", f.S, f.P));
-      return f.sceneKind(labelf("Nudge %d nodes", int(s.selection.size())), History_Key("nudge-many", f.S));
+      if (f.primary < 0) return {};
+      if (s.selection.size() < 2)
+        return f.nodeP(labelf("Nudge %s", f.n()), History_Key("nudge", f.sceneIndex, f.primary));
+      return f.sceneKind(labelf("Nudge %d nodes", int(s.selection.size())), History_Key("nudge-many", f.sceneIndex));
     case Action::Toggle_Physics_Debug:
       return f.project(s.project.physics.debugDraw ? "Hide collision shapes" : "Show collision shapes");
     default: return {};

@@ -100,9 +100,7 @@ int64_t BrowserRows_Find(const std::vector<BrowserRow>& rows, BrowserRowKind kin
   return -1;
 }
 
-BrowserSelection BrowserRow_Selection(const BrowserRow& r) {
-  return BrowserSelection{int64_t(r.kind), int64_t(r.folder), r.index};
-}
+BrowserSelection BrowserRow_Selection(const BrowserRow& r) { return BrowserSelection{r.kind, r.folder, r.index}; }
 
 void selectAsset(State& s, int64_t asset) {
   if (asset < 0 || asset >= int64_t(s.project.assets.size())) return;
@@ -153,7 +151,7 @@ bool Browser_RevealPath(State& s, std::string_view path) {
 
 void Browser_SetScriptFiles(State& s, std::vector<std::string> files) {
   BrowserSelection& sel = s.browser.selected;
-  if (sel.kind == int64_t(BrowserRowKind::Script)) {
+  if (sel.kind == BrowserRowKind::Script) {
     std::string was =
         sel.index >= 0 && sel.index < int64_t(s.scriptFiles.size()) ? s.scriptFiles[size_t(sel.index)] : std::string();
     auto at = std::find(files.begin(), files.end(), was);

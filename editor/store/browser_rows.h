@@ -15,29 +15,6 @@
 
 namespace ambervane_editor {
 
-enum class BrowserRowKind : int64_t { None, Folder, Scene, Asset, Script };
-
-// In display order; the value is the index of the folder's expanded flag.
-enum class BrowserFolder : int64_t {
-  Scenes,
-  Scripts,
-  Images,
-  Audio,
-  Music,
-  Fonts,
-  Data,
-  Components,
-  Levels,
-  Translations,
-  Animations,
-  Themes,
-  Shaders,
-  Materials,
-  Atlases,
-  Dialogues
-};
-static_assert(int(BrowserFolder::Dialogues) + 1 == kBrowserFolderCount);
-
 // One row. index: a scene of the project (Scene), an asset (Asset), an
 // entry of the state's script files (Script), 0 for a heading.
 struct BrowserRow {

@@ -20,8 +20,6 @@
 
 namespace ambervane_editor {
 
-inline constexpr CodeDialog CodeDialog_None{0}, CodeDialog_Open{1}, CodeDialog_Save_As{2};
-
 struct CodeHostTab {
   std::string path;  // absolute; the tab's identity
   code_editor::Editor editor;

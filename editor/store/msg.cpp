@@ -60,7 +60,7 @@ constexpr TagIndex buildIndex() {
 }
 constexpr TagIndex kIndex = buildIndex();
 static_assert(std::size(kRows) == kMsgTagCount, "the message table holds one variant per tag");
-static_assert(kIndex.valid, "every tag 1..385 is used by exactly one variant");
+static_assert(kIndex.valid, "every tag from 1 to the highest is used by exactly one variant");
 static_assert(std::size(kFamilyNames) == size_t(MsgFamily::Count), "one name per family");
 
 // Copying and destroying a family's variant in a message's body: one row
@@ -93,7 +93,7 @@ constexpr TagOps tagOps() {
                   new (body) V(std::in_place_type<T>, std::move(*static_cast<T*>(payload)));
                 },
                 [](const unsigned char* body) -> const void* {
-                  return std::get_if<T>(std::launder(reinterpret_cast<const V*>(body)));
+                  return std::get_if<T>(&MsgFamilyAccess::variant(*std::launder(reinterpret_cast<const V*>(body))));
                 }};
 }
 struct TagOpsTable {

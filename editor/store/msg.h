@@ -1,15 +1,15 @@
 // Msg: the editor's one message type. Every variant is a record of its own
 // generated from the message table (msg_table.h); variants are grouped into
-// one std::variant per family, and Msg holds the tag and its family's
-// variant. Payloads own their texts, since delayed and worker messages
-// outlive the frame that made them.
+// one record per family (a variant that only the visits below read), and
+// Msg holds the tag and its family's record. Payloads own their texts, since
+// delayed and worker messages outlive the frame that made them.
 //
 // The family variants are only named here, never built: Msg keeps its
 // family's variant in a buffer sized for the largest payload, and copies and
 // destroys it through msg.cpp, which also makes messages and finds their
 // payloads (one routine per tag). Only a file that visits a whole family
 // (its handlers) builds that family's variant, so including this header
-// costs the records' declarations and nothing of the 48 variants.
+// costs the records' declarations and nothing of the families' variants.
 #pragma once
 
 #include <algorithm>
@@ -35,7 +35,13 @@
 
 namespace ambervane_editor {
 
-inline constexpr int kMsgTagCount = 385;
+// The highest tag, taken from the rows; msg.cpp checks that the tags run
+// from 1 to it, each used once.
+#define AMBERVANE_MSG_TAG_(tag, ...) tag,
+#define AMBERVANE_MSG_FAMILY_TAGS_(Fam, ...) AMBERVANE_MSGS_##Fam(AMBERVANE_MSG_TAG_)
+inline constexpr int kMsgTagCount = std::max({AMBERVANE_MSG_FAMILIES(AMBERVANE_MSG_FAMILY_TAGS_)});
+#undef AMBERVANE_MSG_FAMILY_TAGS_
+#undef AMBERVANE_MSG_TAG_
 
 // Families, numbered from 1 in table order; 0 is the empty message.
 #define AMBERVANE_MSG_FAMILY_ENUM_(Fam, ...) Fam,
@@ -52,10 +58,36 @@ enum class MsgFamily : uint8_t { None, AMBERVANE_MSG_FAMILIES(AMBERVANE_MSG_FAMI
   };
 #define AMBERVANE_MSG_DEF_QUIET(Name, ...) AMBERVANE_MSG_DEF_DEF(Name, __VA_ARGS__)
 #define AMBERVANE_MSG_DEF_EXT(Name, ...)
-#define AMBERVANE_MSG_STRUCT_(tag, Fam, Name, Kind, ...) AMBERVANE_MSG_DEF_##Kind(Name, __VA_ARGS__)
+#define AMBERVANE_MSG_STRUCT_(tag, Fam, Name, Kind, Undo, ...) AMBERVANE_MSG_DEF_##Kind(Name, __VA_ARGS__)
 #define AMBERVANE_MSG_RECORDS(ROWS) ROWS(AMBERVANE_MSG_STRUCT_)
 #define AMBERVANE_MSG_ALT_(tag, Fam, Name, ...) , Name
-#define AMBERVANE_MSG_VARIANT(Name, ROWS) using Name = std::variant<std::monostate ROWS(AMBERVANE_MSG_ALT_)>;
+#define AMBERVANE_MSG_VARIANT(Name, ROWS) using Name = MsgFamilyOf<std::monostate ROWS(AMBERVANE_MSG_ALT_)>;
+
+// A family's message: one of its records, or none. An update reads it only
+// through Msg_Visit, with one case per record, so no update can pick some
+// messages out and let the others pass: there is no get_if, index or
+// std::visit of its own. (Empty is std::monostate, the empty message.)
+template <class Empty, class... T>
+class MsgFamilyOf {
+ public:
+  MsgFamilyOf() = default;
+  template <class R>
+  requires(std::is_same_v<std::remove_cvref_t<R>, T> || ...) MsgFamilyOf(R&& record) : v_(std::forward<R>(record)) {}
+  template <class R>
+  explicit MsgFamilyOf(std::in_place_type_t<R> t, R&& record) : v_(t, std::move(record)) {}
+
+ private:
+  friend struct MsgFamilyAccess;
+  std::variant<std::monostate, T...> v_;
+};
+// The variant inside: for the message's own machinery (the visits below and
+// msg.cpp), never for an update.
+struct MsgFamilyAccess {
+  template <class V>
+  static const auto& variant(const V& m) {
+    return m.v_;
+  }
+};
 
 #define F AMBERVANE_MSG_FIELD_
 #define AMBERVANE_MSG_FAMILY_STRUCTS_(Fam, ...) AMBERVANE_MSG_RECORDS(AMBERVANE_MSGS_##Fam)
@@ -68,18 +100,24 @@ AMBERVANE_MSG_FAMILIES(AMBERVANE_MSG_FAMILY_STRUCTS_)
 AMBERVANE_MSG_FAMILIES(AMBERVANE_MSG_FAMILY_VARIANT_)
 #undef AMBERVANE_MSG_FAMILY_VARIANT_
 
-// Tag, family, family variant and quietness of each payload record.
+// Tag, family, family variant, quietness and undo of each payload record.
+// A row states UNDO (its family's classification has a case for it) or
+// NO_UNDO after its kind; a row that states neither names an undefined
+// AMBERVANE_MSG_UNDO_..., which does not compile.
 template <class T>
 struct MsgTraits;
 #define AMBERVANE_MSG_QUIET_DEF false
 #define AMBERVANE_MSG_QUIET_EXT false
 #define AMBERVANE_MSG_QUIET_QUIET true
-#define AMBERVANE_MSG_TRAITS_(tag, Fam, Name, Kind, ...)       \
+#define AMBERVANE_MSG_UNDO_UNDO true
+#define AMBERVANE_MSG_UNDO_NO_UNDO false
+#define AMBERVANE_MSG_TRAITS_(tag, Fam, Name, Kind, Undo, ...) \
   template <>                                                  \
   struct MsgTraits<Name> {                                     \
     static constexpr uint16_t kTag = tag;                      \
     static constexpr MsgFamily kFamily = MsgFamily::Fam;       \
     static constexpr bool kQuiet = AMBERVANE_MSG_QUIET_##Kind; \
+    static constexpr bool kUndo = AMBERVANE_MSG_UNDO_##Undo;   \
     using Family = Fam##Family;                                \
   };
 #define AMBERVANE_MSG_FAMILY_TRAITS_(Fam, ...) AMBERVANE_MSGS_##Fam(AMBERVANE_MSG_TRAITS_)
@@ -95,13 +133,28 @@ inline constexpr uint16_t kTagOf = MsgTraits<T>::kTag;
 template <class V>
 struct MsgFamilyTags;
 template <class... T>
-struct MsgFamilyTags<std::variant<std::monostate, T...>> {
+struct MsgFamilyTags<MsgFamilyOf<std::monostate, T...>> {
   static constexpr uint16_t tags[] = {0, MsgTraits<T>::kTag...};
 };
 template <class V>
 uint16_t Msg_TagOf(const V& v) {
-  return MsgFamilyTags<V>::tags[v.index()];
+  return MsgFamilyTags<V>::tags[MsgFamilyAccess::variant(v).index()];
 }
+
+// A case for a named few records: [&](const MsgOneOf<A, B> auto& x) {...}.
+template <class T, class... Rs>
+concept MsgOneOf = (std::is_same_v<T, Rs> || ...);
+// A case for the records of one family (with a further constraint, the
+// family's records that another case does not take).
+template <class T>
+constexpr MsgFamily msgFamilyOf() {
+  if constexpr (requires { MsgTraits<T>::kFamily; })
+    return MsgTraits<T>::kFamily;
+  else
+    return MsgFamily::None;
+}
+template <class T, MsgFamily Fam>
+concept MsgOfFamily = (msgFamilyOf<T>() == Fam);
 
 // An overload set of lambdas, one per message of a family.
 template <class... Fn>
@@ -115,17 +168,22 @@ overloaded(Fn...) -> overloaded<Fn...>;
 template <class Fn, class V>
 inline constexpr bool kMsgVisitorCovers = false;
 template <class Fn, class... T>
-inline constexpr bool kMsgVisitorCovers<Fn, std::variant<std::monostate, T...>> = (std::is_invocable_v<Fn&, const T&> &&
-                                                                                   ...);
+inline constexpr bool kMsgVisitorCovers<Fn, MsgFamilyOf<std::monostate, T...>> = (std::is_invocable_v<Fn&, const T&> &&
+                                                                                  ...);
+// No record of any family: a visitor that takes it has a catch-all case.
+struct MsgNoRecord {};
+template <class Fn>
+inline constexpr bool kMsgVisitorCatchesAll = std::is_invocable_v<Fn&, const MsgNoRecord&>;
 
-// Visits a family's variant with an overload set that has one case per
-// message (the empty variant gives R{}). A message added to the family
+// Visits a family's message with an overload set that has one case per
+// message (the empty message gives R{}). A message added to the family
 // without its case in the set is a compile error, never a message that
-// silently does nothing.
+// silently does nothing; so is a catch-all case, which would take it.
 template <class R, class V, class Fn>
 R Msg_Visit(const V& m, Fn visitor) {
+  static_assert(!kMsgVisitorCatchesAll<Fn>, "a family's update has one case per message, never a catch-all");
   static_assert(kMsgVisitorCovers<Fn, V>, "a message of this family has no case in its update");
-  return std::visit<R>(overloaded{std::move(visitor), [](std::monostate) { return R(); }}, m);
+  return std::visit<R>(overloaded{std::move(visitor), [](std::monostate) { return R(); }}, MsgFamilyAccess::variant(m));
 }
 
 // The body buffer: room for the largest family variant (its largest record

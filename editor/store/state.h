@@ -26,12 +26,34 @@
 
 namespace ambervane_editor {
 
+// The kinds of the project browser's rows (browser_rows.h).
+enum class BrowserRowKind : int64_t { None, Folder, Scene, Asset, Script };
+
+// In display order; the value is the index of the folder's expanded flag.
+enum class BrowserFolder : int64_t {
+  Scenes,
+  Scripts,
+  Images,
+  Audio,
+  Music,
+  Fonts,
+  Data,
+  Components,
+  Levels,
+  Translations,
+  Animations,
+  Themes,
+  Shaders,
+  Materials,
+  Atlases,
+  Dialogues
+};
 // The project browser's folders.
-inline constexpr int kBrowserFolderCount = 16;
+inline constexpr int kBrowserFolderCount = int(BrowserFolder::Dialogues) + 1;
 
 struct BrowserSelection {
-  int64_t kind = 0;  // BrowserRowKind: 0 nothing, 1 folder, 2 scene, 3 asset, 4 script
-  int64_t sub = 0;   // BrowserFolder: the row's folder
+  BrowserRowKind kind = BrowserRowKind::None;
+  BrowserFolder folder = BrowserFolder::Scenes;  // the row's folder
   int64_t index = 0;
   bool operator==(const BrowserSelection&) const = default;
 };
@@ -173,9 +195,14 @@ struct TreeDrag {
   Vec2 start;
 };
 
+// What a rename in place edits.
+enum class RenameKind : int64_t { Node, Scene, Component };
+// The list that takes the keyboard back after a rename that ended by key.
+enum class RefocusTarget : int64_t { None, Browser, Tree };
+
 struct RenameState {
   bool active = false;
-  int64_t kind = 0;  // 0 a node, 1 a scene, 2 a component
+  RenameKind kind = RenameKind::Node;
   int64_t index = 0;
   std::string text;
   bool focused = false;
@@ -402,7 +429,7 @@ struct CodeTabsState {
   int64_t active = 0;
   bool focusRequest = false;  // the next frame gives the code editor the keyboard
   bool tickPending = false;   // a delayed Code_Tick is on its way
-  CodeDialog dialog{};        // the file dialog open for the code tabs (CodeDialog_*)
+  CodeDialog dialog{};        // the file dialog open for the code tabs
   bool closeDialog = false;   // "Save changes to ...?" of a dirty tab is shown
   int64_t closePending = 0;   // the tab that question is about
 };
@@ -502,7 +529,7 @@ struct TimelineState {
 struct StatesEditState {
   int64_t scene = 0;
   int64_t node = -1;  // kept on its node as the timeline's is
-  int64_t state = -1;
+  int64_t selectedState = -1;
   int64_t transition = -1;
   bool dragging = false;  // a state's box is being dragged
   Vec2 grab;              // where in the dragged box the pointer took hold
@@ -653,7 +680,7 @@ struct State {
   // the keyboard back afterwards.
   Subtree clipboard;
   RenameState rename;
-  int64_t refocus = 0;
+  RefocusTarget refocus = RefocusTarget::None;
   bool sceneCopied = false;
   SceneDef sceneClipboard;  // the copied scene while sceneCopied
   // When the scene in the clipboard was cut while it was the start scene:

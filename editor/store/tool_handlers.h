@@ -1,8 +1,7 @@
 // The families' updates and undo classifications, declared from the message
 // table's family rows (msg_table.h): a TOOL family's update is written in its
-// tool's folder, a PLACEHOLDER family's is generated (shell/
-// tool_placeholders.cpp), and every family whose undo scope is not
-// UNDO_NONE gives its classification beside its update.
+// tool's folder, and every family whose undo scope is not UNDO_NONE gives its
+// classification beside its update.
 #pragma once
 
 #include "editor/store/undo_class.h"
@@ -13,9 +12,8 @@ namespace ambervane_editor {
 #define AMBERVANE_UPDATE_DECL_CMD(Fam) Command Fam##_Update(State& s, const Fam##Family& m);
 #define AMBERVANE_UPDATE_DECL_NO_CMD(Fam) void Fam##_Update(State& s, const Fam##Family& m);
 #define AMBERVANE_UPDATE_DECL_TOOL(Fam, Returns) AMBERVANE_UPDATE_DECL_##Returns(Fam)
-#define AMBERVANE_UPDATE_DECL_PLACEHOLDER(Fam, Returns) AMBERVANE_UPDATE_DECL_##Returns(Fam)
 #define AMBERVANE_UPDATE_DECL_NONE(Fam, Returns)
-#define AMBERVANE_UPDATE_DECL_(Fam, Handler, Returns, What, Undo) AMBERVANE_UPDATE_DECL_##Handler(Fam, Returns)
+#define AMBERVANE_UPDATE_DECL_(Fam, Handler, Returns, Undo) AMBERVANE_UPDATE_DECL_##Handler(Fam, Returns)
 AMBERVANE_MSG_FAMILIES(AMBERVANE_UPDATE_DECL_)
 #undef AMBERVANE_UPDATE_DECL_
 
@@ -24,22 +22,8 @@ AMBERVANE_MSG_FAMILIES(AMBERVANE_UPDATE_DECL_)
 #define AMBERVANE_CLASSIFY_DECL_UNDO_NODE(Fam) AMBERVANE_CLASSIFY_DECL_UNDO(Fam)
 #define AMBERVANE_CLASSIFY_DECL_UNDO_SCENE(Fam) AMBERVANE_CLASSIFY_DECL_UNDO(Fam)
 #define AMBERVANE_CLASSIFY_DECL_UNDO_PROJECT(Fam) AMBERVANE_CLASSIFY_DECL_UNDO(Fam)
-#define AMBERVANE_CLASSIFY_DECL_(Fam, Handler, Returns, What, Undo) AMBERVANE_CLASSIFY_DECL_##Undo(Fam)
+#define AMBERVANE_CLASSIFY_DECL_(Fam, Handler, Returns, Undo) AMBERVANE_CLASSIFY_DECL_##Undo(Fam)
 AMBERVANE_MSG_FAMILIES(AMBERVANE_CLASSIFY_DECL_)
 #undef AMBERVANE_CLASSIFY_DECL_
-
-// How the console names each family's tool while it, or a part of it, is
-// not built (the family row's What).
-#define AMBERVANE_FAMILY_WHAT_(Fam, Handler, Returns, Text, Undo) inline constexpr const char* k##Fam##What = Text;
-AMBERVANE_MSG_FAMILIES(AMBERVANE_FAMILY_WHAT_)
-#undef AMBERVANE_FAMILY_WHAT_
-
-// Writes "<what> is not built yet" for a message a user triggered (QUIET
-// messages, ticks and worker results, pass silently). The line names what
-// the user asked for in their words, never the message.
-void Tool_NotBuilt(State& s, uint16_t tag, const char* what);
-template <class T>
-requires requires { MsgTraits<T>::kTag; }
-void Tool_NotBuilt(State& s, const T&, const char* what) { Tool_NotBuilt(s, kTagOf<T>, what); }
 
 }  // namespace ambervane_editor

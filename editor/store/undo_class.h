@@ -249,20 +249,20 @@ template <class... A>
 struct UndoFrame {
   const State& s;
   const SceneDef* scene = nullptr;
-  int64_t S = 0;
-  int64_t P = -1;      // -1: no valid primary node
-  std::string_view N;  // P's name: a view of the whole text, so it ends in a NUL
-  // many(N), made only for the labels that use it.
-  std::string M() const { return many(s, N); }
-  // N as a C string, for labelf.
-  const char* n() const { return N.data() ? N.data() : ""; }
+  int64_t sceneIndex = 0;        // the current scene's place in the project
+  int64_t primary = -1;          // the primary node's index; -1: no valid primary node
+  std::string_view primaryName;  // a view of the whole name, so it ends in a NUL
+  // many(primaryName), made only for the labels that use it.
+  std::string M() const { return many(s, primaryName); }
+  // primaryName as a C string, for labelf.
+  const char* n() const { return primaryName.data() ? primaryName.data() : ""; }
 
   ChangeClass node(int64_t index, std::string label, uint64_t key = 0, bool continuing = false) const {
     return ChangeClass{ChangeKind::Node, index, std::move(label), key, continuing};
   }
   ChangeClass nodeP(std::string label, uint64_t key = 0, bool continuing = false) const {
-    if (P < 0) return {};
-    return ChangeClass{ChangeKind::Node, P, std::move(label), key, continuing};
+    if (primary < 0) return {};
+    return ChangeClass{ChangeKind::Node, primary, std::move(label), key, continuing};
   }
   ChangeClass sceneKind(std::string label, uint64_t key = 0, bool continuing = false) const {
     return ChangeClass{ChangeKind::Scene, 0, std::move(label), key, continuing};
@@ -283,15 +283,35 @@ ChangeClass UndoFrame_KeyedSetting(const UndoFrame& f, const char* label, const 
                                    std::initializer_list<E> keyed) {
   uint64_t key = 0;
   for (E k : keyed)
-    if (k == field) key = History_Key(word, field, f.S, f.P);
+    if (k == field) key = History_Key(word, field, f.sceneIndex, f.primary);
   return f.nodeP(labelf(label, enumText(field).c_str(), f.n()), key);
 }
 
-// The change class of a family's message: the overload set's case, or no
-// undo step for a message it has no case for.
-template <class V, class Fn>
-ChangeClass Undo_Visit(const V& m, Fn visitor) {
-  return std::visit<ChangeClass>(overloaded{std::move(visitor), [](const auto&) { return ChangeClass{}; }}, m);
+namespace history_detail {
+// Whether the classification has a case for the record exactly when its
+// row says UNDO.
+template <class Fn, class T>
+constexpr bool caseMatchesRow() {
+  constexpr bool hasCase = std::is_invocable_v<Fn&, const T&>;
+  static_assert(!MsgTraits<T>::kUndo || hasCase,
+                "a message whose row says UNDO has no case in its family's classification");
+  static_assert(MsgTraits<T>::kUndo || !hasCase,
+                "a message whose row says NO_UNDO has a case in its family's "
+                "classification");
+  return true;
+}
+}  // namespace history_detail
+
+// The change class of a family's message: the overload set's case for a
+// message whose row says UNDO, no undo step for one whose row says NO_UNDO.
+// A case missing for an UNDO row, or given for a NO_UNDO one, does not
+// compile; nor does a catch-all case.
+template <class Fn, class... T>
+ChangeClass Undo_Visit(const MsgFamilyOf<std::monostate, T...>& m, Fn visitor) {
+  static_assert(!kMsgVisitorCatchesAll<Fn>, "a classification has one case per message, never a catch-all");
+  static_assert((history_detail::caseMatchesRow<Fn, T>() && ...));
+  return std::visit<ChangeClass>(overloaded{std::move(visitor), [](const auto&) { return ChangeClass{}; }},
+                                 MsgFamilyAccess::variant(m));
 }
 
 // A change of a scene's settings: a project step named for the scene.

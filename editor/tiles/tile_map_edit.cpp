@@ -136,34 +136,41 @@ std::string TileMapEdit_LayerInfo(const ambervane::TileMapSettings& settings, co
                      collision);
 }
 
-Command TileMapEdit_Update(State& s, const TileMapEditFamily& m) {
-  const auto* x = std::get_if<TileMap_Setting_Changed>(&m);
-  if (!x) return {};
+namespace {
+
+void settingChanged(State& s, const TileMap_Setting_Changed& m) {
   SceneDef* scene = State_CurrentScene(s);
-  if (!scene || s.primaryNode < 0 || s.primaryNode >= int64_t(scene->nodes.size())) return {};
+  if (!scene || s.primaryNode < 0 || s.primaryNode >= int64_t(scene->nodes.size())) return;
   NodeDef& node = scene->nodes[size_t(s.primaryNode)];
-  if (node.kind != ambervane::SceneNodeKind::TileMap) return {};
+  if (node.kind != ambervane::SceneNodeKind::TileMap) return;
   ambervane::TileMapSettings& t = node.tilemapMut();
-  switch (x->field) {
+  switch (m.field) {
     case TileMapSettingField::File:
-      t.file = x->text == "(None)" ? std::string() : x->text;
+      t.file = m.text == "(None)" ? std::string() : m.text;
       t.layers.clear();
       break;
     case TileMapSettingField::Frame:
-      t.frame = std::isfinite(x->value) && x->value > 0 ? int64_t(std::min(x->value, 1e15)) : 0;
+      t.frame = std::isfinite(m.value) && m.value > 0 ? int64_t(std::min(m.value, 1e15)) : 0;
       break;
-    case TileMapSettingField::Layer: layerTicked(s, node, *x); break;
-    case TileMapSettingField::Collision: t.collision = x->flag; break;
-    case TileMapSettingField::Animate: t.animate = x->flag; break;
-    case TileMapSettingField::Tag: t.tag = x->text == "(every frame)" ? std::string() : x->text; break;
+    case TileMapSettingField::Layer: layerTicked(s, node, m); break;
+    case TileMapSettingField::Collision: t.collision = m.flag; break;
+    case TileMapSettingField::Animate: t.animate = m.flag; break;
+    case TileMapSettingField::Tag: t.tag = m.text == "(every frame)" ? std::string() : m.text; break;
   }
+}
+
+}  // namespace
+
+Command TileMapEdit_Update(State& s, const TileMapEditFamily& m) {
+  Msg_Visit<void>(m, overloaded{[&](const TileMap_Setting_Changed& x) { settingChanged(s, x); }});
   return {};
 }
 
 ChangeClass TileMapEdit_Classify(const UndoFrame& f, const TileMapEditFamily& m) {
   return Undo_Visit(m, overloaded{[&](const TileMap_Setting_Changed& x) {
                       if (x.field == TileMapSettingField::Frame)
-                        return f.nodeP(labelf("Change the frame of %s", f.n()), History_Key("tilemap-frame", f.S, f.P));
+                        return f.nodeP(labelf("Change the frame of %s", f.n()),
+                                       History_Key("tilemap-frame", f.sceneIndex, f.primary));
                       return f.nodeP(labelf("Change %s of %s", enumText(x.field).c_str(), f.n()));
                     }});
 }

@@ -56,7 +56,7 @@ void removeState(State& s, StateMachineSettings& sm, size_t i) {
   // edit, so one undo step brings the state and its links back together.
   std::erase_if(sm.transitions, [&](const StateMachineTransition& t) { return t.from == name || t.to == name; });
   if (sm.start == name) sm.start = sm.states.empty() ? std::string() : sm.states.front().name;
-  s.states.state = -1;
+  s.states.selectedState = -1;
 }
 
 void renameState(StateMachineSettings& sm, StateMachineState& st, std::string_view text) {
@@ -97,8 +97,9 @@ void apply(State& s, const SM_Changed& m) {
   int64_t R = States_Machine(s);
   if (R < 0) return;
   StateMachineSettings& sm = State_CurrentScene(s)->nodes[size_t(R)].stateMachineMut();
-  StateMachineState* st =
-      s.states.state >= 0 && s.states.state < int64_t(sm.states.size()) ? &sm.states[size_t(s.states.state)] : nullptr;
+  StateMachineState* st = s.states.selectedState >= 0 && s.states.selectedState < int64_t(sm.states.size())
+                              ? &sm.states[size_t(s.states.selectedState)]
+                              : nullptr;
   StateMachineTransition* tr = s.states.transition >= 0 && s.states.transition < int64_t(sm.transitions.size())
                                    ? &sm.transitions[size_t(s.states.transition)]
                                    : nullptr;
@@ -108,13 +109,13 @@ void apply(State& s, const SM_Changed& m) {
     case Op::State_Added: {
       std::string name = freeName("state", [&](const std::string& n) { return hasState(sm, n); });
       sm.states.push_back(StateMachineState{name, {}, m.position});
-      s.states.state = int64_t(sm.states.size()) - 1;
+      s.states.selectedState = int64_t(sm.states.size()) - 1;
       s.states.transition = -1;
       if (sm.states.size() == 1) sm.start = name;
       return;
     }
     case Op::State_Removed:
-      if (st) removeState(s, sm, size_t(s.states.state));
+      if (st) removeState(s, sm, size_t(s.states.selectedState));
       return;
     case Op::State_Renamed: {
       if (!st) return;
@@ -142,7 +143,7 @@ void apply(State& s, const SM_Changed& m) {
       t.to = m.text == "*" ? st->name : m.text;
       sm.transitions.push_back(std::move(t));
       s.states.transition = int64_t(sm.transitions.size()) - 1;
-      s.states.state = -1;
+      s.states.selectedState = -1;
       return;
     }
     case Op::Transition_Removed:
@@ -186,12 +187,12 @@ void apply(State& s, const SM_Changed& m) {
 void view(State& s, const SM_View& m) {
   switch (m.op) {
     case SMViewOp::Select_State:
-      s.states.state = m.index;
+      s.states.selectedState = m.index;
       s.states.transition = -1;
       return;
     case SMViewOp::Select_Transition:
       s.states.transition = m.index;
-      s.states.state = -1;
+      s.states.selectedState = -1;
       return;
     case SMViewOp::Drag_Begin:
       s.states.dragging = true;
@@ -296,14 +297,14 @@ ChangeClass States_Classify(const UndoFrame& f, const StatesFamily& m) {
             // An Animator keying the machine's state follows the rename: the
             // step then holds the scene's nodes.
             if (f.scene && Scene_TrackDrives(*f.scene, "state", R))
-              return f.sceneKind(std::move(label),
-                                 History_Key("states-text", x.op, R, s.states.state, s.states.transition, x.index));
+              return f.sceneKind(std::move(label), History_Key("states-text", x.op, R, s.states.selectedState,
+                                                               s.states.transition, x.index));
             [[fallthrough]];
           case SMOp::Transition_Condition:
           case SMOp::Param_Renamed:
           case SMOp::Param_Value:
             return f.node(R, std::move(label),
-                          History_Key("states-text", x.op, R, s.states.state, s.states.transition, x.index));
+                          History_Key("states-text", x.op, R, s.states.selectedState, s.states.transition, x.index));
           case SMOp::State_Moved: return f.node(R, std::move(label), History_Key("states-drag", s.dragSerial), true);
           default: break;
         }

@@ -347,6 +347,23 @@ AMBERVANE_EDITOR_ENUM(TimelineNumber, int64_t, AMBERVANE_TIMELINE_NUMBER_VALUES)
   X(Threshold)                           \
   X(Detail)
 AMBERVANE_EDITOR_ENUM(TraceNumber, int64_t, AMBERVANE_TRACE_NUMBER_VALUES)
+// A number of the animation being edited (its frames and speed) or of its
+// sprite sheet (grid, margin, spacing), as the Animation tab's fields edit.
+#define AMBERVANE_ANIM_FIELD_VALUES(X) \
+  X(Start)                             \
+  X(End)                               \
+  X(FPS)                               \
+  X(Columns)                           \
+  X(Rows)                              \
+  X(Margin)                            \
+  X(Spacing)
+AMBERVANE_EDITOR_ENUM(AnimField, int64_t, AMBERVANE_ANIM_FIELD_VALUES)
+// The file dialog open for the code tabs.
+#define AMBERVANE_CODE_DIALOG_VALUES(X) \
+  X(None)                               \
+  X(Open)                               \
+  X(Save_As)
+AMBERVANE_EDITOR_ENUM(CodeDialog, int64_t, AMBERVANE_CODE_DIALOG_VALUES)
 #define AMBERVANE_TILE_BRUSH_PHASE_VALUES(X) \
   X(Begin)                                   \
   X(Move)                                    \
@@ -709,12 +726,6 @@ using Float4 = std::array<float, 4>;
 using ExportTargetSet = uint32_t;
 // The UI framework's widget identity (the same type as orvel::Widget_ID).
 using Widget_ID = uint64_t;
-
-// Enumerations whose values belong to tools not built yet: payloads carry
-// their numbers; the tools give them names.
-enum class TraceField : int64_t {};
-enum class CodeDialog : int64_t {};
-enum class AnimField : int64_t {};
 
 // The owner of a script property value.
 struct SelectedNodeTarget {

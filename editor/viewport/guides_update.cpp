@@ -61,7 +61,7 @@ std::string_view alignText(AlignOp op) {
 
 ChangeClass ViewportTools_Classify(const UndoFrame& f, const ViewportToolsFamily& m) {
   return Undo_Visit(m, overloaded{[&](const Align_Nodes& x) {
-                      if (f.P < 0) return ChangeClass{};
+                      if (f.primary < 0) return ChangeClass{};
                       return f.sceneKind(labelf("%s %s", std::string(alignText(x.op)).c_str(), f.M().c_str()));
                     }});
 }

@@ -52,7 +52,7 @@ TEST(BrowserMessages, ImportTheDialogsChoice) {
   EXPECT_TRUE(converting);
   EXPECT_FALSE(fs::exists(fs::path(s.project.folder) / "assets/voice.m4a"));
   EXPECT_EQ(lastLog(s), "Imported 3 files");
-  EXPECT_EQ(s.browser.selected, (BrowserSelection{3, int64_t(BrowserFolder::Audio), 1}));
+  EXPECT_EQ(s.browser.selected, (BrowserSelection{BrowserRowKind::Asset, BrowserFolder::Audio, 1}));
   EXPECT_TRUE(s.browser.expanded[size_t(BrowserFolder::Audio)]) << "the new asset's folder opens";
 
   send(s, Asset_Import_Result{d / "in/none.png", false, {}});
@@ -369,7 +369,7 @@ TEST(BrowserMessages, SoundsSwitchBetweenSoundAndMusicOnly) {
   send(s, Asset_Kind_Changed{0, AssetKind::Music});
   EXPECT_EQ(s.project.assets[0].kind, AssetKind::Music);
   EXPECT_EQ(lastLog(s), "jump.wav is music (streamed) now");
-  EXPECT_EQ(s.browser.selected, (BrowserSelection{3, int64_t(BrowserFolder::Music), 0}));
+  EXPECT_EQ(s.browser.selected, (BrowserSelection{BrowserRowKind::Asset, BrowserFolder::Music, 0}));
   send(s, Asset_Kind_Changed{1, AssetKind::Music});
   EXPECT_EQ(s.project.assets[1].kind, AssetKind::Image) << "an image never becomes music";
   send(s, Asset_Kind_Changed{0, AssetKind::Font});

@@ -118,7 +118,7 @@ TEST(NumberTargetMsg, EachTargetMakesItsToolsMessage) {
       {"physics", PhysicsTarget(2), kTagOf<Project_Settings_Physics_Changed>},
       {"the grid", GridTarget(0), kTagOf<Project_Settings_Grid_Changed>},
       {"a scene's gravity", SceneGravityTarget{2, 1}, kTagOf<Scene_Gravity_Changed>},
-      {"an animation", AnimField(2), kTagOf<Anim_Field_Changed>},
+      {"an animation", AnimField::FPS, kTagOf<Anim_Field_Changed>},
       {"a tile map's frame", TileMapFrameTarget{}, kTagOf<TileMap_Setting_Changed>},
       {"the timeline", TimelineNumber::Speed, kTagOf<Timeline_Changed>},
       {"a UI control", UINumberTarget{UIField::Height}, kTagOf<UI_Setting_Changed>},
@@ -153,7 +153,7 @@ TEST(NumberTargetMsg, EachTargetMakesItsToolsMessage) {
   ASSERT_NE(Msg_Get<Atlas_Padding_Changed>(*m), nullptr);
   EXPECT_EQ(Msg_Get<Atlas_Padding_Changed>(*m)->value, -2) << "truncated toward zero";
   m = NumberTarget_Msg(TraceNumber::Threshold, 0.5);
-  EXPECT_EQ(Msg_Get<Trace_Setting_Changed>(*m)->field, TraceField(0));
+  EXPECT_EQ(Msg_Get<Trace_Setting_Changed>(*m)->field, TraceNumber::Threshold);
 }
 
 // A number typed into the Project Settings dialog lands in its working

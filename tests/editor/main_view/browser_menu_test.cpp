@@ -56,41 +56,41 @@ TEST(BrowserMenu, FileItemsFollowEachKindOfRow) {
     BrowserSelection selected;
     std::vector<std::string> want;
   } cases[] = {
-      {"nothing selected: the project folder", {0, 0, 0}, {"Import Asset...", "New", "-", show + "]"}},
+      {"nothing selected: the project folder", {}, {"Import Asset...", "New", "-", show + "]"}},
       {"a folder heading: its folder",
-       {1, int64_t(BrowserFolder::Dialogues), 0},
+       {BrowserRowKind::Folder, BrowserFolder::Dialogues, 0},
        {"New Dialogue", "-", "Import Asset...", "New", "-", show + "dialogues]"}},
       {"the shaders heading: under assets",
-       {1, int64_t(BrowserFolder::Shaders), 0},
+       {BrowserRowKind::Folder, BrowserFolder::Shaders, 0},
        {"New Shader", "-", "Import Asset...", "New", "-", show + "assets/shaders]"}},
       {"the images heading: the assets folder",
-       {1, int64_t(BrowserFolder::Images), 0},
+       {BrowserRowKind::Folder, BrowserFolder::Images, 0},
        {"Import Asset...", "New", "-", show + "assets]"}},
       {"a scene: its scene file",
-       {2, int64_t(BrowserFolder::Scenes), 0},
+       {BrowserRowKind::Scene, BrowserFolder::Scenes, 0},
        {"Open", "Play Scene", "Set as Start Scene", "-", "Rename", "Duplicate", "Copy", "Cut", "Paste", "Delete", "-",
         "New Scene", "-", show + "scenes/A.scene.xml]", copy + "scenes/A.scene.xml]", rel + "scenes/A.scene.xml]"}},
       {"a picture: its own items, the file items, then removal",
-       {3, int64_t(BrowserFolder::Images), 0},
+       {BrowserRowKind::Asset, BrowserFolder::Images, 0},
        {"Add to Scene as a Sprite", "-", show + "assets/ship.png]", copy + "assets/ship.png]", rel + "assets/ship.png]",
         "-", "Remove from Project..."}},
       {"a sound",
-       {3, int64_t(BrowserFolder::Audio), 1},
+       {BrowserRowKind::Asset, BrowserFolder::Audio, 1},
        {"Play", "Stop", "Use as Music (streamed)", "Convert to Ogg Vorbis", "-", show + "assets/jump.wav]",
         copy + "assets/jump.wav]", rel + "assets/jump.wav]", "-", "Remove from Project..."}},
       {"a bitmap font in upper case: only the file items and removal",
-       {3, int64_t(BrowserFolder::Fonts), 2},
+       {BrowserRowKind::Asset, BrowserFolder::Fonts, 2},
        {show + "assets/title.FNT]", copy + "assets/title.FNT]", rel + "assets/title.FNT]", "-",
         "Remove from Project..."}},
       {"a translation: the menu begins with the file items",
-       {3, int64_t(BrowserFolder::Translations), 3},
+       {BrowserRowKind::Asset, BrowserFolder::Translations, 3},
        {show + "assets/words.csv]", copy + "assets/words.csv]", rel + "assets/words.csv]", "-",
         "Remove from Project..."}},
       {"a script: its stored path",
-       {4, int64_t(BrowserFolder::Scripts), 0},
+       {BrowserRowKind::Script, BrowserFolder::Scripts, 0},
        {"Open", "Open in External Editor", "Build Scripts", "-", show + "scripts/player.odin]",
         copy + "scripts/player.odin]", rel + "scripts/player.odin]"}},
-      {"an asset index past the list: nothing", {3, int64_t(BrowserFolder::Images), 4}, {}},
+      {"an asset index past the list: nothing", {BrowserRowKind::Asset, BrowserFolder::Images, 4}, {}},
   };
   for (const Case& c : cases) {
     State s = browserState();
@@ -102,7 +102,7 @@ TEST(BrowserMenu, FileItemsFollowEachKindOfRow) {
 
 TEST(BrowserMenu, FileItemsHaveNoShortcutAndAreEnabled) {
   State s = browserState();
-  s.browser.selected = {3, int64_t(BrowserFolder::Images), 0};
+  s.browser.selected = {BrowserRowKind::Asset, BrowserFolder::Images, 0};
   s.contextMenu = {true, {10, 10}, Ctx_Browser{}};
   size_t files = 0;
   for (const orvel::Menu_Item<Msg>& it : ContextMenu_Items(s)) {
@@ -128,7 +128,7 @@ TEST(BrowserMenu, CopyPathInTheWindowCopiesTheAssetsPath) {
   w.s = browserState();
   w.frame();
   w.frame();
-  w.s.browser.selected = {3, int64_t(BrowserFolder::Images), 0};
+  w.s.browser.selected = {BrowserRowKind::Asset, BrowserFolder::Images, 0};
   update(w.s, Msg_Make(Context_Menu_Opened{Vec2{200, 200}, Ctx_Browser{}}));
   w.frame();
   ASSERT_TRUE(w.s.contextMenu.open);

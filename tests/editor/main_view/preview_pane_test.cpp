@@ -43,7 +43,7 @@ std::string joinedTexts() {
 
 void selectAsset(Window& w, int64_t index) {
   const AssetDef& a = w.s.project.assets[size_t(index)];
-  w.s.browser.selected = BrowserSelection{int64_t(BrowserRowKind::Asset), int64_t(AssetFolder(a.kind)), index};
+  w.s.browser.selected = BrowserSelection{BrowserRowKind::Asset, AssetFolder(a.kind), index};
 }
 
 std::string tool(const std::vector<std::string>& argv) {
@@ -60,11 +60,11 @@ TEST(PreviewPane, PlaceholderForNothingAFolderAndStaleIndices) {
     BrowserSelection sel;
   } rows[] = {
       {"nothing", {}},
-      {"a folder row", {int64_t(BrowserRowKind::Folder), 2, 0}},
-      {"a scene past the end", {int64_t(BrowserRowKind::Scene), 0, 5}},
-      {"a negative scene", {int64_t(BrowserRowKind::Scene), 0, -1}},
-      {"an asset past the end", {int64_t(BrowserRowKind::Asset), 2, 0}},
-      {"a script past the end", {int64_t(BrowserRowKind::Script), 1, 0}},
+      {"a folder row", {BrowserRowKind::Folder, BrowserFolder::Images, 0}},
+      {"a scene past the end", {BrowserRowKind::Scene, BrowserFolder::Scenes, 5}},
+      {"a negative scene", {BrowserRowKind::Scene, BrowserFolder::Scenes, -1}},
+      {"an asset past the end", {BrowserRowKind::Asset, BrowserFolder::Images, 0}},
+      {"a script past the end", {BrowserRowKind::Script, BrowserFolder::Scripts, 0}},
   };
   for (const auto& r : rows) {
     w.s.browser.selected = r.sel;
@@ -226,7 +226,7 @@ TEST(PreviewPane, ScenePaneInTheWindow) {
   Window w;
   w.s.project.startScene = "a";
   w.s.project.scenes[0].name = "A";
-  w.s.browser.selected = BrowserSelection{int64_t(BrowserRowKind::Scene), 0, 0};
+  w.s.browser.selected = BrowserSelection{BrowserRowKind::Scene, BrowserFolder::Scenes, 0};
   w.frame();
   EXPECT_TRUE(shown("\uF008  A")) << "not the start scene: " << joinedTexts();
   EXPECT_TRUE(shown("Set as Start")) << "the start scene differs in case only";
@@ -248,7 +248,7 @@ TEST(PreviewPane, TheScenePanesCheckboxesSendTheSceneAndTheValuesShown) {
   st.background = {1, 2, 3, 255};
   st.lighting = true;
   st.ambient = {9, 9, 9, 0};
-  w.s.browser.selected = BrowserSelection{int64_t(BrowserRowKind::Scene), 0, 0};
+  w.s.browser.selected = BrowserSelection{BrowserRowKind::Scene, BrowserFolder::Scenes, 0};
   w.frame();
   auto clickAndTake = [&](const char* key) -> const Msg* {
     // The settings sit at the pane's foot: scrolled to its end (clamped).
@@ -337,7 +337,7 @@ TEST(PreviewPane, ScriptFileInTheWindow) {
   w.s.scriptFiles = {"scripts/player.odin", "scripts/none.odin"};
   w.s.project.scenes[0].nodes[1].scriptMut() = "Player";
   w.s.scriptCatalog.status = ScriptCatalogStatus::Building;
-  w.s.browser.selected = BrowserSelection{int64_t(BrowserRowKind::Script), 1, 0};
+  w.s.browser.selected = BrowserSelection{BrowserRowKind::Script, BrowserFolder::Scripts, 0};
   w.frame();
   for (const char* want : {"\uF121  Player", "Node script", "Attached to 1 node:", "\uF008 A / a1",
                            "Not attached to any node yet: pick it in a node's Script section.", "\uF1C0  Stats",
@@ -357,7 +357,7 @@ TEST(PreviewPane, AUsageRowTakesThePrimaryColourUnderThePointer) {
   w.s.scriptFiles = {"scripts/player.odin"};
   w.s.project.scenes[0].nodes[1].scriptMut() = "Player";
   w.s.project.scenes[0].nodes[0].scriptMut() = "Enemy";
-  w.s.browser.selected = BrowserSelection{int64_t(BrowserRowKind::Script), 1, 0};
+  w.s.browser.selected = BrowserSelection{BrowserRowKind::Script, BrowserFolder::Scripts, 0};
   w.frame();
   ASSERT_TRUE(shown("\uF008 A / a1")) << joinedTexts();
   EXPECT_TRUE(Preview_Frame().hovered.empty()) << "the pointer is elsewhere";

@@ -364,7 +364,7 @@ TEST(SceneTreePanel, DragLifecycle) {
 }
 
 // A started drag released over the code editor while a code tab is in front
-// is a drop on code (the core then says the code editor is not built yet);
+// is a drop on code;
 // anywhere else outside the tree, or with the scene in front, it cancels.
 TEST(SceneTreePanel, ReleaseOverTheCodeEditor) {
   struct Case {
@@ -399,7 +399,7 @@ TEST(SceneTreePanel, RenameOfARowThatVanishedIsCancelled) {
   Frame f;
   State st = treeState();
   st.project.scenes[0].nodes.mut()[0].expanded = false;  // World collapsed: Ship has no row
-  st.rename = RenameState{true, 0, 2, "Ship", false};
+  st.rename = RenameState{true, RenameKind::Node, 2, "Ship", false};
   f.panel(st);
   f.paint(2);
   EXPECT_EQ(f.panel(st), Names{"Rename_Cancelled"});
@@ -422,7 +422,7 @@ TEST(SceneTreePanel, RenameOfARowThatVanishedIsCancelled) {
 TEST(SceneTreePanel, RenameFieldOpensWithTheOldNameSelected) {
   Frame f;
   State st = treeState();
-  st.rename = RenameState{true, 0, 2, "Ship", false};
+  st.rename = RenameState{true, RenameKind::Node, 2, "Ship", false};
   f.panel(st);
   f.paint(5);
   EXPECT_EQ(f.panel(st), Names{"Rename_Focused"});
@@ -465,7 +465,7 @@ TEST(SceneTreePanel, RenameOfARowScrolledOutOfTheListRevealsItFirst) {
     f.store.focused_id = tree;
     paint(f, 78, 52);  // World (row 0) is three rows above the view
     scrollOf(f) = 78;
-    st.rename = RenameState{true, 0, 0, "World", false};
+    st.rename = RenameState{true, RenameKind::Node, 0, "World", false};
     EXPECT_EQ(f.panel(st), Names{"Frame_Requested"}) << "the row is brought into view, no field yet";
     EXPECT_FLOAT_EQ(scrollOf(f), 0);
     EXPECT_EQ(f.store.focused_id, tree) << "the keyboard stays with the tree meanwhile";
@@ -480,7 +480,7 @@ TEST(SceneTreePanel, RenameOfARowScrolledOutOfTheListRevealsItFirst) {
     f.store.focused_id = tree;
     paint(f, 78, 28);  // a viewport barely a row high
     scrollOf(f) = 78;
-    st.rename = RenameState{true, 0, 0, "World", false};
+    st.rename = RenameState{true, RenameKind::Node, 0, "World", false};
     EXPECT_EQ(f.panel(st), Names{"Rename_Cancelled"}) << "no field can show: the rename does not start";
     EXPECT_EQ(f.store.focused_id, tree);
   }
@@ -496,7 +496,7 @@ TEST(SceneTreePanel, ADialogOverTheRenameFieldGivesTheFocusBackToTheTree) {
   const orvel::Widget_ID field = orvel::widget_id_from_text("scene-tree-rename"), dlg = 0xD1A;
   f.panel(st);
   f.paint(5);
-  st.rename = RenameState{true, 0, 2, "Ship", true};
+  st.rename = RenameState{true, RenameKind::Node, 2, "Ship", true};
   // The dialog opened with the field focused: it holds the keyboard and
   // would return it to the field.
   f.store.modal_layers = {dlg};

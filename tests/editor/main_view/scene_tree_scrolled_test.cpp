@@ -117,7 +117,7 @@ TEST(SceneTreeScrolled, TheFocusGivenBackAfterARenameKeepsTheList) {
   w.selectElsewhere(14);
   const float before = w.scrollY();
   ASSERT_GT(before, 0);
-  w.s.refocus = 2;
+  w.s.refocus = RefocusTarget::Tree;
   w.frame();
   w.frame();
   EXPECT_EQ(w.win.store.focused_id, orvel::widget_id_from_text("scene-tree"));

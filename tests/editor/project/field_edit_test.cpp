@@ -85,7 +85,7 @@ std::string describe(State& s) {
   num("preview", s.timeline.preview);
   num("states.node", s.states.node);
   num("scene", s.states.scene);
-  num("state", s.states.state);
+  num("state", s.states.selectedState);
   num("transition", s.states.transition);
   num("data", s.dataEdit.selection);
   num("theme", s.theme.selection);

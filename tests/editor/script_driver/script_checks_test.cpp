@@ -1,6 +1,4 @@
-// The script driver's checks: the ones whose part of the editor is built
-// read it, and every check still named not built waits for a part that
-// really isn't (its first message only says so on the console).
+// The script driver's checks read the part of the editor they name.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -20,37 +18,6 @@ namespace ambervane_editor {
 namespace {
 
 using K = ambervane::SceneNodeKind;
-
-// A message of each tag with its payload's defaults.
-struct Maker {
-  uint16_t tag;
-  Msg (*make)();
-};
-#define AMBERVANE_TEST_MAKER_(tag, Fam, Name, ...) Maker{tag, [] { return Msg_Make(Name{}); }},
-#define AMBERVANE_TEST_FAMILY_MAKERS_(Fam, ...) AMBERVANE_MSGS_##Fam(AMBERVANE_TEST_MAKER_)
-const Maker kMakers[] = {AMBERVANE_MSG_FAMILIES(AMBERVANE_TEST_FAMILY_MAKERS_)};
-#undef AMBERVANE_TEST_FAMILY_MAKERS_
-#undef AMBERVANE_TEST_MAKER_
-
-Msg defaultMsg(uint16_t tag) {
-  for (const Maker& m : kMakers)
-    if (m.tag == tag) return m.make();
-  return Msg();
-}
-
-TEST(ScriptChecks, EveryCheckNamedNotBuiltWaitsForAPartThatIsNotBuilt) {
-  for (const NotBuiltCheck& row : Script_NotBuiltChecks()) {
-    uint16_t tag = Msg_TagFromName(row.waitsFor);
-    ASSERT_NE(tag, 0) << row.name << ": no message " << row.waitsFor;
-    State s;
-    update(s, defaultMsg(tag));
-    bool saysNotBuilt = false;
-    for (const LogLine& l : s.log) saysNotBuilt |= l.text.ends_with("is not built yet");
-    EXPECT_TRUE(saysNotBuilt) << row.name << ": " << row.waitsFor
-                              << " is answered now, so the check must read what it answers instead of saying that "
-                              << row.part << " is not built yet";
-  }
-}
 
 class ScriptChecksOnNode : public ::testing::Test {
  protected:
@@ -122,7 +89,7 @@ TEST_F(ScriptChecksOnNode, SceneAndViewport) {
   sound.path = "sfx/jump.wav";
   sound.kind = AssetKind::Audio;
   s_.project.assets.push_back(sound);
-  s_.browser.selected = BrowserSelection{int64_t(BrowserRowKind::Asset), 0, 0};
+  s_.browser.selected = BrowserSelection{BrowserRowKind::Asset, BrowserFolder::Scenes, 0};
   expectChecks({{"the selected asset's kind in lower case", "preview audio", true, "audio"}});
   sc.nodes.push_back(NodeDef_Make("More", K::Node2D, 0));
   s_.editVersion++;
@@ -186,7 +153,7 @@ TEST_F(ScriptChecksOnNode, NodeSettings) {
   });
 }
 
-TEST_F(ScriptChecksOnNode, NotBuiltFieldsOfBuiltChecks) {
+TEST_F(ScriptChecksOnNode, FieldsOfChecksAndUnknownNames) {
   expectChecks({
       {"the theme check with no theme shown", "theme textSize 20", false, "the inspector shows no theme"},
       {"the Live tab with no game", "live connected true", false, "false"},

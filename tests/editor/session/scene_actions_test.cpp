@@ -43,9 +43,9 @@ TEST(SceneActions, NewDuplicateCopyPaste) {
   EXPECT_EQ(sceneNames(s), (std::vector<std::string>{"Scene", "Scene3", "Scene2"}));
   EXPECT_EQ(s.currentScene, 1) << "the new scene is opened";
   EXPECT_TRUE(s.rename.active);
-  EXPECT_EQ(s.rename.kind, 1);
+  EXPECT_EQ(s.rename.kind, RenameKind::Scene);
   EXPECT_EQ(s.rename.text, "Scene3");
-  EXPECT_EQ(s.browser.selected.kind, 2);
+  EXPECT_EQ(s.browser.selected.kind, BrowserRowKind::Scene);
   EXPECT_EQ(s.browser.selected.index, 1);
   ASSERT_EQ(s.project.scenes[1].nodes.size(), 1u);
   EXPECT_EQ(s.project.scenes[1].nodes[0].name, "World");
@@ -320,7 +320,8 @@ TEST(SceneActions, ComponentCopiesGetAFileOfTheirOwn) {
   EXPECT_FALSE(dup.opened);
   EXPECT_EQ(lastLog(s), "Duplicated enemy as enemy_3");
   EXPECT_EQ(s.project.assets.back().path, "components/enemy_3.component.xml");
-  EXPECT_EQ(s.browser.selected, (BrowserSelection{3, 7, int64_t(s.project.assets.size()) - 1}));
+  EXPECT_EQ(s.browser.selected,
+            (BrowserSelection{BrowserRowKind::Asset, BrowserFolder::Components, int64_t(s.project.assets.size()) - 1}));
   EXPECT_TRUE(s.changedOutsideHistory);
   EXPECT_TRUE(std::filesystem::exists(dir.path / "components/enemy_3.component.xml")) << "written at once";
 
@@ -574,7 +575,7 @@ TEST(SceneActions, ComponentMessages) {
   // Rename through the browser's rename field.
   send(s, Component_Rename_Started{0});
   EXPECT_TRUE(s.rename.active);
-  EXPECT_EQ(s.rename.kind, 2);
+  EXPECT_EQ(s.rename.kind, RenameKind::Component);
   EXPECT_EQ(s.rename.text, "sprite");
   send(s, Rename_Text_Changed{"Hero"});
   send(s, Rename_Committed{false});

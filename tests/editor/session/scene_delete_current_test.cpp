@@ -16,11 +16,11 @@ TEST(SceneDeleteCurrent, Table) {
     std::string opened;
     bool renameKept;
   } cases[] = {
-      {"the first scene, the one after it opens", 3, 0, {true, 0, 1, "a1", true}, "B", false},
-      {"the last scene, the one before it opens", 3, 2, {true, 0, 0, "c0", false}, "B", false},
-      {"a middle scene being renamed", 3, 1, {true, 1, 1, "Level", true}, "A", false},
+      {"the first scene, the one after it opens", 3, 0, {true, RenameKind::Node, 1, "a1", true}, "B", false},
+      {"the last scene, the one before it opens", 3, 2, {true, RenameKind::Node, 0, "c0", false}, "B", false},
+      {"a middle scene being renamed", 3, 1, {true, RenameKind::Scene, 1, "Level", true}, "A", false},
       {"the first of two", 2, 0, {}, "B", false},
-      {"a component's rename in the browser stays", 3, 0, {true, 2, 0, "enemy", false}, "B", true},
+      {"a component's rename in the browser stays", 3, 0, {true, RenameKind::Component, 0, "enemy", false}, "B", true},
   };
   for (const Case& c : cases) {
     State s = makeState(int(c.scenes));

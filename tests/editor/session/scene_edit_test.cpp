@@ -411,7 +411,7 @@ TEST(SceneEdit, RenamingBodiesKeepsJointsApart) {
   EXPECT_EQ(s.project.scenes[0].nodes[size_t(crate)].name, "Lid");
   EXPECT_EQ(s.project.scenes[0].nodes[size_t(j)].bodyA(), "Lid");
   EXPECT_EQ(s.project.scenes[0].nodes[size_t(j)].bodyB(), "Crates");
-  EXPECT_EQ(s.refocus, 2);
+  EXPECT_EQ(s.refocus, RefocusTarget::Tree);
   // The tree refuses another body's name on commit. The inspector's
   // keystrokes take it as typed, but the joint keeps naming this body by
   // its own name until the text is its own again.

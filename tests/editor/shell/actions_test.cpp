@@ -189,7 +189,7 @@ TEST(Actions, UndoAndScriptsWithNothingToDo) {
 TEST(Actions, BrowserSceneRowTakesTheNodeActions) {
   State s = makeState();
   s.browser.focused = true;
-  s.browser.selected.kind = 2;
+  s.browser.selected.kind = BrowserRowKind::Scene;
   s.browser.selected.index = 1;
   Selection_Set(s, std::vector<int64_t>{0}, 0);
   act(s, Action::Delete_Node);

@@ -44,7 +44,7 @@ TEST(MsgTable, TagsAndNamesRoundTrip) {
       {"atlas packed", 382, "Atlas_Packed"},
       {"a Yarn script converted", 383, "Yarn_Converted"},
       {"the project trust answered", 384, "Project_Trust_Chosen"},
-      {"last tag: the commit identity prompt", 385, "Git_Identity_Changed"},
+      {"the commit identity prompt", 385, "Git_Identity_Changed"},
   };
   for (const auto& c : cases) EXPECT_EQ(Msg_TagName(c.tag), c.name) << c.what;
   EXPECT_EQ(Msg_TagName(0), "");
@@ -64,13 +64,14 @@ TEST(Dispatch, EveryTagHasExactlyOneOwner) {
     const char* what;
     MsgFamily family;
     const char* name;
-    HandlerKind kind;
+    bool returnsCommand;
   } cases[] = {
-      {"context menus, built", MsgFamily::ContextMenu, "ContextMenu_Update", HandlerKind::Tool},
-      {"guides and alignment, built", MsgFamily::ViewportTools, "ViewportTools_Update", HandlerKind::Tool},
-      {"the audio mixer, built", MsgFamily::Mixer, "Mixer_Update", HandlerKind::Tool},
-      {"the UI theme editor, built", MsgFamily::ThemeEdit, "ThemeEdit_Update", HandlerKind::Tool},
-      {"the workspace, the editor's own", MsgFamily::Workspace, "Workspace_Update", HandlerKind::Tool},
+      {"context menus", MsgFamily::ContextMenu, "ContextMenu_Update", true},
+      {"guides and alignment", MsgFamily::ViewportTools, "ViewportTools_Update", false},
+      {"the audio mixer", MsgFamily::Mixer, "Mixer_Update", false},
+      {"the UI theme editor", MsgFamily::ThemeEdit, "ThemeEdit_Update", false},
+      {"the workspace, the editor's own", MsgFamily::Workspace, "Workspace_Update", true},
+      {"live inspection and the automatic scripts build", MsgFamily::Live, "Live_Update", true},
   };
   for (const auto& c : cases) {
     int i = -1;
@@ -78,7 +79,7 @@ TEST(Dispatch, EveryTagHasExactlyOneOwner) {
       if (handlers[h].family == c.family) i = int(h);
     ASSERT_GE(i, 0) << c.what;
     EXPECT_EQ(handlers[size_t(i)].name, c.name) << c.what;
-    EXPECT_EQ(handlers[size_t(i)].kind, c.kind) << c.what;
+    EXPECT_EQ(handlers[size_t(i)].returnsCommand, c.returnsCommand) << c.what;
   }
   const uint16_t wakeUps[] = {kTagOf<Script_Tick>, kTagOf<Frame_Requested>, kTagOf<Preview_Tick>};
   for (uint16_t tag = 1; tag <= kMsgTagCount; ++tag) {

@@ -175,7 +175,7 @@ TEST(BrowserRows, RowsCarryKindFolderAndIndex) {
   EXPECT_EQ(BrowserRows_Find(rows, BrowserRowKind::Asset, 3), 8) << "Player.png";
   EXPECT_EQ(BrowserRows_Find(rows, BrowserRowKind::Folder, int64_t(BrowserFolder::Audio)), 9);
   EXPECT_EQ(BrowserRows_Find(rows, BrowserRowKind::Asset, 0), -1) << "jump.wav sits in the closed Audio folder";
-  EXPECT_EQ(BrowserRow_Selection(rows[7]), (BrowserSelection{3, 2, 1}));
+  EXPECT_EQ(BrowserRow_Selection(rows[7]), (BrowserSelection{BrowserRowKind::Asset, BrowserFolder::Images, 1}));
   // The row under a point is row arithmetic on the list's length.
   EXPECT_EQ(TreeRows_Hit(7 * 20 + 5, 0, 20, int64_t(rows.size())), 7);
 }
@@ -221,10 +221,18 @@ TEST(BrowserRows, RevealPathTable) {
     BrowserSelection selected;
     int64_t openFolder;  // -1: none opened
   } cases[] = {
-      {"an asset in a closed folder", "sounds/jump.wav", true, {3, 3, 0}, 3},
-      {"an asset by its path inside the project folder", "/proj/fonts/ui.ttf", true, {3, 5, 5}, 5},
-      {"a script file", "scripts/hud.odin", true, {4, 1, 1}, 1},
-      {"a script file by its path inside the project folder", "/proj/scripts/PlayerMove.odin", true, {4, 1, 0}, 1},
+      {"an asset in a closed folder", "sounds/jump.wav", true, {BrowserRowKind::Asset, BrowserFolder::Audio, 0}, 3},
+      {"an asset by its path inside the project folder",
+       "/proj/fonts/ui.ttf",
+       true,
+       {BrowserRowKind::Asset, BrowserFolder::Fonts, 5},
+       5},
+      {"a script file", "scripts/hud.odin", true, {BrowserRowKind::Script, BrowserFolder::Scripts, 1}, 1},
+      {"a script file by its path inside the project folder",
+       "/proj/scripts/PlayerMove.odin",
+       true,
+       {BrowserRowKind::Script, BrowserFolder::Scripts, 0},
+       1},
       {"a path the project does not list", "art/missing.png", false, {}, -1},
       {"a folder of the project is no asset", "/proj/art", false, {}, -1},
   };
@@ -260,14 +268,39 @@ TEST(BrowserRows, MessagesActOnTheirRows) {
     bool imagesOpen;
     std::string log;  // the last console line, "" for none
   } cases[] = {
-      {"selecting a heading flips its folder", Msg_Make(Browser_Selected{6}), {1, 2, 0}, 0, false, ""},
+      {"selecting a heading flips its folder",
+       Msg_Make(Browser_Selected{6}),
+       {BrowserRowKind::Folder, BrowserFolder::Images, 0},
+       0,
+       false,
+       ""},
       {"toggling a heading flips its folder and keeps the selection", Msg_Make(Browser_Toggled{6}), {}, 0, false, ""},
       {"toggling an item does nothing", Msg_Make(Browser_Toggled{7}), {}, 0, true, ""},
-      {"selecting a scene opens it", Msg_Make(Browser_Selected{2}), {2, 0, 1}, 1, true, ""},
-      {"selecting a script only selects it", Msg_Make(Browser_Selected{5}), {4, 1, 1}, 0, true, ""},
-      {"selecting an image selects the asset", Msg_Make(Browser_Selected{7}), {3, 2, 1}, 0, true, ""},
+      {"selecting a scene opens it",
+       Msg_Make(Browser_Selected{2}),
+       {BrowserRowKind::Scene, BrowserFolder::Scenes, 1},
+       1,
+       true,
+       ""},
+      {"selecting a script only selects it",
+       Msg_Make(Browser_Selected{5}),
+       {BrowserRowKind::Script, BrowserFolder::Scripts, 1},
+       0,
+       true,
+       ""},
+      {"selecting an image selects the asset",
+       Msg_Make(Browser_Selected{7}),
+       {BrowserRowKind::Asset, BrowserFolder::Images, 1},
+       0,
+       true,
+       ""},
       {"a row past the list is ignored", Msg_Make(Browser_Selected{99}), {}, 0, true, ""},
-      {"a right click selects without acting", Msg_Make(Browser_Right_Clicked{6}), {1, 2, 0}, 0, true, ""},
+      {"a right click selects without acting",
+       Msg_Make(Browser_Right_Clicked{6}),
+       {BrowserRowKind::Folder, BrowserFolder::Images, 0},
+       0,
+       true,
+       ""},
       {"a right click past the list clears the selection", Msg_Make(Browser_Right_Clicked{-1}), {}, 0, true, ""},
   };
   for (const Case& c : cases) {
@@ -287,7 +320,7 @@ TEST(BrowserRows, MessagesActOnTheirRows) {
   int64_t row = BrowserRows_Find(BrowserRows(s), BrowserRowKind::Asset, 0);
   ASSERT_GE(row, 0);
   update(s, Msg_Make(Browser_Selected{row}));
-  EXPECT_EQ(s.browser.selected, (BrowserSelection{3, 3, 0}));
+  EXPECT_EQ(s.browser.selected, (BrowserSelection{BrowserRowKind::Asset, BrowserFolder::Audio, 0}));
   EXPECT_EQ(lastLog(s).rfind("Couldn't load sounds/jump.wav: ", 0), 0u) << lastLog(s);
   // The player's device goes before the process does.
   AudioPreview_Shutdown();

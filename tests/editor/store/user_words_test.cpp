@@ -1,7 +1,6 @@
 // Console lines speak the user's words: whatever message a user can send,
 // with a node selected or without, no line it writes carries a message's
-// name or an identifier joined with underscores, and every "not built yet"
-// line reads as a sentence.
+// name or an identifier joined with underscores.
 #include <cstdlib>
 #include <regex>
 #include <sstream>
@@ -71,27 +70,10 @@ TEST(UserWords, ConsoleLinesNameNoMessageAndNoIdentifier) {
         const std::string& text = s.log[i].text;
         std::string id = identifierIn(text);
         EXPECT_TRUE(id.empty()) << c.what << ", " << Msg_TagName(m.tag) << ": \"" << text << "\" shows " << id;
-        if (text.find("not built yet") != std::string::npos) {
-          EXPECT_EQ(text.find(" are not built"), std::string::npos) << text;
-          EXPECT_EQ(text.find('('), std::string::npos) << c.what << ", " << Msg_TagName(m.tag) << ": " << text;
-        }
       }
     }
   }
   ::setenv("PATH", oldPath.c_str(), 1);
-}
-
-// Every tool of the editor is built; the line a part not built yet writes
-// names it as one subject of "is", once, as a warning, and a quiet message
-// (a tick nobody asked for) writes nothing.
-TEST(UserWords, NotBuiltLinesReadAsSentences) {
-  State s = makeState();
-  Tool_NotBuilt(s, Theme_Created{false}, "The UI theme editor");
-  ASSERT_EQ(s.log.size(), 1u);
-  EXPECT_EQ(s.log.back().text, "The UI theme editor is not built yet");
-  EXPECT_EQ(s.log.back().level, LogLevel::Warning);
-  Tool_NotBuilt(s, Timeline_Tick{}, "The Timeline");
-  EXPECT_EQ(s.log.size(), 1u) << "a quiet message says nothing";
 }
 
 }  // namespace

@@ -203,7 +203,7 @@ TEST(StateMachineEdit, KindsWaitsAndLabels) {
   select(s, 0);
   edit(s, SMOp::Transition_Added, "*");
   EXPECT_EQ(s.states.transition, 0);
-  EXPECT_EQ(s.states.state, -1);
+  EXPECT_EQ(s.states.selectedState, -1);
   EXPECT_EQ(sm(s).transitions[0].from, "*");
   for (float bad : {-1.0f, std::nanf("")}) {
     edit(s, SMOp::Transition_After, {}, 0, bad);
