@@ -49,8 +49,7 @@ ChildStart Child_Start(ChildProcess& c, const std::vector<std::string>& argv, co
   // A group of its own: a signal to the group reaches everything it starts.
   // Without an input pipe the child reads an empty file, never the editor's
   // own standard input. A roomier pipe lets a chatty child write on while
-  // the editor draws a frame, and wakes it less often: the editor's reads
-  // stay 4096 bytes.
+  // the editor draws a frame, and wakes it less often.
   ambervane::Process p;
   int err =
       ambervane::Process_Start(p, {.argv = argv,

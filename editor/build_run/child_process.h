@@ -52,10 +52,15 @@ inline constexpr size_t kMaxChildLine = size_t(64) << 20;
 struct LineBuffer {
   std::string pending;
   bool cut = false;
+  // Bytes a drain read past its line bound, handed out first by the next
+  // drain (from `unreadAt` on).
+  std::string unread;
+  size_t unreadAt = 0;
 };
 
-// Reads what the child has written so far, at most 4096 bytes per read and
-// `limits.maxBytes` per call; `fd` must not block (Child_Start's output does
+// Reads what the child has written so far, at most 64 KiB per read and
+// `limits.maxBytes` per call, and hands out at most `limits.maxLines` lines
+// (what a read brought past them waits in the buffer for the next call); `fd` must not block (Child_Start's output does
 // not), so a read with nothing waiting ends the call at once. Hands every complete line (without '\n') to `line`. With `final` a trailing
 // partial line is handed out too. Returns true while more bytes may be
 // waiting (the call stopped at a limit).
@@ -63,9 +68,10 @@ template <class F>
 bool Child_Drain(int fd, LineBuffer& buf, bool final, const DrainLimits& limits, F&& line);
 
 // Splits bytes into lines into the buffer; the same rules as Child_Drain.
-// Returns the number of lines handed out.
+// Stops after `most` lines, taking from `bytes` what it used. Returns the
+// number of lines handed out.
 template <class F>
-size_t LineBuffer_Feed(LineBuffer& buf, std::string_view bytes, const DrainLimits& limits, F&& line);
+size_t LineBuffer_Feed(LineBuffer& buf, std::string_view& bytes, const DrainLimits& limits, size_t most, F&& line);
 
 // Sends a signal to the child's whole group; false when none runs or the
 // signal could not be sent.

@@ -95,6 +95,32 @@ TEST(ChildProcess, LimitsBoundOneDrain) {
   }
 }
 
+// Reads are large, so one read brings more lines than a drain may hand
+// out: those wait in the buffer, and the next drains hand them out first,
+// in order, none lost.
+TEST(ChildProcess, LinesPastTheBoundWaitForTheNextDrain) {
+  ChildProcess p;
+  ASSERT_TRUE(Child_Start(p, {"/bin/sh", "-c", "seq 20000"}, "", false).ok);
+  const DrainLimits limits{.maxBytes = 1 << 20, .maxLine = 1024, .maxLines = 7};
+  LineBuffer buf;
+  std::vector<std::string> seen;
+  size_t most = 0;
+  for (int round = 0; round < 200000; ++round) {
+    size_t n = 0;
+    bool more = Child_Drain(p.output, buf, false, limits, [&](std::string_view l) {
+      seen.emplace_back(l);
+      ++n;
+    });
+    most = std::max(most, n);
+    if (!more && Child_Wait(p, false).exited) break;
+  }
+  while (Child_Drain(p.output, buf, true, limits, [&](std::string_view l) { seen.emplace_back(l); })) {}
+  Child_Close(p);
+  EXPECT_LE(most, 7u);
+  ASSERT_EQ(seen.size(), 20000u);
+  for (size_t i = 0; i < seen.size(); ++i) ASSERT_EQ(seen[i], std::to_string(i + 1)) << i;
+}
+
 TEST(ChildProcess, AnOverlongLineIsCutAtTheLimitAndItsRestDropped) {
   DrainLimits l{.maxBytes = 1 << 20, .maxLine = 100, .maxLines = 100};
   ChildRun r = runToEnd("head -c 1000 /dev/zero | tr '\\0' z; echo; echo next", l);
