@@ -13,6 +13,7 @@
 #include "code_editor/state_json.h"
 #include "editor/store/code_host.h"
 #include "editor/main_view/dialog_layer.h"
+#include "editor/project/buses.h"
 #include "editor/project/data_resources.h"
 #include "editor/plugins/plugin_host.h"
 #include "editor/project/git_snapshot.h"
@@ -26,8 +27,6 @@
 namespace ambervane_editor {
 
 namespace {
-
-using K = ambervane::SceneNodeKind;
 
 std::string count(size_t n) { return std::to_string(n); }
 
@@ -118,20 +117,6 @@ Outcome asset(const CheckCtx& c) {
   return Check_FieldValue(Check_Join(w, 2), v);
 }
 
-// The sound nodes of every scene routed to a bus; the master counts the
-// nodes with no bus named too.
-int64_t busNodeCount(const Project& p, std::string_view bus) {
-  bool master = bus.empty() || bus == "Master";
-  int64_t n = 0;
-  for (const SceneDef& sc : p.scenes)
-    for (const NodeDef& node : sc.nodes) {
-      if (node.kind != K::AudioPlayer && node.kind != K::AudioPlayer2D && node.kind != K::MusicPlayer) continue;
-      bool onMaster = node.bus().empty() || node.bus() == "Master";
-      if (master ? onMaster : node.bus() == bus) ++n;
-    }
-  return n;
-}
-
 // "INDEX FIELD VALUE...": a bus of the mixer.
 Outcome bus(const CheckCtx& c) {
   std::vector<std::string> w = Check_Words(c.expected);
@@ -150,7 +135,7 @@ Outcome bus(const CheckCtx& c) {
   else if (w[1] == "mute")
     v = Check_Bool(b.mute);
   else if (w[1] == "nodes")
-    v = std::to_string(busNodeCount(c.s.project, i == 0 ? std::string_view("Master") : b.name));
+    v = std::to_string(Bus_NodeCount(c.s.project, i == 0 ? std::string_view("Master") : b.name));
   else if (w[1] == "effects")
     v = std::to_string(b.effectCount);
   else
