@@ -4,7 +4,6 @@
 // the code tabs, the dialogs and the jobs that run in the background.
 #include <fmt/format.h>
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 
 #include "base/whole_file.h"
@@ -38,22 +37,6 @@ const char* gitAvailability(GitAvailability a) {
     case GitAvailability::Broken: return "Broken";
     default: return "Unknown";
   }
-}
-
-// An index word; false when it is no whole decimal number.
-bool indexOf(const std::string& word, int64_t* out) {
-  char* end = nullptr;
-  long long v = std::strtoll(word.c_str(), &end, 10);
-  if (word.empty() || *end) return false;
-  *out = v;
-  return true;
-}
-
-// An index in a failure message: the number read ("07" says 7), or the
-// word as typed when it is no number.
-std::string indexText(const std::string& word) {
-  int64_t i = 0;
-  return indexOf(word, &i) ? std::to_string(i) : word;
 }
 
 // "material FIELD VALUE": a value of the physics material the inspector
@@ -123,7 +106,8 @@ Outcome bus(const CheckCtx& c) {
   if (w.size() < 3) return Check_Fail("expected an index, a field and a value");
   const auto& buses = c.s.project.buses;
   int64_t i = -1;
-  if (!indexOf(w[0], &i) || i < 0 || i >= int64_t(buses.size())) return Check_Fail("no bus " + indexText(w[0]));
+  if (!Check_Index(w[0], &i) || i < 0 || i >= int64_t(buses.size()))
+    return Check_Fail("no bus " + Check_IndexText(w[0]));
   const BusDef& b = buses[size_t(i)];
   std::string v;
   if (w[1] == "name")
@@ -149,10 +133,11 @@ Outcome busEffect(const CheckCtx& c) {
   if (w.size() < 4) return Check_Fail("expected a bus, an index, a field and a value");
   const auto& buses = c.s.project.buses;
   int64_t bi = -1, ei = -1;
-  if (!indexOf(w[0], &bi) || bi < 0 || bi >= int64_t(buses.size())) return Check_Fail("no bus " + indexText(w[0]));
+  if (!Check_Index(w[0], &bi) || bi < 0 || bi >= int64_t(buses.size()))
+    return Check_Fail("no bus " + Check_IndexText(w[0]));
   const BusDef& b = buses[size_t(bi)];
   int64_t effects = std::clamp<int64_t>(b.effectCount, 0, int64_t(b.effects.size()));
-  if (!indexOf(w[1], &ei) || ei < 0 || ei >= effects)
+  if (!Check_Index(w[1], &ei) || ei < 0 || ei >= effects)
     return Check_Fail("bus " + std::to_string(bi) + " has " + std::to_string(effects) + " effects");
   const ambervane::AudioEffect& e = b.effects[size_t(ei)];
   const std::string& f = w[2];
@@ -310,7 +295,8 @@ Outcome guide(const CheckCtx& c) {
   if (w.size() < 3) return Check_Fail("expected an index, x or y, and a value");
   const auto& guides = c.scene->guides;
   int64_t i = -1;
-  if (!indexOf(w[0], &i) || i < 0 || i >= int64_t(guides.size())) return Check_Fail(count(guides.size()) + " guides");
+  if (!Check_Index(w[0], &i) || i < 0 || i >= int64_t(guides.size()))
+    return Check_Fail(count(guides.size()) + " guides");
   const Guide& g = guides[size_t(i)];
   std::string v = std::string(g.vertical ? "x" : "y") + " " + Check_Rounded(g.at);
   return {v, v == w[1] + " " + w[2]};
@@ -360,7 +346,7 @@ Outcome steam(const CheckCtx& c) {
   } else if (w[0] == "achievement") {
     if (w.size() < 4) return Check_Fail("expected an index, a field and a value");
     int64_t i = -1;
-    if (!indexOf(w[1], &i) || i < 0 || i >= int64_t(p.achievements.size()))
+    if (!Check_Index(w[1], &i) || i < 0 || i >= int64_t(p.achievements.size()))
       return Check_Fail(count(p.achievements.size()) + " achievements");
     const ambervane::SteamAchievementData& a = p.achievements[size_t(i)];
     if (w[2] == "name")
@@ -393,7 +379,7 @@ Outcome recentMenu(const CheckCtx& c) {
   std::vector<size_t> shown = Recent_Shown(c.s.recentProjects, c.s.project.folder);
   int64_t i = -1;
   std::string v = "none";
-  if (indexOf(first, &i) && i >= 0 && i < int64_t(shown.size())) {
+  if (Check_Index(first, &i) && i >= 0 && i < int64_t(shown.size())) {
     const std::string& path = c.s.recentProjects.paths[shown[size_t(i)]];
     v = path.empty() ? "." : std::filesystem::path(path).filename().string();
   }
