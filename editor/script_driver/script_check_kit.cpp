@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "engine/formats/text_forms.h"
 
@@ -30,6 +31,19 @@ std::string Check_Join(const std::vector<std::string>& words, size_t first) {
     out += words[i];
   }
   return out;
+}
+
+bool Check_Index(const std::string& word, int64_t* out) {
+  char* end = nullptr;
+  long long v = std::strtoll(word.c_str(), &end, 10);
+  if (word.empty() || *end) return false;
+  *out = v;
+  return true;
+}
+
+std::string Check_IndexText(const std::string& word) {
+  int64_t i = 0;
+  return Check_Index(word, &i) ? std::to_string(i) : word;
 }
 
 std::string Check_Float(float v) {

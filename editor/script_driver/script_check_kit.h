@@ -68,6 +68,11 @@ std::vector<CheckGroup> Script_CheckGroups();
 std::vector<std::string> Check_Words(std::string_view t);
 // The words from `first` on, joined with single spaces.
 std::string Check_Join(const std::vector<std::string>& words, size_t first);
+// An index word (a whole decimal number); false when it is none.
+bool Check_Index(const std::string& word, int64_t* out);
+// An index in a failure message: the number read ("07" says 7), or the
+// word as typed when it is no number.
+std::string Check_IndexText(const std::string& word);
 // The shortest text that reads back as the same f32.
 std::string Check_Float(float v);
 std::string Check_Fixed(float v, int decimals);

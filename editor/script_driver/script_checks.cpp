@@ -588,11 +588,11 @@ Outcome timelineKeyCheck(const CheckCtx& c) {
   std::vector<std::string> w = Check_Words(c.expected);
   const ambervane::AnimatorClipData* clip = Timeline_Clip(c.s);
   if (w.size() < 3 || !clip) return Check_Fail("expected a clip, and a track, key and time");
+  // An index that is no number is named as typed.
   int64_t t = -1, k = -1;
-  Script_ParseInt(w[0], &t);
-  Script_ParseInt(w[1], &k);
-  if (t < 0 || t >= int64_t(clip->tracks.size()) || k < 0 || k >= int64_t(clip->tracks[size_t(t)].keys.size()))
-    return Check_Fail("no key " + std::to_string(k) + " on track " + std::to_string(t));
+  if (!Check_Index(w[0], &t) || !Check_Index(w[1], &k) || t < 0 || t >= int64_t(clip->tracks.size()) || k < 0 ||
+      k >= int64_t(clip->tracks[size_t(t)].keys.size()))
+    return Check_Fail("no key " + Check_IndexText(w[1]) + " on track " + Check_IndexText(w[0]));
   const ambervane::AnimatorKeyData& key = clip->tracks[size_t(t)].keys[size_t(k)];
   std::string v = Check_Fixed(key.time, 2);
   if (w.size() > 3) v += " " + key.value;

@@ -140,11 +140,14 @@ Outcome tileCheck(const CheckCtx& c) {
     w[1] = w[0] + " " + w[1];
     w.erase(w.begin());
   }
+  // A column or row that is no number is no cell, not the first one.
+  int64_t column = 0, row = 0;
+  if (!Check_Index(w[1], &column) || !Check_Index(w[2], &row))
+    return Check_Fail("expected a layer, column, row and value");
   if (!isKind(c.node, {K::TileMap})) return Check_Fail("no TileMap selected");
   AsepriteRef file = AsepriteEdit_File(c.s.project.folder, c.node->tilemap().file);
   if (!file) return Check_Fail("its file can't be read");
-  uint32_t v = TilePaint_TileAt(*c.node, *file, w[0], std::atoll(w[1].c_str()), std::atoll(w[2].c_str())) &
-               ambervane::kTileIdMask;
+  uint32_t v = TilePaint_TileAt(*c.node, *file, w[0], column, row) & ambervane::kTileIdMask;
   return {std::to_string(v), std::to_string(v) == w[3]};
 }
 
@@ -415,7 +418,12 @@ Outcome traced(const CheckCtx& c) {
     for (const NodeDef& n : c.scene->nodes)
       if (n.parent == parent && n.kind == K::CollisionShape && n.name.starts_with("Traced")) ++count;
   std::string v = std::to_string(count);
-  if (w.size() >= 3 && w[1] == ">") return {v, count > std::strtoll(w[2].c_str(), nullptr, 10)};
+  if (w.size() >= 2 && w[1] == ">") {
+    // "> " and no number after it compares with nothing.
+    int64_t n = 0;
+    if (w.size() != 3 || !Check_Index(w[2], &n)) return Check_Fail("expected > and a number");
+    return {v, count > n};
+  }
   return Check_FieldValue(Check_Join(w, 1), v);
 }
 

@@ -4,7 +4,6 @@
 // the code tabs, the dialogs and the jobs that run in the background.
 #include <fmt/format.h>
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 
 #include "base/whole_file.h"
@@ -13,6 +12,7 @@
 #include "code_editor/state_json.h"
 #include "editor/store/code_host.h"
 #include "editor/main_view/dialog_layer.h"
+#include "editor/project/buses.h"
 #include "editor/project/data_resources.h"
 #include "editor/plugins/plugin_host.h"
 #include "editor/project/git_snapshot.h"
@@ -27,8 +27,6 @@ namespace ambervane_editor {
 
 namespace {
 
-using K = ambervane::SceneNodeKind;
-
 std::string count(size_t n) { return std::to_string(n); }
 
 const char* gitAvailability(GitAvailability a) {
@@ -39,22 +37,6 @@ const char* gitAvailability(GitAvailability a) {
     case GitAvailability::Broken: return "Broken";
     default: return "Unknown";
   }
-}
-
-// An index word; false when it is no whole decimal number.
-bool indexOf(const std::string& word, int64_t* out) {
-  char* end = nullptr;
-  long long v = std::strtoll(word.c_str(), &end, 10);
-  if (word.empty() || *end) return false;
-  *out = v;
-  return true;
-}
-
-// An index in a failure message: the number read ("07" says 7), or the
-// word as typed when it is no number.
-std::string indexText(const std::string& word) {
-  int64_t i = 0;
-  return indexOf(word, &i) ? std::to_string(i) : word;
 }
 
 // "material FIELD VALUE": a value of the physics material the inspector
@@ -118,27 +100,14 @@ Outcome asset(const CheckCtx& c) {
   return Check_FieldValue(Check_Join(w, 2), v);
 }
 
-// The sound nodes of every scene routed to a bus; the master counts the
-// nodes with no bus named too.
-int64_t busNodeCount(const Project& p, std::string_view bus) {
-  bool master = bus.empty() || bus == "Master";
-  int64_t n = 0;
-  for (const SceneDef& sc : p.scenes)
-    for (const NodeDef& node : sc.nodes) {
-      if (node.kind != K::AudioPlayer && node.kind != K::AudioPlayer2D && node.kind != K::MusicPlayer) continue;
-      bool onMaster = node.bus().empty() || node.bus() == "Master";
-      if (master ? onMaster : node.bus() == bus) ++n;
-    }
-  return n;
-}
-
 // "INDEX FIELD VALUE...": a bus of the mixer.
 Outcome bus(const CheckCtx& c) {
   std::vector<std::string> w = Check_Words(c.expected);
   if (w.size() < 3) return Check_Fail("expected an index, a field and a value");
   const auto& buses = c.s.project.buses;
   int64_t i = -1;
-  if (!indexOf(w[0], &i) || i < 0 || i >= int64_t(buses.size())) return Check_Fail("no bus " + indexText(w[0]));
+  if (!Check_Index(w[0], &i) || i < 0 || i >= int64_t(buses.size()))
+    return Check_Fail("no bus " + Check_IndexText(w[0]));
   const BusDef& b = buses[size_t(i)];
   std::string v;
   if (w[1] == "name")
@@ -150,7 +119,7 @@ Outcome bus(const CheckCtx& c) {
   else if (w[1] == "mute")
     v = Check_Bool(b.mute);
   else if (w[1] == "nodes")
-    v = std::to_string(busNodeCount(c.s.project, i == 0 ? std::string_view("Master") : b.name));
+    v = std::to_string(Bus_NodeCount(c.s.project, i == 0 ? std::string_view("Master") : b.name));
   else if (w[1] == "effects")
     v = std::to_string(b.effectCount);
   else
@@ -164,10 +133,11 @@ Outcome busEffect(const CheckCtx& c) {
   if (w.size() < 4) return Check_Fail("expected a bus, an index, a field and a value");
   const auto& buses = c.s.project.buses;
   int64_t bi = -1, ei = -1;
-  if (!indexOf(w[0], &bi) || bi < 0 || bi >= int64_t(buses.size())) return Check_Fail("no bus " + indexText(w[0]));
+  if (!Check_Index(w[0], &bi) || bi < 0 || bi >= int64_t(buses.size()))
+    return Check_Fail("no bus " + Check_IndexText(w[0]));
   const BusDef& b = buses[size_t(bi)];
   int64_t effects = std::clamp<int64_t>(b.effectCount, 0, int64_t(b.effects.size()));
-  if (!indexOf(w[1], &ei) || ei < 0 || ei >= effects)
+  if (!Check_Index(w[1], &ei) || ei < 0 || ei >= effects)
     return Check_Fail("bus " + std::to_string(bi) + " has " + std::to_string(effects) + " effects");
   const ambervane::AudioEffect& e = b.effects[size_t(ei)];
   const std::string& f = w[2];
@@ -325,7 +295,8 @@ Outcome guide(const CheckCtx& c) {
   if (w.size() < 3) return Check_Fail("expected an index, x or y, and a value");
   const auto& guides = c.scene->guides;
   int64_t i = -1;
-  if (!indexOf(w[0], &i) || i < 0 || i >= int64_t(guides.size())) return Check_Fail(count(guides.size()) + " guides");
+  if (!Check_Index(w[0], &i) || i < 0 || i >= int64_t(guides.size()))
+    return Check_Fail(count(guides.size()) + " guides");
   const Guide& g = guides[size_t(i)];
   std::string v = std::string(g.vertical ? "x" : "y") + " " + Check_Rounded(g.at);
   return {v, v == w[1] + " " + w[2]};
@@ -375,7 +346,7 @@ Outcome steam(const CheckCtx& c) {
   } else if (w[0] == "achievement") {
     if (w.size() < 4) return Check_Fail("expected an index, a field and a value");
     int64_t i = -1;
-    if (!indexOf(w[1], &i) || i < 0 || i >= int64_t(p.achievements.size()))
+    if (!Check_Index(w[1], &i) || i < 0 || i >= int64_t(p.achievements.size()))
       return Check_Fail(count(p.achievements.size()) + " achievements");
     const ambervane::SteamAchievementData& a = p.achievements[size_t(i)];
     if (w[2] == "name")
@@ -408,7 +379,7 @@ Outcome recentMenu(const CheckCtx& c) {
   std::vector<size_t> shown = Recent_Shown(c.s.recentProjects, c.s.project.folder);
   int64_t i = -1;
   std::string v = "none";
-  if (indexOf(first, &i) && i >= 0 && i < int64_t(shown.size())) {
+  if (Check_Index(first, &i) && i >= 0 && i < int64_t(shown.size())) {
     const std::string& path = c.s.recentProjects.paths[shown[size_t(i)]];
     v = path.empty() ? "." : std::filesystem::path(path).filename().string();
   }

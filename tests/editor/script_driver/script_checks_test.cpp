@@ -308,5 +308,32 @@ TEST_F(ScriptChecksOnNode, ToolPanelAndResourceChecksFailWithTheirMessages) {
   ctx_.theme = nullptr;
 }
 
+// A count or index that is no number is never read as 0: the check fails,
+// and its message names the word as typed.
+TEST_F(ScriptChecksOnNode, IndexWordsThatAreNoNumberFailNamingThem) {
+  SceneDef& sc = s_.project.scenes[0];
+  sc.nodes.push_back(NodeDef_Make("Rock", K::Node2D, 0));
+  sc.nodes.push_back(NodeDef_Make("Traced 1", K::CollisionShape, int64_t(sc.nodes.size() - 1)));
+  NodeDef& animator = select(K::Animator);
+  ambervane::AnimatorClipData clip;
+  clip.name = "walk";
+  clip.tracks.push_back({"Rock", "position", false, {{0, "0,0", ambervane::EaseType::Linear}}});
+  animator.animatorMut().clips = {clip};
+  s_.timeline.node = s_.primaryNode;
+  expectChecks({
+      {"a key by its indices", "timeline_key 0 0 0.00", true, "0.00"},
+      {"a track past the clip names the numbers", "timeline_key 3 0 0.00", false, "no key 0 on track 3"},
+      {"a track that is no number stays as typed", "timeline_key first 0 0.00", false, "no key 0 on track first"},
+      {"a key that is no number stays as typed", "timeline_key 0 last 0.00", false, "no key last on track 0"},
+      {"a tile column that is no number is no cell", "tile Ground x 0 0", false,
+       "expected a layer, column, row and value"},
+      {"a tile row that is no number likewise", "tile Ground 0 y 0", false, "expected a layer, column, row and value"},
+      {"traced counts the shapes named Traced", "traced Rock 1", true, "1"},
+      {"traced greater than a number", "traced Rock > 0", true, "1"},
+      {"traced greater than no number", "traced Rock > none", false, "expected > and a number"},
+      {"traced with > and nothing after it", "traced Rock >", false, "expected > and a number"},
+  });
+}
+
 }  // namespace
 }  // namespace ambervane_editor
