@@ -106,7 +106,7 @@ void drainLog(const fs::path& dir) {
   size_t bytes = 0, catBytes = 0;
   // cat alone, into /dev/null, as the peer; and cat reading the same bytes
   // from a pipe, the job the drain does (its reads are 128 KiB, the
-  // editor's 4096 bytes). The best of eleven runs each, taken in turns, so
+  // editor's 64 KiB). The best of eleven runs each, taken in turns, so
   // that a busy spell of the shared machine falls on all three alike.
   double drain = 1e30, cat = 1e30, piped = 1e30;
   bool ok = true;
