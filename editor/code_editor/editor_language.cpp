@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <span>
 
 #include "base/utf8.h"
@@ -797,6 +798,44 @@ std::string editor_completion_row_drawn(const Editor& e, const std::vector<Drawn
   return cols[0] + "|" + cols[1] + "|" + cols[2];
 }
 
+namespace {
+
+// The rows of text a frame painted in a box: `rows` rows a line height
+// apart from `top`, each read from `left` on, of the glyphs between x0 and
+// x1 that `keep` takes. A row painted again over what was there (a popup
+// over the code) starts over, as the later painting covers the earlier.
+template <typename Keep>
+std::vector<std::string> drawnRows(const Editor& e, const std::vector<Drawn_Glyph>& drawn, float x0, float x1,
+                                   float top, float left, int rows, Keep keep) {
+  std::vector<std::string> lines(size_t(std::max(rows, 0)));
+  if (!(e.char_width > 0) || !(e.line_height > 0)) return lines;
+  std::vector<float> next(lines.size(), left), last(lines.size(), -1);
+  for (const Drawn_Glyph& g : drawn) {
+    if (g.x < x0 - 0.5f || g.x >= x1) continue;
+    const long row = std::lround((g.y_top - top) / e.line_height);
+    if (row < 0 || row >= rows || std::fabs(g.y_top - (top + float(row) * e.line_height)) > 0.5f) continue;
+    const size_t k = size_t(row);
+    if (g.x < last[k]) lines[k].clear(), next[k] = left;
+    last[k] = g.x;
+    if (keep(g)) appendDrawn(lines[k], g, &next[k], e.char_width);
+  }
+  return lines;
+}
+
+std::vector<std::string> drawnRows(const Editor& e, const std::vector<Drawn_Glyph>& drawn, const lsp::Rect& r) {
+  return drawnRows(e, drawn, r.x, r.x + r.w, r.y + 4, r.x + 4, lsp::Popup_VisibleLines(metrics(e), r.h),
+                   [](const Drawn_Glyph&) { return true; });
+}
+
+std::string joined(const std::vector<std::string>& lines, std::string_view gap) {
+  std::string out;
+  for (const std::string& l : lines)
+    if (!l.empty()) out += (out.empty() ? "" : std::string(gap)) + l;
+  return out;
+}
+
+}  // namespace
+
 std::string editor_popup_drawn(const Editor& e, const std::vector<Drawn_Glyph>& drawn, std::string_view what) {
   lsp::Popup_Metrics m = metrics(e);
   lsp::Popup_Anchors a = anchors(e);
@@ -808,27 +847,66 @@ std::string editor_popup_drawn(const Editor& e, const std::vector<Drawn_Glyph>& 
   } else if (what == "tooltip") {
     std::vector<lsp::Tip_Line> tip;
     shown = lsp::editor_diag_tooltip_layout(e.lsp, e.buffer.lines, m, a.tip_x, a.tip_y, &r, &tip);
+  } else if (what == "signature") {
+    lsp::Popup_Layout l = lsp::editor_popup_layout(e.lsp, m, a.caret_x, a.caret_y, a.anchor_x);
+    shown = l.signature_shown, r = l.signature_rect;
   }
   if (!shown) return "closed";
-  if (!(e.char_width > 0) || !(e.line_height > 0)) return "";
   // The popup paints its lines from four pixels inside its box, a line
   // height apart; the text under the box sits on rows six pixels off
   // theirs (the box keeps two pixels from the line it hangs at), so a
   // glyph on the popup's rows inside the box is the popup's.
-  const float top = r.y + 4, left = r.x + 4;
-  const int rows = lsp::Popup_VisibleLines(m, r.h);
-  std::vector<std::string> lines(size_t(std::max(rows, 0)));
-  std::vector<float> next(lines.size(), left);
-  for (const Drawn_Glyph& g : drawn) {
-    if (g.x < r.x - 0.5f || g.x >= r.x + r.w) continue;
-    const long row = std::lround((g.y_top - top) / e.line_height);
-    if (row < 0 || row >= rows || std::fabs(g.y_top - (top + float(row) * e.line_height)) > 0.5f) continue;
-    appendDrawn(lines[size_t(row)], g, &next[size_t(row)], e.char_width);
+  return joined(drawnRows(e, drawn, r), " ");
+}
+
+std::string editor_signature_drawn(const Editor& e, const std::vector<Drawn_Glyph>& drawn) {
+  const std::string text = editor_popup_drawn(e, drawn, "signature");
+  if (text == "closed") return text;
+  lsp::Popup_Anchors a = anchors(e);
+  lsp::Popup_Layout l = lsp::editor_popup_layout(e.lsp, metrics(e), a.caret_x, a.caret_y, a.anchor_x);
+  const lsp::Rect& r = l.signature_rect;
+  const Color active = e.theme.popup_active_param;
+  std::string param =
+      joined(drawnRows(e, drawn, r.x, r.x + r.w, r.y + 4, r.x + 4, lsp::Popup_VisibleLines(metrics(e), r.h),
+                       [&](const Drawn_Glyph& g) { return g.color == active; }),
+             " ");
+  param.erase(0, param.find_first_not_of(' '));
+  // "I/N  " leads the line when there are several signatures; none drawn
+  // means the one.
+  std::string which = "1/1";
+  const size_t slash = text.find('/'), gap = text.find("  ");
+  if (slash != std::string::npos && gap != std::string::npos && slash < gap &&
+      text.find_first_not_of("0123456789/") == gap)
+    which = text.substr(0, gap);
+  return which + " " + param;
+}
+
+std::string editor_peek_drawn(const Editor& e, const std::vector<Drawn_Glyph>& drawn) {
+  lsp::Rect r;
+  if (!lsp::editor_peek_layout(e.lsp, metrics(e), anchors(e).caret_y, &r)) return "closed";
+  std::vector<std::string> rows = drawnRows(e, drawn, r);
+  if (rows.empty() || rows[0].empty()) return "";
+  // The first row names the place ("FILE:LINE" and the keys), the others
+  // are the numbered lines of code.
+  std::string out = rows[0].substr(0, rows[0].find(' '));
+  int lines = 0;
+  std::string first;
+  for (size_t i = 1; i < rows.size(); ++i) {
+    if (rows[i].empty()) continue;
+    if (lines++ == 0) first = rows[i].substr(0, rows[i].find(' '));
   }
-  std::string out;
-  for (const std::string& l : lines)
-    if (!l.empty()) out += (out.empty() ? "" : " ") + l;
-  return out;
+  return out + " (" + std::to_string(lines) + " lines from " + (first.empty() ? "none" : first) + ")";
+}
+
+std::vector<std::string> editor_references_drawn(const Editor& e, const std::vector<Drawn_Glyph>& drawn) {
+  if (!e.lsp.nav.refs_open || !(e.line_height > 0)) return {};
+  // The panel's header and rows, a line height apart from a pixel under its
+  // top, eight pixels in from the left across the whole width.
+  const float top = metrics(e).text_bottom;
+  const int rows =
+      1 + std::min(lsp::Editor_Lsp_PanelListRows(e.lsp, e.visible_rows), int((panelBottom(e) - top) / e.line_height));
+  return drawnRows(e, drawn, 0, std::numeric_limits<float>::max(), top + 1, 8, rows,
+                   [](const Drawn_Glyph&) { return true; });
 }
 
 uint64_t editor_language_paint_key(const Editor& e) {

@@ -40,10 +40,22 @@ bool editor_language_point(Editor& e, std::string_view what, int row, float* x, 
 // from the glyphs painted on that row (a hollow box reads as U+FFFD, a
 // blank cell as a space); "closed" when the popup is not open.
 std::string editor_completion_row_drawn(const Editor& e, const std::vector<Drawn_Glyph>& drawn);
-// The lines the "hover" or "tooltip" popup painted in the frame `drawn`,
+// The lines the "hover", "tooltip" or "signature" popup painted in the frame `drawn`,
 // read from its glyphs and joined with spaces (a hollow box reads as
 // U+FFFD, a blank cell as a space); "closed" when the popup is not open.
 std::string editor_popup_drawn(const Editor& e, const std::vector<Drawn_Glyph>& drawn, std::string_view what);
+// The signature popup as the frame `drawn` shows it: "I/N PARAM", the
+// signature's place among several ("1/1" when none is painted) and the
+// glyphs painted in the active parameter's colour; "closed" when it is
+// not open.
+std::string editor_signature_drawn(const Editor& e, const std::vector<Drawn_Glyph>& drawn);
+// The peek view as the frame `drawn` shows it: "FILE:LINE (K lines from
+// FIRST)", K the numbered code lines painted in its box; "closed" when it
+// is not open.
+std::string editor_peek_drawn(const Editor& e, const std::vector<Drawn_Glyph>& drawn);
+// The references panel's rows as the frame `drawn` shows them, the header
+// first (an empty row is one not painted); none when the list is closed.
+std::vector<std::string> editor_references_drawn(const Editor& e, const std::vector<Drawn_Glyph>& drawn);
 // The middle of a text cell (zero-based line, byte column); false when
 // the line is not shown.
 bool editor_language_cell_point(Editor& e, int64_t line, int64_t col, float* x, float* y);

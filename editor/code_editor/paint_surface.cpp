@@ -203,7 +203,7 @@ void draw_glyph(Paint_Surface& s, Code_Font& f, uint32_t cp, float x, float y_to
     int cw = int(f.advance * float(codepoint_width(cp) == 2 ? 2 : 1)) - 2;
     int bx = int(x) + 1, by = baseline - int(f.ascent * 0.8f), bh = int(f.ascent * 0.8f);
     if (s.drawn && bx < s.clip_x1 && bx + cw > s.clip_x0 && by < s.clip_y1 && by + bh > s.clip_y0)
-      s.drawn->push_back({cp, x, y_top, true});
+      s.drawn->push_back({cp, x, y_top, true, c});
     Color dim{c.r, c.g, c.b, uint8_t(c.a / 2)};
     fill_rect(s, bx, by, cw, 1, dim);
     fill_rect(s, bx, by + bh - 1, cw, 1, dim);
@@ -216,7 +216,7 @@ void draw_glyph(Paint_Surface& s, Code_Font& f, uint32_t cp, float x, float y_to
   int x0 = std::max(ox, s.clip_x0), y0 = std::max(oy, s.clip_y0);
   int x1 = std::min(ox + g.w, s.clip_x1), y1 = std::min(oy + g.h, s.clip_y1);
   if (x0 >= x1 || y0 >= y1 || c.a == 0) return;
-  if (s.drawn) s.drawn->push_back({cp, x, y_top, false});
+  if (s.drawn) s.drawn->push_back({cp, x, y_top, false, c});
   if (s.backend) return s.backend->glyph(f, cp, g, x0 - ox, y0 - oy, x0, y0, x1 - x0, y1 - y0, c);
   for (int py = y0; py < y1; ++py) {
     const uint8_t* cover = &g.alpha[size_t(py - oy) * size_t(g.w)];

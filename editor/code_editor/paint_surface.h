@@ -35,12 +35,13 @@ struct Paint_Backend {
 };
 
 // A glyph as it went into a frame: the character, where its cell's
-// top-left was (surface pixels) and whether it was the hollow box of a
-// character no font has.
+// top-left was (surface pixels), whether it was the hollow box of a
+// character no font has, and the colour it was painted in.
 struct Drawn_Glyph {
   uint32_t cp = 0;
   float x = 0, y_top = 0;
   bool missing = false;
+  Color color;
 };
 
 struct Paint_Surface {

@@ -257,7 +257,10 @@ View previewPanel(Ctx<Msg>* ctx, const State& s) {
       {panelButton(ctx, "toggle-preview", open ? "\uF078" : "\uF077", open ? "Collapse preview" : "Expand preview",
                    Msg_Make(Action_Msg{Action::Toggle_Preview_Panel}), false)});
   View body = col({flex(Preview_Body(ctx, s))}, 0, th.spacing_sm, 0, 0, Main_Align::Start, Cross_Align::Stretch);
-  return col({header, rule(th), flex(body)}, 0, 0, 0, 0, Main_Align::Start, Cross_Align::Stretch, th.bg);
+  // The body's rectangle is kept under "preview-body", so that checks read
+  // what the frame painted there.
+  return col({header, rule(th), flex(zone(widget_id_from_text("preview-body"), body))}, 0, 0, 0, 0, Main_Align::Start,
+             Cross_Align::Stretch, th.bg);
 }
 
 }  // namespace ambervane_editor

@@ -255,6 +255,19 @@ bool sameRect(orvel::Rect a, orvel::Rect b) {
 // "KEY true|false": whether every text painted over the card of the widget
 // KEY last frame (after the card's background, as a dialog paints what it
 // holds) ends inside the card.
+// The texts the last frame painted in the preview pane's body; *why says
+// why there are none to read (no frame, the pane not drawn).
+std::vector<Painted_Text> previewTexts(const CheckCtx& c, std::string* why) {
+  const orvel::Paint_Log* log = Script_LastPaint();
+  orvel::Rect body;
+  if (!log)
+    *why = "no frame was painted since painting began to be recorded";
+  else if (!c.ctx || !c.ctx->theme || !widgetRect(*c.ctx, "preview-body", &body))
+    *why = "the preview pane wasn't drawn";
+  if (!why->empty()) return {};
+  return Script_PaintedTexts(*log, body);
+}
+
 Outcome textsInside(const CheckCtx& c) {
   std::vector<std::string> w = Check_Words(c.expected);
   if (w.size() < 2) return Check_Fail("expected a widget key and true or false");
@@ -894,19 +907,34 @@ const CheckRow kChecks[] = {
        return Check_Exact(c, fmt::format("{} {}", st.busEffects, st.masterEffects));
      }},
     // A text the preview pane showed in its last frame contains the expected text.
+    // A text the last frame painted in the preview pane's body holds the
+    // expected text (a wrapped text's lines read as one).
     {"preview_text",
      [](const CheckCtx& c) {
-       for (const std::string& t : Preview_Frame().texts)
-         if (t.find(c.expected) != std::string::npos) return Outcome{t, true};
-       return Outcome{"not shown", false};
+       std::string why;
+       std::vector<Painted_Text> texts = previewTexts(c, &why);
+       if (!why.empty()) return Check_Fail(why);
+       std::string painted;
+       for (const Painted_Text& t : texts) {
+         if (t.text.find(c.expected) != std::string::npos) return Outcome{t.text, true};
+         painted += (painted.empty() ? "" : " | ") + t.text;
+       }
+       return Outcome{"not shown; the pane shows: " + (painted.empty() ? std::string("nothing") : painted), false};
      }},
     // A usage row of the preview pane shows the pointer-over colour ("none":
-    // no row does).
+    // no row does): a text the last frame painted in the pane's body in the
+    // theme's primary colour.
     {"preview_hovered",
      [](const CheckCtx& c) {
+       std::string why;
+       std::vector<Painted_Text> texts = previewTexts(c, &why);
+       if (!why.empty()) return Check_Fail(why);
+       std::vector<std::string> hovered;
+       for (const Painted_Text& t : texts)
+         if (t.color == c.ctx->theme->primary) hovered.push_back(t.text);
        if (c.expected == "none")
-         return Outcome{Preview_Frame().hovered.empty() ? "none" : "some", Preview_Frame().hovered.empty()};
-       for (const std::string& t : Preview_Frame().hovered)
+         return Outcome{hovered.empty() ? std::string("none") : "some: " + hovered[0], hovered.empty()};
+       for (const std::string& t : hovered)
          if (t.find(c.expected) != std::string::npos) return Outcome{t, true};
        return Outcome{"none", false};
      }},

@@ -100,14 +100,13 @@ bool Script_CodeLanguageGesture(const State& s, orvel::Ctx<Msg>* ctx, const Scri
   return true;
 }
 
+// The peek view as the shown tab's last frame painted it: "FILE:LINE (K
+// lines from FIRST)", K the code lines its box showed.
 Outcome Check_CodePeek(const CheckCtx& c) {
-  const code_editor::Editor* e = shown(c);
-  if (!e) return Check_Fail("no code tab shown");
-  const code_editor::lsp::Peek_View& p = e->lsp.nav.peek;
-  if (!p.open) return Check_Exact(c, "closed");
-  std::string file = p.path.substr(p.path.rfind('/') == std::string::npos ? 0 : p.path.rfind('/') + 1);
-  std::string v = file + ":" + std::to_string(p.line + 1) + " (" + std::to_string(p.lines.size()) + " lines from " +
-                  std::to_string(p.first_line + 1) + ")";
+  const CodeHostTab* t = CodeHost_Shown(c.s);
+  if (!t) return Check_Fail("no code tab shown");
+  if (!t->editor.lsp.nav.peek.open) return Check_Exact(c, "closed");
+  std::string v = code_editor::editor_peek_drawn(t->editor, t->drawn);
   return {v, v == c.expected || (!c.expected.empty() && v.rfind(c.expected, 0) == 0)};
 }
 
@@ -209,13 +208,15 @@ Outcome Check_CodeServers(const CheckCtx& c) {
   return Check_Exact(c, fmt::format("{} running, {} started", running, codeHost.serverStarts));
 }
 
+// "2/3 int a": the signature's place among several and the active
+// parameter, as the shown tab's last frame painted them (the parameter is
+// the text painted in its colour).
 Outcome Check_CodeSignature(const CheckCtx& c) {
-  const code_editor::Editor* e = shown(c);
-  if (!e) return Check_Fail("no code tab shown");
+  const CodeHostTab* t = CodeHost_Shown(c.s);
+  if (!t) return Check_Fail("no code tab shown");
   code_editor::lsp::Signature_Parts parts;
-  if (!code_editor::lsp::Editor_Lsp_SignatureParts(e->lsp, &parts)) return Check_Exact(c, "closed");
-  // "2/3 int a" : the shown signature of how many, and the active parameter.
-  return Check_Exact(c, std::to_string(parts.index + 1) + "/" + std::to_string(parts.count) + " " + parts.active);
+  if (!code_editor::lsp::Editor_Lsp_SignatureParts(t->editor.lsp, &parts)) return Check_Exact(c, "closed");
+  return Check_Exact(c, code_editor::editor_signature_drawn(t->editor, t->drawn));
 }
 
 // The diagnostic tooltip's lines ("Error: MESSAGE  (SOURCE)" and the
@@ -249,20 +250,29 @@ Outcome Check_CodeProblems(const CheckCtx& c) {
   return {v, v == c.expected || v.find("(" + std::string(c.expected) + ")") != std::string::npos};
 }
 
+// The references panel as the shown tab's last frame painted it: "open"
+// when its header is drawn, N the rows drawn, "preview TEXT" a drawn row
+// holding TEXT.
 Outcome Check_CodeReferences(const CheckCtx& c) {
-  const code_editor::Editor* e = shown(c);
-  if (!e) return Check_Fail("no code tab shown");
-  // "preview TEXT": a row of the list shows a line holding TEXT.
-  if (c.expected.starts_with("preview ")) {
-    std::string_view want = std::string_view(c.expected).substr(8);
-    std::string rows;
-    for (const auto& r : e->lsp.nav.refs) rows += (rows.empty() ? "" : " | ") + r.preview;
-    bool found = false;
-    for (const auto& r : e->lsp.nav.refs) found = found || r.preview.find(want) != std::string::npos;
-    return {rows, e->lsp.nav.refs_open && found};
+  const CodeHostTab* t = CodeHost_Shown(c.s);
+  if (!t) return Check_Fail("no code tab shown");
+  if (!t->editor.lsp.nav.refs_open) return Check_Exact(c, "closed");
+  std::vector<std::string> rows = code_editor::editor_references_drawn(t->editor, t->drawn);
+  const bool header = !rows.empty() && !rows[0].empty();
+  size_t drawnRows = 0;
+  bool found = false;
+  std::string all;
+  const bool preview = c.expected.starts_with("preview ");
+  const std::string_view want = preview ? std::string_view(c.expected).substr(8) : std::string_view();
+  for (size_t i = 1; i < rows.size(); ++i) {
+    if (rows[i].empty()) continue;
+    ++drawnRows;
+    found = found || rows[i].find(want) != std::string::npos;
+    all += (all.empty() ? "" : " | ") + rows[i];
   }
-  std::string v = e->lsp.nav.refs_open ? std::to_string(e->lsp.nav.refs.size()) : "closed";
-  return {v, v == c.expected || (c.expected == "open" && e->lsp.nav.refs_open)};
+  if (preview) return {all, header && found};
+  std::string v = header ? std::to_string(drawnRows) : "not drawn";
+  return {v, v == c.expected || (c.expected == "open" && header)};
 }
 
 // Child processes of the editor running the server's program (compared by

@@ -702,6 +702,12 @@ bool sendMessage(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
     if (!integer()) return failed(bad);
     return queued(ctx, l, Msg_Make(Viewport_Resized{float(n)}));
   }
+  // The asset tree's height in pixels, as a drag of the divider above the
+  // preview pane sets it.
+  if (name == "Browser_Tree_Resized") {
+    if (!integer()) return failed(bad);
+    return queued(ctx, l, Msg_Make(Browser_Tree_Resized{float(n)}));
+  }
   if (name == "Asset_Filter_Changed") {
     // The asset's index, then the filter by its value name.
     auto [index, filter] = splitFirst(value);

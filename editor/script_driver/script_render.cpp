@@ -41,6 +41,35 @@ const orvel::Paint_Log* Script_LastPaint() {
   return g_paintedOne ? &g_painted : nullptr;
 }
 
+std::vector<Painted_Text> Script_PaintedTexts(const orvel::Paint_Log& log, orvel::Rect area) {
+  auto inside = [](const orvel::Rect& r, float x, float y) {
+    return x >= r.x - 0.5f && x <= r.x + r.w + 0.5f && y >= r.y - 0.5f && y <= r.y + r.h + 0.5f;
+  };
+  std::vector<Painted_Text> out;
+  std::vector<orvel::Rect> clips;
+  bool lastShown = false;
+  for (const orvel::Paint_Record& r : log.records) {
+    if (r.op == orvel::Paint_Op::Push_Clip) {
+      clips.push_back(r.rect);
+    } else if (r.op == orvel::Paint_Op::Pop_Clip) {
+      if (!clips.empty()) clips.pop_back();
+    } else if (r.op == orvel::Paint_Op::Text) {
+      // The line's left end, in the middle of its letters (the record's y
+      // is the baseline, its h the size).
+      const float x = r.rect.x + 1, y = r.rect.y - r.rect.h * 0.35f;
+      bool shown = inside(area, x, y);
+      for (const orvel::Rect& c : clips) shown = shown && inside(c, x, y);
+      if (r.continues && lastShown) {
+        if (shown) out.back().text += (r.continues == 1 ? " " : "") + r.text;
+        continue;
+      }
+      lastShown = shown;
+      if (shown) out.push_back({r.text, r.color});
+    }
+  }
+  return out;
+}
+
 std::string Script_PicturePath(std::string_view path, std::string* why) {
   namespace fs = std::filesystem;
   const char* work = std::getenv("AMBERVANE_SCRIPT_WORK");

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "orvel/core/types.h"
+
 namespace orvel {
 struct Renderer;
 struct Paint_Log;
@@ -35,5 +37,16 @@ void Script_FramePainted(orvel::Renderer* r);
 // Painting is recorded from the first call on, so that call (and any before
 // the frame after it is painted) has nothing yet: null.
 const orvel::Paint_Log* Script_LastPaint();
+
+// A text a painting showed, a wrapped text's lines joined back into one,
+// and the colour it was painted in.
+struct Painted_Text {
+  std::string text;
+  orvel::Color color;
+};
+// The texts of log whose line sits inside area and inside every clip it
+// was painted under (a text scrolled or clipped away is not shown), in
+// painting order.
+std::vector<Painted_Text> Script_PaintedTexts(const orvel::Paint_Log& log, orvel::Rect area);
 
 }  // namespace ambervane_editor

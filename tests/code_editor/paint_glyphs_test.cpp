@@ -260,5 +260,106 @@ TEST(PaintGlyphs, APopupIsReadFromTheGlyphsItPainted) {
   EXPECT_EQ(editor_popup_drawn(closed.e, closed.drawn, "tooltip"), "closed");
 }
 
+// The signature popup is read from the glyphs the frame painted: the
+// active parameter is the text painted in its colour, so a choice held but
+// not painted yet, a popup not drawn at all and a parameter drawn as hollow
+// boxes read as the frame shows them, not as the popup holds them.
+TEST(PaintGlyphs, TheSignatureIsReadFromTheGlyphsAndTheirColour) {
+  struct Case {
+    const char* what;
+    bool paint;         // painted after the popup opened
+    int chosen;         // the signature chosen after that painting (-1 none)
+    bool paintAgain;    // painted again after the choice
+    bool boxes;         // the glyph 'b' was a hollow box
+    const char* shown;  // what the frame shows
+  };
+  const Case cases[] = {
+      {"drawn", true, -1, false, false, "1/2 int a"},
+      {"held, not drawn yet", false, -1, false, false, "1/1 "},
+      {"the other signature chosen, not drawn again", true, 1, false, false, "1/2 int a"},
+      {"the other signature chosen and drawn", true, 1, true, false, "2/2 int b"},
+      {"the parameter drawn as a hollow box", true, 1, true, true, "2/2 int \uFFFD"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Painted p("int a;\nint v = add(\nint c;\n");
+    ASSERT_TRUE(p.font.face);
+    lsp::Editor_Lsp& L = p.e.lsp;
+    L.server.lsp_enabled = true;
+    L.server.client.signatures = {
+        lsp::Signature{.label = "int add(int a, int b)", .parameters = {"int a", "int b"}},
+        lsp::Signature{
+            .label = "int add(int a, int b, int c)", .parameters = {"int a", "int b", "int c"}, .active_parameter = 1}};
+    L.signature.active = true;
+    p.e.buffer.cursors[0].caret = p.e.buffer.cursors[0].anchor = {1, 12};
+    if (c.paint) p.paint();
+    if (c.chosen >= 0) L.signature.chosen = c.chosen;
+    if (c.paintAgain) p.paint();
+    if (c.boxes)
+      for (Drawn_Glyph& g : p.drawn)
+        if (g.cp == 'b') g.missing = true;
+    const std::string got = editor_signature_drawn(p.e, p.drawn);
+    EXPECT_EQ(got, c.shown);
+    // What reading the popup instead of the frame would have answered.
+    lsp::Signature_Parts parts;
+    ASSERT_TRUE(lsp::Editor_Lsp_SignatureParts(L, &parts));
+    const std::string held = std::to_string(parts.index + 1) + "/" + std::to_string(parts.count) + " " + parts.active;
+    EXPECT_EQ(got == held, c.paint && (c.chosen < 0 || c.paintAgain) && !c.boxes) << got << " against " << held;
+  }
+  Painted closed("x");
+  EXPECT_EQ(editor_signature_drawn(closed.e, closed.drawn), "closed");
+}
+
+// The peek view and the references panel are read from the glyphs the
+// frame painted: held but not painted reads empty, and only the lines the
+// box or the panel showed are there.
+TEST(PaintGlyphs, ThePeekViewAndTheReferencesAreReadFromTheFrame) {
+  std::string text;
+  for (int i = 0; i < 12; ++i) text += "int v" + std::to_string(i) + " = " + std::to_string(i) + ";\n";
+  {
+    Painted p(text);
+    ASSERT_TRUE(p.font.face);
+    lsp::Peek_View& v = p.e.lsp.nav.peek;
+    v.open = true;
+    v.path = "/project/scripts/other.h";
+    v.line = 11;
+    v.first_line = 9;
+    for (int i = 0; i < 40; ++i) v.lines.push_back("int other" + std::to_string(i) + "();");
+    EXPECT_EQ(editor_peek_drawn(p.e, p.drawn), "") << "held, but no frame drew it";
+    p.paint();
+    const std::string got = editor_peek_drawn(p.e, p.drawn);
+    EXPECT_TRUE(got.starts_with("other.h:12 (")) << got;
+    EXPECT_TRUE(got.ends_with(" lines from 10)")) << got;
+    // The box shows fewer lines than the view holds (the old answer said 40).
+    EXPECT_EQ(got.find("(40 lines"), std::string::npos) << got;
+    EXPECT_NE(got.find(" lines from"), std::string::npos) << got;
+    p.e.lsp.nav.peek.open = false;
+    EXPECT_EQ(editor_peek_drawn(p.e, p.drawn), "closed");
+  }
+  {
+    Painted p(text);
+    lsp::Nav_State& n = p.e.lsp.nav;
+    n.refs_open = true;
+    n.refs_name = "twice";
+    for (int i = 0; i < 30; ++i)
+      n.refs.push_back(
+          lsp::Ref_Item{.path = "/project/a.cpp", .line = i, .preview = "twice(" + std::to_string(i) + ")"});
+    std::vector<std::string> rows = editor_references_drawn(p.e, p.drawn);
+    for (const std::string& r : rows) EXPECT_EQ(r, "") << "held, but no frame drew it";
+    p.paint();
+    rows = editor_references_drawn(p.e, p.drawn);
+    ASSERT_GE(rows.size(), 2u);
+    EXPECT_TRUE(rows[0].starts_with("REFERENCES")) << rows[0];
+    EXPECT_NE(rows[1].find("twice(0)"), std::string::npos) << rows[1];
+    std::string all;
+    for (const std::string& r : rows) all += r + "|";
+    // The list holds thirty rows; the panel shows a few.
+    EXPECT_EQ(all.find("twice(29)"), std::string::npos) << all;
+    EXPECT_LT(rows.size(), 30u);
+    n.refs_open = false;
+    EXPECT_TRUE(editor_references_drawn(p.e, p.drawn).empty());
+  }
+}
+
 }  // namespace
 }  // namespace code_editor

@@ -534,6 +534,12 @@ void paint_text(Renderer* r, const View_Text& t, Rect rect) {
         p_rect(r, {rect.x + x0, top, x1 - x0, lh}, t.color_selection, 0);
       }
       p_text(r, expand ? expand_tabs(line) : line, rect.x, top + asc, t.color, t.size, t.font);
+      // A line the wrap broke off (not one after a line break) goes on the
+      // one before it.
+      if (t_log && !expand && top > rect.y && !t_log->records.empty() && ls > 0 && ls <= t.str.size()) {
+        const char before = t.str[ls - 1];
+        if (before != '\n' && before != '\r') t_log->records.back().continues = before == ' ' ? 1 : 2;
+      }
       top += lh;
     }
   };

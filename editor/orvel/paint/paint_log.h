@@ -17,6 +17,9 @@ struct Paint_Record {
   Color color;
   float radius = 0;
   std::string text;  // Text: the drawn string; Image: the key
+  // Text: this line goes on the previous Text record's, a wrapped text's
+  // next line (1 after the space the wrap took out, 2 straight after it).
+  uint8_t continues = 0;
 };
 
 struct Paint_Log {
