@@ -9,7 +9,8 @@
 
 #include "editor/dialogue/dialogue_edit.h"
 #include "editor/main_view/view_live.h"
-#include "editor/main_view/git_plugin_menus.h"
+#include "editor/main_view/plugin_menus.h"
+#include "editor/main_view/tool_views.h"
 #include "editor/store/selection.h"
 #include "editor/store/state.h"
 #include "editor/timeline/state_machine_edit.h"
@@ -182,6 +183,7 @@ void mixerItems(const State& s, const Ctx_Graph& t, std::vector<Item>& out) {
 }  // namespace
 
 void ContextMenu_PanelItems(const State& s, std::vector<Item>& out, const Ctx_Graph& t) {
+  if (const ToolView* tool = Tool_ViewOfGraph(t.graph)) return tool->menuItems(s, t, out);
   switch (t.graph) {
     case GraphKind::States: statesItems(s, t, out); break;
     case GraphKind::Dialogue: dialogueItems(s, t, out); break;
@@ -190,7 +192,6 @@ void ContextMenu_PanelItems(const State& s, std::vector<Item>& out, const Ctx_Gr
     case GraphKind::Timeline_Key: timelineKeyItems(s, t, out); break;
     case GraphKind::Mixer_Bus: mixerItems(s, t, out); break;
     case GraphKind::Live_Node: Live_MenuItems(s, t, out); break;
-    case GraphKind::Git_Change: ContextMenu_GitItems(s, t, out); break;
     case GraphKind::Plugin: ContextMenu_PluginItems(s, t, out); break;
     case GraphKind::Animation:
       out.push_back(msgItem(fmt::format("Start at Frame {}", t.item), Msg_Make(Anim_Frame_Clicked{t.item, false})));

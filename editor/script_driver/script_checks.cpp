@@ -28,6 +28,7 @@
 #include "editor/main_view/mixer_widgets.h"
 #include "editor/main_view/preview_pane.h"
 #include "editor/main_view/status_bar.h"
+#include "editor/script_driver/tool_checks.h"
 #include "editor/main_view/viewport_view.h"
 #include "editor/project/project_paths.h"
 #include "editor/store/audio_preview.h"
@@ -961,15 +962,18 @@ Outcome Check_NotBuilt(std::string_view name) {
 
 namespace {
 
-// The tables runCheck asks in turn; the first row of a name answers.
-std::array<std::span<const CheckRow>, 7> checkTables() {
-  return {std::span<const CheckRow>(kChecks),
-          Script_NodeChecks(),
-          Script_ProjectChecks(),
-          Script_AnimChecks(),
-          Script_SettingsChecks(),
-          Script_PlayChecks(),
-          Script_KeyboardChecks()};
+// The tables runCheck asks in turn, the driver's own then the tools'; the
+// first row of a name answers.
+std::vector<std::span<const CheckRow>> checkTables() {
+  std::vector<std::span<const CheckRow>> tables = {std::span<const CheckRow>(kChecks),
+                                                   Script_NodeChecks(),
+                                                   Script_ProjectChecks(),
+                                                   Script_AnimChecks(),
+                                                   Script_SettingsChecks(),
+                                                   Script_PlayChecks(),
+                                                   Script_KeyboardChecks()};
+  for (const ToolChecks* tool : Tool_Checks()) tables.push_back(tool->checks);
+  return tables;
 }
 
 }  // namespace

@@ -15,7 +15,6 @@
 #include "editor/main_view/dialog_layer.h"
 #include "editor/project/data_resources.h"
 #include "editor/plugins/plugin_host.h"
-#include "editor/project/git_snapshot.h"
 #include "editor/script_driver/script_check_kit.h"
 #include "editor/script_driver/script_code_language.h"
 #include "editor/settings/keymap.h"
@@ -30,16 +29,6 @@ namespace {
 using K = ambervane::SceneNodeKind;
 
 std::string count(size_t n) { return std::to_string(n); }
-
-const char* gitAvailability(GitAvailability a) {
-  switch (a) {
-    case GitAvailability::Missing: return "Missing";
-    case GitAvailability::Not_Repo: return "Not_Repo";
-    case GitAvailability::Repo: return "Repo";
-    case GitAvailability::Broken: return "Broken";
-    default: return "Unknown";
-  }
-}
 
 // An index word; false when it is no whole decimal number.
 bool indexOf(const std::string& word, int64_t* out) {
@@ -559,31 +548,6 @@ const CheckRow kProjectChecks[] = {
     {"new_data_dialog", [](const CheckCtx& c) { return Check_Exact(c, Check_OpenClosed(c.s.newData.open)); }},
     {"new_event_dialog", [](const CheckCtx& c) { return Check_Exact(c, Check_OpenClosed(c.s.newEvent.open)); }},
     {"listener_dialog", [](const CheckCtx& c) { return Check_Exact(c, Check_OpenClosed(c.s.listenerDialog.open)); }},
-    {"git_discard_dialog",
-     [](const CheckCtx& c) { return Check_Exact(c, Check_OpenClosed(!c.s.git.discardPath.empty())); }},
-    {"git_switch_dialog",
-     [](const CheckCtx& c) { return Check_Exact(c, Check_OpenClosed(!c.s.git.switchAsk.empty())); }},
-    {"git_identity_dialog", [](const CheckCtx& c) { return Check_Exact(c, Check_OpenClosed(c.s.git.identityAsk)); }},
-    {"git",
-     [](const CheckCtx& c) {
-       const GitState& g = c.s.git;
-       return Check_Exact(c, g.busy || g.reading || g.refreshWanted ? "busy" : "idle");
-     }},
-    {"git_state",
-     [](const CheckCtx& c) { return Check_Exact(c, gitAvailability(Git_Snapshot(c.s.git).availability)); }},
-    {"git_branch", [](const CheckCtx& c) { return Check_Exact(c, Git_Snapshot(c.s.git).branch); }},
-    {"git_changes", [](const CheckCtx& c) { return Check_Exact(c, count(Git_Snapshot(c.s.git).changes.size())); }},
-    {"git_staged",
-     [](const CheckCtx& c) {
-       const GitSnapshot& g = Git_Snapshot(c.s.git);
-       return Check_Exact(c, count(size_t(std::count_if(g.changes.begin(), g.changes.end(), GitChange_Staged))));
-     }},
-    {"git_commits", [](const CheckCtx& c) { return Check_Exact(c, count(Git_Snapshot(c.s.git).log.size())); }},
-    {"git_last_commit",
-     [](const CheckCtx& c) {
-       const GitSnapshot& g = Git_Snapshot(c.s.git);
-       return Check_Exact(c, g.log.empty() ? std::string("none") : g.log[0].subject);
-     }},
     {"plugin",
      [](const CheckCtx& c) {
        auto [name, rest] = Check_FieldAndValue(c.expected);
@@ -594,12 +558,6 @@ const CheckRow kProjectChecks[] = {
          v = names[size_t(r.status)];
        }
        return Check_FieldValue(rest, v);
-     }},
-    {"git_diff", [](const CheckCtx& c) { return Check_Exact(c, Check_OrNone(c.s.git.diffPath)); }},
-    {"git_diff_contains",
-     [](const CheckCtx& c) -> Outcome {
-       if (c.s.git.diffText.find(c.expected) != std::string::npos) return {std::string(c.expected), true};
-       return {"(not in the diff)", false};
      }},
     {"export_enabled", exportEnabled},
     {"globals", [](const CheckCtx& c) { return Check_Exact(c, Check_GlobalNames(c.s.project.globals)); }},

@@ -15,6 +15,7 @@
 #include "editor/store/browser_rows.h"
 #include "editor/store/console_log.h"
 #include "editor/store/selection.h"
+#include "editor/store/tool_updates.h"
 #include "editor/store/update.h"
 #include "orvel/services/file_io.h"
 
@@ -271,7 +272,10 @@ bool endsInlineRename(const Msg& m) {
     }
   }
   if (const Scene_Action* a = Msg_Get<Scene_Action>(m)) return a->op == SceneOp::Play;
-  return Msg_Get<Recent_Project_Chosen>(m) || Msg_Get<Git_Op_Requested>(m);
+  if (Msg_Get<Recent_Project_Chosen>(m)) return true;
+  for (const ToolUpdate* tool : Tool_Updates())
+    if (tool->leavesProject && tool->leavesProject(m)) return true;
+  return false;
 }
 
 }  // namespace

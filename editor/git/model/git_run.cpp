@@ -1,7 +1,7 @@
 // The git runner: posix_spawn with an argument vector (never a shell), the
 // project folder as working directory, /dev/null as input, and one poll
 // loop over both output pipes.
-#include "editor/project/git_run.h"
+#include "editor/git/model/git_run.h"
 
 #include <fcntl.h>
 #include <poll.h>

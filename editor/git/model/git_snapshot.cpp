@@ -1,6 +1,6 @@
 // The repository snapshot: what the Git tab, the status bar and the
 // operations' checks know of the repository, read in one go.
-#include "editor/project/git_snapshot.h"
+#include "editor/git/model/git_snapshot.h"
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -15,7 +15,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "editor/project/git_run.h"
+#include "editor/git/model/git_run.h"
 #include "editor/project/outside_editor.h"
 #include "engine/core/join_path.h"
 
