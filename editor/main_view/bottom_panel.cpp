@@ -12,7 +12,6 @@
 #include "editor/main_view/dialogue_panel.h"
 #include "editor/main_view/plugins_panel.h"
 #include "editor/main_view/log_view.h"
-#include "editor/main_view/mixer_panel.h"
 #include "editor/main_view/panel_chrome.h"
 #include "editor/main_view/tiles_panel.h"
 #include "editor/main_view/tool_views.h"
@@ -41,7 +40,6 @@ std::string_view tabTip(BottomTab t) {
     case BottomTab::Console: return "The game's log while it plays, and the editor's messages";
     case BottomTab::Output: return "Builds and exports";
     case BottomTab::Animation: return "The selected sprite's animations";
-    case BottomTab::Mixer: return "The mix buses";
     case BottomTab::Tiles: return "Paint the selected TileMap";
     case BottomTab::Timeline: return "The selected Animator's keyframe clips";
     case BottomTab::Live: return "The game running from Play: pause, step, frame times, its nodes' values";
@@ -185,7 +183,6 @@ View tabBody(const State& s, orvel::Ctx<Msg>* ctx) {
     case BottomTab::Timeline: return TimelinePanel(ctx, s);
     case BottomTab::States: return StatesPanel(ctx, s);
     case BottomTab::Dialogue: return DialoguePanel(ctx, s);
-    case BottomTab::Mixer: return MixerPanel(ctx, s);
     case BottomTab::Plugins: return PluginsPanel(ctx, s);
     case BottomTab::Live: return LivePanel(ctx, s);
     default: break;

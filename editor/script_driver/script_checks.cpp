@@ -25,7 +25,6 @@
 #include "editor/store/state.h"
 #include "editor/main_view/context_menu_view.h"
 #include "editor/main_view/keymap_shortcuts.h"
-#include "editor/main_view/mixer_widgets.h"
 #include "editor/main_view/preview_pane.h"
 #include "editor/main_view/status_bar.h"
 #include "editor/script_driver/tool_checks.h"
@@ -871,15 +870,6 @@ const CheckRow kChecks[] = {
     {"preview_visible", previewVisible},
     // The audio preview player: playing or stopped; and the number of
     // effects on the chain of the bus it plays through and on Master's.
-    // "KEY sounding|silent": a Mixer tab meter shows a level above -50 dB.
-    {"meter",
-     [](const CheckCtx& c) {
-       std::vector<std::string> w = Check_Words(c.expected);
-       if (w.size() < 2) return Check_Fail("expected a meter's key and sounding or silent");
-       const float db = levelMeter_Shown(w[0]);
-       std::string v = db > -50 ? "sounding" : "silent";
-       return Outcome{fmt::format("{} ({:.1f} dB)", v, db), v == Check_Join(w, 1)};
-     }},
     {"audio", [](const CheckCtx& c) { return Check_Exact(c, AudioPreview_Status().playing ? "playing" : "stopped"); }},
     // How the preview holds its sound: "streamed" (read from its file while
     // it plays), "decoded" (a copy in memory) or "none".

@@ -457,7 +457,6 @@ const CheckRow kProjectChecks[] = {
      [](const CheckCtx& c) { return Check_Exact(c, Check_OpenClosed(!c.s.exporting.asking.empty())); }},
     {"asset", asset},
     {"buses", [](const CheckCtx& c) { return Check_Exact(c, count(c.s.project.buses.size())); }},
-    {"bus_selection", [](const CheckCtx& c) { return Check_Exact(c, std::to_string(c.s.mixer.bus)); }},
     {"bus", bus},
     {"bus_effect", busEffect},
     {"chord", chord},

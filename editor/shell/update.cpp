@@ -6,7 +6,6 @@
 
 #include "base/short_text.h"
 #include "editor/inspector/inspector_edit.h"
-#include "editor/mixer/mixer_edit.h"
 #include "editor/project/modified_mark.h"
 #include "editor/session/history.h"
 #include "editor/store/scene_queries.h"
@@ -178,7 +177,8 @@ void followUps(State& s, int64_t inPrimary, const BrowserSelection& inBrowser, c
     s.atlas.path.clear();
   if (primaryMoved || (browserChosen && s.browser.selected.kind != 0) || s.mixer.bus >= int64_t(s.project.buses.size()))
     s.mixer.bus = -1;
-  Mixer_DropStaleRename(s);
+  for (const ToolUpdate* tool : Tool_Updates())
+    if (tool->afterMessage) tool->afterMessage(s);
 }
 
 bool keepsTimelinePreview(const Msg& m) {

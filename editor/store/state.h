@@ -15,6 +15,7 @@
 
 #include "editor/build_run/export_run.h"
 #include "editor/git/state.h"
+#include "editor/mixer/state.h"
 #include "editor/store/history_records.h"
 #include "editor/values/msg_types.h"
 #include "editor/project/log_line.h"
@@ -532,27 +533,10 @@ struct AtlasEditState {
   std::string path;
   std::vector<AtlasPackRun> packing;
 };
-// The Mixer tab and the bus effects inspector: the bus whose effects the
-// inspector shows (-1: none), the text last typed into a bus's name field
-// (kept while the name is refused, so the field shows what was typed), and
-// a count of added buses: when it changes, the strip row jumps to its end
-// on its next frame. The typed text is dropped once the bus no longer has
-// the name it had after the typing (undo, redo, another project): the
-// field then shows the bus's name.
-struct BusRename {
-  int64_t bus = 0;
-  std::string text;
-  std::string name;  // the bus's name once the typed text was handled
-};
 // Project shaders: how many compile passes wrote a bundle (the scene
 // preview watches it to read its shaders again).
 struct ShaderEditState {
   int64_t bundlesWritten = 0;
-};
-struct MixerState {
-  int64_t bus = -1;
-  BusRename rename;
-  int64_t added = 0;
 };
 
 // Tile painting in the viewport: the Tiles tab's choices and the stroke in

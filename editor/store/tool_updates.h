@@ -23,7 +23,19 @@ struct ToolUpdate {
   // user is typing (an operation that rewrites its files, say): a name
   // still being typed in an inline rename is committed first. Null: none.
   bool (*leavesProject)(const Msg& m);
+  // After every message, once the editors follow the selection: keeps the
+  // tool's own state pointed at things that exist. Null: nothing to keep.
+  void (*afterMessage)(State& s);
+  // When a project was opened (or the same one read again), and when it was
+  // saved: the tool forgets what belonged to the project before, or notes
+  // that its files may have changed. Null: nothing to do.
+  void (*projectOpened)(State& s);
+  void (*projectSaved)(State& s);
 };
+
+// Runs every tool's projectOpened, or projectSaved, hook.
+void Tool_ProjectOpened(State& s);
+void Tool_ProjectSaved(State& s);
 
 // Every tool's record, in tool name order.
 std::span<const ToolUpdate* const> Tool_Updates();

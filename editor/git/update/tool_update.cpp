@@ -13,6 +13,9 @@ constinit const ToolUpdate kToolUpdate{
     .menuGraph = GraphKind::Git_Change,
     // An operation may check out other files, or reopen the project.
     .leavesProject = [](const Msg& m) { return Msg_Get<Git_Op_Requested>(m) != nullptr; },
+    // Another project, or this one saved: its files may have changed.
+    .projectOpened = [](State& s) { s.git.refreshWanted = true; },
+    .projectSaved = [](State& s) { s.git.refreshWanted = true; },
 };
 
 }  // namespace ambervane_editor::git_tool
