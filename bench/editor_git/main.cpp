@@ -25,8 +25,8 @@
 #include <thread>
 
 #include "editor/main_view/context_menu_view.h"
-#include "editor/main_view/git_panel.h"
-#include "editor/project/git_snapshot.h"
+#include "editor/git/view/git_panel.h"
+#include "editor/git/model/git_snapshot.h"
 #include "editor/store/state.h"
 #include "orvel/render/renderer.h"
 #include "support/files.h"

@@ -26,7 +26,7 @@
 #include "../bench_report.h"
 #include "../bench_thread_time.h"
 #include "editor/build_run/toolchain.h"
-#include "editor/main_view/mixer_panel.h"
+#include "editor/mixer/view/mixer_panel.h"
 #include "editor/shader/shader_compile_pass.h"
 #include "editor/shader/shader_edit.h"
 #include "editor/store/audio_preview.h"

@@ -10,12 +10,11 @@
 #include "editor/store/state.h"
 #include "editor/main_view/animation_panel.h"
 #include "editor/main_view/dialogue_panel.h"
-#include "editor/main_view/git_panel.h"
 #include "editor/main_view/plugins_panel.h"
 #include "editor/main_view/log_view.h"
-#include "editor/main_view/mixer_panel.h"
 #include "editor/main_view/panel_chrome.h"
 #include "editor/main_view/tiles_panel.h"
+#include "editor/main_view/tool_views.h"
 #include "editor/main_view/view_states.h"
 #include "editor/main_view/view_timeline.h"
 #include "editor/main_view/workspace_layout.h"
@@ -36,18 +35,18 @@ constexpr size_t kTabs = 11;
 
 // Each tab's own tooltip: a short line on what it shows.
 std::string_view tabTip(BottomTab t) {
+  if (const ToolView* tool = Tool_ViewOfTab(t)) return tool->tip;
   switch (t) {
     case BottomTab::Console: return "The game's log while it plays, and the editor's messages";
     case BottomTab::Output: return "Builds and exports";
     case BottomTab::Animation: return "The selected sprite's animations";
-    case BottomTab::Mixer: return "The mix buses";
-    case BottomTab::Git: return "Version control";
     case BottomTab::Tiles: return "Paint the selected TileMap";
     case BottomTab::Timeline: return "The selected Animator's keyframe clips";
     case BottomTab::Live: return "The game running from Play: pause, step, frame times, its nodes' values";
     case BottomTab::States: return "The selected StateMachine's graph";
     case BottomTab::Dialogue: return "A conversation's nodes and lines";
     case BottomTab::Plugins: return "The project's editor plugins and their commands";
+    default: break;  // a tool's own tab: its record gave the tip
   }
   return {};
 }
@@ -166,6 +165,7 @@ View tabStrip(orvel::Ctx<Msg>* ctx, const State& s, float buttonsWidth) {
 
 View tabBody(const State& s, orvel::Ctx<Msg>* ctx) {
   const orvel::Theme& th = *ctx->theme;
+  if (const ToolView* tool = Tool_ViewOfTab(s.layout.bottomTab)) return tool->panel(ctx, s);
   switch (s.layout.bottomTab) {
     case BottomTab::Console: return logView(ctx, s.log, "Console is empty.", "console-scroll", false, s.logReveal);
     case BottomTab::Output:
@@ -175,8 +175,6 @@ View tabBody(const State& s, orvel::Ctx<Msg>* ctx) {
     case BottomTab::Timeline: return TimelinePanel(ctx, s);
     case BottomTab::States: return StatesPanel(ctx, s);
     case BottomTab::Dialogue: return DialoguePanel(ctx, s);
-    case BottomTab::Mixer: return MixerPanel(ctx, s);
-    case BottomTab::Git: return GitPanel(ctx, s);
     case BottomTab::Plugins: return PluginsPanel(ctx, s);
     case BottomTab::Live: return LivePanel(ctx, s);
   }

@@ -1,5 +1,5 @@
-// The dialog layer, the unsaved-changes prompt, the About dialog, the
-// discard-changes prompt and the prompt before leaving commits behind.
+// The dialog layer (the editor's dialogs, then the tools'), the
+// unsaved-changes prompt and the About dialog.
 #include "editor/main_view/dialog_layer.h"
 #include "editor/main_view/panel_chrome.h"
 
@@ -14,11 +14,10 @@
 
 #include "ambervane_images/images.h"
 #include "editor/export_run/export_prompt.h"
-#include "editor/project/git_ops.h"
-#include "editor/project/git_run.h"
 #include "editor/store/state.h"
 #include "editor/store/web_links.h"
 #include "editor/main_view/status_bar.h"
+#include "editor/main_view/tool_views.h"
 #include "orvel/core/temp_arena.h"
 #include "orvel/render/image_cache.h"
 #include "orvel/render/renderer.h"
@@ -34,11 +33,7 @@ namespace {
 
 using orvel::View;
 
-constexpr GitOp kGitDiscard = GitOp::Discard;
-// The widest card of a prompt that fits its content, and the discard
-// prompt's card.
-constexpr float kPromptCardWidth = 480;
-constexpr float kDiscardCardWidth = 440;
+constexpr float kPromptCardWidth = kDialogPromptCardWidth;
 constexpr orvel::Key kTopOnlyKeys[3] = {orvel::Key::Escape, orvel::Key::Enter, orvel::Key::Space};
 
 View text(const orvel::Theme&, std::string_view str, orvel::Color c, float size, float wrap = 0) {
@@ -48,21 +43,17 @@ View text(const orvel::Theme&, std::string_view str, orvel::Color c, float size,
 Msg confirmChosen(ConfirmChoice c) { return Msg_Make(Confirm_Chosen{c}); }
 Msg confirmCancelled() { return confirmChosen(ConfirmChoice::Cancel); }
 Msg aboutClosed() { return Msg_Make(About_Closed{}); }
-Msg discardCancelled() { return Msg_Make(Git_Discard_Asked{std::string()}); }
-Msg switchCancelled() { return Msg_Make(Git_Switch_Asked{std::string()}); }
-Msg onKeepBranch(std::string_view v) { return Msg_Make(Git_New_Branch_Changed{std::string(v)}); }
-Msg identityCancelled() { return Msg_Make(Git_Identity_Changed{{}, {}, false, false}); }
-
-// The framework's dialog with the layer's rule: only the dialog on top
-// dismisses on Escape.
 View layered(orvel::Ctx<Msg>* ctx, const DialogKeys& keys, bool open, const View& content, Msg (*dismiss)(),
              std::string_view key, std::string_view focusKey, float width) {
-  orvel::Widget_ID focus = focusKey.empty() ? 0 : orvel::widget_id_from_text(focusKey);
-  if (!open)
-    return orvel::dialog<Msg>(ctx, false, orvel::View_Spacer{}, nullptr, orvel::widget_id_from_text(key), 0, 0,
-                              kPromptCardWidth);
-  return orvel::dialog(ctx, true, content, keys.top() ? dismiss : nullptr, orvel::widget_id_from_text(key), focus,
-                       width, kPromptCardWidth);
+  return Dialog_Layered(ctx, keys, open, content, dismiss, key, focusKey, width);
+}
+
+// The `k`th dialog of the tools', null past the last.
+const ToolDialog* toolDialog(int k) {
+  for (const ToolView* tool : Tool_Views())
+    for (const ToolDialog& d : tool->dialogs)
+      if (k-- == 0) return &d;
+  return nullptr;
 }
 
 // The application's picture decoded to RGBA rows (the surface is the
@@ -98,6 +89,16 @@ bool aboutLogo(orvel::Ctx<Msg>* ctx) {
 }
 
 }  // namespace
+
+View Dialog_Layered(orvel::Ctx<Msg>* ctx, const DialogKeys& keys, bool open, const View& content, Msg (*dismiss)(),
+                    std::string_view key, std::string_view focusKey, float width) {
+  orvel::Widget_ID focus = focusKey.empty() ? 0 : orvel::widget_id_from_text(focusKey);
+  if (!open)
+    return orvel::dialog<Msg>(ctx, false, orvel::View_Spacer{}, nullptr, orvel::widget_id_from_text(key), 0, 0,
+                              kPromptCardWidth);
+  return orvel::dialog(ctx, true, content, keys.top() ? dismiss : nullptr, orvel::widget_id_from_text(key), focus,
+                       width, kPromptCardWidth);
+}
 
 orvel::Button_Options Dialog_ButtonStyle(std::string_view key, orvel::Color bg, orvel::Color fg, float size) {
   orvel::Button_Options o;
@@ -136,18 +137,28 @@ bool DialogLayer_IsOpen(const State& s, DialogLayer d) {
     case DialogLayer::Component_Prompt: return s.componentClose.open;
     case DialogLayer::Code_Prompt: return s.code.closeDialog;
     case DialogLayer::About: return s.layout.aboutOpen;
-    case DialogLayer::Git_Discard: return !s.git.discardPath.empty();
-    case DialogLayer::Git_Switch: return !s.git.switchAsk.empty();
-    case DialogLayer::Git_Identity: return s.git.identityAsk;
-    // Dialogs whose records the editor does not hold yet.
-    default: return false;
+    default: break;
   }
+  if (d >= DialogLayer::Tools && d < DialogLayer::None) {
+    const ToolDialog* tool = toolDialog(int(d) - int(DialogLayer::Tools));
+    return tool && tool->open(s);
+  }
+  // Dialogs whose records the editor does not hold yet.
+  return false;
 }
 
 DialogLayer DialogLayer_Topmost(const State& s) {
-  for (int d = int(DialogLayer::None) - 1; d >= 0; --d)
+  int tools = 0;
+  while (toolDialog(tools)) ++tools;
+  for (int d = int(DialogLayer::Tools) + tools - 1; d >= 0; --d)
     if (DialogLayer_IsOpen(s, DialogLayer(d))) return DialogLayer(d);
   return DialogLayer::None;
+}
+
+void DialogLayer_ToolViews(const State& s, orvel::Ctx<Msg>* ctx, std::vector<View>& out) {
+  int layer = int(DialogLayer::Tools);
+  for (const ToolView* tool : Tool_Views())
+    for (const ToolDialog& d : tool->dialogs) out.push_back(d.view(s, ctx, DialogLayer(layer++)));
 }
 
 // An open context menu counts too: its rows take the pointer and Escape.
@@ -359,135 +370,6 @@ View aboutDialogView(const State& s, orvel::Ctx<Msg>* ctx) {
             th.spacing_sm, th.spacing_lg, 0, 0, Main_Align::Start, Cross_Align::Center);
   }
   return layered(ctx, keys, s.layout.aboutOpen, content, aboutClosed, "about-dialog", "", 420);
-}
-
-View gitDiscardDialog(const State& s, orvel::Ctx<Msg>* ctx) {
-  using namespace orvel;
-  const Theme& th = *ctx->theme;
-  DialogKeys keys(ctx, s, DialogLayer::Git_Discard);
-  bool open = !s.git.discardPath.empty();
-  View content = View_Spacer{};
-  if (open) {
-    // Whether the file is new comes from the repository's status, which is
-    // not read yet: the prompt speaks of a tracked file.
-    View buttons =
-        row({flex(View_Spacer{}),
-             button(ctx, "Cancel", discardCancelled(), Dialog_ButtonStyle("git-discard-cancel", th.surface, th.fg)),
-             button(ctx, "Discard", Msg_Make(Git_Op_Requested{kGitDiscard, s.git.discardPath}),
-                    Dialog_ButtonStyle("git-discard-confirm", th.danger))},
-            th.spacing_sm, 0, 0, 0, Main_Align::Start, Cross_Align::Center);
-    // The path and the line under it wrap inside the card.
-    const float wrap = Dialog_TextWidth(th, kDiscardCardWidth, th.spacing_lg);
-    content = col({text(th, "Discard the changes to " + s.git.discardPath + "?", th.fg, th.font_lg, wrap),
-                   text(th, "It goes back to how it was at the last commit.", th.fg_muted, th.font_sm, wrap),
-                   text(th, "This can't be undone.", th.fg_muted, th.font_sm), buttons},
-                  th.spacing_sm, th.spacing_lg, 0, 0, Main_Align::Start, Cross_Align::Stretch);
-  }
-  // The safe answer is focused, as in the other prompts that can't be undone.
-  return layered(ctx, keys, open, content, discardCancelled, "git-discard-dialog", "git-discard-cancel",
-                 kDiscardCardWidth);
-}
-
-View gitSwitchDialog(const State& s, orvel::Ctx<Msg>* ctx) {
-  using namespace orvel;
-  const Theme& th = *ctx->theme;
-  DialogKeys keys(ctx, s, DialogLayer::Git_Switch);
-  bool open = !s.git.switchAsk.empty();
-  View content = View_Spacer{};
-  if (open) {
-    const GitSnapshot& snap = Git_Snapshot(s.git);
-    int64_t n = snap.detachedCommits;
-    const std::string& target = s.git.switchAsk;
-    bool named = !Git_Trim(s.git.newBranch).empty();
-    View name = text_input_simple<Msg>(ctx, s.git.newBranch, onKeepBranch, widget_id_from_text("git-keep-branch"),
-                                       {.placeholder = "Name of the new branch"});
-    View buttons =
-        row({flex(View_Spacer{}),
-             button(ctx, "Cancel", switchCancelled(), Dialog_ButtonStyle("git-switch-cancel", th.surface, th.fg)),
-             button(ctx, "Switch Anyway", Msg_Make(Git_Op_Requested{GitOp::Switch_Leaving, target}),
-                    Dialog_ButtonStyle("git-switch-anyway", th.danger)),
-             button(ctx, "Keep Them, Then Switch",
-                    Msg_Make(Git_Op_Requested{GitOp::Keep_And_Switch, s.git.newBranch + "\n" + target}),
-                    [&] {
-                      Button_Options o = Dialog_ButtonStyle("git-switch-keep");
-                      o.disabled = !named;
-                      return o;
-                    }())},
-            th.spacing_sm, 0, 0, 0, Main_Align::Start, Cross_Align::Center);
-    const float wrap = Dialog_TextWidth(th, kPromptCardWidth, th.spacing_lg);
-    content = col(
-        {text(th, fmt::format("Leave {} commit{} behind?", n, n == 1 ? "" : "s"), th.fg, th.font_lg, wrap),
-         text(th,
-              fmt::format("HEAD is detached, and no branch holds {}. Switching to {} leaves {} where only git "
-                          "reflog finds {}.",
-                          n == 1 ? std::string("the commit made on it") : fmt::format("the {} commits made on it", n),
-                          target, n == 1 ? "it" : "them", n == 1 ? "it" : "them"),
-              th.fg_muted, th.font_sm, wrap),
-         text(th, n == 1 ? "To keep it, name a branch for it:" : "To keep them, name a branch for them:", th.fg_muted,
-              th.font_sm, wrap),
-         name, buttons},
-        th.spacing_sm, th.spacing_lg, 0, 0, Main_Align::Start, Cross_Align::Stretch);
-    // Enter in the name field keeps the commits on that branch, then switches.
-    default_button(ctx, named, Msg_Make(Git_Op_Requested{GitOp::Keep_And_Switch, s.git.newBranch + "\n" + target}));
-  }
-  return layered(ctx, keys, open, content, switchCancelled, "git-switch-dialog", "git-keep-branch", kPromptCardWidth);
-}
-
-View gitIdentityDialog(const State& s, orvel::Ctx<Msg>* ctx) {
-  using namespace orvel;
-  const Theme& th = *ctx->theme;
-  DialogKeys keys(ctx, s, DialogLayer::Git_Identity);
-  const GitState& g = s.git;
-  View content = View_Spacer{};
-  if (g.identityAsk) {
-    // Every field sends the whole prompt with its own part changed.
-    Git_Identity_Changed now{g.identityName, g.identityEmail, g.identityGlobal, true};
-    auto field = [&](std::string_view value, std::string_view k, std::string_view placeholder, bool email) {
-      Text_Input_Result r = _text_input_impl(ctx, value, widget_id_from_text(k), {.placeholder = placeholder});
-      if (r.edited) {
-        Git_Identity_Changed m = now;
-        (email ? m.email : m.name) = std::string(r.new_value);
-        send(ctx, Msg_Make(std::move(m)));
-      }
-      return r.view;
-    };
-    Checkbox_Result everywhere =
-        _checkbox_impl(ctx, g.identityGlobal, "Use them for all my projects (your own git configuration)",
-                       widget_id_from_text("git-identity-global"), th.font_sm);
-    if (everywhere.changed) {
-      Git_Identity_Changed m = now;
-      m.global = everywhere.new_value;
-      send(ctx, Msg_Make(std::move(m)));
-    }
-    GitIdentity who{g.identityGlobal, g.identityName, g.identityEmail, g.message};
-    bool filled = !Git_Trim(g.identityName).empty() && !Git_Trim(g.identityEmail).empty();
-    View buttons = row(
-        {flex(View_Spacer{}),
-         button(ctx, "Cancel", identityCancelled(), Dialog_ButtonStyle("git-identity-cancel", th.surface, th.fg)),
-         button(ctx, "Save and Commit", Msg_Make(Git_Op_Requested{GitOp::Set_Identity, GitOp_IdentityArgument(who)}),
-                [&] {
-                  Button_Options o = Dialog_ButtonStyle("git-identity-save");
-                  o.disabled = !filled || g.busy;
-                  return o;
-                }())},
-        th.spacing_sm, 0, 0, 0, Main_Align::Start, Cross_Align::Center);
-    const float wrap = Dialog_TextWidth(th, kPromptCardWidth, th.spacing_lg);
-    std::vector<View> k = {
-        text(th, "Who is committing?", th.fg, th.font_lg, wrap),
-        text(th,
-             "Git records a name and an e-mail address with every commit, and has none yet. Unless you tick the box, "
-             "they are kept in this project's repository only (.git/config).",
-             th.fg_muted, th.font_sm, wrap),
-        field(g.identityName, "git-identity-name", "Your name", false),
-        field(g.identityEmail, "git-identity-email", "Your e-mail address", true), everywhere.view};
-    // A refusal of the last Save and Commit stays in view here.
-    if (g.opProblem.starts_with("Save your name")) k.push_back(text(th, g.opProblem, th.danger, th.font_sm, wrap));
-    k.push_back(buttons);
-    content =
-        col(std::span<const View>(k), th.spacing_sm, th.spacing_lg, 0, 0, Main_Align::Start, Cross_Align::Stretch);
-  }
-  return layered(ctx, keys, g.identityAsk, content, identityCancelled, "git-identity-dialog", "git-identity-name",
-                 kPromptCardWidth);
 }
 
 void Window_SetIconOnce() {

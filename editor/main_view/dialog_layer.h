@@ -6,6 +6,9 @@
 // so neither its dismissal nor its focused button can fire.
 #pragma once
 
+#include <string_view>
+#include <vector>
+
 #include "editor/store/msg.h"
 #include "orvel/core/ctx.h"
 #include "orvel/core/view.h"
@@ -32,10 +35,10 @@ enum class DialogLayer : int {
   Code_Prompt,
   Component_Prompt,
   About,
-  Git_Discard,
-  Git_Switch,
-  Git_Identity,
-  None
+  // The tools' dialogs (tool_views.h) lie above the editor's own, one layer
+  // each from here, in the order the tools and their records list them.
+  Tools,
+  None = 1 << 16
 };
 
 bool DialogLayer_IsOpen(const State& s, DialogLayer d);
@@ -94,14 +97,15 @@ float Dialog_TextWidth(const orvel::Theme& th, float cardWidth, float bodyPaddin
 // this frame's text sizes.
 float Dialog_BodyHeight(orvel::Ctx<Msg>* ctx, float beside, float most, float least);
 orvel::View aboutDialogView(const State& s, orvel::Ctx<Msg>* ctx);
-orvel::View gitDiscardDialog(const State& s, orvel::Ctx<Msg>* ctx);
-// Before a switch away from a detached HEAD whose commits no branch holds:
-// keep them on a new branch, leave them behind, or stay.
-orvel::View gitSwitchDialog(const State& s, orvel::Ctx<Msg>* ctx);
-// After a commit git refused for want of an author identity: the name and
-// e-mail address, kept for this project's repository or for all the
-// user's, then Save and Commit.
-orvel::View gitIdentityDialog(const State& s, orvel::Ctx<Msg>* ctx);
+// The tools' dialogs in their layers' order.
+void DialogLayer_ToolViews(const State& s, orvel::Ctx<Msg>* ctx, std::vector<orvel::View>& out);
+
+// The widest card of a prompt that fits its content.
+constexpr float kDialogPromptCardWidth = 480;
+// The framework's dialog with the layer's rule: only the dialog on top
+// dismisses on Escape. Closed, it is an empty dialog of the same key.
+orvel::View Dialog_Layered(orvel::Ctx<Msg>* ctx, const DialogKeys& keys, bool open, const orvel::View& content,
+                           Msg (*dismiss)(), std::string_view key, std::string_view focusKey, float width);
 
 // The window icon, once, from the application's embedded picture.
 void Window_SetIconOnce();

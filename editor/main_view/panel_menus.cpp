@@ -9,7 +9,8 @@
 
 #include "editor/dialogue/dialogue_edit.h"
 #include "editor/main_view/view_live.h"
-#include "editor/main_view/git_plugin_menus.h"
+#include "editor/main_view/plugin_menus.h"
+#include "editor/main_view/tool_views.h"
 #include "editor/store/selection.h"
 #include "editor/store/state.h"
 #include "editor/timeline/state_machine_edit.h"
@@ -162,35 +163,17 @@ void timelineKeyItems(const State& s, const Ctx_Graph& t, std::vector<Item>& out
   out.push_back(msgItem("Delete Key", timeline(TimelineOp::Key_Removed)));
 }
 
-void mixerItems(const State& s, const Ctx_Graph& t, std::vector<Item>& out) {
-  const int64_t i = t.item;
-  if (within(i, s.project.buses.size())) {
-    const BusDef& b = s.project.buses[size_t(i)];
-    out.push_back(checked(msgItem("Mute", Msg_Make(Bus_Mute_Toggled{i})), b.mute));
-    out.push_back(msgItem("Effects...", Msg_Make(Bus_Effects_Opened{i})));
-    out.push_back(separator());
-    out.push_back(msgItem("Reset Volume (0 dB)", Msg_Make(Bus_Volume_Changed{i, 1.0f}), b.volume == 1.0f));
-    out.push_back(msgItem("Center Pan", Msg_Make(Bus_Pan_Changed{i, 0.0f}), b.pan == 0.0f));
-    out.push_back(separator());
-    // The Master bus carries every other one.
-    out.push_back(msgItem("Remove Bus", Msg_Make(Bus_Removed{i}), i == 0));
-    out.push_back(separator());
-  }
-  out.push_back(msgItem("Add Bus", Msg_Make(Bus_Added{})));
-}
-
 }  // namespace
 
 void ContextMenu_PanelItems(const State& s, std::vector<Item>& out, const Ctx_Graph& t) {
+  if (const ToolView* tool = Tool_ViewOfGraph(t.graph)) return tool->menuItems(s, t, out);
   switch (t.graph) {
     case GraphKind::States: statesItems(s, t, out); break;
     case GraphKind::Dialogue: dialogueItems(s, t, out); break;
     case GraphKind::Dialogue_Step: dialogueStepItems(s, t, out); break;
     case GraphKind::Timeline_Track: timelineTrackItems(s, t, out); break;
     case GraphKind::Timeline_Key: timelineKeyItems(s, t, out); break;
-    case GraphKind::Mixer_Bus: mixerItems(s, t, out); break;
     case GraphKind::Live_Node: Live_MenuItems(s, t, out); break;
-    case GraphKind::Git_Change: ContextMenu_GitItems(s, t, out); break;
     case GraphKind::Plugin: ContextMenu_PluginItems(s, t, out); break;
     case GraphKind::Animation:
       out.push_back(msgItem(fmt::format("Start at Frame {}", t.item), Msg_Make(Anim_Frame_Clicked{t.item, false})));

@@ -1,8 +1,6 @@
 // The toolbar, the status bar and the window title.
 #include "editor/main_view/status_bar.h"
 
-#include "editor/main_view/git_panel.h"
-
 #include <SDL2/SDL.h>
 
 #include <cmath>
@@ -15,6 +13,7 @@
 #include "editor/store/state.h"
 #include "editor/main_view/keymap_shortcuts.h"
 #include "editor/main_view/panel_chrome.h"
+#include "editor/main_view/tool_views.h"
 #include "editor/main_view/workspace_view.h"
 #include "engine/records/enum_names.h"
 #include "orvel/core/temp_arena.h"
@@ -169,16 +168,20 @@ View StatusBar_View(const State& s, orvel::Ctx<Msg>* ctx) {
       nameText(th, "Scene: " + (sc ? sc->name : std::string())),
       mutedText(th, std::to_string(sc ? sc->nodes.size() : 0) + " nodes", th.fg_muted),
       nameText(th, "Selection: " + StatusBar_Selection(s)),
-      GitStatusButton(ctx, s),
-      flex(View_Spacer{}),
-      mutedText(th, fps, th.fg_muted),
-      mutedText(th, "Tool: " + std::string(ambervane::Enum_Name(s.viewport.tool)), th.fg_muted),
-      mutedText(th, ambervane::Enum_Name(s.playState), th.fg_muted),
-      mutedText(th, game, th.fg_muted),
   };
+  for (const ToolView* tool : Tool_Views())
+    if (tool->statusItem) k.push_back(tool->statusItem(ctx, s));
+  const size_t progressAt = k.size();
+  k.insert(k.end(), {
+                        flex(View_Spacer{}),
+                        mutedText(th, fps, th.fg_muted),
+                        mutedText(th, "Tool: " + std::string(ambervane::Enum_Name(s.viewport.tool)), th.fg_muted),
+                        mutedText(th, ambervane::Enum_Name(s.playState), th.fg_muted),
+                        mutedText(th, game, th.fg_muted),
+                    });
   // A large import says how far it is, beside the project's own state.
   if (std::string importing = Browser_ImportProgress(s); !importing.empty())
-    k.insert(k.begin() + 6, mutedText(th, importing, th.warning));
+    k.insert(k.begin() + ptrdiff_t(progressAt), mutedText(th, importing, th.warning));
   return row(std::span<const View>(k), th.spacing_lg, th.spacing_xs, 0, 0, Main_Align::Start, Cross_Align::Center,
              th.surface);
 }

@@ -9,7 +9,6 @@
 #include "editor/store/selection.h"
 #include "editor/store/state.h"
 #include "editor/plugins/plugin_host.h"
-#include "editor/session/git_update.h"
 #include "editor/session/session.h"
 #include "editor/main_view/add_node_dialog.h"
 #include "editor/main_view/bottom_panel.h"
@@ -24,6 +23,7 @@
 #include "editor/main_view/script_dialogs_view.h"
 #include "editor/main_view/panel_chrome.h"
 #include "editor/main_view/status_bar.h"
+#include "editor/main_view/tool_views.h"
 #include "editor/main_view/workspace_layout.h"
 #include "editor/play/play_session.h"
 #include "ambervane_fonts/fonts.h"
@@ -155,9 +155,9 @@ View view(const State& s, orvel::Ctx<Msg>* ctx) {
   FrameStats_Count(frameStats(), monotonicNs());
   Session_UpdateTitle(s);
   Window_SetIconOnce();
-  // The repository is read at start-up and whenever its files may have
-  // changed (a save, another project), on a worker thread.
-  if (Git_RefreshDue(s)) send(ctx, Msg_Make(Git_Refresh_Requested{}));
+  // What the tools ask for on this frame (a read that is due, ...).
+  for (const ToolView* tool : Tool_Views())
+    if (tool->frame) tool->frame(ctx, s);
   // The plugin host's tick runs while the project has a plugins folder.
   if (Plugins_TickDue(s)) send(ctx, Msg_Make(Plugins_Tick{}));
   // A project's scripts are built once after it opens, so the inspector
@@ -171,33 +171,31 @@ View view(const State& s, orvel::Ctx<Msg>* ctx) {
   if (!modal) Keymap_RegisterShortcuts(s, ctx);
   bool blockShortcuts = modal || Keymap_CodeEditorFocused(ctx);
   View ws = sized(ctx, temp_new(WorkspaceData{&s}), workspaceDeferred);
-  return col({ContextMenu_View(s, ctx),
-              menuBarView(s, ctx, blockShortcuts),
-              Toolbar_View(s, ctx),
-              line(th),
-              TrustBar_View(s, ctx),
-              flex(ws),
-              line(th),
-              StatusBar_View(s, ctx),
-              removeAssetDialogView(s, ctx),
-              layered(s, ctx, DialogLayer::Add_Node, AddNode_DialogView),
-              layered(s, ctx, DialogLayer::Settings, settingsDialogView),
-              layered(s, ctx, DialogLayer::New_Project, newProjectDialogView),
-              layered(s, ctx, DialogLayer::New_Script, NewScript_DialogView),
-              layered(s, ctx, DialogLayer::Listener, Listener_DialogView),
-              layered(s, ctx, DialogLayer::New_Event, NewEvent_DialogView),
-              layered(s, ctx, DialogLayer::New_Data, NewData_DialogView),
-              layered(s, ctx, DialogLayer::Project_Settings, projectSettingsDialogView),
-              ExportPrompt_View(s, ctx),
-              SavePrompt_View(s, ctx),
-              DiskPrompt_View(s, ctx),
-              ComponentPrompt_View(s, ctx),
-              CodePrompt_View(s, ctx),
-              aboutDialogView(s, ctx),
-              gitDiscardDialog(s, ctx),
-              gitSwitchDialog(s, ctx),
-              gitIdentityDialog(s, ctx)},
-             0, 0, 0, 0, Main_Align::Start, Cross_Align::Stretch, th.bg);
+  std::vector<View> k = {ContextMenu_View(s, ctx),
+                         menuBarView(s, ctx, blockShortcuts),
+                         Toolbar_View(s, ctx),
+                         line(th),
+                         TrustBar_View(s, ctx),
+                         flex(ws),
+                         line(th),
+                         StatusBar_View(s, ctx),
+                         removeAssetDialogView(s, ctx),
+                         layered(s, ctx, DialogLayer::Add_Node, AddNode_DialogView),
+                         layered(s, ctx, DialogLayer::Settings, settingsDialogView),
+                         layered(s, ctx, DialogLayer::New_Project, newProjectDialogView),
+                         layered(s, ctx, DialogLayer::New_Script, NewScript_DialogView),
+                         layered(s, ctx, DialogLayer::Listener, Listener_DialogView),
+                         layered(s, ctx, DialogLayer::New_Event, NewEvent_DialogView),
+                         layered(s, ctx, DialogLayer::New_Data, NewData_DialogView),
+                         layered(s, ctx, DialogLayer::Project_Settings, projectSettingsDialogView),
+                         ExportPrompt_View(s, ctx),
+                         SavePrompt_View(s, ctx),
+                         DiskPrompt_View(s, ctx),
+                         ComponentPrompt_View(s, ctx),
+                         CodePrompt_View(s, ctx),
+                         aboutDialogView(s, ctx)};
+  DialogLayer_ToolViews(s, ctx, k);
+  return col(std::span<const View>(k), 0, 0, 0, 0, Main_Align::Start, Cross_Align::Stretch, th.bg);
 }
 
 }  // namespace ambervane_editor

@@ -25,9 +25,9 @@
 #include "editor/store/state.h"
 #include "editor/main_view/context_menu_view.h"
 #include "editor/main_view/keymap_shortcuts.h"
-#include "editor/main_view/mixer_widgets.h"
 #include "editor/main_view/preview_pane.h"
 #include "editor/main_view/status_bar.h"
+#include "editor/script_driver/tool_checks.h"
 #include "editor/main_view/viewport_view.h"
 #include "editor/project/project_paths.h"
 #include "editor/store/audio_preview.h"
@@ -876,15 +876,6 @@ const CheckRow kChecks[] = {
     {"preview_visible", previewVisible},
     // The audio preview player: playing or stopped; and the number of
     // effects on the chain of the bus it plays through and on Master's.
-    // "KEY sounding|silent": a Mixer tab meter shows a level above -50 dB.
-    {"meter",
-     [](const CheckCtx& c) {
-       std::vector<std::string> w = Check_Words(c.expected);
-       if (w.size() < 2) return Check_Fail("expected a meter's key and sounding or silent");
-       const float db = levelMeter_Shown(w[0]);
-       std::string v = db > -50 ? "sounding" : "silent";
-       return Outcome{fmt::format("{} ({:.1f} dB)", v, db), v == Check_Join(w, 1)};
-     }},
     {"audio", [](const CheckCtx& c) { return Check_Exact(c, AudioPreview_Status().playing ? "playing" : "stopped"); }},
     // How the preview holds its sound: "streamed" (read from its file while
     // it plays), "decoded" (a copy in memory) or "none".
@@ -974,15 +965,18 @@ const CheckRow kChecks[] = {
 
 namespace {
 
-// The tables runCheck asks in turn; the first row of a name answers.
-std::array<std::span<const CheckRow>, 7> checkTables() {
-  return {std::span<const CheckRow>(kChecks),
-          Script_NodeChecks(),
-          Script_ProjectChecks(),
-          Script_AnimChecks(),
-          Script_SettingsChecks(),
-          Script_PlayChecks(),
-          Script_KeyboardChecks()};
+// The tables runCheck asks in turn, the driver's own then the tools'; the
+// first row of a name answers.
+std::vector<std::span<const CheckRow>> checkTables() {
+  std::vector<std::span<const CheckRow>> tables = {std::span<const CheckRow>(kChecks),
+                                                   Script_NodeChecks(),
+                                                   Script_ProjectChecks(),
+                                                   Script_AnimChecks(),
+                                                   Script_SettingsChecks(),
+                                                   Script_PlayChecks(),
+                                                   Script_KeyboardChecks()};
+  for (const ToolChecks* tool : Tool_Checks()) tables.push_back(tool->checks);
+  return tables;
 }
 
 }  // namespace
@@ -996,12 +990,12 @@ std::vector<CheckGroup> Script_CheckGroups() {
                                                  "The editor's settings",
                                                  "The play session and the Live tab",
                                                  "What the keyboard ran"};
-  static_assert(std::size(kTitles) == std::tuple_size_v<decltype(checkTables())>);
+  const std::vector<std::span<const CheckRow>> tables = checkTables();
   std::vector<CheckGroup> groups;
-  size_t i = 0;
-  for (std::span<const CheckRow> rows : checkTables()) {
-    CheckGroup g{kTitles[i++], {}};
-    for (const CheckRow& row : rows) g.names.push_back(row.name);
+  for (size_t i = 0; i < tables.size(); ++i) {
+    // The driver's own tables come first, the tools' after them in order.
+    CheckGroup g{i < std::size(kTitles) ? kTitles[i] : Tool_Checks()[i - std::size(kTitles)]->title, {}};
+    for (const CheckRow& row : tables[i]) g.names.push_back(row.name);
     groups.push_back(std::move(g));
   }
   CheckGroup scenes{"The asset browser and renames", {}};

@@ -15,7 +15,6 @@
 #include "editor/project/buses.h"
 #include "editor/project/data_resources.h"
 #include "editor/plugins/plugin_host.h"
-#include "editor/project/git_snapshot.h"
 #include "editor/script_driver/script_check_kit.h"
 #include "editor/script_driver/script_code_language.h"
 #include "editor/settings/keymap.h"
@@ -28,16 +27,6 @@ namespace ambervane_editor {
 namespace {
 
 std::string count(size_t n) { return std::to_string(n); }
-
-const char* gitAvailability(GitAvailability a) {
-  switch (a) {
-    case GitAvailability::Missing: return "Missing";
-    case GitAvailability::Not_Repo: return "Not_Repo";
-    case GitAvailability::Repo: return "Repo";
-    case GitAvailability::Broken: return "Broken";
-    default: return "Unknown";
-  }
-}
 
 // "material FIELD VALUE": a value of the physics material the inspector
 // shows, with two decimals.
@@ -439,7 +428,6 @@ const CheckRow kProjectChecks[] = {
      [](const CheckCtx& c) { return Check_Exact(c, Check_OpenClosed(!c.s.exporting.asking.empty())); }},
     {"asset", asset},
     {"buses", [](const CheckCtx& c) { return Check_Exact(c, count(c.s.project.buses.size())); }},
-    {"bus_selection", [](const CheckCtx& c) { return Check_Exact(c, std::to_string(c.s.mixer.bus)); }},
     {"bus", bus},
     {"bus_effect", busEffect},
     {"chord", chord},
@@ -530,31 +518,6 @@ const CheckRow kProjectChecks[] = {
     {"new_data_dialog", [](const CheckCtx& c) { return Check_Exact(c, Check_OpenClosed(c.s.newData.open)); }},
     {"new_event_dialog", [](const CheckCtx& c) { return Check_Exact(c, Check_OpenClosed(c.s.newEvent.open)); }},
     {"listener_dialog", [](const CheckCtx& c) { return Check_Exact(c, Check_OpenClosed(c.s.listenerDialog.open)); }},
-    {"git_discard_dialog",
-     [](const CheckCtx& c) { return Check_Exact(c, Check_OpenClosed(!c.s.git.discardPath.empty())); }},
-    {"git_switch_dialog",
-     [](const CheckCtx& c) { return Check_Exact(c, Check_OpenClosed(!c.s.git.switchAsk.empty())); }},
-    {"git_identity_dialog", [](const CheckCtx& c) { return Check_Exact(c, Check_OpenClosed(c.s.git.identityAsk)); }},
-    {"git",
-     [](const CheckCtx& c) {
-       const GitState& g = c.s.git;
-       return Check_Exact(c, g.busy || g.reading || g.refreshWanted ? "busy" : "idle");
-     }},
-    {"git_state",
-     [](const CheckCtx& c) { return Check_Exact(c, gitAvailability(Git_Snapshot(c.s.git).availability)); }},
-    {"git_branch", [](const CheckCtx& c) { return Check_Exact(c, Git_Snapshot(c.s.git).branch); }},
-    {"git_changes", [](const CheckCtx& c) { return Check_Exact(c, count(Git_Snapshot(c.s.git).changes.size())); }},
-    {"git_staged",
-     [](const CheckCtx& c) {
-       const GitSnapshot& g = Git_Snapshot(c.s.git);
-       return Check_Exact(c, count(size_t(std::count_if(g.changes.begin(), g.changes.end(), GitChange_Staged))));
-     }},
-    {"git_commits", [](const CheckCtx& c) { return Check_Exact(c, count(Git_Snapshot(c.s.git).log.size())); }},
-    {"git_last_commit",
-     [](const CheckCtx& c) {
-       const GitSnapshot& g = Git_Snapshot(c.s.git);
-       return Check_Exact(c, g.log.empty() ? std::string("none") : g.log[0].subject);
-     }},
     {"plugin",
      [](const CheckCtx& c) {
        auto [name, rest] = Check_FieldAndValue(c.expected);
@@ -565,12 +528,6 @@ const CheckRow kProjectChecks[] = {
          v = names[size_t(r.status)];
        }
        return Check_FieldValue(rest, v);
-     }},
-    {"git_diff", [](const CheckCtx& c) { return Check_Exact(c, Check_OrNone(c.s.git.diffPath)); }},
-    {"git_diff_contains",
-     [](const CheckCtx& c) -> Outcome {
-       if (c.s.git.diffText.find(c.expected) != std::string::npos) return {std::string(c.expected), true};
-       return {"(not in the diff)", false};
      }},
     {"export_enabled", exportEnabled},
     {"globals", [](const CheckCtx& c) { return Check_Exact(c, Check_GlobalNames(c.s.project.globals)); }},

@@ -4,6 +4,7 @@
 // project; renders saved as PNG. Every failure message starts with the line.
 #include "editor/script_driver/script_commands.h"
 #include "editor/script_driver/script_reference.h"
+#include "editor/script_driver/tool_checks.h"
 
 #include <SDL.h>
 #include <fcntl.h>
@@ -619,19 +620,6 @@ bool xdotoolCommand(orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
   return ok(l);
 }
 
-// "outside_git ARGS...": git run in the project folder with the line's
-// words (no shell), as the user would run it in a terminal while the editor
-// has the project open: a commit, checkout or stage the editor did not make.
-bool outsideGit(const State& s, const ScriptLine& l) {
-  if (s.project.folder.empty()) return failed(l.line + ": no project is open");
-  std::vector<std::string> argv{"git", "-C", s.project.folder};
-  ambervane::Text_ForEachField(l.argText, [&](std::string_view w) { argv.emplace_back(w); });
-  ToolProcessResult r = ToolProcess_Run(argv, 30000);
-  if (!r.started) return failed(l.line + ": git is missing");
-  if (!r.exited || r.code != 0) return failed(l.line + ": " + ToolProcess_Trim(r.err + r.out));
-  return ok(l);
-}
-
 // ---- messages ----
 
 template <class E>
@@ -644,6 +632,9 @@ bool enumValue(std::string_view name, int64_t* out) {
 
 bool sendMessage(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
   auto [name, value] = splitFirst(l.argText);
+  for (const ToolChecks* tool : Tool_Checks())
+    for (const ScriptSendRow& row : tool->sends)
+      if (row.name == name) return row.send(ctx, l, value);
   const std::string bad = l.line + ": unknown message or value";
   int64_t n = 0;
   std::string v(value);
@@ -680,15 +671,6 @@ bool sendMessage(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
     return queued(ctx, l, Msg_Make(Bottom_Tab_Changed{n}));
   }
   if (name == "Dialogue_Created") return queued(ctx, l, Msg_Make(Dialogue_Created{}));
-  // A git operation that went well, by its name, as its job reports it
-  // when it ends: what follows it, without waiting for git.
-  if (name == "Git_Op_Finished") {
-#define AMBERVANE_GIT_OP_FINISHED_(op, label) \
-  if (value == #op) return queued(ctx, l, Msg_Make(Git_Op_Finished{GitOp::op, true, {}}));
-    AMBERVANE_GIT_OPS(AMBERVANE_GIT_OP_FINISHED_)
-#undef AMBERVANE_GIT_OP_FINISHED_
-    return failed(bad);
-  }
   // The primary node's shader: a path, a "builtin:" name or "(none)".
   if (name == "Node_Shader_Changed") return queued(ctx, l, Msg_Make(Node_Shader_Changed{std::string(value)}));
   // A shader parameter of the primary node: its name, then its value text.
@@ -735,7 +717,6 @@ bool sendMessage(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
     if (!enumValue<ProjectSettingsTab>(value, &n)) return failed(bad);
     return queued(ctx, l, Msg_Make(Project_Settings_Tab_Changed{ProjectSettingsTab(n)}));
   }
-  if (name == "Git_Switch_Branch") return queued(ctx, l, Msg_Make(Git_Op_Requested{GitOp::Switch_Branch, v}));
   if (name == "Dialogue_Select_Node") {
     if (!Script_ParseInt(value, &n)) return failed(bad);
     return queued(ctx, l, Msg_Make(Dialogue_View{DialogueViewOp::Select_Node, n, {}, {}}));
@@ -1076,6 +1057,10 @@ std::string Script_ContextRow(const State& s, orvel::Ctx<Msg>* ctx, std::string_
   return {};
 }
 
+bool Script_LineOk(const ScriptLine& l) { return ok(l); }
+bool Script_LineFailed(const std::string& message) { return failed(message); }
+bool Script_LineQueued(orvel::Ctx<Msg>* ctx, const ScriptLine& l, Msg m) { return queued(ctx, l, std::move(m)); }
+
 bool Script_RunCommand(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
   const std::string_view n = l.name;
   // The command table is the language: a name it doesn't list is no command.
@@ -1116,7 +1101,6 @@ bool Script_RunCommand(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l
     return Script_KeysDryRun(l.argText, &why) ? ok(l) : failed(l.line + ": " + why);
   }
   if (n == "xdotool") return xdotoolCommand(ctx, l);
-  if (n == "outside_git") return outsideGit(s, l);
   if (n == "send") return sendMessage(s, ctx, l);
   if (n == "action") return actionCommand(ctx, l);
   if (n == "select_node") return selectNode(s, ctx, l);
@@ -1160,6 +1144,9 @@ bool Script_RunCommand(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l
     driver.waitFrames = 1;
     return false;
   }
+  for (const ToolChecks* tool : Tool_Checks())
+    for (const ToolCommandRow& row : tool->commands)
+      if (row.name == n) return row.run(s, ctx, l);
   return failed("unknown command: " + l.line);
 }
 

@@ -43,4 +43,12 @@ struct ContextRow {
 };
 std::string Script_ContextRow(const State& s, orvel::Ctx<Msg>* ctx, std::string_view path, ContextRow* out);
 
+// How a command ends, for the tools' commands (tool_checks.h): the line
+// passed; the line failed with `message`; the message was queued (the line
+// passes once the frames it takes have run). Each returns what
+// Script_RunCommand does.
+bool Script_LineOk(const ScriptLine& l);
+bool Script_LineFailed(const std::string& message);
+bool Script_LineQueued(orvel::Ctx<Msg>* ctx, const ScriptLine& l, Msg m);
+
 }  // namespace ambervane_editor

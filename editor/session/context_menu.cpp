@@ -19,6 +19,7 @@
 #include "editor/store/outside_open.h"
 #include "editor/store/selection.h"
 #include "editor/store/tool_handlers.h"
+#include "editor/store/tool_updates.h"
 #include "editor/store/web_links.h"
 #include "engine/core/join_path.h"
 
@@ -122,13 +123,14 @@ bool ContextMenu_Built(const ContextTarget& t) {
       case GraphKind::Dialogue_Step:
       case GraphKind::Timeline_Track:
       case GraphKind::Timeline_Key:
-      case GraphKind::Mixer_Bus:
       case GraphKind::Live_Node:
-      case GraphKind::Git_Change:
       case GraphKind::Plugin:
       case GraphKind::Animation: return true;
-      default: return false;
+      default: break;
     }
+    for (const ToolUpdate* tool : Tool_Updates())
+      if (tool->hasMenu && tool->menuGraph == g->graph) return true;
+    return false;
   }
   return !std::holds_alternative<std::monostate>(t);
 }

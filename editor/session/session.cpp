@@ -26,6 +26,7 @@
 #include "editor/session/history.h"
 #include "editor/settings/recent_projects.h"
 #include "editor/store/tool_handlers.h"
+#include "editor/store/tool_updates.h"
 #include "editor/project/assets_file.h"
 #include "editor/project/ols_config.h"
 #include "editor/project/project_load.h"
@@ -125,8 +126,6 @@ void switchProject(State& s, Project&& loaded, bool sameFolder = false) {
   s.selectionTouched = false;
   s.viewport = kept.same ? kept.viewport : ViewportState{};
   s.rename = RenameState{};
-  // A bus name typed in the project being left is no text of this one's.
-  s.mixer.rename = BusRename{};
   s.session.recentPending.clear();
   s.session.folderPending.clear();
   s.session.demoInstead = false;
@@ -153,7 +152,7 @@ void switchProject(State& s, Project&& loaded, bool sameFolder = false) {
       s.projectSettingsWork.embedded = true;
     }
   }
-  s.git.refreshWanted = true;
+  Tool_ProjectOpened(s);
 }
 
 void openRecent(State& s) {
@@ -279,7 +278,7 @@ bool saveSession(State& s, bool overwrite) {
   }
   s.savedVersion = s.editVersion;
   s.changedOutsideHistory = 0;
-  s.git.refreshWanted = true;
+  Tool_ProjectSaved(s);
   logLine(s, LogLevel::Info, "Saved to " + s.project.folder);
   return true;
 }

@@ -6,7 +6,6 @@
 
 #include "base/short_text.h"
 #include "editor/inspector/inspector_edit.h"
-#include "editor/mixer/mixer_edit.h"
 #include "editor/project/modified_mark.h"
 #include "editor/session/history.h"
 #include "editor/store/scene_queries.h"
@@ -15,6 +14,7 @@
 #include "editor/store/browser_rows.h"
 #include "editor/store/console_log.h"
 #include "editor/store/selection.h"
+#include "editor/store/tool_updates.h"
 #include "editor/store/update.h"
 #include "orvel/services/file_io.h"
 
@@ -182,7 +182,8 @@ void followUps(State& s, int64_t inPrimary, const BrowserSelection& inBrowser, c
   if (primaryMoved || (browserChosen && s.browser.selected.kind != BrowserRowKind::None) ||
       s.mixer.bus >= int64_t(s.project.buses.size()))
     s.mixer.bus = -1;
-  Mixer_DropStaleRename(s);
+  for (const ToolUpdate* tool : Tool_Updates())
+    if (tool->afterMessage) tool->afterMessage(s);
 }
 
 bool keepsTimelinePreview(const Msg& m) {
@@ -276,7 +277,10 @@ bool endsInlineRename(const Msg& m) {
     }
   }
   if (const Scene_Action* a = Msg_Get<Scene_Action>(m)) return a->op == SceneOp::Play;
-  return Msg_Get<Recent_Project_Chosen>(m) || Msg_Get<Git_Op_Requested>(m);
+  if (Msg_Get<Recent_Project_Chosen>(m)) return true;
+  for (const ToolUpdate* tool : Tool_Updates())
+    if (tool->leavesProject && tool->leavesProject(m)) return true;
+  return false;
 }
 
 }  // namespace

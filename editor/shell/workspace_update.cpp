@@ -11,7 +11,7 @@
 #include "editor/export_run/toolchain_jobs.h"
 #include "editor/store/export_cancel.h"
 #include "editor/project/modified_mark.h"
-#include "editor/session/git_update.h"
+#include "editor/store/tool_updates.h"
 #include "editor/session/session.h"
 #include "editor/session/scene_actions.h"
 #include "editor/session/scene_tabs.h"
@@ -104,7 +104,8 @@ Command Workspace_Update(State& s, const WorkspaceFamily& m) {
              [&](const Bottom_Tab_Changed& x) -> Command {
                s.layout.bottomTab = BottomTab(std::clamp<int64_t>(x.value, 0, int64_t(BottomTab::Plugins)));
                s.layout.bottomPanelOpen = true;
-               if (s.layout.bottomTab == BottomTab::Git) return Git_Refresh(s);
+               for (const ToolUpdate* tool : Tool_Updates())
+                 if (tool->tab == s.layout.bottomTab && tool->tabShown) return tool->tabShown(s);
                return {};
              },
              [&](const Scene_Tab_Changed& x) -> Command {

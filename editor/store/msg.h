@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "editor/archive/project_archive.h"
+#include "editor/git/model/git_types.h"
 #include "editor/project/node_list.h"
 #include "editor/project/scene_list.h"
 #include "editor/store/msg_table.h"

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "editor/build_run/export_run.h"
+#include "editor/git/state.h"
+#include "editor/mixer/state.h"
 #include "editor/store/history_records.h"
 #include "editor/values/msg_types.h"
 #include "editor/project/log_line.h"
@@ -451,42 +453,6 @@ struct ArchiveJobState {
   std::string pending;       // chosen in the open dialog, waiting for the folder dialog
 };
 
-// The Git tab: the repository snapshot, the read and operation cycles, the
-// inputs, the diff pane, the discard prompt (open while discardPath is not
-// empty) and the prompt before leaving a detached HEAD's commits behind
-// (open while switchAsk, the branch asked for, is not empty).
-struct GitState {
-  GitSnapshotRef snapshot;     // null until the first read arrives (Unknown)
-  bool busy = false;           // an operation runs
-  bool reading = false;        // a snapshot read runs
-  bool refreshAgain = false;   // asked for while a read ran
-  bool refreshWanted = false;  // files may have changed: read when idle
-  bool readFailed = false;     // the last read gave nothing: no automatic re-read
-  bool watchArmed = false;     // the next look at git's own files is due
-  std::string message, newBranch, remoteURL;
-  std::string diffPath, diffText;
-  bool diffLoading = false;
-  std::string discardPath;
-  std::string switchAsk;
-  bool mergeCommit = false;  // the running operation is a Commit that ends a merge
-  // Why the last operation failed or was refused, shown in the tab until
-  // the next one starts ("Pull failed: ...", "Push: not on a branch").
-  std::string opProblem;
-  // The prompt for the name and e-mail address git records with a commit,
-  // open while identityAsk is set (a commit failed without them). global:
-  // kept in the user's own git configuration, else in the project
-  // repository's.
-  bool identityAsk = false;
-  std::string identityName, identityEmail;
-  bool identityGlobal = false;
-};
-
-// The snapshot the Git tab shows (an empty Unknown one before the first).
-inline const GitSnapshot& Git_Snapshot(const GitState& g) {
-  static const GitSnapshot kNone;
-  return g.snapshot ? *g.snapshot : kNone;
-}
-
 // The animation tool.
 struct AnimEditState {
   int64_t selected = 0;  // clamped to the list only when read
@@ -594,27 +560,10 @@ struct AtlasEditState {
   std::string path;
   std::vector<AtlasPackRun> packing;
 };
-// The Mixer tab and the bus effects inspector: the bus whose effects the
-// inspector shows (-1: none), the text last typed into a bus's name field
-// (kept while the name is refused, so the field shows what was typed), and
-// a count of added buses: when it changes, the strip row jumps to its end
-// on its next frame. The typed text is dropped once the bus no longer has
-// the name it had after the typing (undo, redo, another project): the
-// field then shows the bus's name.
-struct BusRename {
-  int64_t bus = 0;
-  std::string text;
-  std::string name;  // the bus's name once the typed text was handled
-};
 // Project shaders: how many compile passes wrote a bundle (the scene
 // preview watches it to read its shaders again).
 struct ShaderEditState {
   int64_t bundlesWritten = 0;
-};
-struct MixerState {
-  int64_t bus = -1;
-  BusRename rename;
-  int64_t added = 0;
 };
 
 // Tile painting in the viewport: the Tiles tab's choices and the stroke in

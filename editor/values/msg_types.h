@@ -13,7 +13,6 @@
 
 #include "engine/records/basic_types.h"
 #include "engine/records/enum_names.h"
-#include "editor/values/git_types.h"
 
 // Declares an editor enumeration whose value names print and parse through
 // the engine's Enum_Name / Enum_FromName.

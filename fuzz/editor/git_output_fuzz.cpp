@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "editor/project/git_run.h"
-#include "editor/project/git_snapshot.h"
+#include "editor/git/model/git_run.h"
+#include "editor/git/model/git_snapshot.h"
 
 using namespace ambervane_editor;
 

@@ -24,7 +24,9 @@ TEST(DialogLayer, TheLastOpenDialogIsOnTop) {
       {"nothing open", false, false, false, "", DialogLayer::None},
       {"the prompt alone", false, true, false, "", DialogLayer::Save_Prompt},
       {"About over the prompt", false, true, true, "", DialogLayer::About},
-      {"the discard prompt over About", false, false, true, "scenes/a.xml", DialogLayer::Git_Discard},
+      // The Git tool's discard prompt: its first dialog, in the first of the
+      // tools' layers (Git is the first tool with dialogs).
+      {"the discard prompt over About", false, false, true, "scenes/a.xml", DialogLayer::Tools},
       {"Add Node under the prompt", true, true, false, "", DialogLayer::Save_Prompt},
   };
   for (const Case& c : cases) {

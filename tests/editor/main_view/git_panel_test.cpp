@@ -8,7 +8,7 @@
 #include <cmath>
 #include <memory>
 
-#include "editor/main_view/git_panel.h"
+#include "editor/git/view/git_panel.h"
 #include "editor/store/state.h"
 #include "orvel/render/renderer.h"
 #include "orvel/widgets/widget_common.h"

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "editor/main_view/mixer_widgets.h"
+#include "editor/mixer/view/mixer_widgets.h"
 #include "main_view_fixture.h"
 #include "support/editor/undo_label.h"
 

@@ -13,9 +13,9 @@
 #include <optional>
 #include <string>
 
-#include "editor/project/git_ops.h"
-#include "editor/project/git_run.h"
-#include "editor/project/git_snapshot.h"
+#include "editor/git/model/git_ops.h"
+#include "editor/git/model/git_run.h"
+#include "editor/git/model/git_snapshot.h"
 #include "editor/project/outside_editor.h"
 #include "support/files.h"
 #include "support/oracle.h"

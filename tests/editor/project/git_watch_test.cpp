@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "editor/project/git_snapshot.h"
+#include "editor/git/model/git_snapshot.h"
 #include "support/files.h"
 #include "support/oracle.h"
 #include "support/run.h"

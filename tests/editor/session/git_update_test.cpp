@@ -7,10 +7,10 @@
 
 #include <memory>
 
-#include "editor/project/git_ops.h"
+#include "editor/git/model/git_ops.h"
 #include "editor/project/new_project.h"
 #include "editor/project/project_save.h"
-#include "editor/session/git_update.h"
+#include "editor/git/update/git_update.h"
 #include "orvel/services/thread_jobs.h"
 #include "support/editor/core_fixture.h"
 

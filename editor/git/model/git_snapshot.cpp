@@ -1,6 +1,6 @@
 // The repository snapshot: what the Git tab, the status bar and the
 // operations' checks know of the repository, read in one go.
-#include "editor/project/git_snapshot.h"
+#include "editor/git/model/git_snapshot.h"
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -16,7 +16,7 @@
 #include <sstream>
 
 #include "base/text_lines.h"
-#include "editor/project/git_run.h"
+#include "editor/git/model/git_run.h"
 #include "editor/project/outside_editor.h"
 #include "engine/core/join_path.h"
 

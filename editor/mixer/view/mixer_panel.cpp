@@ -1,5 +1,5 @@
 // The Mixer tab's strips, the scrolling row and the pinned Master strip.
-#include "editor/main_view/mixer_panel.h"
+#include "editor/mixer/view/mixer_panel.h"
 
 #include <fmt/format.h>
 
@@ -8,7 +8,7 @@
 #include <span>
 
 #include "editor/main_view/h_scroll.h"
-#include "editor/main_view/mixer_widgets.h"
+#include "editor/mixer/view/mixer_widgets.h"
 #include "editor/project/buses.h"
 #include "editor/store/audio_preview.h"
 #include "orvel/core/temp_arena.h"

@@ -1,5 +1,5 @@
 // Git operations: checks, command lines, the worker's run and the diff.
-#include "editor/project/git_ops.h"
+#include "editor/git/model/git_ops.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,8 +12,8 @@
 
 #include "base/atomic_file.h"
 #include "base/text_lines.h"
-#include "editor/project/git_run.h"
-#include "editor/project/git_snapshot.h"
+#include "editor/git/model/git_run.h"
+#include "editor/git/model/git_snapshot.h"
 #include "engine/core/join_path.h"
 
 namespace ambervane_editor {

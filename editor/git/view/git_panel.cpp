@@ -1,7 +1,7 @@
 // The Git tab: four faces (reading, git missing, not a repository, the
 // repository), the changes column with its rows built only while in view,
 // the history and the diff pane, and the status bar's branch button.
-#include "editor/main_view/git_panel.h"
+#include "editor/git/view/git_panel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,9 +10,9 @@
 
 #include "base/text_lines.h"
 #include "editor/main_view/panel_chrome.h"
-#include "editor/project/git_ops.h"
-#include "editor/project/git_run.h"
-#include "editor/project/git_snapshot.h"
+#include "editor/git/model/git_ops.h"
+#include "editor/git/model/git_run.h"
+#include "editor/git/model/git_snapshot.h"
 #include "editor/store/state.h"
 #include "orvel/core/temp_arena.h"
 #include "orvel/widget/widget_store.h"

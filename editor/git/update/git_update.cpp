@@ -1,14 +1,14 @@
 // The Git tab's messages: reading the snapshot, running operations one at a
 // time, reading diffs; every job runs on a worker thread and comes back as a
 // message. Everything the user learns goes to the console, "Git: ...".
-#include "editor/session/git_update.h"
+#include "editor/git/update/git_update.h"
 
 #include <cctype>
 #include <filesystem>
 
-#include "editor/project/git_ops.h"
-#include "editor/project/git_run.h"
-#include "editor/project/git_snapshot.h"
+#include "editor/git/model/git_ops.h"
+#include "editor/git/model/git_run.h"
+#include "editor/git/model/git_snapshot.h"
 #include "editor/project/project_paths.h"
 #include "editor/session/session.h"
 #include "editor/store/console_log.h"

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "editor/project/git_run.h"
-#include "editor/values/git_types.h"
+#include "editor/git/model/git_run.h"
+#include "editor/git/model/git_types.h"
 
 namespace ambervane_editor {
 

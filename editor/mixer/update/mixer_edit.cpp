@@ -1,7 +1,7 @@
 // The Mixer tab's messages: adding, removing and renaming buses, their
 // volume, pan and mute. Every change routes the audio preview again, so
 // what the user hears follows the faders at once.
-#include "editor/mixer/mixer_edit.h"
+#include "editor/mixer/update/mixer_edit.h"
 
 #include <algorithm>
 #include <cmath>

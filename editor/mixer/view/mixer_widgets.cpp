@@ -1,5 +1,5 @@
 // The fader law, meter ballistics and the Mixer tab's canvas widgets.
-#include "editor/main_view/mixer_widgets.h"
+#include "editor/mixer/view/mixer_widgets.h"
 
 #include <fmt/format.h>
 

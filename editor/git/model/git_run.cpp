@@ -1,7 +1,7 @@
 // Running git: the safety options ahead of every command line, the
 // repository's overrides in the environment, the project folder as working
 // directory and /dev/null as input, through the one outside-program runner.
-#include "editor/project/git_run.h"
+#include "editor/git/model/git_run.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

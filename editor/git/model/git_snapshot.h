@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "editor/values/git_types.h"
+#include "editor/git/model/git_types.h"
 
 namespace ambervane_editor {
 

@@ -1,0 +1,18 @@
+// Lookups in the tools' view records.
+#include "editor/main_view/tool_views.h"
+
+namespace ambervane_editor {
+
+const ToolView* Tool_ViewOfTab(BottomTab tab) {
+  for (const ToolView* v : Tool_Views())
+    if (v->panel && v->tab == tab) return v;
+  return nullptr;
+}
+
+const ToolView* Tool_ViewOfGraph(GraphKind g) {
+  for (const ToolView* v : Tool_Views())
+    if (v->menuItems && v->menuGraph == g) return v;
+  return nullptr;
+}
+
+}  // namespace ambervane_editor

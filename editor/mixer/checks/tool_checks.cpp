@@ -1,0 +1,30 @@
+// The Mixer tool's UI-script checks: the bus the inspector shows and what
+// its meters show.
+#include <fmt/format.h>
+
+#include "editor/mixer/view/mixer_widgets.h"
+#include "editor/script_driver/tool_checks.h"
+
+namespace ambervane_editor::mixer_tool {
+
+namespace {
+
+constexpr CheckRow kChecks[] = {
+    {"bus_selection", [](const CheckCtx& c) { return Check_Exact(c, std::to_string(c.s.mixer.bus)); }},
+    // "KEY sounding|silent": a Mixer tab meter shows a level above -50 dB.
+    {"meter",
+     [](const CheckCtx& c) {
+       std::vector<std::string> w = Check_Words(c.expected);
+       if (w.size() < 2) return Check_Fail("expected a meter's key and sounding or silent");
+       const float db = levelMeter_Shown(w[0]);
+       std::string v = db > -50 ? "sounding" : "silent";
+       return Outcome{fmt::format("{} ({:.1f} dB)", v, db), v == Check_Join(w, 1)};
+     }},
+};
+
+}  // namespace
+
+extern const ToolChecks kToolChecks;
+constinit const ToolChecks kToolChecks{.title = "The Mixer tab", .checks = kChecks};
+
+}  // namespace ambervane_editor::mixer_tool

@@ -1,0 +1,18 @@
+// The Mixer tool's upkeep after every message (the bus name field's typed
+// text) and the menu of its buses.
+#include "editor/mixer/update/mixer_edit.h"
+#include "editor/store/tool_updates.h"
+
+namespace ambervane_editor::mixer_tool {
+
+extern const ToolUpdate kToolUpdate;
+constinit const ToolUpdate kToolUpdate{
+    .tab = BottomTab::Mixer,
+    .hasMenu = true,
+    .menuGraph = GraphKind::Mixer_Bus,
+    .afterMessage = Mixer_DropStaleRename,
+    // A bus name typed in the project being left is no text of this one's.
+    .projectOpened = [](State& s) { s.mixer.rename = BusRename{}; },
+};
+
+}  // namespace ambervane_editor::mixer_tool

@@ -1,0 +1,17 @@
+// What the Mixer tool shows: its bottom tab and its bus menu.
+#include "editor/main_view/tool_views.h"
+#include "editor/mixer/view/mixer_menus.h"
+#include "editor/mixer/view/mixer_panel.h"
+
+namespace ambervane_editor::mixer_tool {
+
+extern const ToolView kToolView;
+constinit const ToolView kToolView{
+    .tab = BottomTab::Mixer,
+    .tip = "The mix buses",
+    .panel = MixerPanel,
+    .menuGraph = GraphKind::Mixer_Bus,
+    .menuItems = ContextMenu_MixerItems,
+};
+
+}  // namespace ambervane_editor::mixer_tool

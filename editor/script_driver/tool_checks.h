@@ -1,0 +1,41 @@
+// What each tool folder's checks part registers (its checks/tool_checks.cpp):
+// its UI-script checks, its commands and the messages "send" makes for it.
+// The list is generated from the tool folders (editor/CMakeLists.txt), in
+// name order; the driver asks the tools after its own tables, and names are
+// unique across them.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+#include "editor/script_driver/script_check_kit.h"
+#include "editor/script_driver/script_commands.h"
+
+namespace ambervane_editor {
+
+// A command line ("outside_git ARGS..."); the result says, as
+// Script_RunCommand's does, whether the next line may run in the same frame.
+struct ToolCommandRow {
+  std::string_view name;
+  bool (*run)(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l);
+};
+
+// "send NAME VALUE": the message NAME made from VALUE and queued
+// (Script_LineQueued), or the line failed.
+struct ScriptSendRow {
+  std::string_view name;
+  bool (*send)(orvel::Ctx<Msg>* ctx, const ScriptLine& l, std::string_view value);
+};
+
+struct ToolChecks {
+  // The heading of the tool's checks in the script reference.
+  std::string_view title;
+  std::span<const CheckRow> checks;
+  std::span<const ToolCommandRow> commands;
+  std::span<const ScriptSendRow> sends;
+};
+
+// Every tool's record, in tool name order.
+std::span<const ToolChecks* const> Tool_Checks();
+
+}  // namespace ambervane_editor

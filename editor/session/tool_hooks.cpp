@@ -1,0 +1,16 @@
+// The tools' hooks on the project's life, run in tool order.
+#include "editor/store/tool_updates.h"
+
+namespace ambervane_editor {
+
+void Tool_ProjectOpened(State& s) {
+  for (const ToolUpdate* tool : Tool_Updates())
+    if (tool->projectOpened) tool->projectOpened(s);
+}
+
+void Tool_ProjectSaved(State& s) {
+  for (const ToolUpdate* tool : Tool_Updates())
+    if (tool->projectSaved) tool->projectSaved(s);
+}
+
+}  // namespace ambervane_editor

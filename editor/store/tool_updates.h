@@ -1,0 +1,43 @@
+// What each tool folder's update part registers (its update/tool_update.cpp):
+// the work its bottom tab starts when the user shows it, the context menu it
+// builds, and its messages before which an inline rename is committed. The list is
+// generated from the tool folders (editor/CMakeLists.txt), in name order.
+#pragma once
+
+#include <span>
+
+#include "editor/store/update.h"
+
+namespace ambervane_editor {
+
+struct ToolUpdate {
+  // The tab the tool shows in the bottom panel, and what showing it starts
+  // (null: nothing).
+  BottomTab tab;
+  Command (*tabShown)(State& s);
+  // The graph targets whose context menu the tool builds (its view gives
+  // the rows), when `hasMenu`.
+  bool hasMenu;
+  GraphKind menuGraph;
+  // Whether a message of the tool takes the project away from what the
+  // user is typing (an operation that rewrites its files, say): a name
+  // still being typed in an inline rename is committed first. Null: none.
+  bool (*leavesProject)(const Msg& m);
+  // After every message, once the editors follow the selection: keeps the
+  // tool's own state pointed at things that exist. Null: nothing to keep.
+  void (*afterMessage)(State& s);
+  // When a project was opened (or the same one read again), and when it was
+  // saved: the tool forgets what belonged to the project before, or notes
+  // that its files may have changed. Null: nothing to do.
+  void (*projectOpened)(State& s);
+  void (*projectSaved)(State& s);
+};
+
+// Runs every tool's projectOpened, or projectSaved, hook.
+void Tool_ProjectOpened(State& s);
+void Tool_ProjectSaved(State& s);
+
+// Every tool's record, in tool name order.
+std::span<const ToolUpdate* const> Tool_Updates();
+
+}  // namespace ambervane_editor
