@@ -876,14 +876,19 @@ const CheckRow kChecks[] = {
     {"preview_visible", previewVisible},
     // The audio preview player: playing or stopped; and the number of
     // effects on the chain of the bus it plays through and on Master's.
-    // "KEY sounding|silent": a Mixer tab meter shows a level above -50 dB.
+    // "KEY sounding|silent": a Mixer tab meter shows a level above -50 dB:
+    // the level its bars were painted at in the last frame (a meter not
+    // painted shows none).
     {"meter",
      [](const CheckCtx& c) {
        std::vector<std::string> w = Check_Words(c.expected);
        if (w.size() < 2) return Check_Fail("expected a meter's key and sounding or silent");
-       const float db = levelMeter_Shown(w[0]);
+       const orvel::Paint_Log* log = Script_LastPaint();
+       float db = -100;
+       const bool painted = log && Meter_Painted(*log, w[0], &db);
        std::string v = db > -50 ? "sounding" : "silent";
-       return Outcome{fmt::format("{} ({:.1f} dB)", v, db), v == Check_Join(w, 1)};
+       const std::string how = !log ? "no frame painted yet" : !painted ? "not painted" : fmt::format("{:.1f} dB", db);
+       return Outcome{fmt::format("{} ({})", v, how), v == Check_Join(w, 1)};
      }},
     {"audio", [](const CheckCtx& c) { return Check_Exact(c, AudioPreview_Status().playing ? "playing" : "stopped"); }},
     // How the preview holds its sound: "streamed" (read from its file while
