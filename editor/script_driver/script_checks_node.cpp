@@ -14,6 +14,7 @@
 #include "engine/core/node.h"
 #include "engine/formats/text_forms.h"
 #include "engine/gameplay/particles.h"
+#include "engine/gameplay/sprite_draw.h"
 #include "engine/gameplay/sprite_nodes.h"
 #include "editor/tiles/tile_paint.h"
 #include "engine/importers/tile_nodes.h"
@@ -676,13 +677,25 @@ const CheckRow kNodeChecks[] = {
     {"tilemap_built", tilemapBuilt},
     {"ldtk_preview", ldtkPreview},
     {"ldtk_areas", ldtkAreas},
-    // The preview's animated sprite "NAME FRAME": the frame it shows now.
+    // The preview's animated sprite "NAME FRAME": the frame the viewport's
+    // last frame showed, read back from the sheet cell it drew ("not
+    // drawn": no cell of its animation was).
     {"preview_frame",
      [](const CheckCtx& c) {
        auto [name, rest] = Check_FieldAndValue(c.expected);
-       auto* a = ambervane::Node_As<ambervane::AnimatedSprite>(previewNodeNamed(c, name));
+       ambervane::Node* n = previewNodeNamed(c, name);
+       auto* a = ambervane::Node_As<ambervane::AnimatedSprite>(n);
        if (!a) return Check_Fail("no animated sprite " + name);
-       return Check_FieldValue(rest, std::to_string(a->animation.frame));
+       const ambervane::AnimationPlayer& p = a->animation;
+       const ambervane::Animation* anim =
+           p.current >= 0 && size_t(p.current) < p.animations.size() ? &p.animations[size_t(p.current)] : nullptr;
+       std::string shown = "not drawn";
+       for (const ambervane::DrawnCell& cell : preview.drawnTexts.cells) {
+         if (cell.owner != n || !anim || cell.texture != anim->texture) continue;
+         const int64_t frame = ambervane::spriteSheetFrameAt(*anim, cell.source);
+         shown = frame < 0 ? "a rectangle that is no cell of its sheet" : std::to_string(frame - anim->startFrame);
+       }
+       return Check_FieldValue(rest, shown);
      }},
     // The preview's menu "NAME INDEX": its focused item (-1: none).
     {"preview_menu",

@@ -179,11 +179,12 @@ void ScriptDriver_Start(const std::string& path, std::vector<std::string> lines)
     // trusted every change: for scripts that build and play, not for the
     // question itself.
     if (ambervane::Text_Trim(l) == "# trust: project") ProjectTrust_TrustEverything(true);
-    // The preview pane's texts are read from the painting, so a script
-    // asking about them has painting recorded from its first frame.
+    // The preview pane's texts and the meters are read from the painting,
+    // so a script asking about them has painting recorded from its first
+    // frame.
     std::vector<std::string> w = Check_Words(l);
     if (w.size() >= 2 && (w[0] == "expect" || w[0] == "wait_until") &&
-        (w[1] == "preview_text" || w[1] == "preview_hovered"))
+        (w[1] == "preview_text" || w[1] == "preview_hovered" || w[1] == "meter"))
       Script_LastPaint();
   }
   orvel::platform::set_sole_pointer(!driver.realInput && !realLines, kScriptMouseId);

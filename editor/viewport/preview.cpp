@@ -122,6 +122,7 @@ void destroyScene() {
   preview.scene = nullptr;
   preview.nodes.clear();
   preview.drawnTexts.texts.clear();  // their owners were the scene's nodes
+  preview.drawnTexts.cells.clear();
 }
 
 // Path 1: the shared renderer, once per run of the preview.
@@ -399,6 +400,7 @@ int64_t nextChangeOf(const av::Scene* scene, int64_t now) {
 void draw(const State& state, const SceneDef& scene, int width, int height, float displayScale) {
   av::Renderer* r = preview.renderer;
   preview.drawnTexts.texts.clear();
+  preview.drawnTexts.cells.clear();
   preview.drawnTexts.owner = nullptr;
   av::SetRenderTarget(r, preview.texture);
   SDL_Rect full{0, 0, width, height};

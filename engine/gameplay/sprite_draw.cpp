@@ -4,11 +4,13 @@
 #include "engine/gameplay/sprite_draw.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/canvas/texture_draw.h"
 #include "engine/core/game.h"
 #include "engine/gameplay/sprite_nodes.h"
 #include "engine/resources/aseprite_cache.h"
+#include "engine/text/text_draw.h"
 
 namespace ambervane {
 
@@ -90,14 +92,45 @@ Vec2 spriteSheetFrameSize(const Animation& a) {
               (H - 2 * a.margin - a.spacing * (rows - 1)) / rows};
 }
 
+namespace {
+// A sheet's cells: their size, the step from one to the next, the margin
+// before the first, and how many a row holds.
+struct SheetGrid {
+  Vec2 cell, step;
+  float margin = 0;
+  int64_t columns = 1;
+};
+SheetGrid sheetGrid(const Animation& a) {
+  const Vec2 cell = spriteSheetFrameSize(a);
+  return {cell, {cell.x + a.spacing, cell.y + a.spacing}, (float)a.margin, std::max<int64_t>(a.columns, 1)};
+}
+}  // namespace
+
+SDL_FRect spriteSheetCell(const Animation& a, int64_t frame) {
+  const SheetGrid g = sheetGrid(a);
+  const int64_t column = frame % g.columns, row = frame / g.columns;
+  return {g.step.x * (float)column + g.margin, g.step.y * (float)row + g.margin, g.cell.x, g.cell.y};
+}
+
+int64_t spriteSheetFrameAt(const Animation& a, SDL_FRect source) {
+  const SheetGrid g = sheetGrid(a);
+  if (!(g.step.x > 0) || !(g.step.y > 0)) return -1;
+  const double column = std::round((source.x - g.margin) / g.step.x),
+               row = std::round((source.y - g.margin) / g.step.y);
+  if (!(column >= 0 && column < (double)g.columns && row >= 0 && row < 1e9)) return -1;
+  const int64_t frame = (int64_t)row * g.columns + (int64_t)column;
+  const SDL_FRect back = spriteSheetCell(a, frame);
+  const bool same = std::fabs(back.x - source.x) < 0.5f && std::fabs(back.y - source.y) < 0.5f &&
+                    std::fabs(back.w - source.w) < 0.5f && std::fabs(back.h - source.h) < 0.5f;
+  return same ? frame : -1;
+}
+
 void spriteSheetDrawFrame(const Animation& a, Renderer* r, int64_t frame, SDL_FRect dst, float rotation, SDL_Color tint,
                           uint8_t flip) {
   if (!a.texture) return;
-  Vec2 cell = spriteSheetFrameSize(a);
-  int64_t columns = std::max<int64_t>(a.columns, 1);
-  int64_t column = frame % columns, row = frame / columns;
-  SDL_FRect src{(cell.x + a.spacing) * (float)column + a.margin, (cell.y + a.spacing) * (float)row + a.margin, cell.x,
-                cell.y};
+  const SDL_FRect src = spriteSheetCell(a, frame);
+  if (DrawnTextLog* log = DrawnText_Log(); log && log->cells.size() < log->limit)
+    log->cells.push_back({a.texture, src, log->owner});
   DrawTexture(r, a.texture, &src, tint, flip, FrameArena_ThisThread(), {dst.x, dst.y}, {dst.w, dst.h}, rotation);
 }
 

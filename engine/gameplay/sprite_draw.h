@@ -26,7 +26,12 @@ Vec2 Sprite_Origin(const Node* node);
 
 // The size of one cell of a sprite-sheet animation ((0, 0) without a texture).
 Vec2 spriteSheetFrameSize(const Animation& animation);
-// Draws source frame `frame` of a sheet into `dst` (local coordinates).
+// The rectangle of source frame `frame` in a sheet's texture, and back: the
+// source frame whose cell `source` is (-1 when it is none of the sheet's).
+SDL_FRect spriteSheetCell(const Animation& animation, int64_t frame);
+int64_t spriteSheetFrameAt(const Animation& animation, SDL_FRect source);
+// Draws source frame `frame` of a sheet into `dst` (local coordinates),
+// noting the cell in the drawn-text log when one is set.
 void spriteSheetDrawFrame(const Animation& animation, Renderer* r, int64_t frame, SDL_FRect dst, float rotation,
                           SDL_Color tint, uint8_t flip);
 

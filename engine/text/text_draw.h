@@ -35,14 +35,23 @@ void GlyphText_SetProbe(GlyphTextProbe* probe);
 // in target pixels (cut to the log's bounds and the clip rectangle) and the
 // node being drawn. A string drawn wholly outside them, or a glyph-font
 // string none of whose glyphs has a picture, is not logged. At most `limit`
-// strings a frame are kept.
+// strings a frame are kept. The sprite-sheet cells drawn meanwhile are
+// kept beside them, with the node that drew each.
 struct DrawnText {
   std::string text;
   SDL_FRect rect{0, 0, 0, 0};
   const void* owner = nullptr;
 };
+// A sprite-sheet cell drawn: the sheet's texture, the cell's rectangle in
+// it and the node being drawn (the log's owner then).
+struct DrawnCell {
+  const void* texture = nullptr;
+  SDL_FRect source{0, 0, 0, 0};
+  const void* owner = nullptr;
+};
 struct DrawnTextLog {
   std::vector<DrawnText> texts;
+  std::vector<DrawnCell> cells;  // at most `limit` too
   size_t limit = 512;
   SDL_FRect bounds{0, 0, 0, 0};
   const void* owner = nullptr;  // set by the scene's drawing for each node

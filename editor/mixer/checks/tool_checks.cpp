@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "editor/mixer/view/mixer_widgets.h"
+#include "editor/script_driver/script_render.h"
 #include "editor/script_driver/tool_checks.h"
 
 namespace ambervane_editor::mixer_tool {
@@ -11,14 +12,19 @@ namespace {
 
 constexpr CheckRow kChecks[] = {
     {"bus_selection", [](const CheckCtx& c) { return Check_Exact(c, std::to_string(c.s.mixer.bus)); }},
-    // "KEY sounding|silent": a Mixer tab meter shows a level above -50 dB.
+    // "KEY sounding|silent": a Mixer tab meter shows a level above -50 dB:
+    // the level its bars were painted at in the last frame (a meter not
+    // painted shows none).
     {"meter",
      [](const CheckCtx& c) {
        std::vector<std::string> w = Check_Words(c.expected);
        if (w.size() < 2) return Check_Fail("expected a meter's key and sounding or silent");
-       const float db = levelMeter_Shown(w[0]);
+       const orvel::Paint_Log* log = Script_LastPaint();
+       float db = -100;
+       const bool painted = log && Meter_Painted(*log, w[0], &db);
        std::string v = db > -50 ? "sounding" : "silent";
-       return Outcome{fmt::format("{} ({:.1f} dB)", v, db), v == Check_Join(w, 1)};
+       const std::string how = !log ? "no frame painted yet" : !painted ? "not painted" : fmt::format("{:.1f} dB", db);
+       return Outcome{fmt::format("{} ({})", v, how), v == Check_Join(w, 1)};
      }},
 };
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
+#include <vector>
 
 #include "orvel/core/temp_arena.h"
 #include "orvel/render/shapes.h"
@@ -46,8 +47,6 @@ void fill(Renderer* r, Rect rect, Color c, float radius) {
 
 orvel::Color withAlpha(orvel::Color c, float a) { return {c.r, c.g, c.b, a}; }
 
-float dbPosition(float db) { return std::clamp((db + 60) / kFaderRangeDb, 0.0f, 1.0f); }
-
 // --- fader ----------------------------------------------------------------
 
 struct Track {
@@ -75,32 +74,41 @@ struct Bars {
   float levels[2], peaks[2];
   bool clip;
   Color background, green, yellow, red;
+  std::string_view key;
 };
+
+// What the painter tells the paint log a meter's bar and fills are named.
+std::string levelNote(std::string_view key) { return std::string(key) + " level"; }
 
 void paintMeter(Bars* m, const Canvas_Painter& p) {
   const Rect b = p.bounds;
   fill(p.r, Rect{b.x, b.y, b.w, 6}, m->clip ? m->red : m->background, 1);
-  const float barW = (b.w - 2) / 2, top = b.y + 8, h = b.h - 16;
-  auto yOf = [&](float db) { return top + h - dbPosition(db) * h; };
+  const float barW = (b.w - 2) / 2;
+  const Meter_Scale scale{b.y + 8, b.h - 16};
+  const std::string level = paint_log_current() ? levelNote(m->key) : std::string();
   for (int side = 0; side < 2; ++side) {
     const float x = b.x + side * (barW + 2);
-    fill(p.r, Rect{x, top, barW, h}, m->background, 1);
-    const float level = m->levels[side];
-    if (level > -60) {
+    const Rect bar{x, scale.top, barW, scale.height};
+    fill(p.r, bar, m->background, 1);
+    paint_log_note(Paint_Op::Rect, bar, m->background, 1, m->key);
+    const float shown = m->levels[side];
+    if (shown > -60) {
       struct Zone {
         float lo, hi;
         Color c;
       } zones[] = {{-60, -12, m->green}, {-12, -3, m->yellow}, {-3, 6.0206f, m->red}};
       for (const Zone& z : zones) {
-        if (level <= z.lo) continue;
-        const float upTo = std::min(level, z.hi);
-        fill(p.r, Rect{x, yOf(upTo), barW, yOf(z.lo) - yOf(upTo)}, z.c, 0);
+        if (shown <= z.lo) continue;
+        const float upTo = std::min(shown, z.hi);
+        const Rect lit{x, scale.yOf(upTo), barW, scale.yOf(z.lo) - scale.yOf(upTo)};
+        fill(p.r, lit, z.c, 0);
+        paint_log_note(Paint_Op::Rect, lit, z.c, 0, level);
       }
     }
     const float peak = m->peaks[side];
     if (peak > -60) {
       const Color c = peak > -3 ? m->red : peak > -12 ? m->yellow : m->green;
-      fill(p.r, Rect{x, yOf(peak) - 1, barW, 2}, c, 0);
+      fill(p.r, Rect{x, scale.yOf(peak) - 1, barW, 2}, c, 0);
     }
   }
 }
@@ -216,6 +224,40 @@ bool Meter_Update(MeterState& m, const float levels[2], int64_t now) {
   return m.shown[0] > -60 || m.shown[1] > -60 || m.peak[0] > -60 || m.peak[1] > -60 || Meter_ClipLit(m, now);
 }
 
+float Meter_Scale::yOf(float db) const {
+  return top + height * (1 - std::clamp((db + 60) / kFaderRangeDb, 0.0f, 1.0f));
+}
+
+float Meter_Scale::dbAt(float y) const {
+  return std::clamp((top + height - y) / height, 0.0f, 1.0f) * kFaderRangeDb - 60;
+}
+
+bool Meter_Painted(const Paint_Log& log, std::string_view key, float* db) {
+  const std::string level = levelNote(key);
+  std::vector<Rect> clips;
+  Meter_Scale scale;
+  bool bar = false;
+  *db = -100;
+  for (const Paint_Record& r : log.records) {
+    if (r.op == Paint_Op::Push_Clip) {
+      clips.push_back(r.rect);
+    } else if (r.op == Paint_Op::Pop_Clip) {
+      if (!clips.empty()) clips.pop_back();
+    } else if (r.op == Paint_Op::Rect && r.text == key) {
+      scale = {r.rect.y, r.rect.h};
+      bar = true;
+    } else if (r.op == Paint_Op::Rect && bar && r.text == level) {
+      float y0 = r.rect.y, y1 = r.rect.y + r.rect.h, x0 = r.rect.x, x1 = r.rect.x + r.rect.w;
+      for (const Rect& c : clips) {
+        y0 = std::max(y0, c.y), y1 = std::min(y1, c.y + c.h);
+        x0 = std::max(x0, c.x), x1 = std::min(x1, c.x + c.w);
+      }
+      if (y1 > y0 && x1 > x0 && scale.height > 0) *db = std::max(*db, scale.dbAt(y0));
+    }
+  }
+  return bar;
+}
+
 float levelMeter_Shown(std::string_view key) {
   auto it = g_meters.find(widget_id_from_text(key));
   if (it == g_meters.end()) return -100;
@@ -264,7 +306,8 @@ View Mixer_Fader(Ctx<Msg>* ctx, int64_t bus, float volume, float height) {
 
 View Mixer_Meter(Ctx<Msg>* ctx, int64_t bus, const float levels[2], float height, bool* moving) {
   const Theme& th = *ctx->theme;
-  const Widget_ID id = widget_id_from_text(fmt::format("mixer-meter-{}", bus));
+  const std::string_view key = temp_string(fmt::format("mixer-meter-{}", bus));
+  const Widget_ID id = widget_id_from_text(key);
   const int64_t now = wallNow();
   auto [it, fresh] = g_meters.try_emplace(id);
   if (fresh) it->second.lastTime = now;
@@ -276,7 +319,8 @@ View Mixer_Meter(Ctx<Msg>* ctx, int64_t bus, const float levels[2], float height
                              th.bg,
                              Mixer_Srgb(0x4CC26A),
                              Mixer_Srgb(0xE0C341),
-                             Mixer_Srgb(0xE0533D)});
+                             Mixer_Srgb(0xE0533D),
+                             key});
   return canvas(ctx, bars, paintMeter, id, 12, height, 12, height);
 }
 

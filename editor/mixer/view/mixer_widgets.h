@@ -13,6 +13,7 @@
 #include "editor/store/msg.h"
 #include "orvel/core/ctx.h"
 #include "orvel/core/view.h"
+#include "orvel/paint/paint_log.h"
 
 namespace ambervane_editor {
 
@@ -48,6 +49,23 @@ bool Meter_ClipLit(const MeterState& m, int64_t now);
 // The higher shown level of the meter under that key in dB, -100 when it
 // has no state.
 float levelMeter_Shown(std::string_view key);
+
+// The meter's scale over a bar from `top` down `height` pixels: -60 dB at
+// its bottom, +6 dB at its top. The one mapping, both ways: the top of a
+// level's fill, and the level a fill reaching up to y shows (levels past
+// the ends sit at them).
+struct Meter_Scale {
+  float top = 0, height = 0;
+  float yOf(float db) const;
+  float dbAt(float y) const;
+};
+
+// The level the meter under that key was painted at in the log, in dB: the
+// higher of its two bars, read from the tops of their fills as far as the
+// clips they were painted under show them (-100: no fill shows). The
+// painter notes each bar and its fills in the paint log when one is
+// installed. False when the log holds no bar of that meter.
+bool Meter_Painted(const orvel::Paint_Log& log, std::string_view key, float* db);
 
 // The fader ("mixer-fader-%d"), the stereo meter ("mixer-meter-%d") and the
 // pan bar ("mixer-pan-%d") of bus `bus`. The fader and the pan bar send

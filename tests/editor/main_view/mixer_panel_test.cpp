@@ -10,6 +10,7 @@
 #include "editor/mixer/view/mixer_widgets.h"
 #include "main_view_fixture.h"
 #include "support/editor/undo_label.h"
+#include "support/orvel/cpu_window.h"
 
 using namespace main_view_test;
 
@@ -112,6 +113,50 @@ struct MixerWindow : Window {
     frame();
   }
 };
+
+TEST(MixerWidgets, TheMeterScaleGoesBothWays) {
+  const Meter_Scale s{10, 200};
+  for (float db : {-60.0f, -30.0f, -12.0f, 0.0f, kFaderRangeDb - 60}) EXPECT_NEAR(s.dbAt(s.yOf(db)), db, 1e-3) << db;
+  EXPECT_FLOAT_EQ(s.yOf(-100), 210) << "below the scale: its bottom";
+  EXPECT_FLOAT_EQ(s.yOf(20), 10) << "above it: its top";
+  EXPECT_FLOAT_EQ(s.dbAt(0), kFaderRangeDb - 60);
+}
+
+// The meter check reads the level the bars were painted at, not the level
+// the meter holds: a meter whose level moved on since it was painted, or
+// painted where a clip hides its bars, reads as the frame shows it.
+TEST(MixerWidgets, TheMeterIsReadFromThePaintedBars) {
+  test_support::View_Window<Msg> w(100, 300);
+  const std::string key = "mixer-meter-42";
+  auto paint = [&](const float* levels, float clipHeight) {
+    w.step(
+        [&] {
+          orvel::View m = Mixer_Meter(&w.ctx, 42, levels, 200, nullptr);
+          return clipHeight > 0 ? orvel::clip({100, clipHeight}, m) : m;
+        },
+        [](const Msg&) {});
+  };
+  float db = 0;
+  EXPECT_FALSE(Meter_Painted(w.win.log, key, &db)) << "nothing painted yet";
+  const float half[2] = {0.5f, 0.25f}, full[2] = {1, 1}, quiet[2] = {0, 0};
+  paint(half, 0);
+  ASSERT_TRUE(Meter_Painted(w.win.log, key, &db));
+  EXPECT_NEAR(db, -6.02f, 0.05f) << "the louder bar";
+  EXPECT_NEAR(levelMeter_Shown(key), db, 0.05f) << "painted as it holds";
+  // The level moves on to full scale, but no frame paints it.
+  Mixer_Meter(&w.ctx, 42, full, 200, nullptr);
+  orvel::temp_reset();
+  EXPECT_GT(levelMeter_Shown(key), -0.5f) << "what the meter holds";
+  ASSERT_TRUE(Meter_Painted(w.win.log, key, &db));
+  EXPECT_NEAR(db, -6.02f, 0.05f) << "what the frame shows";
+  // Painted in a clip that shows only the clip light: the meter holds a
+  // sounding level (it falls slowly), but no bar shows.
+  paint(quiet, 6);
+  EXPECT_GT(levelMeter_Shown(key), -50) << "the old answer: sounding";
+  ASSERT_TRUE(Meter_Painted(w.win.log, key, &db)) << "its bars were painted, clipped away";
+  EXPECT_EQ(db, -100) << "silent, as shown";
+  EXPECT_FALSE(Meter_Painted(w.win.log, "mixer-meter-43", &db)) << "another meter";
+}
 
 // The meters are laid out after the panel's own build has returned: a meter
 // still falling asks for the next frame from there, once a frame for every

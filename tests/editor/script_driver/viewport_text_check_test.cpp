@@ -7,27 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "editor/script_driver/script_driver.h"
-#include "editor/store/code_host.h"
-#include "support/editor/preview_fixture.h"
+#include "script_preview_fixture.h"
 
 namespace preview_test {
 namespace {
 
-class ViewportTextCheck : public PreviewTest {
+class ViewportTextCheck : public ScriptPreviewTest {
  protected:
-  void SetUp() override {
-    PreviewTest::SetUp();
-    codeHost.scriptDriven = true;  // the preview logs what it draws for scripts only
-  }
-  void TearDown() override {
-    codeHost.scriptDriven = false;
-    PreviewTest::TearDown();
-  }
   std::pair<std::string, bool> check(const std::string& text) {
-    bool matched = false;
-    std::string v = runCheck(state, nullptr, "viewport_text " + text, &matched);
-    return {v, matched};
+    return ScriptPreviewTest::check("viewport_text " + text);
   }
 };
 
