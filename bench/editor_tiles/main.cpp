@@ -20,8 +20,8 @@
 #include "editor/store/msg.h"
 #include "editor/store/update.h"
 #include "editor/project/node_list.h"
-#include "editor/tiles/tile_grid.h"
-#include "editor/tiles/tile_map_edit.h"
+#include "editor/tiles/model/tile_grid.h"
+#include "editor/tiles/update/tile_map_edit.h"
 #include "../bench_report.h"
 
 using namespace ambervane_editor;

@@ -18,10 +18,10 @@
 #include <vector>
 
 #include "support/engine/aseprite_bytes.h"
-#include "editor/main_view/tiles_panel.h"
+#include "editor/tiles/view/tiles_panel.h"
 #include "editor/project/node_list.h"
 #include "editor/store/state.h"
-#include "editor/tiles/tile_map_edit.h"
+#include "editor/tiles/update/tile_map_edit.h"
 #include "engine/core/log.h"
 #include "orvel/core/input.h"
 #include "orvel/core/temp_arena.h"

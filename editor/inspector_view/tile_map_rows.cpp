@@ -12,7 +12,7 @@
 #include "editor/inspector_view/number_field.h"
 #include "editor/inspector_view/physics_rows.h"
 #include "editor/project/aseprite_file_cache.h"
-#include "editor/tiles/tile_map_edit.h"
+#include "editor/tiles/update/tile_map_edit.h"
 #include "engine/resources/aseprite_cache.h"
 #include "orvel/core/temp_arena.h"
 #include "orvel/widgets/button.h"

@@ -13,7 +13,6 @@
 #include "editor/main_view/plugins_panel.h"
 #include "editor/main_view/log_view.h"
 #include "editor/main_view/panel_chrome.h"
-#include "editor/main_view/tiles_panel.h"
 #include "editor/main_view/tool_views.h"
 #include "editor/main_view/view_states.h"
 #include "editor/main_view/view_timeline.h"
@@ -40,7 +39,6 @@ std::string_view tabTip(BottomTab t) {
     case BottomTab::Console: return "The game's log while it plays, and the editor's messages";
     case BottomTab::Output: return "Builds and exports";
     case BottomTab::Animation: return "The selected sprite's animations";
-    case BottomTab::Tiles: return "Paint the selected TileMap";
     case BottomTab::Timeline: return "The selected Animator's keyframe clips";
     case BottomTab::Live: return "The game running from Play: pause, step, frame times, its nodes' values";
     case BottomTab::States: return "The selected StateMachine's graph";
@@ -171,7 +169,6 @@ View tabBody(const State& s, orvel::Ctx<Msg>* ctx) {
     case BottomTab::Output:
       return logView(ctx, s.output, "Build output appears here when you press Play.", "output-scroll", true);
     case BottomTab::Animation: return AnimationPanel(ctx, s);
-    case BottomTab::Tiles: return TilesPanel(s, ctx);
     case BottomTab::Timeline: return TimelinePanel(ctx, s);
     case BottomTab::States: return StatesPanel(ctx, s);
     case BottomTab::Dialogue: return DialoguePanel(ctx, s);

@@ -11,7 +11,7 @@
 #include "editor/main_view/preview_pane.h"
 #include "editor/project/aseprite_file_cache.h"
 #include "editor/store/undo_class.h"
-#include "editor/tiles/tile_map_edit.h"
+#include "editor/tiles/update/tile_map_edit.h"
 #include "engine/core/join_path.h"
 #include "engine/resources/picture_decode.h"
 #include "orvel/core/temp_arena.h"

@@ -10,7 +10,7 @@
 #include "editor/viewport/preview.h"
 #include "editor/main_view/panel_chrome.h"
 #include "editor/main_view/viewport_view.h"
-#include "editor/tiles/tile_paint.h"
+#include "editor/tiles/update/tile_paint.h"
 #include "editor/viewport/preview_refresh.h"
 #include "editor/viewport/viewport_math.h"
 #include "orvel/render/renderer.h"

@@ -16,7 +16,6 @@
 #include "engine/gameplay/particles.h"
 #include "engine/gameplay/sprite_draw.h"
 #include "engine/gameplay/sprite_nodes.h"
-#include "editor/tiles/tile_paint.h"
 #include "engine/importers/tile_nodes.h"
 
 namespace ambervane_editor {
@@ -123,33 +122,6 @@ Outcome aseprite(const CheckCtx& c) {
                                             : nullptr;
   if (!v) return Check_Fail(unknown("aseprite field", field));
   return Check_FieldValue(rest, Check_OrNone(*v));
-}
-
-// "LAYER COLUMN ROW VALUE": the tile index at that cell of the layer.
-Outcome tileCheck(const CheckCtx& c) {
-  std::vector<std::string> w;
-  for (size_t at = 0; at < c.expected.size();) {
-    size_t end = c.expected.find(' ', at);
-    if (end == std::string_view::npos) end = c.expected.size();
-    if (end > at) w.emplace_back(c.expected.substr(at, end - at));
-    at = end + 1;
-  }
-  if (w.size() < 4) return Check_Fail("expected a layer, column, row and value");
-  // A layer name may hold spaces ("Tilemap 1"): the last three words are
-  // the column, row and value.
-  while (w.size() > 4) {
-    w[1] = w[0] + " " + w[1];
-    w.erase(w.begin());
-  }
-  // A column or row that is no number is no cell, not the first one.
-  int64_t column = 0, row = 0;
-  if (!Check_Index(w[1], &column) || !Check_Index(w[2], &row))
-    return Check_Fail("expected a layer, column, row and value");
-  if (!isKind(c.node, {K::TileMap})) return Check_Fail("no TileMap selected");
-  AsepriteRef file = AsepriteEdit_File(c.s.project.folder, c.node->tilemap().file);
-  if (!file) return Check_Fail("its file can't be read");
-  uint32_t v = TilePaint_TileAt(*c.node, *file, w[0], column, row) & ambervane::kTileIdMask;
-  return {std::to_string(v), std::to_string(v) == w[3]};
 }
 
 Outcome tilemap(const CheckCtx& c) {
@@ -430,31 +402,8 @@ Outcome traced(const CheckCtx& c) {
 
 // ---- what the viewport's preview built for the selected node ----
 
-const ambervane::Node* builtNode(const CheckCtx& c) {
-  if (!c.node || preview.scene == nullptr || c.s.primaryNode < 0) return nullptr;
-  size_t i = size_t(c.s.primaryNode);
-  return i < preview.nodes.size() ? preview.nodes[i] : nullptr;
-}
-
-// The children of `n`'s children named `name`, counted.
-int64_t grandchildrenOfNamed(const ambervane::Node* n, std::string_view name) {
-  int64_t count = 0;
-  for (const ambervane::Node* child : n->children)
-    if (child->name == name) count += int64_t(child->children.size());
-  return count;
-}
-
-Outcome tilemapBuilt(const CheckCtx& c) {
-  const auto* map = ambervane::Node_As<ambervane::TileMapNode>(builtNode(c));
-  if (!map) return Check_Fail("the selected node isn't a built TileMap");
-  const ambervane::Node* n = &map->node;
-  int64_t areas = std::count_if(n->children.begin(), n->children.end(), BuiltNode_IsArea);
-  return Check_Exact(c, std::to_string(map->tileLayers.size()) + " " +
-                            std::to_string(grandchildrenOfNamed(n, "Collision")) + " " + std::to_string(areas));
-}
-
 const ambervane::LDtkLevelNode* builtLevel(const CheckCtx& c) {
-  return ambervane::Node_As<ambervane::LDtkLevelNode>(builtNode(c));
+  return ambervane::Node_As<ambervane::LDtkLevelNode>(BuiltNode_Selected(c));
 }
 
 Outcome ldtkPreview(const CheckCtx& c) {
@@ -463,7 +412,7 @@ Outcome ldtkPreview(const CheckCtx& c) {
   int64_t collision = 0;
   for (ambervane::NodeHandle h : level->views)
     if (const ambervane::Node* view = ambervane::Scene_ResolveNode(preview.scene, h))
-      collision += grandchildrenOfNamed(view, "Collision");
+      collision += BuiltNode_GrandchildrenNamed(view, "Collision");
   return Check_Exact(c, std::to_string(level->views.size()) + " " + std::to_string(level->spawned.size()) + " " +
                             std::to_string(collision));
 }
@@ -648,10 +597,6 @@ const CheckRow kNodeChecks[] = {
      }},
     {"aseprite", aseprite},
     {"tilemap", tilemap},
-    {"tile_tool", [](const CheckCtx& c) { return Check_Exact(c, std::string(ambervane::Enum_Name(c.s.tiles.tool))); }},
-    {"tile_brush",
-     [](const CheckCtx& c) { return Check_Exact(c, std::to_string(c.s.tiles.brush & ambervane::kTileIdMask)); }},
-    {"tile", tileCheck},
     {"ui", ui},
     {"nav", nav},
     {"camtool", camtool},
@@ -674,7 +619,6 @@ const CheckRow kNodeChecks[] = {
     {"shader", shader},
     {"linked", linked},
     {"traced", traced},
-    {"tilemap_built", tilemapBuilt},
     {"ldtk_preview", ldtkPreview},
     {"ldtk_areas", ldtkAreas},
     // The preview's animated sprite "NAME FRAME": the frame the viewport's
@@ -730,6 +674,19 @@ const CheckRow kNodeChecks[] = {
 };
 
 }  // namespace
+
+const ambervane::Node* BuiltNode_Selected(const CheckCtx& c) {
+  if (!c.node || preview.scene == nullptr || c.s.primaryNode < 0) return nullptr;
+  size_t i = size_t(c.s.primaryNode);
+  return i < preview.nodes.size() ? preview.nodes[i] : nullptr;
+}
+
+int64_t BuiltNode_GrandchildrenNamed(const ambervane::Node* n, std::string_view name) {
+  int64_t count = 0;
+  for (const ambervane::Node* child : n->children)
+    if (child->name == name) count += int64_t(child->children.size());
+  return count;
+}
 
 std::span<const CheckRow> Script_NodeChecks() { return kNodeChecks; }
 

@@ -13,8 +13,8 @@
 #include "editor/script_driver/script_driver.h"
 #include "editor/script_driver/script_gestures.h"
 #include "editor/script_driver/script_input.h"
-#include "editor/main_view/tiles_panel.h"
-#include "editor/tiles/tile_paint.h"
+#include "editor/tiles/view/tiles_panel.h"
+#include "editor/tiles/update/tile_paint.h"
 #include "editor/viewport/viewport_math.h"
 #include "editor/viewport/viewport_tools.h"
 

@@ -23,13 +23,13 @@
 #include "editor/ldtk/ldtk_edit.h"
 #include "editor/plugins/plugin_host.h"
 #include "editor/plugins/plugin_host_table.h"
-#include "editor/tiles/tile_map_edit.h"
 #include "editor/session/scene_tabs.h"
 #include "editor/store/browser_rows.h"
 #include "editor/store/console_log.h"
 #include "editor/store/scene_queries.h"
 #include "editor/store/selection.h"
 #include "editor/store/tool_handlers.h"
+#include "editor/store/tool_updates.h"
 
 namespace ambervane_editor {
 
@@ -190,13 +190,11 @@ void dropped(State& s, Vec2 world) {
   std::string said;
   switch (a.kind) {
     case AssetKind::Image:
-      if (TileMapEdit_HasTilemaps(s.project.folder, a.path)) {
-        at = Scene_AddTileMapAt(*scene, a.path, s.primaryNode, world);
-        said = ", the tilemaps of " + base;
-      } else {
+      for (const ToolUpdate* tool : Tool_Updates())
+        if (at < 0 && tool->imageDropped) at = tool->imageDropped(s, *scene, a.path, base, world, &said);
+      if (at < 0)
         at = Scene_AddSpriteAt(*scene, a.path, s.primaryNode, world,
                                Asset_EffectiveFilter(s.project, a) == ambervane::TextureFilter::Pixel);
-      }
       break;
     case AssetKind::Animation:
       at = Scene_AddAnimatedSpriteAt(*scene, a.path, s.primaryNode, world);

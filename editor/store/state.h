@@ -17,6 +17,7 @@
 #include "editor/git/state.h"
 #include "editor/mixer/state.h"
 #include "editor/store/history_records.h"
+#include "editor/tiles/state.h"
 #include "editor/values/msg_types.h"
 #include "editor/project/log_line.h"
 #include "editor/project/node_list.h"
@@ -564,22 +565,6 @@ struct AtlasEditState {
 // preview watches it to read its shaders again).
 struct ShaderEditState {
   int64_t bundlesWritten = 0;
-};
-
-// Tile painting in the viewport: the Tiles tab's choices and the stroke in
-// progress. Lives as long as the editor; not saved, not part of undo.
-struct TilePaintState {
-  TilePaintTool tool = TilePaintTool::Paint;
-  uint32_t brush = 0;  // a tile word with its flip bits
-  std::string layer;   // empty or unknown: the first layer
-  std::string terrain;
-  int64_t tileset = 0;  // the tileset new layers use
-  bool stroke = false;
-  bool strokeErase = false;  // the stroke (the last one, once it ended) erases
-  int64_t strokeStart[2] = {0, 0};
-  int64_t hover[2] = {0, 0};
-  bool hoverValid = false;
-  bool boundWarned = false;  // this stroke already said the grid stops growing
 };
 
 // What waits for the user to trust the project's code: the question is open,

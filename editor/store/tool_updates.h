@@ -4,7 +4,10 @@
 // generated from the tool folders (editor/CMakeLists.txt), in name order.
 #pragma once
 
+#include <cstdint>
 #include <span>
+#include <string>
+#include <string_view>
 
 #include "editor/store/update.h"
 
@@ -31,6 +34,12 @@ struct ToolUpdate {
   // that its files may have changed. Null: nothing to do.
   void (*projectOpened)(State& s);
   void (*projectSaved)(State& s);
+  // An image file `path` (named `base`) dropped into the viewport at
+  // `world`: the node the tool adds to the scene for it, with what the
+  // console says after its name in `said`, or -1 when the image is none of
+  // the tool's. Null: the tool takes no images.
+  int64_t (*imageDropped)(const State& s, SceneDef& scene, std::string_view path, std::string_view base, Vec2 world,
+                          std::string* said);
 };
 
 // Runs every tool's projectOpened, or projectSaved, hook.

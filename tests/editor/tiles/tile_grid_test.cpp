@@ -3,7 +3,7 @@
 // compares whole words.
 #include <gtest/gtest.h>
 
-#include "editor/tiles/tile_grid.h"
+#include "editor/tiles/model/tile_grid.h"
 
 using namespace ambervane_editor;
 using ambervane::TileLayerData;

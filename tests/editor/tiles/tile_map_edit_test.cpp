@@ -6,8 +6,8 @@
 #include <nlohmann/json.hpp>
 
 #include "editor/project/aseprite_file_cache.h"
-#include "editor/tiles/tile_map_edit.h"
-#include "editor/tiles/tile_paint.h"
+#include "editor/tiles/update/tile_map_edit.h"
+#include "editor/tiles/update/tile_paint.h"
 #include "support/editor/core_fixture.h"
 #include "support/oracle.h"
 

@@ -2,9 +2,9 @@
 // draw rectangles, pick and grow the grid left and up; each stroke is one
 // undo step; a pointer far outside never grows the grid past its bound;
 // the tool choices and the brush's turns.
-#include "editor/tiles/tile_grid.h"
-#include "editor/tiles/tile_map_edit.h"
-#include "editor/tiles/tile_paint.h"
+#include "editor/tiles/model/tile_grid.h"
+#include "editor/tiles/update/tile_map_edit.h"
+#include "editor/tiles/update/tile_paint.h"
 #include "engine/formats/scene_reader.h"
 #include "support/editor/undo_label.h"
 #include "support/editor/core_fixture.h"

@@ -1,5 +1,5 @@
 // Painted tile grids: growth to a cell, flood fill, the size bound.
-#include "editor/tiles/tile_grid.h"
+#include "editor/tiles/model/tile_grid.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 // The Tiles tab: the layer, tileset, tool, terrain and flip choices of tile
 // painting over a palette of the layer's tileset, whose tiles are clicked
 // to choose the brush. It reads the state and sends the tile messages.
-#include "editor/main_view/tiles_panel.h"
+#include "editor/tiles/view/tiles_panel.h"
 
 #include "editor/main_view/panel_chrome.h"
 
@@ -13,7 +13,7 @@
 
 #include "editor/main_view/workspace_layout.h"
 #include "editor/project/project_paths.h"
-#include "editor/tiles/tile_paint.h"
+#include "editor/tiles/update/tile_paint.h"
 #include "engine/importers/terrain.h"
 #include "engine/records/enum_names.h"
 #include "orvel/core/temp_arena.h"

@@ -1,6 +1,6 @@
 // Tile painting: the node and layer painted, the tile under a cell, and the
 // tile messages (strokes from the viewport, choices from the Tiles tab).
-#include "editor/tiles/tile_paint.h"
+#include "editor/tiles/update/tile_paint.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,7 +12,7 @@
 #include "editor/store/console_log.h"
 #include "editor/store/selection.h"
 #include "editor/store/tool_handlers.h"
-#include "editor/tiles/tile_grid.h"
+#include "editor/tiles/model/tile_grid.h"
 #include "engine/formats/scene_reader.h"
 #include "engine/importers/terrain.h"
 

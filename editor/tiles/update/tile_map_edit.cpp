@@ -1,6 +1,6 @@
 // TileMap nodes in the editor: their setting messages, the layers they
 // draw, the TileMap made for a dropped file and the layer summaries.
-#include "editor/tiles/tile_map_edit.h"
+#include "editor/tiles/update/tile_map_edit.h"
 
 #include <algorithm>
 #include <cctype>
