@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/main_view/dialogue_panel.h"
+#include "editor/dialogue/view/dialogue_panel.h"
 #include "editor/store/state.h"
 #include "orvel/render/renderer.h"
 #include "support/orvel/cpu_window.h"

@@ -1,6 +1,8 @@
 // Lookups in the tools' view records.
 #include "editor/main_view/tool_views.h"
 
+#include <algorithm>
+
 namespace ambervane_editor {
 
 const ToolView* Tool_ViewOfTab(BottomTab tab) {
@@ -11,7 +13,7 @@ const ToolView* Tool_ViewOfTab(BottomTab tab) {
 
 const ToolView* Tool_ViewOfGraph(GraphKind g) {
   for (const ToolView* v : Tool_Views())
-    if (v->menuItems && v->menuGraph == g) return v;
+    if (v->menuItems && std::ranges::find(v->menuGraphs, g) != v->menuGraphs.end()) return v;
   return nullptr;
 }
 

@@ -35,8 +35,9 @@ struct ToolView {
   orvel::View (*statusItem)(orvel::Ctx<Msg>* ctx, const State& s);
   // Sends what the tool asks for on this frame (a read that is due, ...).
   void (*frame)(orvel::Ctx<Msg>* ctx, const State& s);
-  // The rows of its context menu, for a graph target of kind `menuGraph`.
-  GraphKind menuGraph;
+  // The rows of its context menu, for a graph target of a kind in
+  // `menuGraphs`.
+  std::span<const GraphKind> menuGraphs;
   void (*menuItems)(const State& s, const Ctx_Graph& t, std::vector<menu_rows::Item>& out);
   // Its dialogs, which lie above the editor's own in this order.
   std::span<const ToolDialog> dialogs;

@@ -670,7 +670,6 @@ bool sendMessage(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
     if (!enumValue<BottomTab>(value, &n)) return failed(bad);
     return queued(ctx, l, Msg_Make(Bottom_Tab_Changed{n}));
   }
-  if (name == "Dialogue_Created") return queued(ctx, l, Msg_Make(Dialogue_Created{}));
   // The primary node's shader: a path, a "builtin:" name or "(none)".
   if (name == "Node_Shader_Changed") return queued(ctx, l, Msg_Make(Node_Shader_Changed{std::string(value)}));
   // A shader parameter of the primary node: its name, then its value text.
@@ -716,10 +715,6 @@ bool sendMessage(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
   if (name == "Project_Settings_Tab_Changed") {
     if (!enumValue<ProjectSettingsTab>(value, &n)) return failed(bad);
     return queued(ctx, l, Msg_Make(Project_Settings_Tab_Changed{ProjectSettingsTab(n)}));
-  }
-  if (name == "Dialogue_Select_Node") {
-    if (!Script_ParseInt(value, &n)) return failed(bad);
-    return queued(ctx, l, Msg_Make(Dialogue_View{DialogueViewOp::Select_Node, n, {}, {}}));
   }
   return failed(bad);
 }

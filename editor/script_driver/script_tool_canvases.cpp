@@ -10,10 +10,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "editor/dialogue/dialogue_edit.h"
+#include "editor/dialogue/update/dialogue_edit.h"
 #include "editor/ldtk/ldtk_thumbnail.h"
 #include "editor/main_view/animation_panel.h"
-#include "editor/main_view/dialogue_graph.h"
+#include "editor/dialogue/view/dialogue_graph.h"
 #include "editor/main_view/view_states.h"
 #include "editor/main_view/view_timeline.h"
 #include "editor/script_driver/script_commands.h"

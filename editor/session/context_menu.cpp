@@ -7,6 +7,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 #include <variant>
@@ -119,8 +120,6 @@ bool ContextMenu_Built(const ContextTarget& t) {
   if (const auto* g = std::get_if<Ctx_Graph>(&t)) {
     switch (g->graph) {
       case GraphKind::States:
-      case GraphKind::Dialogue:
-      case GraphKind::Dialogue_Step:
       case GraphKind::Timeline_Track:
       case GraphKind::Timeline_Key:
       case GraphKind::Live_Node:
@@ -129,7 +128,7 @@ bool ContextMenu_Built(const ContextTarget& t) {
       default: break;
     }
     for (const ToolUpdate* tool : Tool_Updates())
-      if (tool->hasMenu && tool->menuGraph == g->graph) return true;
+      if (std::ranges::find(tool->menuGraphs, g->graph) != tool->menuGraphs.end()) return true;
     return false;
   }
   return !std::holds_alternative<std::monostate>(t);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "editor/build_run/export_run.h"
+#include "editor/dialogue/state.h"
 #include "editor/git/state.h"
 #include "editor/mixer/state.h"
 #include "editor/store/history_records.h"
@@ -503,15 +504,6 @@ struct StatesEditState {
   // Id of the node last chosen for "Animates" whose path leads elsewhere
   // (0: none); the inspector says why it wasn't taken.
   uint32_t refusedTarget = 0;
-};
-
-// The dialogue editor: the dialogue shown and its position.
-struct DialogueEditState {
-  std::string path;
-  int64_t node = 0;
-  int64_t step = -1;
-  bool dragging = false;  // a node of the graph is being dragged
-  Vec2 grab;              // where in the dragged box the pointer took hold
 };
 
 // Collision tracing.

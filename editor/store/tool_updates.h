@@ -19,9 +19,8 @@ struct ToolUpdate {
   BottomTab tab;
   Command (*tabShown)(State& s);
   // The graph targets whose context menu the tool builds (its view gives
-  // the rows), when `hasMenu`.
-  bool hasMenu;
-  GraphKind menuGraph;
+  // the rows); empty: none.
+  std::span<const GraphKind> menuGraphs;
   // Whether a message of the tool takes the project away from what the
   // user is typing (an operation that rewrites its files, say): a name
   // still being typed in an inline rename is committed first. Null: none.

@@ -5,12 +5,17 @@
 
 namespace ambervane_editor::git_tool {
 
+namespace {
+
+constexpr GraphKind kMenuGraphs[] = {GraphKind::Git_Change};
+
+}  // namespace
+
 extern const ToolUpdate kToolUpdate;
 constinit const ToolUpdate kToolUpdate{
     .tab = BottomTab::Git,
     .tabShown = Git_Refresh,
-    .hasMenu = true,
-    .menuGraph = GraphKind::Git_Change,
+    .menuGraphs = kMenuGraphs,
     // An operation may check out other files, or reopen the project.
     .leavesProject = [](const Msg& m) { return Msg_Get<Git_Op_Requested>(m) != nullptr; },
     // Another project, or this one saved: its files may have changed.

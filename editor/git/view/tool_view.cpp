@@ -11,6 +11,8 @@ namespace ambervane_editor::git_tool {
 
 namespace {
 
+constexpr GraphKind kMenuGraphs[] = {GraphKind::Git_Change};
+
 // The repository is read at start-up and whenever its files may have
 // changed (a save, another project), on a worker thread.
 void frame(orvel::Ctx<Msg>* ctx, const State& s) {
@@ -32,7 +34,7 @@ constinit const ToolView kToolView{
     .panel = GitPanel,
     .statusItem = GitStatusButton,
     .frame = frame,
-    .menuGraph = GraphKind::Git_Change,
+    .menuGraphs = kMenuGraphs,
     .menuItems = ContextMenu_GitItems,
     .dialogs = kDialogs,
 };

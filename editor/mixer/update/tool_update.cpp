@@ -5,11 +5,16 @@
 
 namespace ambervane_editor::mixer_tool {
 
+namespace {
+
+constexpr GraphKind kMenuGraphs[] = {GraphKind::Mixer_Bus};
+
+}  // namespace
+
 extern const ToolUpdate kToolUpdate;
 constinit const ToolUpdate kToolUpdate{
     .tab = BottomTab::Mixer,
-    .hasMenu = true,
-    .menuGraph = GraphKind::Mixer_Bus,
+    .menuGraphs = kMenuGraphs,
     .afterMessage = Mixer_DropStaleRename,
     // A bus name typed in the project being left is no text of this one's.
     .projectOpened = [](State& s) { s.mixer.rename = BusRename{}; },

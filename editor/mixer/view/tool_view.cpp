@@ -5,12 +5,18 @@
 
 namespace ambervane_editor::mixer_tool {
 
+namespace {
+
+constexpr GraphKind kMenuGraphs[] = {GraphKind::Mixer_Bus};
+
+}  // namespace
+
 extern const ToolView kToolView;
 constinit const ToolView kToolView{
     .tab = BottomTab::Mixer,
     .tip = "The mix buses",
     .panel = MixerPanel,
-    .menuGraph = GraphKind::Mixer_Bus,
+    .menuGraphs = kMenuGraphs,
     .menuItems = ContextMenu_MixerItems,
 };
 

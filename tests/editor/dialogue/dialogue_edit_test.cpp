@@ -7,7 +7,7 @@
 
 #include <filesystem>
 
-#include "editor/dialogue/dialogue_edit.h"
+#include "editor/dialogue/update/dialogue_edit.h"
 #include "editor/project/dialogue_files.h"
 #include "support/editor/undo_label.h"
 #include "support/editor/core_fixture.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/main_view/dialogue_graph.h"
+#include "editor/dialogue/view/dialogue_graph.h"
 #include "main_view_fixture.h"
 
 using namespace ambervane_editor;

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "editor/dialogue/dialogue_edit.h"
+#include "editor/dialogue/update/dialogue_edit.h"
 #include "editor/store/selection.h"
 #include "editor/store/tool_handlers.h"
 #include "engine/formats/text_forms.h"

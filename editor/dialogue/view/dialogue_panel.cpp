@@ -1,6 +1,6 @@
 // The Dialogue tab: header, graph, the selected node's name and steps (the
 // controls of each step's kind), and the row of buttons that add steps.
-#include "editor/main_view/dialogue_panel.h"
+#include "editor/dialogue/view/dialogue_panel.h"
 
 #include "editor/main_view/panel_chrome.h"
 
@@ -8,9 +8,9 @@
 
 #include <algorithm>
 
-#include "editor/dialogue/dialogue_edit.h"
+#include "editor/dialogue/update/dialogue_edit.h"
 #include "editor/inspector_view/inspector_rows.h"
-#include "editor/main_view/dialogue_graph.h"
+#include "editor/dialogue/view/dialogue_graph.h"
 #include "editor/main_view/workspace_layout.h"
 #include "engine/dialogue/dialogue_expr.h"
 #include "orvel/core/temp_arena.h"

@@ -1,7 +1,7 @@
 // The dialogue graph: boxes, links with their labels, and the pointer
 // (select, drag, double-click for a new node). It reads the state and
 // queues Dialogue_View and Dialogue_Changed.
-#include "editor/main_view/dialogue_graph.h"
+#include "editor/dialogue/view/dialogue_graph.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -2,7 +2,7 @@
 // dialogue (renames carry their links along, the DialogueBoxes that start at
 // the node too), the tab's selection and node drags, new dialogues, and the
 // undo steps they make.
-#include "editor/dialogue/dialogue_edit.h"
+#include "editor/dialogue/update/dialogue_edit.h"
 
 #include <algorithm>
 #include <cmath>
