@@ -16,6 +16,7 @@
 #include "editor/build_run/export_run.h"
 #include "editor/git/state.h"
 #include "editor/mixer/state.h"
+#include "editor/shader/state.h"
 #include "editor/store/history_records.h"
 #include "editor/values/msg_types.h"
 #include "editor/project/log_line.h"
@@ -560,12 +561,6 @@ struct AtlasEditState {
   std::string path;
   std::vector<AtlasPackRun> packing;
 };
-// Project shaders: how many compile passes wrote a bundle (the scene
-// preview watches it to read its shaders again).
-struct ShaderEditState {
-  int64_t bundlesWritten = 0;
-};
-
 // Tile painting in the viewport: the Tiles tab's choices and the stroke in
 // progress. Lives as long as the editor; not saved, not part of undo.
 struct TilePaintState {

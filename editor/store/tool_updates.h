@@ -31,11 +31,16 @@ struct ToolUpdate {
   // that its files may have changed. Null: nothing to do.
   void (*projectOpened)(State& s);
   void (*projectSaved)(State& s);
+  // After the project was saved, and before it is played or exported: the
+  // tool makes the files it derives from the project's sources (the
+  // shaders' bundles, say). Null: nothing to make.
+  void (*makeDerived)(State& s) = nullptr;
 };
 
-// Runs every tool's projectOpened, or projectSaved, hook.
+// Runs every tool's projectOpened, projectSaved, or makeDerived, hook.
 void Tool_ProjectOpened(State& s);
 void Tool_ProjectSaved(State& s);
+void Tool_MakeDerived(State& s);
 
 // Every tool's record, in tool name order.
 std::span<const ToolUpdate* const> Tool_Updates();
