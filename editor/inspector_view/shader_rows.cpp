@@ -8,7 +8,7 @@
 #include "editor/inspector/inspector_lookups.h"
 #include "editor/inspector_view/kind_section.h"
 #include "editor/settings/keymap.h"
-#include "editor/shader/shader_edit.h"
+#include "editor/shader/update/shader_edit.h"
 #include "editor/build_run/toolchain.h"
 #include "engine/core/join_path.h"
 #include "engine/records/enum_names.h"

@@ -15,7 +15,7 @@
 #include "editor/main_view/panel_chrome.h"
 #include "editor/main_view/preview_cache.h"
 #include "editor/project/data_resources.h"
-#include "editor/shader/shader_edit.h"
+#include "editor/shader/update/shader_edit.h"
 #include "editor/store/browser_rows.h"
 #include "editor/store/undo_class.h"
 #include "engine/core/join_path.h"

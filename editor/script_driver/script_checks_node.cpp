@@ -1,5 +1,5 @@
 // Script checks on the selected node: its kind, fields, scripts and
-// properties, the settings of each node kind, its shader, the inspector's
+// properties, the settings of each node kind, the inspector's
 // links, and what the viewport's preview built for it.
 #include <algorithm>
 #include <cmath>
@@ -360,16 +360,6 @@ Outcome musicLayer(const CheckCtx& c) {
   return Check_FieldValue(Check_Join(w, 2), v);
 }
 
-Outcome shader(const CheckCtx& c) {
-  if (!c.node) return Check_Fail("no node selected");
-  auto [field, rest] = Check_FieldAndValue(c.expected);
-  if (field == "path") return Check_FieldValue(rest, Check_OrNone(c.node->shader()));
-  std::string v = "default";
-  for (const auto& p : c.node->shaderParams())
-    if (p.name == field) v = p.value;
-  return Check_FieldValue(rest, v);
-}
-
 Outcome linked(const CheckCtx& c) {
   auto [field, rest] = Check_FieldAndValue(c.expected);
   LinkedPair pair;
@@ -616,7 +606,6 @@ const CheckRow kNodeChecks[] = {
     {"touch", touch},
     {"sound", sound},
     {"music_layer", musicLayer},
-    {"shader", shader},
     {"linked", linked},
     {"traced", traced},
     {"ldtk_preview", ldtkPreview},

@@ -670,13 +670,6 @@ bool sendMessage(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
     if (!enumValue<BottomTab>(value, &n)) return failed(bad);
     return queued(ctx, l, Msg_Make(Bottom_Tab_Changed{n}));
   }
-  // The primary node's shader: a path, a "builtin:" name or "(none)".
-  if (name == "Node_Shader_Changed") return queued(ctx, l, Msg_Make(Node_Shader_Changed{std::string(value)}));
-  // A shader parameter of the primary node: its name, then its value text.
-  if (name == "Node_Shader_Param_Changed") {
-    auto [param, text] = splitFirst(value);
-    return queued(ctx, l, Msg_Make(Node_Shader_Param_Changed{std::string(param), std::string(text)}));
-  }
   // The viewport's height in pixels, as a drag of the divider above the
   // bottom panel sets it.
   if (name == "Viewport_Resized") {

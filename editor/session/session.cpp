@@ -32,7 +32,6 @@
 #include "editor/project/project_load.h"
 #include "editor/project/project_save.h"
 #include "editor/session/save_as.h"
-#include "editor/shader/shader_compile_pass.h"
 #include "editor/viewport/component_thumbnail.h"
 #include "editor/project/script_files.h"
 #include "orvel/services/file_commands.h"
@@ -582,7 +581,7 @@ Command Session_Update(State& s, const SessionFamily& m) {
 bool Session_Save(State& s) { return saveSession(s, false); }
 
 Command Session_AfterSave(State& s) {
-  Shaders_Compile(s);
+  Tool_MakeDerived(s);
   return FontMSDF_MakeAll(s);
 }
 
@@ -594,7 +593,7 @@ Command Session_Play(State& s, std::string_view scene) {
     // from their bundles: both made first. It reads the atlases' files once
     // their packings have written them.
     AtlasEdit_FinishPackings(s);
-    Shaders_Compile(s);
+    Tool_MakeDerived(s);
     atlases = FontMSDF_MakeAll(s);
   }
   Command play = Play_Start(s, scene);

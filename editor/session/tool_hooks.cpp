@@ -13,4 +13,9 @@ void Tool_ProjectSaved(State& s) {
     if (tool->projectSaved) tool->projectSaved(s);
 }
 
+void Tool_MakeDerived(State& s) {
+  for (const ToolUpdate* tool : Tool_Updates())
+    if (tool->makeDerived) tool->makeDerived(s);
+}
+
 }  // namespace ambervane_editor

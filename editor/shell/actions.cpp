@@ -16,12 +16,12 @@
 #include "editor/session/scene_actions.h"
 #include "editor/session/scene_tabs.h"
 #include "editor/store/code_host.h"
-#include "editor/shader/shader_compile_pass.h"
 #include "editor/store/project_settings_work.h"
 #include "editor/store/selection.h"
 #include "editor/play/play_session.h"
 #include "editor/session/session.h"
 #include "editor/store/tool_handlers.h"
+#include "editor/store/tool_updates.h"
 #include "editor/project/node_list.h"
 #include "editor/project/node_ops.h"
 #include "editor/project/project_save.h"
@@ -220,7 +220,7 @@ Command Export_Start(State& s, ExportTargetSet targets, bool destinationsConfirm
   // shader sources the code tabs show, the shaders' bundles compiled from
   // them, and its sharp fonts' atlases.
   if (!CodeTabs_SaveAll(s)) return {};
-  Shaders_Compile(s);
+  Tool_MakeDerived(s);
   Command atlases = FontMSDF_MakeAll(s);
   if (!Session_Save(s)) {
     // Files another program changed on disk: the export waits behind their

@@ -9,7 +9,7 @@
 #include "editor/project/modified_mark.h"
 #include "editor/session/history.h"
 #include "editor/store/scene_queries.h"
-#include "editor/shader/shader_compile_pass.h"
+#include "editor/shader/update/shader_compile_pass.h"
 #include "editor/shell/dispatch.h"
 #include "editor/store/browser_rows.h"
 #include "editor/store/console_log.h"

@@ -17,6 +17,7 @@
 #include "editor/dialogue/state.h"
 #include "editor/git/state.h"
 #include "editor/mixer/state.h"
+#include "editor/shader/state.h"
 #include "editor/store/history_records.h"
 #include "editor/tiles/state.h"
 #include "editor/values/msg_types.h"
@@ -552,11 +553,6 @@ struct AtlasPackRun {
 struct AtlasEditState {
   std::string path;
   std::vector<AtlasPackRun> packing;
-};
-// Project shaders: how many compile passes wrote a bundle (the scene
-// preview watches it to read its shaders again).
-struct ShaderEditState {
-  int64_t bundlesWritten = 0;
 };
 
 // What waits for the user to trust the project's code: the question is open,

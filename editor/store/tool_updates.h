@@ -39,11 +39,16 @@ struct ToolUpdate {
   // the tool's. Null: the tool takes no images.
   int64_t (*imageDropped)(const State& s, SceneDef& scene, std::string_view path, std::string_view base, Vec2 world,
                           std::string* said);
+  // After the project was saved, and before it is played or exported: the
+  // tool makes the files it derives from the project's sources (the
+  // shaders' bundles, say). Null: nothing to make.
+  void (*makeDerived)(State& s) = nullptr;
 };
 
-// Runs every tool's projectOpened, or projectSaved, hook.
+// Runs every tool's projectOpened, projectSaved, or makeDerived, hook.
 void Tool_ProjectOpened(State& s);
 void Tool_ProjectSaved(State& s);
+void Tool_MakeDerived(State& s);
 
 // Every tool's record, in tool name order.
 std::span<const ToolUpdate* const> Tool_Updates();

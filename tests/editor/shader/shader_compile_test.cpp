@@ -14,8 +14,8 @@
 #include <nlohmann/json.hpp>
 
 #include "editor/build_run/toolchain.h"
-#include "editor/shader/shader_compile_pass.h"
-#include "editor/shader/shader_edit.h"
+#include "editor/shader/update/shader_compile_pass.h"
+#include "editor/shader/update/shader_edit.h"
 #include "engine/records/base64.h"
 #include "engine/shader/shader_compile.h"
 #include "support/editor/undo_label.h"

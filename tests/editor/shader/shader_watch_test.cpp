@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "editor/shader/shader_compile_pass.h"
-#include "editor/shader/shader_edit.h"
+#include "editor/shader/update/shader_compile_pass.h"
+#include "editor/shader/update/shader_edit.h"
 #include "support/editor/core_fixture.h"
 #include "support/files.h"
 #include "support/oracle.h"

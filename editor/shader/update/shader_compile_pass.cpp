@@ -2,7 +2,7 @@
 // modification-time test, one compile per stale source, and the console
 // lines. A pass over current bundles reads two file records per shader and
 // runs nothing.
-#include "editor/shader/shader_compile_pass.h"
+#include "editor/shader/update/shader_compile_pass.h"
 
 #include <sys/stat.h>
 

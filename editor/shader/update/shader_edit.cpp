@@ -1,7 +1,7 @@
 // The shader family: choosing a node's shader, setting a parameter's text,
 // and New Shader (the template written at once, the asset added, compiled
 // and opened); the parameter lists the inspector and the preview read.
-#include "editor/shader/shader_edit.h"
+#include "editor/shader/update/shader_edit.h"
 
 #include <fmt/format.h>
 #include <sys/stat.h>
@@ -12,7 +12,7 @@
 #include "base/atomic_file.h"
 #include "base/whole_file.h"
 #include "editor/project/assets_file.h"
-#include "editor/shader/shader_compile_pass.h"
+#include "editor/shader/update/shader_compile_pass.h"
 #include "editor/store/browser_rows.h"
 #include "editor/project/project_paths.h"
 #include "editor/store/console_log.h"
