@@ -10,7 +10,6 @@
 #include "editor/store/state.h"
 #include "editor/main_view/animation_panel.h"
 #include "editor/main_view/dialogue_panel.h"
-#include "editor/main_view/plugins_panel.h"
 #include "editor/main_view/log_view.h"
 #include "editor/main_view/panel_chrome.h"
 #include "editor/main_view/tiles_panel.h"
@@ -45,7 +44,6 @@ std::string_view tabTip(BottomTab t) {
     case BottomTab::Live: return "The game running from Play: pause, step, frame times, its nodes' values";
     case BottomTab::States: return "The selected StateMachine's graph";
     case BottomTab::Dialogue: return "A conversation's nodes and lines";
-    case BottomTab::Plugins: return "The project's editor plugins and their commands";
     default: break;  // a tool's own tab: its record gave the tip
   }
   return {};
@@ -175,7 +173,6 @@ View tabBody(const State& s, orvel::Ctx<Msg>* ctx) {
     case BottomTab::Timeline: return TimelinePanel(ctx, s);
     case BottomTab::States: return StatesPanel(ctx, s);
     case BottomTab::Dialogue: return DialoguePanel(ctx, s);
-    case BottomTab::Plugins: return PluginsPanel(ctx, s);
     case BottomTab::Live: return LivePanel(ctx, s);
   }
   return orvel::col({}, 0, th.spacing_md);  // no tab of that number

@@ -1,4 +1,5 @@
-// The tools' hooks on the project's life, run in tool order.
+// The tools' hooks on the project's life and on a file being imported, run
+// in tool order.
 #include "editor/store/tool_updates.h"
 
 namespace ambervane_editor {
@@ -11,6 +12,12 @@ void Tool_ProjectOpened(State& s) {
 void Tool_ProjectSaved(State& s) {
   for (const ToolUpdate* tool : Tool_Updates())
     if (tool->projectSaved) tool->projectSaved(s);
+}
+
+bool Tool_OfferImport(State& s, const std::string& path) {
+  for (const ToolUpdate* tool : Tool_Updates())
+    if (tool->offerImport && tool->offerImport(s, path)) return true;
+  return false;
 }
 
 }  // namespace ambervane_editor

@@ -16,6 +16,7 @@
 #include "editor/build_run/export_run.h"
 #include "editor/git/state.h"
 #include "editor/mixer/state.h"
+#include "editor/plugins/state.h"
 #include "editor/store/history_records.h"
 #include "editor/values/msg_types.h"
 #include "editor/project/log_line.h"
@@ -686,8 +687,7 @@ struct State {
   ShaderEditState shaders;
   TilePaintState tiles;
 
-  // The plugin host's tick is armed (it re-arms itself while plugins/ exists).
-  bool pluginTickArmed = false;
+  PluginsState plugins;
   // The project trust's question and what waits for it (project_trust.h).
   ProjectTrustAsk trust;
 

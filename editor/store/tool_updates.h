@@ -5,6 +5,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 
 #include "editor/store/update.h"
 
@@ -31,11 +32,17 @@ struct ToolUpdate {
   // that its files may have changed. Null: nothing to do.
   void (*projectOpened)(State& s);
   void (*projectSaved)(State& s);
+  // Offered a file being imported before the editor's own importers: true
+  // when the tool took it. Null: it imports nothing.
+  bool (*offerImport)(State& s, const std::string& path);
 };
 
 // Runs every tool's projectOpened, or projectSaved, hook.
 void Tool_ProjectOpened(State& s);
 void Tool_ProjectSaved(State& s);
+// Offers a file being imported to each tool in turn, the first taker
+// winning: true when one took it.
+bool Tool_OfferImport(State& s, const std::string& path);
 
 // Every tool's record, in tool name order.
 std::span<const ToolUpdate* const> Tool_Updates();
