@@ -6,7 +6,7 @@
 #include <fmt/format.h>
 
 #include "editor/inspector_view/inspector_rows.h"
-#include "editor/plugins/plugin_host.h"
+#include "editor/plugins/update/plugin_host.h"
 #include "editor/store/state.h"
 #include "orvel/core/temp_arena.h"
 #include "orvel/widgets/button.h"

@@ -9,7 +9,6 @@
 
 #include "editor/store/state.h"
 #include "editor/main_view/animation_panel.h"
-#include "editor/main_view/plugins_panel.h"
 #include "editor/main_view/log_view.h"
 #include "editor/main_view/panel_chrome.h"
 #include "editor/main_view/tool_views.h"
@@ -41,7 +40,6 @@ std::string_view tabTip(BottomTab t) {
     case BottomTab::Timeline: return "The selected Animator's keyframe clips";
     case BottomTab::Live: return "The game running from Play: pause, step, frame times, its nodes' values";
     case BottomTab::States: return "The selected StateMachine's graph";
-    case BottomTab::Plugins: return "The project's editor plugins and their commands";
     default: break;  // a tool's own tab: its record gave the tip
   }
   return {};
@@ -169,7 +167,6 @@ View tabBody(const State& s, orvel::Ctx<Msg>* ctx) {
     case BottomTab::Animation: return AnimationPanel(ctx, s);
     case BottomTab::Timeline: return TimelinePanel(ctx, s);
     case BottomTab::States: return StatesPanel(ctx, s);
-    case BottomTab::Plugins: return PluginsPanel(ctx, s);
     case BottomTab::Live: return LivePanel(ctx, s);
   }
   return orvel::col({}, 0, th.spacing_md);  // no tab of that number

@@ -8,7 +8,6 @@
 #include "editor/store/msg.h"
 #include "editor/store/selection.h"
 #include "editor/store/state.h"
-#include "editor/plugins/plugin_host.h"
 #include "editor/session/session.h"
 #include "editor/main_view/add_node_dialog.h"
 #include "editor/main_view/bottom_panel.h"
@@ -158,8 +157,6 @@ View view(const State& s, orvel::Ctx<Msg>* ctx) {
   // What the tools ask for on this frame (a read that is due, ...).
   for (const ToolView* tool : Tool_Views())
     if (tool->frame) tool->frame(ctx, s);
-  // The plugin host's tick runs while the project has a plugins folder.
-  if (Plugins_TickDue(s)) send(ctx, Msg_Make(Plugins_Tick{}));
   // A project's scripts are built once after it opens, so the inspector
   // knows their fields without a Build first.
   if (Play_AutoBuildDue(s)) send(ctx, Msg_Make(Scripts_Auto_Build{}));

@@ -14,7 +14,6 @@
 #include "editor/main_view/dialog_layer.h"
 #include "editor/project/buses.h"
 #include "editor/project/data_resources.h"
-#include "editor/plugins/plugin_host.h"
 #include "editor/script_driver/script_check_kit.h"
 #include "editor/script_driver/script_code_language.h"
 #include "editor/settings/keymap.h"
@@ -518,17 +517,6 @@ const CheckRow kProjectChecks[] = {
     {"new_data_dialog", [](const CheckCtx& c) { return Check_Exact(c, Check_OpenClosed(c.s.newData.open)); }},
     {"new_event_dialog", [](const CheckCtx& c) { return Check_Exact(c, Check_OpenClosed(c.s.newEvent.open)); }},
     {"listener_dialog", [](const CheckCtx& c) { return Check_Exact(c, Check_OpenClosed(c.s.listenerDialog.open)); }},
-    {"plugin",
-     [](const CheckCtx& c) {
-       auto [name, rest] = Check_FieldAndValue(c.expected);
-       std::string v = "missing";
-       for (const PluginRecord& r : Plugins_Records()) {
-         if (r.name != name) continue;
-         const char* names[] = {"Waiting", "Building", "Loaded", "Failed"};
-         v = names[size_t(r.status)];
-       }
-       return Check_FieldValue(rest, v);
-     }},
     {"export_enabled", exportEnabled},
     {"globals", [](const CheckCtx& c) { return Check_Exact(c, Check_GlobalNames(c.s.project.globals)); }},
     {"guides", [](const CheckCtx& c) { return Check_Exact(c, count(c.scene->guides.size())); }},

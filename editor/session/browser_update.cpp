@@ -21,8 +21,6 @@
 #include "editor/session/history.h"
 #include "editor/assets/scene_sprite.h"
 #include "editor/ldtk/ldtk_edit.h"
-#include "editor/plugins/plugin_host.h"
-#include "editor/plugins/plugin_host_table.h"
 #include "editor/session/scene_tabs.h"
 #include "editor/store/browser_rows.h"
 #include "editor/store/console_log.h"
@@ -46,19 +44,6 @@ void writeAssetsFile(State& s) {
   std::string problem = Scripts_WriteAssetsFile(s.project);
   if (!problem.empty()) logLine(s, LogLevel::Warning, problem);
 }
-
-// The plugins' addAsset: the file becomes an asset as an import would make
-// it, quietly (the plugin reports what it did); the project then has unsaved
-// changes.
-bool addAssetForPlugin(State& s, const std::string& path) {
-  AssetImportResult r = Project_ImportAsset(s.project, path);
-  if (!r.error.empty()) return false;
-  ++s.changedOutsideHistory;
-  return true;
-}
-// Handed to the plugin host when the editor's code is loaded, before any
-// plugin can run.
-[[maybe_unused]] const bool kPluginAssetAdder = (PluginHost_SetAssetAdder(addAssetForPlugin), true);
 
 // The chosen files: sounds in formats the engine does not play are
 // converted to Ogg Vorbis first (a job each), the rest imported now.
@@ -87,8 +72,8 @@ Command importChosen(State& s, const Asset_Import_Result& m) {
   // window keeps drawing, and one line sums them up.
   std::vector<std::string> plain;
   for (const std::string& f : files) {
-    // A plugin's importer of the file's extension comes before the editor's own.
-    if (Plugins_OfferImport(s, f)) continue;
+    // A tool's importer of the file's extension (a plugin's) comes before the editor's own.
+    if (Tool_OfferImport(s, f)) continue;
     // A Yarn script converts on a worker thread: a long one never holds the window.
     if (Asset_KindForPath(f).route == ImportRoute::Yarn) {
       Command c = Browser_ImportYarn(s, f);

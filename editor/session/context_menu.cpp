@@ -123,7 +123,6 @@ bool ContextMenu_Built(const ContextTarget& t) {
       case GraphKind::Timeline_Track:
       case GraphKind::Timeline_Key:
       case GraphKind::Live_Node:
-      case GraphKind::Plugin:
       case GraphKind::Animation: return true;
       default: break;
     }

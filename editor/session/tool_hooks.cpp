@@ -1,4 +1,5 @@
-// The tools' hooks on the project's life, run in tool order.
+// The tools' hooks on the project's life and on a file being imported, run
+// in tool order.
 #include "editor/store/tool_updates.h"
 
 namespace ambervane_editor {
@@ -16,6 +17,12 @@ void Tool_ProjectSaved(State& s) {
 void Tool_MakeDerived(State& s) {
   for (const ToolUpdate* tool : Tool_Updates())
     if (tool->makeDerived) tool->makeDerived(s);
+}
+
+bool Tool_OfferImport(State& s, const std::string& path) {
+  for (const ToolUpdate* tool : Tool_Updates())
+    if (tool->offerImport && tool->offerImport(s, path)) return true;
+  return false;
 }
 
 }  // namespace ambervane_editor

@@ -3,7 +3,7 @@
 #include "editor/shell/startup.h"
 
 #include "editor/build_run/export_headless.h"
-#include "editor/plugins/plugin_host.h"
+#include "editor/plugins/update/plugin_host.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

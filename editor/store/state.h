@@ -17,6 +17,7 @@
 #include "editor/dialogue/state.h"
 #include "editor/git/state.h"
 #include "editor/mixer/state.h"
+#include "editor/plugins/state.h"
 #include "editor/shader/state.h"
 #include "editor/store/history_records.h"
 #include "editor/tiles/state.h"
@@ -659,8 +660,7 @@ struct State {
   ShaderEditState shaders;
   TilePaintState tiles;
 
-  // The plugin host's tick is armed (it re-arms itself while plugins/ exists).
-  bool pluginTickArmed = false;
+  PluginsState plugins;
   // The project trust's question and what waits for it (project_trust.h).
   ProjectTrustAsk trust;
 

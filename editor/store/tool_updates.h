@@ -43,12 +43,18 @@ struct ToolUpdate {
   // tool makes the files it derives from the project's sources (the
   // shaders' bundles, say). Null: nothing to make.
   void (*makeDerived)(State& s) = nullptr;
+  // Offered a file being imported before the editor's own importers: true
+  // when the tool took it. Null: it imports nothing.
+  bool (*offerImport)(State& s, const std::string& path);
 };
 
 // Runs every tool's projectOpened, projectSaved, or makeDerived, hook.
 void Tool_ProjectOpened(State& s);
 void Tool_ProjectSaved(State& s);
 void Tool_MakeDerived(State& s);
+// Offers a file being imported to each tool in turn, the first taker
+// winning: true when one took it.
+bool Tool_OfferImport(State& s, const std::string& path);
 
 // Every tool's record, in tool name order.
 std::span<const ToolUpdate* const> Tool_Updates();

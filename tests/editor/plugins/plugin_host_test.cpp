@@ -16,8 +16,8 @@
 #include <filesystem>
 #include <thread>
 
-#include "editor/plugins/plugin_host.h"
-#include "editor/plugins/plugin_host_table.h"
+#include "editor/plugins/update/plugin_host.h"
+#include "editor/plugins/update/plugin_host_table.h"
 #include "editor/project/outside_editor.h"
 #include "editor/store/browser_rows.h"
 #include "support/editor/core_fixture.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "editor/plugins/plugin_host.h"
+#include "editor/plugins/update/plugin_host.h"
 #include "support/editor/core_fixture.h"
 #include "support/files.h"
 #include "support/run.h"

@@ -43,12 +43,6 @@ auto PluginHost_CallDrawing(State& s, std::string_view plugin, F&& f) {
 // warned about again.
 void PluginHost_ForgetRefusals();
 
-// The host's addAsset: imports a file inside the project folder as an
-// asset, true on success. The file import belongs to the session, which
-// hands its procedure over before any plugin runs.
-using PluginAssetAdder = bool (*)(State& s, const std::string& path);
-void PluginHost_SetAssetAdder(PluginAssetAdder add);
-
 // Writes the warnings left by read-only calls to the console.
 void PluginHost_FlushWarnings(State& s);
 

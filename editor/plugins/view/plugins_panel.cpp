@@ -1,12 +1,12 @@
 // The Plugins tab: the header buttons, the question whether to trust the
 // project's plugin sources, and a block per plugin.
-#include "editor/main_view/plugins_panel.h"
+#include "editor/plugins/view/plugins_panel.h"
 
 #include <fmt/format.h>
 
 #include "editor/main_view/panel_chrome.h"
 #include "editor/main_view/workspace_layout.h"
-#include "editor/plugins/plugin_host.h"
+#include "editor/plugins/update/plugin_host.h"
 #include "editor/store/state.h"
 #include "orvel/core/temp_arena.h"
 #include "orvel/widget/widget_store.h"

@@ -1,6 +1,6 @@
 // The source of a new plugin: a complete Odin package, PACKAGE standing for
 // the package name.
-#include "editor/plugins/plugin_template.h"
+#include "editor/plugins/update/plugin_template.h"
 
 namespace ambervane_editor {
 

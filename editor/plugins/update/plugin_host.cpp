@@ -1,7 +1,7 @@
 // The plugin host's lifecycle: the tick that lists plugins/, asks for trust,
 // starts one build at a time and polls it without blocking, loading a built
 // library, running commands and row changes, New Plugin, unloading.
-#include "editor/plugins/plugin_host.h"
+#include "editor/plugins/update/plugin_host.h"
 
 #include <dlfcn.h>
 #include <elf.h>
@@ -24,8 +24,8 @@
 #include "base/text_lines.h"
 #include "editor/build_run/player_build.h"
 #include "editor/build_run/toolchain.h"
-#include "editor/plugins/plugin_host_table.h"
-#include "editor/plugins/plugin_template.h"
+#include "editor/plugins/update/plugin_host_table.h"
+#include "editor/plugins/update/plugin_template.h"
 #include "editor/project/assets_file.h"
 #include "editor/project/node_scripts.h"
 #include "editor/project/outside_editor.h"
@@ -238,7 +238,7 @@ Command tick(State& s) {
   if (!fs::is_directory(pluginsFolder, ec)) {
     if (!g.records.empty()) Plugins_Unload();
     g.folder = folder;
-    s.pluginTickArmed = false;
+    s.plugins.tickArmed = false;
     return {};
   }
   std::vector<std::string> seen;
@@ -278,7 +278,7 @@ Command tick(State& s) {
         r.error = check.verdict == TrustVerdict::Refused ? "its build is refused: " + check.reads.problem
                                                          : "waiting for you to trust this project's code";
   if (g.building >= 0) pollBuild(s);
-  s.pluginTickArmed = true;
+  s.plugins.tickArmed = true;
   return orvel::cmd_delay<Msg>(Msg_Make(Plugins_Tick{}), 0.5f);
 }
 
@@ -318,7 +318,7 @@ bool Plugins_AwaitingTrust() { return g.awaitingTrust; }
 void Plugins_SetTrustFile(const std::string& path) { ProjectTrust_SetFile(path); }
 
 bool Plugins_TickDue(const State& s) {
-  if (s.pluginTickArmed) return false;
+  if (s.plugins.tickArmed) return false;
   std::error_code ec;
   return fs::is_directory(ambervane::JoinPath(s.project.folder, "plugins"), ec);
 }

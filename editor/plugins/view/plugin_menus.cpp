@@ -1,10 +1,10 @@
 // The Plugins tab's plugin menu, built from the state and the plugin list on
 // every frame the menu shows.
-#include "editor/main_view/plugin_menus.h"
+#include "editor/plugins/view/plugin_menus.h"
 
 #include <fmt/format.h>
 
-#include "editor/plugins/plugin_host.h"
+#include "editor/plugins/update/plugin_host.h"
 #include "editor/session/context_menu.h"
 #include "editor/store/state.h"
 

@@ -1,6 +1,6 @@
 // The host table: C procedures over the current state, texts handed out
 // from a store that lives until the next call into plugin code.
-#include "editor/plugins/plugin_host_table.h"
+#include "editor/plugins/update/plugin_host_table.h"
 
 #include <charconv>
 #include <cstring>
@@ -10,7 +10,8 @@
 
 #include <fmt/format.h>
 
-#include "editor/plugins/plugin_host.h"
+#include "editor/assets/asset_import.h"
+#include "editor/plugins/update/plugin_host.h"
 #include "editor/project/node_list.h"
 #include "editor/project/node_ops.h"
 #include "editor/project/node_scripts.h"
@@ -142,16 +143,23 @@ AmbervaneString hostAssetKind(AmbervaneString path) {
       if (a.path == str(path)) return keep(std::string(AssetKind_Name(a.kind)));
   return keep({});
 }
-// Set by the session, which owns the project's file import.
-PluginAssetAdder g_addAsset = nullptr;
+// The plugins' addAsset: the file becomes an asset as an import would make
+// it, quietly (the plugin reports what it did); the project then has unsaved
+// changes.
+bool addAsset(State& s, const std::string& path) {
+  AssetImportResult r = Project_ImportAsset(s.project, path);
+  if (!r.error.empty()) return false;
+  ++s.changedOutsideHistory;
+  return true;
+}
 
 // A file the plugin put inside the project folder becomes an asset; a path
 // that leaves the folder is refused.
 int64_t hostAddAsset(AmbervaneString path) {
-  if (!writable("addAsset") || !g_addAsset) return 0;
+  if (!writable("addAsset")) return 0;
   std::filesystem::path rel = std::filesystem::path(str(path)).lexically_normal();
   if (rel.empty() || rel.is_absolute() || *rel.begin() == "..") return 0;
-  return g_addAsset(*g_state, (std::filesystem::path(g_state->project.folder) / rel).string()) ? 1 : 0;
+  return addAsset(*g_state, (std::filesystem::path(g_state->project.folder) / rel).string()) ? 1 : 0;
 }
 
 AmbervaneHost g_table = {AMBERVANE_PLUGIN_API_VERSION,
@@ -206,7 +214,6 @@ PluginCallScope::~PluginCallScope() {
 }
 
 AmbervaneHost* PluginHost_Table() { return &g_table; }
-void PluginHost_SetAssetAdder(PluginAssetAdder add) { g_addAsset = add; }
 AmbervaneHost* Plugins_Host(State* s) {
   g_state = s;
   return &g_table;
