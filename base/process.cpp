@@ -214,7 +214,7 @@ using Clock = std::chrono::steady_clock;
 
 // One Process_Run: the child, where its outputs go and how far its input is.
 struct RunFrame {
-  const ProcessSpec& spec;
+  const ProcessSpec& asked;
   ProcessResult& r;
   Process p;
   bool limited = false;
@@ -224,7 +224,7 @@ struct RunFrame {
   int64_t msLeft() const {
     return std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
   }
-  bool cancelAsked() const { return spec.cancel && spec.cancel->load(std::memory_order_acquire); }
+  bool cancelAsked() const { return asked.cancel && asked.cancel->load(std::memory_order_acquire); }
 };
 
 // How long one poll may wait: until the deadline, and 100 ms at most while
@@ -232,7 +232,7 @@ struct RunFrame {
 int pollWait(const RunFrame& f) {
   int64_t wait = -1;
   if (f.limited) wait = std::max<int64_t>(f.msLeft(), 0);
-  if (f.spec.cancel) wait = wait < 0 ? 100 : std::min<int64_t>(wait, 100);
+  if (f.asked.cancel) wait = wait < 0 ? 100 : std::min<int64_t>(wait, 100);
   return int(std::min<int64_t>(wait, 1000 * 1000));
 }
 
@@ -246,7 +246,7 @@ void keep(std::string& sink, uint64_t& count, size_t cap, const char* data, size
 // deadline passes or a cancel is asked for.
 void pump(RunFrame& f) {
   pollfd fds[3] = {{f.p.output, POLLIN, 0}, {f.p.errors, POLLIN, 0}, {f.p.input, POLLOUT, 0}};
-  if (fds[2].fd >= 0 && f.spec.stdinBytes.empty()) {
+  if (fds[2].fd >= 0 && f.asked.stdinBytes.empty()) {
     closeFd(f.p.input);
     fds[2].fd = -1;
   }
@@ -274,17 +274,17 @@ void pump(RunFrame& f) {
         closeFd(i == 0 ? f.p.output : f.p.errors);
         fds[i].fd = -1;
       } else if (i == 0) {
-        keep(f.r.out, f.r.outBytes, f.spec.outputCap, buf, size_t(got));
+        keep(f.r.out, f.r.outBytes, f.asked.outputCap, buf, size_t(got));
       } else {
-        keep(f.r.err, f.r.errBytes, f.spec.errorsCap, buf, size_t(got));
+        keep(f.r.err, f.r.errBytes, f.asked.errorsCap, buf, size_t(got));
       }
     }
     if (fds[2].fd >= 0 && (fds[2].revents & (POLLOUT | POLLHUP | POLLERR))) {
-      std::string_view rest = f.spec.stdinBytes.substr(f.written);
+      std::string_view rest = f.asked.stdinBytes.substr(f.written);
       ssize_t w = writeHoldingSigpipe(fds[2].fd, rest.data(), rest.size());
       if (w > 0) f.written += size_t(w);
       bool again = w < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
-      if (f.written == f.spec.stdinBytes.size() || (w <= 0 && !again)) {
+      if (f.written == f.asked.stdinBytes.size() || (w <= 0 && !again)) {
         closeFd(f.p.input);
         fds[2].fd = -1;
       }
@@ -295,7 +295,7 @@ void pump(RunFrame& f) {
 // The wait after the outputs closed: the child has ended or is about to,
 // and still gets what is left of its time to exit (and can be cancelled).
 void awaitEnd(RunFrame& f) {
-  if (!f.limited && !f.spec.cancel) {
+  if (!f.limited && !f.asked.cancel) {
     f.r.end = Process_Wait(f.p.pid, true);
     return;
   }
@@ -319,21 +319,21 @@ void awaitEnd(RunFrame& f) {
 
 }  // namespace
 
-ProcessResult Process_Run(const ProcessSpec& spec) {
+ProcessResult Process_Run(const ProcessSpec& asked) {
   ProcessResult r;
-  RunFrame f{spec, r, {}};
-  if (int e = Process_Start(f.p, spec)) {
+  RunFrame f{asked, r, {}};
+  if (int e = Process_Start(f.p, asked)) {
     r.sysError = e;
     r.error = std::strerror(e);
     return r;
   }
   r.started = true;
-  f.limited = spec.timeoutMs > 0;
-  if (f.limited) f.deadline = Clock::now() + std::chrono::milliseconds(spec.timeoutMs);
+  f.limited = asked.timeoutMs > 0;
+  if (f.limited) f.deadline = Clock::now() + std::chrono::milliseconds(asked.timeoutMs);
   pump(f);
   if (!r.cancelled && !r.timedOut) awaitEnd(f);
   if (r.cancelled) {
-    Process_Signal(f.p, spec.cancelSignal);
+    Process_Signal(f.p, asked.cancelSignal);
     closePipes(f.p);
     r.end = Process_Wait(f.p.pid, true);
   }

@@ -76,7 +76,7 @@ struct Process {
 // there), else the failing call's (ENOENT for a program that isn't there or
 // an empty name, EACCES for one that can't be run, the working folder's
 // error when it can't be entered).
-int Process_Start(Process& p, const ProcessSpec& spec);
+int Process_Start(Process& p, const ProcessSpec& asked);
 
 // How a child ended.
 struct ProcessEnd {
@@ -111,6 +111,6 @@ struct ProcessResult {
 // Runs the program to its end. Both outputs are read together, so a child
 // that fills one never blocks; with a time limit the wait after them is
 // bounded too. A signal that interrupts a system call never ends the run.
-ProcessResult Process_Run(const ProcessSpec& spec);
+ProcessResult Process_Run(const ProcessSpec& asked);
 
 }  // namespace ambervane
