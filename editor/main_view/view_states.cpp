@@ -11,6 +11,7 @@
 
 #include "editor/inspector_view/inspector_rows.h"
 #include "editor/inspector_view/number_field.h"
+#include "editor/main_view/canvas_paint.h"
 #include "editor/main_view/panel_chrome.h"
 #include "editor/main_view/workspace_layout.h"
 #include "editor/store/selection.h"
@@ -55,18 +56,9 @@ View labeled(const Theme& th, std::string_view label, const View& control) {
 }
 Button_Options flat(const Theme& th, std::string_view id) { return Panel_CompactButton(th, id); }
 
-void fill(Renderer* r, Rect rect, orvel::Color c, float radius = 0) {
-  const float col[4] = {c.r, c.g, c.b, c.a};
-  draw_rect(r, rect, col, radius);
-}
-void textAt(Renderer* r, std::string_view t, float x, float y, orvel::Color c, float size) {
-  draw_text(r, t, x, y + text_ascent(r, size, 0), c, size, 0);
-}
-
-bool meets(Rect v, float x0, float y0, float x1, float y1) {
-  return std::max(x0, x1) >= v.x && std::min(x0, x1) <= v.x + v.w && std::max(y0, y1) >= v.y &&
-         std::min(y0, y1) <= v.y + v.h;
-}
+using canvas_paint::fill;
+using canvas_paint::meets;
+using canvas_paint::textAt;
 
 bool inBox(Vec2 p, Vec2 pos) { return p.x >= pos.x && p.y >= pos.y && p.x < pos.x + kBoxW && p.y < pos.y + kBoxH; }
 

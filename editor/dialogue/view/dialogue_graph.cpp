@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "base/utf8.h"
+#include "editor/main_view/canvas_paint.h"
 #include "editor/main_view/panel_chrome.h"
 #include "orvel/core/temp_arena.h"
 #include "orvel/render/renderer.h"
@@ -88,18 +89,9 @@ void link(std::vector<DialogueGraphLink>& links, const DialogueData& d, NodeName
   links.push_back({{a.x + ux * t + sx, a.y + uy * t + sy}, {b.x - ux * t + sx, b.y - uy * t + sy}, label});
 }
 
-void fill(Renderer* r, Rect rect, orvel::Color c, float radius = 0) {
-  const float col[4] = {c.r, c.g, c.b, c.a};
-  draw_rect(r, rect, col, radius);
-}
-void textAt(Renderer* r, std::string_view t, float x, float y, orvel::Color c, float size) {
-  draw_text(r, t, x, y + text_ascent(r, size, 0), c, size, 0);
-}
-
-bool meets(Rect v, float x0, float y0, float x1, float y1) {
-  return std::max(x0, x1) >= v.x && std::min(x0, x1) <= v.x + v.w && std::max(y0, y1) >= v.y &&
-         std::min(y0, y1) <= v.y + v.h;
-}
+using canvas_paint::fill;
+using canvas_paint::meets;
+using canvas_paint::textAt;
 
 void graphPointer(Ctx<Msg>* ctx, const State& s, const DialogueData& d) {
   CanvasPointer cp;
