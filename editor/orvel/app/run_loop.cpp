@@ -62,9 +62,12 @@ void loop_set_probe(const Loop_Probe* probe) { g_probe = probe; }
 
 int loop_wait_timeout_ms(int64_t now, bool blink_active, int64_t blink_deadline, int64_t earliest_delay,
                          int64_t widget_deadline) {
+  // Deadlines round up to the next millisecond: a wait of 0 for one due
+  // in a fraction of a millisecond would spin the loop until it is due.
+  auto msUntil = [&](int64_t deadline) { return (deadline - now + MS - 1) / MS; };
   int64_t timeout = 100;
   if (blink_active) {
-    int64_t t = (blink_deadline - now) / MS;
+    int64_t t = msUntil(blink_deadline);
     if (t >= 1 && t <= 99) timeout = t;
   }
   auto lower = [&](int64_t deadline) {
@@ -72,8 +75,7 @@ int loop_wait_timeout_ms(int64_t now, bool blink_active, int64_t blink_deadline,
       timeout = 0;
       return;
     }
-    int64_t t = (deadline - now) / MS;
-    timeout = std::min(timeout, t);
+    timeout = std::min(timeout, msUntil(deadline));
   };
   if (earliest_delay != INT64_MAX) lower(earliest_delay);
   if (widget_deadline != 0) lower(widget_deadline);

@@ -110,6 +110,9 @@ TEST(Loop_Wait, TimeoutTable) {
       {true, now, INT64_MAX, 0, 100},             // blink already due: not 1..99
       {false, 0, now + 30 * ms, 0, 30},           // delay due in 30 ms
       {false, 0, now - 5 * ms, 0, 0},             // delay already due: no wait
+      {false, 0, now + ms / 3, 0, 1},             // due within a millisecond: wait for it, not spin
+      {false, 0, now + 29 * ms + 1, 0, 30},       // part of a millisecond counts as one
+      {false, 0, INT64_MAX, now + ms / 2, 1},     // the same for a widget's deadline
       {false, 0, INT64_MAX, now + 12 * ms, 12},   // widget deadline
       {true, now + 40 * ms, now + 70 * ms, now + 20 * ms, 20},
   };
