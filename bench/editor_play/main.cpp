@@ -2,10 +2,13 @@
 // (no scripts, so the prebuilt player; goal <= 1 s on lavapipe, peer: the
 // player started by hand until its first frame); draining a 50 MB log from a
 // child (goal >= 0.5x the speed of cat into /dev/null, printed also against
-// cat reading the same bytes from a pipe); reading "@@live" lines into the
+// cat reading the same bytes from a pipe, and against the most any reader of
+// the pipe reaches: the kernel moving it into /dev/null); reading "@@live" lines into the
 // live record, through the plain-JSON reader (goal >= 2x python's json.loads
 // of the same lines). Needs a display (xvfb-run) for the game's window.
+#include <fcntl.h>
 #include <poll.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -62,6 +65,30 @@ double drainAll(const std::vector<std::string>& argv, size_t* bytes) {
   return secondsSince(t0);
 }
 
+// The most any reader of the pipe can reach: argv's output moved into
+// /dev/null by the kernel (splice, no copy to the reader), with the pipe and
+// start the drain has. What is left is the writer's own cost: its copy from
+// its file and its copy into the pipe, where cat > /dev/null makes one.
+double spliceAll(const std::vector<std::string>& argv, size_t* bytes) {
+  auto t0 = Clock::now();
+  ChildProcess c;
+  if (!Child_Start(c, argv, "", false).ok) return -1;
+  const int sink = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  const int flags = ::fcntl(c.output, F_GETFL);
+  ::fcntl(c.output, F_SETFL, flags & ~O_NONBLOCK);
+  size_t seen = 0;
+  for (;;) {
+    ssize_t n = ::splice(c.output, nullptr, sink, nullptr, size_t(1) << 20, SPLICE_F_MOVE);
+    if (n <= 0) break;
+    seen += size_t(n);
+  }
+  ::close(sink);
+  Child_Wait(c, true);
+  Child_Close(c);
+  *bytes = seen;
+  return secondsSince(t0);
+}
+
 void firstFrame(const fs::path& dir) {
   State s;
   s.project = Project_CreateDemo(dir.string());
@@ -108,7 +135,8 @@ void drainLog(const fs::path& dir) {
   // from a pipe, the job the drain does (its reads are 128 KiB, the
   // editor's 64 KiB). The best of eleven runs each, taken in turns, so
   // that a busy spell of the shared machine falls on all three alike.
-  double drain = 1e30, cat = 1e30, piped = 1e30;
+  double drain = 1e30, cat = 1e30, piped = 1e30, ceiling = 1e30;
+  size_t ceilingBytes = 0;
   bool ok = true;
   auto timed = [&](const std::string& command) {
     return bench_support::BestOf(1, [&] { ok = std::system(command.c_str()) == 0 && ok; });
@@ -117,6 +145,7 @@ void drainLog(const fs::path& dir) {
     drain = std::min(drain, drainAll({"cat", log.string()}, &bytes));
     cat = std::min(cat, timed("cat '" + log.string() + "' > /dev/null"));
     piped = std::min(piped, timed("cat '" + log.string() + "' | cat > /dev/null"));
+    ceiling = std::min(ceiling, spliceAll({"cat", log.string()}, &ceilingBytes));
   }
   if (!ok) cat = piped = -1;
   catBytes = fs::file_size(log);
@@ -131,6 +160,11 @@ void drainLog(const fs::path& dir) {
   std::printf(
       "drain a 50 MB log: %.1f MB/s   goal >= 0.5x cat   peer (cat | cat > /dev/null): %.1f MB/s   ratio %.2f\n",
       ours / 1e6, double(catBytes) / piped / 1e6, ours / (double(catBytes) / piped));
+  std::printf(
+      "drain a 50 MB log: %.1f MB/s   the pipe's ceiling (cat into a pipe spliced to /dev/null): %.1f MB/s"
+      " = %.2fx cat > /dev/null   ours %.2fx of the ceiling\n",
+      ours / 1e6, double(ceilingBytes) / ceiling / 1e6, (double(ceilingBytes) / ceiling) / (double(catBytes) / cat),
+      ours / (double(ceilingBytes) / ceiling));
 }
 
 void parseLive(const fs::path& dir) {
