@@ -332,48 +332,22 @@ void dropRepeatedAssets(Project& p, std::vector<std::string>& warnings) {
   p.assets = std::move(kept);
 }
 
-// Project_Load's work; `nodesRead` is the number of nodes its scene files
-// held.
-ProjectLoadResult loadProject(const std::string& folder, uint64_t& nodesRead) {
-  ProjectLoadResult r;
-  // 1-2. The project file.
-  const std::string projectPath = ambervane::JoinPath(folder, "project.xml");
-  std::string text;
-  ambervane::ProjectData data;
-  if (ambervane::FileReadResult got = ambervane::File_ReadWhole(projectPath, text, ambervane::kMaxProjectFileBytes);
-      !got) {
-    r.error = fmt::format("Couldn't load {}: {}", projectPath, Project_ReadFailure(got));
-    return r;
+// export.ini, from the folder on disk; a missing file is no problem. One the
+// editor can't use whole is kept as it was and not written back.
+void readExportSettings(const std::string& folder, Project& p, std::vector<std::string>& warnings) {
+  std::string ini;
+  if (!ambervane::File_ReadWhole(ambervane::JoinPath(folder, "export.ini"), ini, ambervane::kMaxDataFileBytes)) return;
+  std::vector<std::string> problems = ExportSettings_Parse(ini, p.exports);
+  for (const std::string& e : problems) warnings.push_back(fmt::format("export.ini: {}", e));
+  if (!problems.empty()) {
+    p.exportsNotSaved = "it has entries the editor can't use";
+    p.exportsAsLoaded = p.exports;
+    p.exportsText = std::move(ini);
   }
-  ambervane::RefusedValues refused;
-  if (ProjectError err = ambervane::ParseProject(text, data, &refused); err != ProjectError::None) {
-    r.error = fmt::format("Couldn't load {}: {}", projectPath, Enum_Name(err));
-    return r;
-  }
-  // Settings, buses, actions and globals (the conversion does all of them).
-  Project p = Project_FromData(data, folder);
-  std::vector<std::string>& warnings = r.warnings;
-  dropRepeatedAssets(p, warnings);
-  // project.xml is written by every save: the record keeps the texts its
-  // reader refused, which the saves put back in their places until the user
-  // sets those values, and the user hears of each at open.
-  if (!refused.empty())
-    for (std::string& w : Project_RefusedWarnings(Project_KeepRefused(p, data, refused)))
-      warnings.push_back(std::move(w));
+}
 
-  // Export settings, from the folder on disk; a missing file is no problem.
-  if (std::string ini;
-      ambervane::File_ReadWhole(ambervane::JoinPath(folder, "export.ini"), ini, ambervane::kMaxDataFileBytes)) {
-    std::vector<std::string> problems = ExportSettings_Parse(ini, p.exports);
-    for (const std::string& e : problems) warnings.push_back(fmt::format("export.ini: {}", e));
-    if (!problems.empty()) {
-      p.exportsNotSaved = "it has entries the editor can't use";
-      p.exportsAsLoaded = p.exports;
-      p.exportsText = std::move(ini);
-    }
-  }
-
-  // Resource files of the assets, in file order.
+// The resource files of the assets, in file order.
+void readAssetFiles(const std::string& folder, Project& p, std::vector<std::string>& warnings) {
   for (const AssetDef& a : p.assets) {
     std::string problem;
     std::string kept;  // what the file holds that the reader refused
@@ -398,8 +372,8 @@ ProjectLoadResult loadProject(const std::string& folder, uint64_t& nodesRead) {
         p.materials.push_back(std::move(m));
         break;
       }
-      // Their editors are not built yet: the records keep the path only and
-      // are never written.
+      // The project's save writes neither of these: the atlas editor and
+      // the Dialogue tab write their own files.
       case AssetKind::Atlas: {
         AtlasDef d;
         problem = Project_LoadAtlas(folder, a.path, d);
@@ -424,18 +398,12 @@ ProjectLoadResult loadProject(const std::string& folder, uint64_t& nodesRead) {
     if (!problem.empty()) warnings.push_back(std::move(problem));
     if (!kept.empty()) warnings.push_back(std::move(kept));
   }
+}
 
-  // Scenes, in file order: read and converted on worker threads, then
-  // checked and added one by one, so names and warnings come out as from a
-  // single pass.
-  ProjectBudget budget;
-  std::vector<SceneRead> read = readScenes(folder, data.scenes, budget);
-  if (budget.over) {
-    r.project = Project{};
-    r.warnings.clear();
-    r.error = fmt::format("Couldn't load {}: {}", projectPath, budget.problem());
-    return r;
-  }
+// The scenes read, joined in file order with their names checked as they
+// join; the error of the first scene that couldn't be read, or empty.
+std::string addScenes(const std::string& folder, const std::vector<ambervane::ProjectSceneData>& entries,
+                      std::vector<SceneRead>& read, Project& p, std::vector<std::string>& warnings) {
   // A folder or file the editor writes in that a link takes outside: said
   // once for each, before its scenes.
   const std::vector<OutsideLink> links = Project_LinksOutside(folder);
@@ -444,59 +412,59 @@ ProjectLoadResult loadProject(const std::string& folder, uint64_t& nodesRead) {
     warnings.push_back(OutsideLink_Warning(l));
     scenesOutside = scenesOutside || l.rel == "scenes";
   }
-  // Scene names checked as the scenes join, one lookup each.
   SceneNamer names(p);
   for (size_t i = 0; i < read.size(); ++i) {
     SceneRead& sr = read[i];
-    if (sr.error != ProjectError::None) {
-      r.project = Project{};
-      r.warnings.clear();
-      r.error = fmt::format("Couldn't load scene {}: {}", sr.path,
-                            sr.readProblem.empty() ? std::string(Enum_Name(sr.error)) : sr.readProblem);
-      return r;
-    }
-    for (const std::string& w : sr.warnings) warnings.push_back(fmt::format("Scene {}: {}", data.scenes[i].path, w));
+    if (sr.error != ProjectError::None)
+      return fmt::format("Couldn't load scene {}: {}", sr.path,
+                         sr.readProblem.empty() ? std::string(Enum_Name(sr.error)) : sr.readProblem);
+    for (const std::string& w : sr.warnings) warnings.push_back(fmt::format("Scene {}: {}", entries[i].path, w));
     // A scene file of its own outside (a link, say) is saved into the
     // scenes folder; with that folder outside too, its line says it all.
     if (sr.outside && !scenesOutside)
       warnings.push_back(
-          fmt::format("Scene {} is outside the project folder; it is saved into scenes", data.scenes[i].path));
+          fmt::format("Scene {} is outside the project folder; it is saved into scenes", entries[i].path));
     checkSceneName(p, names, sr.scene, warnings);
     p.scenes.push_back(std::move(sr.scene));
-    p.sceneFiles.push_back(data.scenes[i].path);
+    p.sceneFiles.push_back(entries[i].path);
     names.added(p.scenes.back().name, p.sceneFiles.back());
   }
-  // Component scenes, kept (empty) even when their file failed.
+  return {};
+}
+
+// Component scenes, kept (empty) even when their file failed. False when the
+// project's budget ran out.
+bool addComponents(const std::string& folder, Project& p, ProjectBudget& budget, std::vector<std::string>& warnings) {
   for (const AssetDef& a : p.assets) {
     if (a.kind != AssetKind::Component) continue;
     SceneDef s;
     std::string problem = loadComponent(folder, a.path, s, &budget, &warnings);
-    if (budget.over) {
-      r.project = Project{};
-      r.warnings.clear();
-      r.error = fmt::format("Couldn't load {}: {}", projectPath, budget.problem());
-      return r;
-    }
+    if (budget.over) return false;
     if (!problem.empty()) warnings.push_back(std::move(problem));
     p.scenes.push_back(std::move(s));
   }
-  // A scene is saved to the file named after it: one there that the project
-  // doesn't own, or a component's, is never replaced, so every save is
-  // refused until the scene or the file is renamed. Said now, not first at
-  // the save.
-  {
-    const SceneFileCheck check(p);
-    for (const SceneDef& s : p.scenes)
-      if (s.component.empty())
-        if (std::string taken = check.problem(s.name); !taken.empty())
-          warnings.push_back(fmt::format("Scene {} can't be saved until it or the file is renamed: {}", s.name, taken));
-  }
-  // A component that holds an instance of itself, directly or through
-  // others, is refused where it would be expanded (the builder makes that
-  // instance a plain node); say so once per component. Each distinct
-  // component an instance names is checked once. Chains of components past
-  // the nesting limit are refused the same way without holding themselves:
-  // one line says so for all of them.
+  return true;
+}
+
+// A scene is saved to the file named after it: one there that the project
+// doesn't own, or a component's, is never replaced, so every save is
+// refused until the scene or the file is renamed. Said now, not first at
+// the save.
+void warnUnsavableScenes(const Project& p, std::vector<std::string>& warnings) {
+  const SceneFileCheck check(p);
+  for (const SceneDef& s : p.scenes)
+    if (s.component.empty())
+      if (std::string taken = check.problem(s.name); !taken.empty())
+        warnings.push_back(fmt::format("Scene {} can't be saved until it or the file is renamed: {}", s.name, taken));
+}
+
+// A component that holds an instance of itself, directly or through
+// others, is refused where it would be expanded (the builder makes that
+// instance a plain node); say so once per component. Each distinct
+// component an instance names is checked once. Chains of components past
+// the nesting limit are refused the same way without holding themselves:
+// one line says so for all of them.
+void warnComponentsHoldingThemselves(const Project& p, std::vector<std::string>& warnings) {
   std::vector<std::string_view> tooDeep;
   for (const SceneDef& c : p.scenes) {
     if (c.component.empty()) continue;
@@ -522,6 +490,58 @@ ProjectLoadResult loadProject(const std::string& folder, uint64_t& nodesRead) {
                     "depth are built as plain nodes",
                     tooDeep[0], tooDeep.size() == 1 ? "" : fmt::format(" and {} more", tooDeep.size() - 1),
                     tooDeep.size() == 1 ? "s" : "", kComponentNestingLimit));
+}
+
+// Project_Load's work; `nodesRead` is the number of nodes its scene files
+// held.
+ProjectLoadResult loadProject(const std::string& folder, uint64_t& nodesRead) {
+  ProjectLoadResult r;
+  // The project file.
+  const std::string projectPath = ambervane::JoinPath(folder, "project.xml");
+  std::string text;
+  ambervane::ProjectData data;
+  if (ambervane::FileReadResult got = ambervane::File_ReadWhole(projectPath, text, ambervane::kMaxProjectFileBytes);
+      !got) {
+    r.error = fmt::format("Couldn't load {}: {}", projectPath, Project_ReadFailure(got));
+    return r;
+  }
+  ambervane::RefusedValues refused;
+  if (ProjectError err = ambervane::ParseProject(text, data, &refused); err != ProjectError::None) {
+    r.error = fmt::format("Couldn't load {}: {}", projectPath, Enum_Name(err));
+    return r;
+  }
+  // Settings, buses, actions and globals (the conversion does all of them).
+  Project p = Project_FromData(data, folder);
+  std::vector<std::string>& warnings = r.warnings;
+  dropRepeatedAssets(p, warnings);
+  // project.xml is written by every save: the record keeps the texts its
+  // reader refused, which the saves put back in their places until the user
+  // sets those values, and the user hears of each at open.
+  if (!refused.empty())
+    for (std::string& w : Project_RefusedWarnings(Project_KeepRefused(p, data, refused)))
+      warnings.push_back(std::move(w));
+  readExportSettings(folder, p, warnings);
+  readAssetFiles(folder, p, warnings);
+
+  // A failure past this point leaves no project and no warnings behind.
+  auto fail = [&](std::string error) {
+    r.project = Project{};
+    r.warnings.clear();
+    r.error = std::move(error);
+    return std::move(r);
+  };
+  // Scenes, in file order: read and converted on worker threads, then
+  // checked and added one by one, so names and warnings come out as from a
+  // single pass.
+  ProjectBudget budget;
+  std::vector<SceneRead> read = readScenes(folder, data.scenes, budget);
+  if (budget.over) return fail(fmt::format("Couldn't load {}: {}", projectPath, budget.problem()));
+  if (std::string error = addScenes(folder, data.scenes, read, p, warnings); !error.empty())
+    return fail(std::move(error));
+  if (!addComponents(folder, p, budget, warnings))
+    return fail(fmt::format("Couldn't load {}: {}", projectPath, budget.problem()));
+  warnUnsavableScenes(p, warnings);
+  warnComponentsHoldingThemselves(p, warnings);
   // A freshly loaded scene is unmodified: its content is its saved state,
   // and that is known for edit version 0.
   ambervane::Parallel_For(p.scenes.size(), ambervane::Parallel_Workers(p.scenes.size(), 16), [&](unsigned, size_t i) {
