@@ -249,166 +249,206 @@ bool hasContent(const NodeDef& n, bool particleDiff) {
   }
 }
 
-void writeContent(XmlWriter& w, const NodeDef& n,
-                  const std::vector<std::pair<std::string_view, std::string>>& particles) {
-  if (n.kind == K::AnimatedSprite)
-    for (const auto& a : n.animations()) writeAnimation(w, a);
-  if (n.kind == K::MusicPlayer)
-    for (const auto& l : n.musicLayers()) {
-      Xml_Open(w, "layer");
-      Xml_Attr(w, lead::name, l.name);
-      attrTextIfSet(w, lead::sound, l.sound);
-      attrF32IfNot(w, lead::volume, l.volume, 1.0f);
-      Xml_CloseEmpty(w);
-    }
-  if (n.kind == K::ParticleEmitter && !particles.empty()) {
-    Xml_Open(w, "particles");
-    for (const auto& [name, text] : particles) Xml_Attr(w, name, text);
+// A MusicPlayer's layers.
+void writeMusicLayers(XmlWriter& w, const NodeDef& n) {
+  for (const auto& l : n.musicLayers()) {
+    Xml_Open(w, "layer");
+    Xml_Attr(w, lead::name, l.name);
+    attrTextIfSet(w, lead::sound, l.sound);
+    attrF32IfNot(w, lead::volume, l.volume, 1.0f);
     Xml_CloseEmpty(w);
   }
-  if (n.kind == K::TileMap)
-    for (const auto& t : n.tilemap().painted) {
-      Xml_Open(w, "tiles");
-      Xml_Attr(w, lead::layer, t.layer);
-      attrIntIfNot(w, lead::tileset, t.tileset, 0);
-      attrIntIfNot(w, lead::x, t.x, 0);
-      attrIntIfNot(w, lead::y, t.y, 0);
-      Xml_AttrInt(w, lead::columns, t.columns);
-      Xml_AttrInt(w, lead::rows, t.rows);
-      Xml_AttrRaw(w, lead::data, ambervane::TileLayer_Encode(t.tiles));
-      Xml_CloseEmpty(w);
-    }
-  if (n.kind == K::StateMachine) {
-    const auto& sm = n.stateMachine();
-    for (const auto& p : sm.params) {
-      Xml_Open(w, "param");
-      Xml_Attr(w, lead::name, p.name);
-      attrEnum(w, lead::type, p.kind);
-      attrTextIfSet(w, lead::value, p.value);
-      Xml_CloseEmpty(w);
-    }
-    for (const auto& s : sm.states) {
-      Xml_Open(w, "state");
-      Xml_Attr(w, lead::name, s.name);
-      attrTextIfSet(w, lead::animation, s.animation);
-      Xml_AttrF32(w, lead::x, s.position.x);
-      Xml_AttrF32(w, lead::y, s.position.y);
-      Xml_CloseEmpty(w);
-    }
-    for (const auto& t : sm.transitions) {
-      Xml_Open(w, "transition");
-      Xml_Attr(w, lead::from, t.from);
-      Xml_Attr(w, lead::to, t.to);
-      attrTextIfSet(w, lead::when, t.condition);
-      attrF32IfNot(w, lead::after, t.after, 0.0f);
-      attrFlagIf(w, lead::onFinished, t.onFinished, true);
-      Xml_CloseEmpty(w);
-    }
+}
+
+// A TileMap's painted tiles, a block per layer and tileset.
+void writeTiles(XmlWriter& w, const NodeDef& n) {
+  for (const auto& t : n.tilemap().painted) {
+    Xml_Open(w, "tiles");
+    Xml_Attr(w, lead::layer, t.layer);
+    attrIntIfNot(w, lead::tileset, t.tileset, 0);
+    attrIntIfNot(w, lead::x, t.x, 0);
+    attrIntIfNot(w, lead::y, t.y, 0);
+    Xml_AttrInt(w, lead::columns, t.columns);
+    Xml_AttrInt(w, lead::rows, t.rows);
+    Xml_AttrRaw(w, lead::data, ambervane::TileLayer_Encode(t.tiles));
+    Xml_CloseEmpty(w);
   }
-  if (n.kind == K::Animator)
-    for (const auto& c : n.animator().clips) {
-      Xml_Open(w, "clip");
-      Xml_Attr(w, lead::name, c.name);
-      Xml_AttrF32(w, lead::length, c.length);
-      attrFlagIf(w, lead::loop, c.loop, true);
-      if (c.tracks.empty()) {
+}
+
+// A StateMachine's parameters, states and transitions.
+void writeStateMachine(XmlWriter& w, const NodeDef& n) {
+  const auto& sm = n.stateMachine();
+  for (const auto& p : sm.params) {
+    Xml_Open(w, "param");
+    Xml_Attr(w, lead::name, p.name);
+    attrEnum(w, lead::type, p.kind);
+    attrTextIfSet(w, lead::value, p.value);
+    Xml_CloseEmpty(w);
+  }
+  for (const auto& s : sm.states) {
+    Xml_Open(w, "state");
+    Xml_Attr(w, lead::name, s.name);
+    attrTextIfSet(w, lead::animation, s.animation);
+    Xml_AttrF32(w, lead::x, s.position.x);
+    Xml_AttrF32(w, lead::y, s.position.y);
+    Xml_CloseEmpty(w);
+  }
+  for (const auto& t : sm.transitions) {
+    Xml_Open(w, "transition");
+    Xml_Attr(w, lead::from, t.from);
+    Xml_Attr(w, lead::to, t.to);
+    attrTextIfSet(w, lead::when, t.condition);
+    attrF32IfNot(w, lead::after, t.after, 0.0f);
+    attrFlagIf(w, lead::onFinished, t.onFinished, true);
+    Xml_CloseEmpty(w);
+  }
+}
+
+// An Animator's clips with their tracks and keys.
+void writeClips(XmlWriter& w, const NodeDef& n) {
+  for (const auto& c : n.animator().clips) {
+    Xml_Open(w, "clip");
+    Xml_Attr(w, lead::name, c.name);
+    Xml_AttrF32(w, lead::length, c.length);
+    attrFlagIf(w, lead::loop, c.loop, true);
+    if (c.tracks.empty()) {
+      Xml_CloseEmpty(w);
+      continue;
+    }
+    Xml_EndOpen(w);
+    for (const auto& t : c.tracks) {
+      Xml_Open(w, "track");
+      attrTextIfSet(w, lead::node, t.node);
+      Xml_Attr(w, lead::property, t.property);
+      attrFlagIf(w, lead::step, t.step, true);
+      if (t.keys.empty()) {
         Xml_CloseEmpty(w);
         continue;
       }
       Xml_EndOpen(w);
-      for (const auto& t : c.tracks) {
-        Xml_Open(w, "track");
-        attrTextIfSet(w, lead::node, t.node);
-        Xml_Attr(w, lead::property, t.property);
-        attrFlagIf(w, lead::step, t.step, true);
-        if (t.keys.empty()) {
-          Xml_CloseEmpty(w);
-          continue;
-        }
-        Xml_EndOpen(w);
-        for (const auto& k : t.keys) {
-          Xml_Open(w, "key");
-          Xml_AttrF32(w, lead::time, k.time);
-          Xml_Attr(w, lead::value, k.value);
-          attrEnumIfNot(w, lead::ease, k.ease, ambervane::EaseType::Linear);
-          Xml_CloseEmpty(w);
-        }
-        Xml_Close(w, "track");
+      for (const auto& k : t.keys) {
+        Xml_Open(w, "key");
+        Xml_AttrF32(w, lead::time, k.time);
+        Xml_Attr(w, lead::value, k.value);
+        attrEnumIfNot(w, lead::ease, k.ease, ambervane::EaseType::Linear);
+        Xml_CloseEmpty(w);
       }
-      Xml_Close(w, "clip");
+      Xml_Close(w, "track");
     }
-  if (n.kind == K::LDtkLevel)
-    for (const auto& e : n.ldtk().entityComponents) {
-      Xml_Open(w, "entity");
-      Xml_Attr(w, lead::name, e.entity);
-      attrTextIfSet(w, lead::component, e.component);
-      attrEnumIfNot(w, lead::make, e.make, ambervane::LDtkEntityMake::Auto);
-      attrTextIfSet(w, lead::script, e.script);
-      attrFlagIf(w, lead::noScript, e.noScript, true);
-      Xml_CloseEmpty(w);
-    }
-  // The lists below live in two parts; an empty part is not looked into.
-  const bool scripts = !n.partsEmpty() && !n.partScriptEmpty();
-  const bool sheet = !n.partsEmpty() && !n.partSheetEmpty();
-  if (scripts)
-    for (const auto& l : n.listeners()) {
-      Xml_Open(w, "listener");
-      attrTextIfSet(w, lead::global, l.global);
-      Xml_Attr(w, lead::event, l.event);
-      Xml_Attr(w, lead::target, l.target);
-      Xml_Attr(w, lead::handler, l.handler);
-      Xml_CloseEmpty(w);
-    }
-  if (scripts)
-    for (const auto& p : n.shaderParams()) {
-      Xml_Open(w, "shaderParam");
-      Xml_Attr(w, lead::name, p.name);
-      Xml_Attr(w, lead::value, p.value);
-      Xml_CloseEmpty(w);
-    }
-  if (sheet)
-    for (const auto& it : n.items()) {
-      Xml_Open(w, "item");
-      Xml_Attr(w, lead::label, it.label);
-      Xml_Attr(w, lead::action, it.action);
-      // The other kinds' values, only where an item has them.
-      const ambervane::MenuItemData plain;
-      if (it.kind != plain.kind) Xml_Attr(w, lead::kind, it.kind);
-      if (it.checked != plain.checked) Xml_Attr(w, lead::checked, "true");
-      if (it.group != plain.group) Xml_Attr(w, lead::group, std::to_string(it.group));
-      attrF32IfNot(w, lead::value, it.value, plain.value);
-      attrF32IfNot(w, lead::min, it.min, plain.min);
-      attrF32IfNot(w, lead::max, it.max, plain.max);
-      attrF32IfNot(w, lead::step, it.step, plain.step);
-      if (it.options != plain.options) Xml_Attr(w, lead::options, it.options);
-      if (it.selected != plain.selected) Xml_Attr(w, lead::selected, std::to_string(it.selected));
-      Xml_CloseEmpty(w);
-    }
-  if (n.kind == K::SkinnedMesh && !n.mesh().vertices.empty()) {
-    namespace M = rec::mesh_attr;
-    const auto& m = n.mesh();
-    Xml_Open(w, "mesh");
-    attrPoints(w, M::vertices.attr, m.vertices);
-    if (!m.uvs.empty()) attrPoints(w, M::uvs.attr, m.uvs);
-    if (!m.triangles.empty()) Xml_AttrRaw(w, M::triangles.attr, FormatTriangles(m.triangles));
-    if (!m.bones.empty()) {
-      std::string s;
-      for (size_t i = 0; i < m.bones.size(); ++i) {
-        if (i) s.push_back(',');
-        s += m.bones[i];
-      }
-      Xml_Attr(w, M::bones.attr, s);
-    }
-    if (!m.weights.empty()) Xml_AttrRaw(w, M::weights.attr, FormatWeights(m.weights));
+    Xml_Close(w, "clip");
+  }
+}
+
+// An LDtkLevel's entities and the components they make.
+void writeLDtkEntities(XmlWriter& w, const NodeDef& n) {
+  for (const auto& e : n.ldtk().entityComponents) {
+    Xml_Open(w, "entity");
+    Xml_Attr(w, lead::name, e.entity);
+    attrTextIfSet(w, lead::component, e.component);
+    attrEnumIfNot(w, lead::make, e.make, ambervane::LDtkEntityMake::Auto);
+    attrTextIfSet(w, lead::script, e.script);
+    attrFlagIf(w, lead::noScript, e.noScript, true);
     Xml_CloseEmpty(w);
   }
-  if (!scripts) return;
+}
+
+// The node's event listeners.
+void writeListeners(XmlWriter& w, const NodeDef& n) {
+  for (const auto& l : n.listeners()) {
+    Xml_Open(w, "listener");
+    attrTextIfSet(w, lead::global, l.global);
+    Xml_Attr(w, lead::event, l.event);
+    Xml_Attr(w, lead::target, l.target);
+    Xml_Attr(w, lead::handler, l.handler);
+    Xml_CloseEmpty(w);
+  }
+}
+
+// The node's shader parameters.
+void writeShaderParams(XmlWriter& w, const NodeDef& n) {
+  for (const auto& p : n.shaderParams()) {
+    Xml_Open(w, "shaderParam");
+    Xml_Attr(w, lead::name, p.name);
+    Xml_Attr(w, lead::value, p.value);
+    Xml_CloseEmpty(w);
+  }
+}
+
+// A menu's items: the other kinds' values only where an item has them.
+void writeMenuItems(XmlWriter& w, const NodeDef& n) {
+  for (const auto& it : n.items()) {
+    Xml_Open(w, "item");
+    Xml_Attr(w, lead::label, it.label);
+    Xml_Attr(w, lead::action, it.action);
+    // The other kinds' values, only where an item has them.
+    const ambervane::MenuItemData plain;
+    if (it.kind != plain.kind) Xml_Attr(w, lead::kind, it.kind);
+    if (it.checked != plain.checked) Xml_Attr(w, lead::checked, "true");
+    if (it.group != plain.group) Xml_Attr(w, lead::group, std::to_string(it.group));
+    attrF32IfNot(w, lead::value, it.value, plain.value);
+    attrF32IfNot(w, lead::min, it.min, plain.min);
+    attrF32IfNot(w, lead::max, it.max, plain.max);
+    attrF32IfNot(w, lead::step, it.step, plain.step);
+    if (it.options != plain.options) Xml_Attr(w, lead::options, it.options);
+    if (it.selected != plain.selected) Xml_Attr(w, lead::selected, std::to_string(it.selected));
+    Xml_CloseEmpty(w);
+  }
+}
+
+// A SkinnedMesh's mesh.
+void writeMesh(XmlWriter& w, const NodeDef& n) {
+  namespace M = rec::mesh_attr;
+  const auto& m = n.mesh();
+  Xml_Open(w, "mesh");
+  attrPoints(w, M::vertices.attr, m.vertices);
+  if (!m.uvs.empty()) attrPoints(w, M::uvs.attr, m.uvs);
+  if (!m.triangles.empty()) Xml_AttrRaw(w, M::triangles.attr, FormatTriangles(m.triangles));
+  if (!m.bones.empty()) {
+    std::string s;
+    for (size_t i = 0; i < m.bones.size(); ++i) {
+      if (i) s.push_back(',');
+      s += m.bones[i];
+    }
+    Xml_Attr(w, M::bones.attr, s);
+  }
+  if (!m.weights.empty()) Xml_AttrRaw(w, M::weights.attr, FormatWeights(m.weights));
+  Xml_CloseEmpty(w);
+}
+
+// The node's custom properties.
+void writeCustomProps(XmlWriter& w, const NodeDef& n) {
   for (const auto& p : n.customProps()) {
     Xml_Open(w, "prop");
     Xml_Attr(w, lead::name, p.name);
     Xml_Attr(w, lead::value, p.value);
     Xml_CloseEmpty(w);
   }
+}
+
+// What a node holds inside its element, in the order the reader expects.
+void writeContent(XmlWriter& w, const NodeDef& n,
+                  const std::vector<std::pair<std::string_view, std::string>>& particles) {
+  if (n.kind == K::AnimatedSprite)
+    for (const auto& a : n.animations()) writeAnimation(w, a);
+  if (n.kind == K::MusicPlayer) writeMusicLayers(w, n);
+  if (n.kind == K::ParticleEmitter && !particles.empty()) {
+    Xml_Open(w, "particles");
+    for (const auto& [name, text] : particles) Xml_Attr(w, name, text);
+    Xml_CloseEmpty(w);
+  }
+  if (n.kind == K::TileMap) writeTiles(w, n);
+  if (n.kind == K::StateMachine) writeStateMachine(w, n);
+  if (n.kind == K::Animator) writeClips(w, n);
+  if (n.kind == K::LDtkLevel) writeLDtkEntities(w, n);
+  // The lists below live in two parts; an empty part is not looked into.
+  const bool scripts = !n.partsEmpty() && !n.partScriptEmpty();
+  const bool sheet = !n.partsEmpty() && !n.partSheetEmpty();
+  if (scripts) writeListeners(w, n);
+  if (scripts) writeShaderParams(w, n);
+  if (sheet) writeMenuItems(w, n);
+  if (n.kind == K::SkinnedMesh && !n.mesh().vertices.empty()) writeMesh(w, n);
+  if (!scripts) return;
+  writeCustomProps(w, n);
   if (!n.script().empty()) writeScript(w, n.script(), n.props());
   for (const auto& s : n.moreScripts()) writeScript(w, s.name, s.props);
 }
