@@ -170,62 +170,67 @@ bool writePng(const std::string& path, const Strip& s) {
   return true;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  std::vector<std::string> pos;
+// The command line's options.
+struct Options {
+  std::vector<std::string> pos;  // the project folder, the scene's name, the picture
   bool software = false, physicsDebug = false;
   int width = 0, height = 0, frames = 0, every = 0;
   std::string walker, navAgent;
   std::vector<Press> presses;
   Vec2 walk, navTarget;
+};
+
+// Reads the options into o; the exit status to end with when they are
+// wrong (said on stderr), or -1.
+int parseOptions(int argc, char** argv, Options& o) {
   for (int i = 1; i < argc; ++i) {
     std::string_view a = argv[i];
     if (a == "--software") {
-      software = true;
+      o.software = true;
     } else if (a == "--physics-debug") {
-      physicsDebug = true;
+      o.physicsDebug = true;
     } else if (a == "--size") {
-      if (i + 1 >= argc || !parseSize(argv[i + 1], &width, &height))
+      if (i + 1 >= argc || !parseSize(argv[i + 1], &o.width, &o.height))
         return fail("--size takes WIDTHxHEIGHT, each 1 to " + std::to_string(kMaxSide));
       ++i;
     } else if (a == "--frames") {
-      if (i + 1 >= argc || !parseCount(argv[i + 1], 0, kMaxFrames, &frames))
+      if (i + 1 >= argc || !parseCount(argv[i + 1], 0, kMaxFrames, &o.frames))
         return fail("--frames takes a count of frames, 0 to " + std::to_string(kMaxFrames));
       ++i;
     } else if (a == "--strip") {
-      if (i + 1 >= argc || !parseCount(argv[i + 1], 1, kMaxFrames, &every))
+      if (i + 1 >= argc || !parseCount(argv[i + 1], 1, kMaxFrames, &o.every))
         return fail("--strip takes a frame step, 1 to " + std::to_string(kMaxFrames));
       ++i;
     } else if (a == "--walk") {
-      if (i + 1 >= argc || !parseNamedPair(argv[i + 1], &walker, &walk))
+      if (i + 1 >= argc || !parseNamedPair(argv[i + 1], &o.walker, &o.walk))
         return fail("--walk takes MOVER=SPEED,GRAVITY");
       ++i;
     } else if (a == "--nav-target") {
-      if (i + 1 >= argc || !parseNamedPair(argv[i + 1], &navAgent, &navTarget))
+      if (i + 1 >= argc || !parseNamedPair(argv[i + 1], &o.navAgent, &o.navTarget))
         return fail("--nav-target takes AGENT=X,Y");
       ++i;
     } else if (a == "--press") {
       Press p;
       if (i + 1 >= argc || !parsePress(argv[i + 1], &p)) return fail("--press takes FRAME=ACTION, FRAME from 1");
-      presses.push_back(p);
+      o.presses.push_back(p);
       ++i;
     } else if (a.size() > 1 && a[0] == '-') {
       std::fprintf(stderr, "ambervane-render: unknown option %s\n", argv[i]);
       return usage();
     } else {
-      pos.emplace_back(a);
+      o.pos.emplace_back(a);
     }
   }
-  if (pos.size() != 3) return usage();
-  const std::string& folder = pos[0];
-  const std::string& sceneName = pos[1];
-  const std::string& out = pos[2];
+  if (o.pos.size() != 3) return usage();
+  return -1;
+}
 
+// Reads the project file and the named scene's file (which must lie inside
+// the folder); the exit status to end with when it can't, or -1.
+int loadScene(const std::string& folder, const std::string& sceneName, ProjectData& project, SceneData& data) {
   std::string text;
   const std::string projectFile = JoinPath(folder, "project.xml");
   if (!ReadWholeFile(projectFile, text)) return fail("can't read " + projectFile);
-  ProjectData project;
   if (ProjectError e = ParseProject(text, project); e != ProjectError::None)
     return fail(projectFile + ": " + std::string(Enum_Name(e)));
   const ProjectSceneData* entry = nullptr;
@@ -234,98 +239,123 @@ int main(int argc, char** argv) {
   if (!entry) return fail(projectFile + " has no scene named '" + sceneName + "'");
   const std::string scenePath = JoinPath(folder, entry->path);
   if (!Path_IsInside(folder, scenePath)) return fail("scene " + entry->path + " lies outside the project folder");
-  SceneData data;
   if (ProjectError e = LoadSceneFile(scenePath, data); e != ProjectError::None)
     return fail(scenePath + ": " + std::string(Enum_Name(e)));
+  return -1;
+}
 
+// Builds the scene as the game would, steps it through the frames (moving,
+// steering and pressing as asked) and draws the frames the strip holds into
+// it; the exit status.
+int renderScene(const Options& o, const ProjectData& project, const SceneData& data, Renderer* r, Strip& strip) {
+  const std::string& folder = o.pos[0];
+  const std::string& sceneName = o.pos[1];
+  int status = 0;
+  Game game;
+  game.projectDir = folder;
+  game.renderer = r;
+  game.size = {static_cast<float>(strip.cellW), static_cast<float>(strip.h)};
+  game.physics = project.physics;
+  if (o.physicsDebug) game.physics.debugDraw = true;
+  game.backgroundColor = project.background;
+  Input_SetActions(game.input, project.actions);
+  game.uiTheme = project.uiTheme;
+  Localization localization;
+  Locale_LoadProject(&localization, folder, project.assets, project.locale, Locale_SystemLanguages());
+  game.localization = &localization;
+  ResourceManager rm;
+  ResourceManager_Init(&rm, r);
+  ResourceManager_SetImportSettings(&rm, folder, project.assets, project.textureFilter);
+  game.resourceManager = &rm;
+  Scene scene;
+  Scene_Init(&scene);
+  scene.name = sceneName;
+  scene.game = &game;
+  game.currentScene = &scene;
+  Scene_Build(&scene, data, folder, false);
+  Scene_ProcessQueues(&scene);
+
+  // Draws the scene as it stands into cell `cell` of the strip.
+  auto drawInto = [&](int cell) {
+    SetRenderTarget(r, nullptr);
+    Color bg = scene.background.value_or(game.backgroundColor);
+    SetRenderDrawColor(r, bg.r, bg.g, bg.b, 255);
+    RenderClear(r);
+    UI_LayoutScene(&scene);
+    Scene_Draw(&scene, r);
+    SDL_Surface* pixels = RenderReadPixels(r, nullptr);
+    if (!pixels) return false;
+    strip.put(cell, pixels);
+    SDL_FreeSurface(pixels);
+    return true;
+  };
+  CharacterMover* mover = nullptr;
+  NavAgent* agent = nullptr;
+  if (!o.walker.empty() && !(mover = Node_As<CharacterMover>(namedNode(&scene, o.walker))))
+    status = fail("the scene has no CharacterMover named '" + o.walker + "'");
+  if (!o.navAgent.empty() && !(agent = Node_As<NavAgent>(namedNode(&scene, o.navAgent))))
+    status = fail("the scene has no NavAgent named '" + o.navAgent + "'");
+  bool drawn = status == 0;
+  if (o.every > 0 && drawn) drawn = drawInto(0);
+  for (int f = 1; f <= o.frames && drawn; ++f) {
+    if (mover) {
+      mover->velocity.x = o.walk.x;
+      mover->velocity.y += o.walk.y / 60;
+      CharacterMover_Move(mover, 1.0 / 60.0);
+    }
+    pressActions(game, o.presses, f, true);
+    Scene_Update(&scene, {}, 1.0 / 60.0);
+    pressActions(game, o.presses, f, false);
+    if (agent && f == 1) NavAgent_SetTarget(agent, o.navTarget);
+    if (o.every > 0 && f % o.every == 0) drawn = drawInto(f / o.every);
+  }
+  if (drawn && o.every == 0) drawn = drawInto(0);
+  if (status == 0 && !drawn)
+    status = fail("can't read the drawn frame back");
+  else if (status == 0 && !writePng(o.pos[2], strip))
+    status = fail("can't write " + o.pos[2]);
+  Scene_Destroy(&scene);
+  Game_ReleaseBuildCaches(&game);
+  Game_ReleaseShaders(&game);
+  ResourceManager_destroy(&rm);
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  if (int status = parseOptions(argc, argv, o); status >= 0) return status;
+  ProjectData project;
+  SceneData data;
+  if (int status = loadScene(o.pos[0], o.pos[1], project, data); status >= 0) {
+    SceneData_Destroy(data);
+    return status;
+  }
+  int width = o.width, height = o.height;
   if (width == 0) {
     width = project.gameSize.x >= 1 && project.gameSize.x <= kMaxSide ? static_cast<int>(project.gameSize.x) : 640;
     height = project.gameSize.y >= 1 && project.gameSize.y <= kMaxSide ? static_cast<int>(project.gameSize.y) : 360;
   }
-  RendererOptions o;
-  o.width = width;
-  o.height = height;
+  RendererOptions ro;
+  ro.width = width;
+  ro.height = height;
   Strip strip;
   strip.cellW = width;
   strip.h = height;
-  strip.cells = every > 0 ? frames / every + 1 : 1;
-  if (static_cast<int64_t>(strip.cells) * width > kMaxSide)
+  strip.cells = o.every > 0 ? o.frames / o.every + 1 : 1;
+  if (static_cast<int64_t>(strip.cells) * width > kMaxSide) {
+    SceneData_Destroy(data);
     return fail("the strip would be wider than " + std::to_string(kMaxSide) +
                 " pixels: fewer frames or a smaller size");
-  strip.rgba.assign(static_cast<size_t>(width) * static_cast<size_t>(strip.cells) * static_cast<size_t>(height) * 4, 0);
-  Renderer* r = software ? CreateSoftwareRenderer(o) : CreateVulkanRenderer(o);
-  if (!r) return fail(std::string("can't start the ") + (software ? "software" : "Vulkan") + " renderer");
-
-  int status = 0;
-  {
-    Game game;
-    game.projectDir = folder;
-    game.renderer = r;
-    game.size = {static_cast<float>(width), static_cast<float>(height)};
-    game.physics = project.physics;
-    if (physicsDebug) game.physics.debugDraw = true;
-    game.backgroundColor = project.background;
-    Input_SetActions(game.input, project.actions);
-    game.uiTheme = project.uiTheme;
-    Localization localization;
-    Locale_LoadProject(&localization, folder, project.assets, project.locale, Locale_SystemLanguages());
-    game.localization = &localization;
-    ResourceManager rm;
-    ResourceManager_Init(&rm, r);
-    ResourceManager_SetImportSettings(&rm, folder, project.assets, project.textureFilter);
-    game.resourceManager = &rm;
-    Scene scene;
-    Scene_Init(&scene);
-    scene.name = sceneName;
-    scene.game = &game;
-    game.currentScene = &scene;
-    Scene_Build(&scene, data, folder, false);
-    Scene_ProcessQueues(&scene);
-
-    // Draws the scene as it stands into cell `cell` of the strip.
-    auto drawInto = [&](int cell) {
-      SetRenderTarget(r, nullptr);
-      Color bg = scene.background.value_or(game.backgroundColor);
-      SetRenderDrawColor(r, bg.r, bg.g, bg.b, 255);
-      RenderClear(r);
-      UI_LayoutScene(&scene);
-      Scene_Draw(&scene, r);
-      SDL_Surface* pixels = RenderReadPixels(r, nullptr);
-      if (!pixels) return false;
-      strip.put(cell, pixels);
-      SDL_FreeSurface(pixels);
-      return true;
-    };
-    CharacterMover* mover = nullptr;
-    NavAgent* agent = nullptr;
-    if (!walker.empty() && !(mover = Node_As<CharacterMover>(namedNode(&scene, walker))))
-      status = fail("the scene has no CharacterMover named '" + walker + "'");
-    if (!navAgent.empty() && !(agent = Node_As<NavAgent>(namedNode(&scene, navAgent))))
-      status = fail("the scene has no NavAgent named '" + navAgent + "'");
-    bool drawn = status == 0;
-    if (every > 0 && drawn) drawn = drawInto(0);
-    for (int f = 1; f <= frames && drawn; ++f) {
-      if (mover) {
-        mover->velocity.x = walk.x;
-        mover->velocity.y += walk.y / 60;
-        CharacterMover_Move(mover, 1.0 / 60.0);
-      }
-      pressActions(game, presses, f, true);
-      Scene_Update(&scene, {}, 1.0 / 60.0);
-      pressActions(game, presses, f, false);
-      if (agent && f == 1) NavAgent_SetTarget(agent, navTarget);
-      if (every > 0 && f % every == 0) drawn = drawInto(f / every);
-    }
-    if (drawn && every == 0) drawn = drawInto(0);
-    if (status == 0 && !drawn)
-      status = fail("can't read the drawn frame back");
-    else if (status == 0 && !writePng(out, strip))
-      status = fail("can't write " + out);
-    Scene_Destroy(&scene);
-    Game_ReleaseBuildCaches(&game);
-    Game_ReleaseShaders(&game);
-    ResourceManager_destroy(&rm);
   }
+  strip.rgba.assign(static_cast<size_t>(width) * static_cast<size_t>(strip.cells) * static_cast<size_t>(height) * 4, 0);
+  Renderer* r = o.software ? CreateSoftwareRenderer(ro) : CreateVulkanRenderer(ro);
+  if (!r) {
+    SceneData_Destroy(data);
+    return fail(std::string("can't start the ") + (o.software ? "software" : "Vulkan") + " renderer");
+  }
+  const int status = renderScene(o, project, data, r, strip);
   DestroyRenderer(r);
   SceneData_Destroy(data);
   return status;
