@@ -354,6 +354,235 @@ std::string Export_WebShell(std::string_view title) {
          "</html>\n";
 }
 
+// What the steps of one target are planned from, and what they add up.
+struct PlanWork {
+  const ExportInput& in;
+  const ExportTargetSettings& set;
+  ExportPlan& plan;
+  std::vector<ExportStep>& steps;
+  std::string exeName;
+  bool prebuilt = false;
+  std::string package;                   // the Odin package the game is built from
+  std::vector<std::string> collections;  // the compiler's -collection arguments
+  // What the export writes below the output folder, and the executable's
+  // name among it (a macOS app holds its own).
+  OutputNames written;
+  std::string exeEntry;
+
+  // The desktop compile line up to its output: package, collections, speed.
+  std::vector<std::string> compile() const {
+    std::vector<std::string> argv{odinProgram(in), "build", package};
+    argv.insert(argv.end(), collections.begin(), collections.end());
+    if (set.optimize) argv.push_back("-o:speed");
+    return argv;
+  }
+};
+
+// Where the game can't go: over the project, into its own folders, among the
+// editor's files. The sentence saying so, or empty.
+std::string outputFolderProblem(const ExportInput& in, const std::string& outputDir, const std::string& out,
+                                const std::string& project) {
+  if (within(out, project))
+    return fmt::format(
+        "The output folder {} contains the project; choose a folder inside it (like export/) or elsewhere", outputDir);
+  for (const char* folder : {"scenes", "assets", "scripts"})
+    if (within(ambervane::JoinPath(project, folder), out))
+      return fmt::format("The output folder {} is inside the project's {}/ folder", outputDir, folder);
+  for (const std::string& own : in.ownFolders)
+    if (within(realPath(own), realPath(out)))
+      return fmt::format(
+          "The output folder {} is among the editor's own files ({}): an export there would replace them; choose a "
+          "folder of your own",
+          outputDir, own);
+  return {};
+}
+
+// The executable's (or app's) name as the target's file system takes it;
+// the sentence saying why not, or empty.
+std::string exeNameProblem(ExportTarget t, const std::string& exeName) {
+  // "." or ".." would make the executable's path the output folder or its parent.
+  bool folderName = exeName.empty() || exeName == "." || exeName == "..";
+  if ((t == ExportTarget::Linux_x64 || t == ExportTarget::Linux_ARM64) &&
+      exeName.find_first_of("/\\") != std::string::npos)
+    return fmt::format("The executable name '{}' can't contain a slash", exeName);
+  if ((t == ExportTarget::Linux_x64 || t == ExportTarget::Linux_ARM64) && folderName)
+    return fmt::format("The executable name '{}' can't be empty, \".\" or \"..\"", exeName);
+  if (isWindows(t) && exeName.find_first_of("/\\:") != std::string::npos)
+    return fmt::format("The executable name '{}' can't contain a slash or colon", exeName);
+  if (isMac(t) && exeName.find_first_of("/\\:") != std::string::npos)
+    return fmt::format("The app name '{}' can't contain a slash or colon", exeName);
+  if (isMac(t) && folderName) return fmt::format("The app name '{}' can't be empty, \".\" or \"..\"", exeName);
+  // The name becomes a file's (NAME, NAME.exe) or the app folder's
+  // (NAME.app): past the longest file name it could never be written.
+  if (isDesktop(t)) {
+    const std::string_view ending = isWindows(t) ? ".exe" : isMac(t) ? ".app" : "";
+    if (!FileName_TooLongProblem(exeName, ending).empty())
+      return fmt::format("The {} name is too long for a file name (at most {} bytes)", isMac(t) ? "app" : "executable",
+                         FileName_MaxFor(ending));
+  }
+  return {};
+}
+
+// A Linux game: the executable, the project's files, the libraries it uses
+// in lib/ and the archive.
+void planLinux(PlanWork& w) {
+  const ExportInput& in = w.in;
+  std::string exe = ambervane::JoinPath(w.plan.outputDir, w.exeName);
+  // The libraries beside the game in lib/: the built game is told to look
+  // there, the prebuilt player was linked so. The run path is an RPATH,
+  // not a RUNPATH, so that the libraries in lib/ find each other there too.
+  bool bundle = false;
+  std::string listed = exe;
+  if (w.prebuilt) {
+    w.steps.push_back(copyPrebuilt(in, exe));
+    bundle = w.set.bundleLibraries;
+    // The editor's own file, never one an export wrote.
+    listed = in.prebuiltPlayer;
+  } else {
+    std::vector<std::string> argv = w.compile();
+    argv.push_back("-out:" + exe);
+    bundle = w.set.bundleLibraries && !in.staticSDL;
+    if (bundle) argv.push_back("-extra-linker-flags:-Wl,--disable-new-dtags,-rpath,$ORIGIN/lib");
+    w.steps.push_back(runStep("Build the game", std::move(argv)));
+  }
+  addProjectFiles(in, exe, w.plan.outputDir, &w.steps);
+  w.exeEntry = w.exeName;
+  w.written.add(w.exeName);
+  if (!w.set.singleFile) w.written.addData(in, "data");
+  if (bundle) {
+    ExportStep ldd = runStep("Find the libraries it uses", {"ldd", listed});
+    ldd.capture = true;
+    w.steps.push_back(std::move(ldd));
+    w.steps.push_back(pathStep(ExportStepKind::Copy_Libraries, "Copy the libraries it uses",
+                               ambervane::JoinPath(w.plan.outputDir, "lib")));
+    // Which libraries ldd names is known only then: the folder goes whole.
+    w.written.addFolder("lib");
+  }
+  if (w.set.archive) addTarArchive(in, w.written, &w.plan);
+}
+
+// A Windows game: the executable, the SDL2 DLLs beside it, the project's
+// files and the zip.
+void planWindows(PlanWork& w) {
+  const ExportInput& in = w.in;
+  std::string exe = ambervane::JoinPath(w.plan.outputDir, w.exeName + ".exe");
+  w.exeEntry = w.exeName + ".exe";
+  w.written.add(w.exeEntry);
+  if (w.prebuilt) {
+    w.steps.push_back(copyPrebuilt(in, exe));
+    if (w.set.hideConsole) w.steps.push_back(pathStep(ExportStepKind::Hide_Console, "Hide the console window", exe));
+  } else {
+    std::vector<std::string> argv = w.compile();
+    if (w.set.hideConsole) argv.push_back("-subsystem:windows");
+    argv.push_back("-out:" + exe);
+    w.steps.push_back(runStep("Build the game", std::move(argv)));
+    if (!in.staticSDL && w.set.bundleLibraries && !in.sdlLibraries.empty()) {
+      ExportStep s = pathStep(ExportStepKind::Copy_Dlls, "Copy the SDL2 DLLs", w.plan.outputDir);
+      s.files = in.sdlLibraries;
+      for (const std::string& dll : in.sdlLibraries) w.written.add(Export_BaseName(dll));
+      w.steps.push_back(std::move(s));
+    }
+  }
+  addProjectFiles(in, exe, w.plan.outputDir, &w.steps);
+  if (!w.set.singleFile) w.written.addData(in, "data");
+  if (w.set.archive) {
+    w.plan.archive = Export_ArchiveFile(w.plan.target, w.plan.outputDir);
+    ExportStep s = pathStep(ExportStepKind::Zip, "Pack the archive", w.plan.archive);
+    s.source = w.plan.outputDir;
+    s.files = std::move(w.written.names);
+    w.steps.push_back(std::move(s));
+  }
+}
+
+// A macOS app: its executable, Info.plist and the project's files inside
+// it, signed ad hoc on a Mac, and the archive.
+void planMac(PlanWork& w) {
+  const ExportInput& in = w.in;
+  std::string app = ambervane::JoinPath(w.plan.outputDir, w.exeName + ".app");
+  std::string contents = ambervane::JoinPath(app, "Contents");
+  std::string exe = ambervane::JoinPath(contents, "MacOS/" + w.exeName);
+  w.steps.push_back(pathStep(ExportStepKind::Make_Dir, "Create the app", ambervane::JoinPath(contents, "MacOS")));
+  if (w.prebuilt) {
+    w.steps.push_back(copyPrebuilt(in, exe));
+  } else {
+    std::vector<std::string> argv = w.compile();
+    argv.push_back("-out:" + exe);
+    w.steps.push_back(runStep("Build the game", std::move(argv)));
+  }
+  ExportStep plist =
+      pathStep(ExportStepKind::Write_File, "Write Info.plist", ambervane::JoinPath(contents, "Info.plist"));
+  plist.data = Export_MacInfoPlist(w.exeName, w.set.identifier);
+  w.steps.push_back(std::move(plist));
+  std::string data = ambervane::JoinPath(contents, "Resources/data");
+  w.steps.push_back(copyProjectStep(in, data));
+  w.steps.push_back(projectFileStep(in, data));
+  const std::string inApp = w.exeName + ".app/Contents/";
+  w.written.add(inApp + "MacOS/" + w.exeName);
+  w.written.add(inApp + "Info.plist");
+  w.written.addData(in, inApp + "Resources/data");
+  if (isMac(in.host)) {
+    w.steps.push_back(runStep("Sign the app (ad hoc)", {"codesign", "--force", "--deep", "-s", "-", app}));
+    w.written.addFolder(inApp + "_CodeSignature");
+  }
+  if (w.set.archive) addTarArchive(in, w.written, &w.plan);
+}
+
+// A web page: the game built for WebAssembly, the staged files and the page
+// linked by Emscripten, and the zip.
+void planWeb(PlanWork& w) {
+  const ExportInput& in = w.in;
+  std::string stage = ambervane::JoinPath(in.buildDir, "web");
+  std::string object = ambervane::JoinPath(stage, "game.wasm.o");
+  std::string staged = ambervane::JoinPath(stage, "data");
+  std::string shell = ambervane::JoinPath(stage, "shell.html");
+  std::string web = ambervane::JoinPath(in.engineDir, "web");
+  w.steps.push_back(pathStep(ExportStepKind::Make_Dir, "Create the build folder", stage));
+  if (!in.webMixerBuilt)
+    w.steps.push_back(runStep("Build SDL3_mixer for the web (once)",
+                              {"bash", in.webMixerScript, in.emsdkDir, in.sdlMixerDir, in.webBuildDir}));
+  if (!in.box2dWebBuilt)
+    w.steps.push_back(runStep("Build Box2D for the web (once)",
+                              {"bash", ambervane::JoinPath(in.engineDir, "tools/build_box2d.sh"), in.emsdkDir}));
+  std::vector<std::string> argv{odinProgram(in), "build", w.package, "-target:js_wasm32", "-build-mode:obj"};
+  argv.insert(argv.end(), w.collections.begin(), w.collections.end());
+  if (w.set.optimize) argv.push_back("-o:speed");
+  argv.push_back("-out:" + object);
+  w.steps.push_back(runStep("Build the game for WebAssembly", std::move(argv)));
+  w.steps.push_back(pathStep(ExportStepKind::Remove_Tree, "Clear the staged files", staged));
+  w.steps.push_back(copyProjectStep(in, staged));
+  w.steps.push_back(projectFileStep(in, staged));
+  ExportStep page = pathStep(ExportStepKind::Write_File, "Write the page template", shell);
+  page.data = Export_WebShell(Export_Name(w.set, ExportField::Page_Title, in.projectName));
+  w.steps.push_back(std::move(page));
+  std::vector<std::string> link{Export_EmccPath(in.emsdkDir),
+                                ambervane::JoinPath(web, "main.c"),
+                                object,
+                                ambervane::JoinPath(in.webBuildDir, "libSDL3_mixer.a"),
+                                ambervane::JoinPath(in.engineDir, "box2d/lib/box2d_web.o"),
+                                "-o",
+                                ambervane::JoinPath(w.plan.outputDir, "index.html"),
+                                "-sUSE_SDL=3",
+                                "-sUSE_SDL_TTF=3",
+                                "-sALLOW_MEMORY_GROWTH",
+                                "--js-library",
+                                ambervane::JoinPath(web, "odin_env.js"),
+                                "--pre-js",
+                                ambervane::JoinPath(web, "odin_env_pre.js"),
+                                "--shell-file",
+                                shell,
+                                "--preload-file=" + staged + "@/data"};
+  if (w.set.optimize) link.push_back("-O2");
+  w.steps.push_back(runStep("Link with Emscripten", std::move(link)));
+  for (const char* page : {"index.html", "index.js", "index.wasm", "index.data"}) w.written.add(page);
+  if (w.set.archive) {
+    w.plan.archive = Export_ArchiveFile(w.plan.target, w.plan.outputDir);
+    ExportStep s = runStep("Pack the archive", {"python3", "-m", "zipfile", "-c", w.plan.archive, "index.html",
+                                                "index.js", "index.wasm", "index.data"});
+    s.dir = w.plan.outputDir;
+    w.steps.push_back(std::move(s));
+  }
+}
+
 ExportPlan Export_Plan(const ExportInput& in, std::string* error) {
   error->clear();
   ExportTarget t = in.target;
@@ -367,19 +596,8 @@ ExportPlan Export_Plan(const ExportInput& in, std::string* error) {
   plan.target = t;
   plan.outputDir = Export_OutputDir(in.projectDir, t, in.settings);
   std::string out = ambervane::Path_Clean(plan.outputDir), project = ambervane::Path_Clean(in.projectDir);
-  if (within(out, project))
-    return fail(
-        fmt::format("The output folder {} contains the project; choose a folder inside it (like export/) or elsewhere",
-                    plan.outputDir));
-  for (const char* folder : {"scenes", "assets", "scripts"})
-    if (within(ambervane::JoinPath(project, folder), out))
-      return fail(fmt::format("The output folder {} is inside the project's {}/ folder", plan.outputDir, folder));
-  for (const std::string& own : in.ownFolders)
-    if (within(realPath(own), realPath(out)))
-      return fail(fmt::format(
-          "The output folder {} is among the editor's own files ({}): an export there would replace them; choose a "
-          "folder of your own",
-          plan.outputDir, own));
+  if (std::string problem = outputFolderProblem(in, plan.outputDir, out, project); !problem.empty())
+    return fail(std::move(problem));
   if (!in.scriptsOutside.empty()) return fail("The game can't be built: " + in.scriptsOutside);
   bool prebuilt = !in.hasScripts && !in.prebuiltPlayer.empty();
   if (isDesktop(t) && t != in.host && !prebuilt) {
@@ -398,205 +616,42 @@ ExportPlan Export_Plan(const ExportInput& in, std::string* error) {
 
   const ExportTargetSettings& set = in.settings;
   std::string exeName = Export_Name(set, ExportField::Executable_Name, in.projectName);
-  // "." or ".." would make the executable's path the output folder or its parent.
-  bool folderName = exeName.empty() || exeName == "." || exeName == "..";
-  if ((t == ExportTarget::Linux_x64 || t == ExportTarget::Linux_ARM64) &&
-      exeName.find_first_of("/\\") != std::string::npos)
-    return fail(fmt::format("The executable name '{}' can't contain a slash", exeName));
-  if ((t == ExportTarget::Linux_x64 || t == ExportTarget::Linux_ARM64) && folderName)
-    return fail(fmt::format("The executable name '{}' can't be empty, \".\" or \"..\"", exeName));
-  if (isWindows(t) && exeName.find_first_of("/\\:") != std::string::npos)
-    return fail(fmt::format("The executable name '{}' can't contain a slash or colon", exeName));
-  if (isMac(t) && exeName.find_first_of("/\\:") != std::string::npos)
-    return fail(fmt::format("The app name '{}' can't contain a slash or colon", exeName));
-  if (isMac(t) && folderName) return fail(fmt::format("The app name '{}' can't be empty, \".\" or \"..\"", exeName));
-  // The name becomes a file's (NAME, NAME.exe) or the app folder's
-  // (NAME.app): past the longest file name it could never be written.
-  if (isDesktop(t)) {
-    const std::string_view ending = isWindows(t) ? ".exe" : isMac(t) ? ".app" : "";
-    if (!FileName_TooLongProblem(exeName, ending).empty())
-      return fail(fmt::format("The {} name is too long for a file name (at most {} bytes)",
-                              isMac(t) ? "app" : "executable", FileName_MaxFor(ending)));
-  }
+  if (std::string problem = exeNameProblem(t, exeName); !problem.empty()) return fail(std::move(problem));
   if (isMac(t) && !prebuilt && !in.staticSDL)
     return fail(
         "macOS games need the engine's static SDL (its tools/build_sdl_static.sh): an app can't rely on Homebrew's");
 
-  std::vector<ExportStep>& steps = plan.steps;
-  steps.push_back(pathStep(ExportStepKind::Make_Dir, "Create the output folder", plan.outputDir));
-  std::string package = ambervane::JoinPath(in.engineDir, "player");
+  PlanWork w{in, set, plan, plan.steps, exeName, prebuilt, {}, {}, {}, {}};
+  w.steps.push_back(pathStep(ExportStepKind::Make_Dir, "Create the output folder", plan.outputDir));
+  w.package = ambervane::JoinPath(in.engineDir, "player");
   if (in.hasScripts) {
-    package = ambervane::JoinPath(in.buildDir, "main");
+    w.package = ambervane::JoinPath(in.buildDir, "main");
     ExportStep s = pathStep(ExportStepKind::Write_File, "Write the game's main package",
-                            ambervane::JoinPath(package, "main.odin"));
+                            ambervane::JoinPath(w.package, "main.odin"));
     s.data = std::string(kExportMainOdin);
-    steps.push_back(std::move(s));
+    w.steps.push_back(std::move(s));
   }
-  std::vector<std::string> collections{"-collection:engine=" + in.engineDir};
-  if (in.hasScripts) collections.push_back("-collection:project=" + in.projectDir);
-  // The desktop compile line up to its output: package, collections, speed.
-  auto compile = [&]() {
-    std::vector<std::string> argv{odinProgram(in), "build", package};
-    argv.insert(argv.end(), collections.begin(), collections.end());
-    if (set.optimize) argv.push_back("-o:speed");
-    return argv;
-  };
-
-  // What the export writes below the output folder, and the executable's
-  // name among it (a macOS app holds its own).
-  OutputNames written;
-  std::string exeEntry;
-  if (t == ExportTarget::Linux_x64 || t == ExportTarget::Linux_ARM64) {
-    std::string exe = ambervane::JoinPath(plan.outputDir, exeName);
-    // The libraries beside the game in lib/: the built game is told to look
-    // there, the prebuilt player was linked so. The run path is an RPATH,
-    // not a RUNPATH, so that the libraries in lib/ find each other there too.
-    bool bundle = false;
-    std::string listed = exe;
-    if (prebuilt) {
-      steps.push_back(copyPrebuilt(in, exe));
-      bundle = set.bundleLibraries;
-      // The editor's own file, never one an export wrote.
-      listed = in.prebuiltPlayer;
-    } else {
-      std::vector<std::string> argv = compile();
-      argv.push_back("-out:" + exe);
-      bundle = set.bundleLibraries && !in.staticSDL;
-      if (bundle) argv.push_back("-extra-linker-flags:-Wl,--disable-new-dtags,-rpath,$ORIGIN/lib");
-      steps.push_back(runStep("Build the game", std::move(argv)));
-    }
-    addProjectFiles(in, exe, plan.outputDir, &steps);
-    exeEntry = exeName;
-    written.add(exeName);
-    if (!set.singleFile) written.addData(in, "data");
-    if (bundle) {
-      ExportStep ldd = runStep("Find the libraries it uses", {"ldd", listed});
-      ldd.capture = true;
-      steps.push_back(std::move(ldd));
-      steps.push_back(pathStep(ExportStepKind::Copy_Libraries, "Copy the libraries it uses",
-                               ambervane::JoinPath(plan.outputDir, "lib")));
-      // Which libraries ldd names is known only then: the folder goes whole.
-      written.addFolder("lib");
-    }
-    if (set.archive) addTarArchive(in, written, &plan);
-  } else if (isWindows(t)) {
-    std::string exe = ambervane::JoinPath(plan.outputDir, exeName + ".exe");
-    exeEntry = exeName + ".exe";
-    written.add(exeEntry);
-    if (prebuilt) {
-      steps.push_back(copyPrebuilt(in, exe));
-      if (set.hideConsole) steps.push_back(pathStep(ExportStepKind::Hide_Console, "Hide the console window", exe));
-    } else {
-      std::vector<std::string> argv = compile();
-      if (set.hideConsole) argv.push_back("-subsystem:windows");
-      argv.push_back("-out:" + exe);
-      steps.push_back(runStep("Build the game", std::move(argv)));
-      if (!in.staticSDL && set.bundleLibraries && !in.sdlLibraries.empty()) {
-        ExportStep s = pathStep(ExportStepKind::Copy_Dlls, "Copy the SDL2 DLLs", plan.outputDir);
-        s.files = in.sdlLibraries;
-        for (const std::string& dll : in.sdlLibraries) written.add(Export_BaseName(dll));
-        steps.push_back(std::move(s));
-      }
-    }
-    addProjectFiles(in, exe, plan.outputDir, &steps);
-    if (!set.singleFile) written.addData(in, "data");
-    if (set.archive) {
-      plan.archive = Export_ArchiveFile(t, plan.outputDir);
-      ExportStep s = pathStep(ExportStepKind::Zip, "Pack the archive", plan.archive);
-      s.source = plan.outputDir;
-      s.files = std::move(written.names);
-      steps.push_back(std::move(s));
-    }
-  } else if (isMac(t)) {
-    std::string app = ambervane::JoinPath(plan.outputDir, exeName + ".app");
-    std::string contents = ambervane::JoinPath(app, "Contents");
-    std::string exe = ambervane::JoinPath(contents, "MacOS/" + exeName);
-    steps.push_back(pathStep(ExportStepKind::Make_Dir, "Create the app", ambervane::JoinPath(contents, "MacOS")));
-    if (prebuilt) {
-      steps.push_back(copyPrebuilt(in, exe));
-    } else {
-      std::vector<std::string> argv = compile();
-      argv.push_back("-out:" + exe);
-      steps.push_back(runStep("Build the game", std::move(argv)));
-    }
-    ExportStep plist =
-        pathStep(ExportStepKind::Write_File, "Write Info.plist", ambervane::JoinPath(contents, "Info.plist"));
-    plist.data = Export_MacInfoPlist(exeName, set.identifier);
-    steps.push_back(std::move(plist));
-    std::string data = ambervane::JoinPath(contents, "Resources/data");
-    steps.push_back(copyProjectStep(in, data));
-    steps.push_back(projectFileStep(in, data));
-    const std::string inApp = exeName + ".app/Contents/";
-    written.add(inApp + "MacOS/" + exeName);
-    written.add(inApp + "Info.plist");
-    written.addData(in, inApp + "Resources/data");
-    if (isMac(in.host)) {
-      steps.push_back(runStep("Sign the app (ad hoc)", {"codesign", "--force", "--deep", "-s", "-", app}));
-      written.addFolder(inApp + "_CodeSignature");
-    }
-    if (set.archive) addTarArchive(in, written, &plan);
-  } else {  // Web
-    std::string stage = ambervane::JoinPath(in.buildDir, "web");
-    std::string object = ambervane::JoinPath(stage, "game.wasm.o");
-    std::string staged = ambervane::JoinPath(stage, "data");
-    std::string shell = ambervane::JoinPath(stage, "shell.html");
-    std::string web = ambervane::JoinPath(in.engineDir, "web");
-    steps.push_back(pathStep(ExportStepKind::Make_Dir, "Create the build folder", stage));
-    if (!in.webMixerBuilt)
-      steps.push_back(runStep("Build SDL3_mixer for the web (once)",
-                              {"bash", in.webMixerScript, in.emsdkDir, in.sdlMixerDir, in.webBuildDir}));
-    if (!in.box2dWebBuilt)
-      steps.push_back(runStep("Build Box2D for the web (once)",
-                              {"bash", ambervane::JoinPath(in.engineDir, "tools/build_box2d.sh"), in.emsdkDir}));
-    std::vector<std::string> argv{odinProgram(in), "build", package, "-target:js_wasm32", "-build-mode:obj"};
-    argv.insert(argv.end(), collections.begin(), collections.end());
-    if (set.optimize) argv.push_back("-o:speed");
-    argv.push_back("-out:" + object);
-    steps.push_back(runStep("Build the game for WebAssembly", std::move(argv)));
-    steps.push_back(pathStep(ExportStepKind::Remove_Tree, "Clear the staged files", staged));
-    steps.push_back(copyProjectStep(in, staged));
-    steps.push_back(projectFileStep(in, staged));
-    ExportStep page = pathStep(ExportStepKind::Write_File, "Write the page template", shell);
-    page.data = Export_WebShell(Export_Name(set, ExportField::Page_Title, in.projectName));
-    steps.push_back(std::move(page));
-    std::vector<std::string> link{Export_EmccPath(in.emsdkDir),
-                                  ambervane::JoinPath(web, "main.c"),
-                                  object,
-                                  ambervane::JoinPath(in.webBuildDir, "libSDL3_mixer.a"),
-                                  ambervane::JoinPath(in.engineDir, "box2d/lib/box2d_web.o"),
-                                  "-o",
-                                  ambervane::JoinPath(plan.outputDir, "index.html"),
-                                  "-sUSE_SDL=3",
-                                  "-sUSE_SDL_TTF=3",
-                                  "-sALLOW_MEMORY_GROWTH",
-                                  "--js-library",
-                                  ambervane::JoinPath(web, "odin_env.js"),
-                                  "--pre-js",
-                                  ambervane::JoinPath(web, "odin_env_pre.js"),
-                                  "--shell-file",
-                                  shell,
-                                  "--preload-file=" + staged + "@/data"};
-    if (set.optimize) link.push_back("-O2");
-    steps.push_back(runStep("Link with Emscripten", std::move(link)));
-    for (const char* page : {"index.html", "index.js", "index.wasm", "index.data"}) written.add(page);
-    if (set.archive) {
-      plan.archive = Export_ArchiveFile(t, plan.outputDir);
-      ExportStep s = runStep("Pack the archive", {"python3", "-m", "zipfile", "-c", plan.archive, "index.html",
-                                                  "index.js", "index.wasm", "index.data"});
-      s.dir = plan.outputDir;
-      steps.push_back(std::move(s));
-    }
-  }
+  w.collections = {"-collection:engine=" + in.engineDir};
+  if (in.hasScripts) w.collections.push_back("-collection:project=" + in.projectDir);
+  if (t == ExportTarget::Linux_x64 || t == ExportTarget::Linux_ARM64)
+    planLinux(w);
+  else if (isWindows(t))
+    planWindows(w);
+  else if (isMac(t))
+    planMac(w);
+  else
+    planWeb(w);
+  const std::string& exeEntry = w.exeEntry;
   // The executable is a file where the export makes a folder of that name
   // beside it (data/ with Single file off, lib/ for the libraries): the
   // folder could never be made, and the executable would stay behind.
-  if (!exeEntry.empty() && written.folderNamed(exeEntry))
+  if (!exeEntry.empty() && w.written.folderNamed(exeEntry))
     return fail(
         fmt::format("The executable name '{}' is the name of the {}/ folder beside it, which holds {}: choose "
                     "another name",
                     exeName, exeEntry,
                     exeEntry == "lib" ? "the libraries it uses" : "the project's files when Single file is off"));
-  if (std::string own = replacedProjectFile(in, plan.outputDir, written, plan.archive); !own.empty())
+  if (std::string own = replacedProjectFile(in, plan.outputDir, w.written, plan.archive); !own.empty())
     return fail(
         fmt::format("{} is one of the project's files, and the export would write over it: choose another "
                     "output folder{}",
@@ -607,7 +662,7 @@ ExportPlan Export_Plan(const ExportInput& in, std::string* error) {
   // A link a project ships inside the output tree (or, for an output folder
   // inside the project, on the way to it) must not lead a write elsewhere.
   std::string root = within(project, out) ? project : out;
-  for (ExportStep& s : steps)
+  for (ExportStep& s : plan.steps)
     if (s.kind != ExportStepKind::Run && within(out, ambervane::Path_Clean(s.path))) s.root = root;
   return plan;
 }
