@@ -51,11 +51,16 @@ void paintBar(BarLook* b, const orvel::Canvas_Painter& p) {
 
 // A press on the bar jumps the thumb under the pointer (unless it is on the
 // thumb) and starts a drag; the drag moves the offset over the free travel.
+// The drag is the bar's own: kept in the widget store beside the bar.
 struct BarDrag {
-  orvel::Widget_ID bar = 0;
+  bool active = false;
   float grabX = 0, grabOffset = 0;
 };
-BarDrag g_barDrag;
+
+BarDrag& barDrag(orvel::Ctx<Msg>* ctx, std::string_view key) {
+  const orvel::Widget_ID id = orvel::widget_id_from_text(std::string(key) + "-bar-drag");
+  return orvel::widget_app_memory<BarDrag>(orvel::widget_use(*ctx->widgets, id, orvel::Widget_Kind::Scroll));
+}
 
 void scrollBar(orvel::Ctx<Msg>* ctx, std::string_view key, orvel::Scroll_Memory& sm, float content, float width) {
   using namespace orvel;
@@ -67,18 +72,19 @@ void scrollBar(orvel::Ctx<Msg>* ctx, std::string_view key, orvel::Scroll_Memory&
   const float most = content - width, thumb = thumbWidth(width, content);
   const float travel = std::max(bar.w - thumb, 1.0f);
   const float x = ctx->input->mouse_pos[0], y = ctx->input->mouse_pos[1];
+  BarDrag& drag = barDrag(ctx, key);
   if (ctx->input->pressed(Mouse_Button::Left) && ctx->widgets->overlay_rects_prev.empty() && bar.w > 0 && x >= bar.x &&
       x < bar.x + bar.w && y >= bar.y && y < bar.y + bar.h) {
     const float thumbX = sm.scroll_y / most * travel + bar.x;
     if (!(x >= thumbX && x < thumbX + thumb))
       sm.scroll_y = std::clamp((x - bar.x - thumb / 2) / travel * most, 0.0f, most);
-    g_barDrag = BarDrag{id, x, sm.scroll_y};
+    drag = BarDrag{true, x, sm.scroll_y};
     sm.marquee_armed = false;
-  } else if (g_barDrag.bar == id) {
+  } else if (drag.active) {
     if (ctx->input->held(Mouse_Button::Left))
-      sm.scroll_y = std::clamp(g_barDrag.grabOffset + (x - g_barDrag.grabX) / travel * most, 0.0f, most);
+      sm.scroll_y = std::clamp(drag.grabOffset + (x - drag.grabX) / travel * most, 0.0f, most);
     else
-      g_barDrag = BarDrag{};
+      drag = BarDrag{};
   }
 }
 
