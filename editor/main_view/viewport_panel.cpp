@@ -25,12 +25,11 @@ namespace {
 using orvel::Mouse_Button;
 using orvel::Rect;
 
-// The shapes of the frame being built: a per-frame cache, rebuilt from the
-// state on every frame, that the painter reads when the frame is painted,
-// before the next one is built. Kept to reuse its storage.
-std::vector<NodeShape> g_shapes;
-
 const orvel::Widget_ID kCanvasId = orvel::widget_id_from_text("viewport-canvas");
+// The shapes of the frame being built: a per-frame cache, rebuilt from the
+// state on every frame, that picking reads. Kept (as the widget memory of
+// its own widget) to reuse its storage.
+const orvel::Widget_ID kShapesId = orvel::widget_id_from_text("viewport-shapes");
 // The canvas's gestures that no message carries yet, kept as the widget
 // memory of their own widget (the canvas keeps its own memory).
 const orvel::Widget_ID kGesturesId = orvel::widget_id_from_text("viewport-gestures");
@@ -44,6 +43,14 @@ struct ViewportGestures {
   RightPress right;
 };
 
+struct FrameShapes {
+  std::vector<NodeShape> shapes;
+};
+
+std::vector<NodeShape>& frameShapes(orvel::Ctx<Msg>* ctx) {
+  return orvel::widget_app_memory<FrameShapes>(orvel::widget_use(ctx, kShapesId, orvel::Widget_Kind::Canvas)).shapes;
+}
+
 ViewportGestures& gestures(orvel::Ctx<Msg>* ctx) {
   return orvel::widget_app_memory<ViewportGestures>(orvel::widget_use(ctx, kGesturesId, orvel::Widget_Kind::Canvas));
 }
@@ -55,6 +62,7 @@ struct Pointer {
   Rect R;
   Vec2 O, inner, mouse, local, world;
   bool inside = false, over = false, moved = false;
+  const std::vector<NodeShape>* shapes = nullptr;  // the current scene's, this frame
 };
 
 bool typing(orvel::Ctx<Msg>* ctx) { return ctx->widgets && ctx->widgets->wants_text_input; }
@@ -87,7 +95,7 @@ void leftPick(orvel::Ctx<Msg>* ctx, const State& s, const Pointer& p) {
   bool ctrl = orvel::has_mod(in.modifiers, orvel::Modifier::Ctrl);
   bool shift = orvel::has_mod(in.modifiers, orvel::Modifier::Shift);
   bool alt = orvel::has_mod(in.modifiers, orvel::Modifier::Alt);
-  DragMode g = gizmoHit(s, g_shapes, p.local, p.world);
+  DragMode g = gizmoHit(s, *p.shapes, p.local, p.world);
   if (g != DragMode::None) {
     bool dup = alt && (g == DragMode::Move || g == DragMode::Move_X || g == DragMode::Move_Y);
     post(ctx, Msg_Make(Viewport_Drag_Begin{g, s.primaryNode, p.world, false, dup}));
@@ -99,7 +107,7 @@ void leftPick(orvel::Ctx<Msg>* ctx, const State& s, const Pointer& p) {
     gestures(ctx).guide = {true, gd.vertical, guide, gd.at};
     return;
   }
-  int64_t node = pickNode(s, g_shapes, p.local, p.world);
+  int64_t node = pickNode(s, *p.shapes, p.local, p.world);
   if (node >= 0) {
     if (ctrl) {
       post(ctx, Msg_Make(Node_Pick_Toggled{node}));
@@ -127,7 +135,7 @@ void leftPick(orvel::Ctx<Msg>* ctx, const State& s, const Pointer& p) {
 }
 
 void openContextMenu(orvel::Ctx<Msg>* ctx, const State& s, const Pointer& p) {
-  int64_t node = pickNode(s, g_shapes, p.local, p.world);
+  int64_t node = pickNode(s, *p.shapes, p.local, p.world);
   // The node menu works on the selection, so the node under the cursor is
   // picked first.
   ContextTarget target = node >= 0 ? ContextTarget(Ctx_Node{node, p.world, true}) : Ctx_Viewport{p.world};
@@ -294,10 +302,14 @@ orvel::View viewportView(const State& s, orvel::Ctx<Msg>* ctx) {
   if (p.inner.x > 0 && p.inner.y > 0 && (p.inner.x != s.viewport.size.x || p.inner.y != s.viewport.size.y))
     post(ctx, Msg_Make(Viewport_Measured{p.inner}));
   // Shapes of the current scene.
+  std::vector<NodeShape>* shapes = ctx->widgets ? &frameShapes(ctx) : nullptr;
+  std::vector<NodeShape> none;
+  if (!shapes) shapes = &none;
   if (scene)
-    Viewport_NodeShapesInto(s.project, *scene, g_shapes);
+    Viewport_NodeShapesInto(s.project, *scene, *shapes);
   else
-    g_shapes.clear();
+    shapes->clear();
+  p.shapes = shapes;
   // Input.
   if (ctx->input && p.inner.x > 0) {
     const Input& in = *ctx->input;
@@ -327,7 +339,7 @@ orvel::View viewportView(const State& s, orvel::Ctx<Msg>* ctx) {
   // Canvas.
   auto* data = temp_new(ViewportData{});
   data->state = &s;
-  data->shapes = g_shapes;
+  data->shapes = *shapes;
   data->guideDrag = gestures(ctx).guide;
   data->hasRender = frame.hasRender;
   data->sharedGPU = frame.sharedGPU;
