@@ -126,173 +126,184 @@ void physicsBench(Game& game) {
   Scene_Destroy(&s);
 }
 
+// Ten CPU particle emitters updated together.
+void emittersBench(Game& game) {
+  Scene s;
+  Scene_Init(&s);
+  s.game = &game;
+  int alive = 0;
+  std::vector<ParticleEmitter*> emitters;
+  for (int i = 0; i < 10; ++i) {
+    ParticleEmitter* e = CreateParticleEmitter(&s, busy());
+    e->node.position = {100.0f + 100 * i, 300};
+    emitters.push_back(e);
+  }
+  Scene_ProcessQueues(&s);
+  const double ms = timeUpdates(&s, 120, 300);
+  for (ParticleEmitter* e : emitters) alive += ParticleEmitter_AliveCount(e);
+  std::printf("10 CPU emitters, %d particles alive: median %.3f ms per update (goal <= 1 ms)\n", alive, ms);
+  bench_support::AtMost("10 CPU emitters, update", ms, 3, 1, " ms");
+  Scene_Destroy(&s);
+}
+
+// One pool of colliding particles, all alive at once.
+void collidingPoolBench(Game& game) {
+  Scene s;
+  Scene_Init(&s);
+  s.game = &game;
+  ParticleSettings p = busy();
+  p.lifetime = 4;
+  p.burst = 1;  // the whole pool at once
+  p.collisionEnabled = true;
+  p.elasticity = 0.5f;
+  p.spread = {200, 200};
+  ParticleEmitter* e = CreateParticleEmitter(&s, p);
+  e->node.position = {640, 360};
+  Scene_ProcessQueues(&s);
+  const double ms = timeUpdates(&s, 30, 200);
+  std::printf("one colliding pool, %d particles alive: median %.3f ms per update (goal <= 3 ms)\n",
+              ParticleEmitter_AliveCount(e), ms);
+  bench_support::AtMost("one colliding pool, update", ms, 3, 3, " ms");
+  Scene_Destroy(&s);
+}
+
+// A 50-bone skeleton animated by an Animator, bent by IK and skinning a mesh.
+void skeletonBench(Game& game) {
+  Scene s;
+  Scene_Init(&s);
+  s.game = &game;
+  Node* root = CreateNode2D(&s);
+  root->name = "Root";
+  Node* skeleton = &CreateNode<Skeleton2D>(&s)->node;
+  skeleton->name = "Skeleton";
+  Node_AddChild(root, skeleton);
+  const int bones = 50;
+  Node* parent = skeleton;
+  std::string path = "/Root/Skeleton";
+  std::vector<std::string> paths;
+  MeshData mesh;
+  for (int i = 0; i < bones; ++i) {
+    Bone2D* b = CreateNode<Bone2D>(&s);
+    b->node.name = "B" + std::to_string(i);
+    b->length = 10;
+    if (i > 0) b->node.position = {10, 0};
+    Node_AddChild(parent, &b->node);
+    parent = &b->node;
+    path += "/B" + std::to_string(i);
+    paths.push_back(path);
+    mesh.bones.push_back(".." + path.substr(5));
+    for (float y : {-4.0f, 4.0f}) {
+      mesh.vertices.push_back({10.0f * i, y});
+      VertexWeights w;
+      w.bones = {i, i > 0 ? i - 1 : -1, -1, -1};
+      w.weights = {0.75f, i > 0 ? 0.25f : 0, 0, 0};
+      mesh.weights.push_back(w);
+    }
+    if (i > 0)
+      for (int32_t k : {2 * i - 2, 2 * i - 1, 2 * i, 2 * i - 1, 2 * i + 1, 2 * i}) mesh.triangles.push_back(k);
+  }
+  SkinnedMesh* skin = CreateSkinnedMesh(&s, nullptr, {}, mesh);
+  Node_AddChild(root, &skin->node);
+  Node* target = CreateNode2D(&s);
+  target->name = "Target";
+  target->position = {300, 120};
+  Node_AddChild(root, target);
+  IKChain* chain = CreateIKChain(&s);
+  chain->settings.length = 4;
+  chain->tip = paths.back();
+  chain->target = "/Root/Target";
+  Node_AddChild(root, &chain->node);
+  AnimatorSettings settings;
+  AnimatorClipData clip{"wave", 10, true, {}};
+  const char* tracked[3][2] = {
+      {"Skeleton/B0", "rotation"}, {"Skeleton/B0/B1/B2/B3/B4", "rotation"}, {"Target", "position"}};
+  for (auto& [node, property] : tracked) {
+    AnimatorTrackData t{node, property, false, {}};
+    for (int k = 0; k < 100; ++k) {
+      const float v = static_cast<float>((k * 37) % 90 - 45);
+      t.keys.push_back({k * 0.1f,
+                        std::string(property) == "position" ? std::to_string(300 + v) + ", " + std::to_string(120 + v)
+                                                            : std::to_string(v),
+                        EaseType::InOutCubic});
+    }
+    clip.tracks.push_back(std::move(t));
+  }
+  settings.clips.push_back(std::move(clip));
+  settings.autoplay = "wave";
+  Animator* a = CreateAnimator(&s);
+  Animator_SetClips(a, settings);
+  Node_AddChild(root, &a->node);
+  Scene_ProcessQueues(&s);
+  double ms = timeUpdates(&s, 60, 300);
+  std::vector<double> deform;
+  for (int i = 0; i < 300; ++i) {
+    auto t0 = Clock::now();
+    std::vector<Vec2> v = SkinnedMesh_Deform(skin);
+    deform.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+  }
+  std::printf(
+      "50-bone skeleton, 3 tracks x 100 keys, IK over 4 bones, skin of %zu vertices: median %.3f ms per "
+      "update + %.3f ms deform (goal <= 0.3 ms; bound %s, playing %s, first bone at %.1f degrees)\n",
+      mesh.vertices.size(), ms, median(deform), skin->bound ? "yes" : "no", a->playing ? "yes" : "no",
+      skeleton->children[0]->rotation);
+  bench_support::AtMost("50-bone skeleton, update + deform", ms + median(deform), 3, 0.3, " ms");
+  Scene_Destroy(&s);
+}
+
+// 200 agents walking across a region with static pillars, in a scene of
+// 10,000 nodes.
+void navigationBench(Game& game) {
+  Scene s;
+  Scene_Init(&s);
+  s.game = &game;
+  NavRegion* region = CreateNavRegion(&s, {2000, 2000});
+  region->settings.cellSize = 16;
+  for (int i = 0; i < 40; ++i) {
+    StaticBody* pillar = CreateStaticBody(&s);
+    pillar->body.node.position = {100.0f + (i % 8) * 240, 150.0f + (i / 8) * 380};
+    CollisionShape* shape = CreateCollisionShape(&s);
+    shape->size = {60, 60};
+    Node_AddChild(&pillar->body.node, &shape->node);
+  }
+  std::vector<NavAgent*> agents;
+  for (int i = 0; i < 200; ++i) {
+    Node* walker = CreateNode2D(&s);
+    walker->position = {20.0f + (i % 20) * 8, 20.0f + (i / 20) * 190};
+    NavAgent* a = CreateNavAgent(&s);
+    Node_AddChild(walker, &a->node);
+    agents.push_back(a);
+  }
+  Scene_ProcessQueues(&s);
+  for (size_t i = s.nodes.size(); i < 10000; ++i) CreateNode2D(&s);
+  Scene_ProcessQueues(&s);
+  Scene_Update(&s, {}, 1.0 / 60);
+  int walking = 0;
+  for (size_t i = 0; i < agents.size(); ++i)
+    walking += NavAgent_SetTarget(agents[i], {1960.0f - (i % 20) * 8, 1960.0f - (i / 20) * 190});
+  std::vector<double> search;
+  for (int i = 0; i < 20; ++i) {
+    auto t0 = Clock::now();
+    NavAgent_SetTarget(agents[size_t(i)], {1960.0f - (i % 20) * 8, 1960.0f - (i / 20) * 190});
+    search.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+  }
+  const double ms = timeUpdates(&s, 10, 200);
+  std::printf(
+      "200 navigating agents (%d walking) in %zu nodes: median %.3f ms per update (goal <= 1 ms); a "
+      "path over %d x %d cells: median %.3f ms\n",
+      walking, s.nodes.size(), ms, region->grid.columns, region->grid.rows, median(search));
+  bench_support::AtMost("200 navigating agents in 10,000 nodes, update", ms, 3, 1, " ms");
+  Scene_Destroy(&s);
+}
+
 }  // namespace
 
 int main() {
   Game game;
   game.size = {1280, 720};
-  {
-    Scene s;
-    Scene_Init(&s);
-    s.game = &game;
-    int alive = 0;
-    std::vector<ParticleEmitter*> emitters;
-    for (int i = 0; i < 10; ++i) {
-      ParticleEmitter* e = CreateParticleEmitter(&s, busy());
-      e->node.position = {100.0f + 100 * i, 300};
-      emitters.push_back(e);
-    }
-    Scene_ProcessQueues(&s);
-    const double ms = timeUpdates(&s, 120, 300);
-    for (ParticleEmitter* e : emitters) alive += ParticleEmitter_AliveCount(e);
-    std::printf("10 CPU emitters, %d particles alive: median %.3f ms per update (goal <= 1 ms)\n", alive, ms);
-    bench_support::AtMost("10 CPU emitters, update", ms, 3, 1, " ms");
-    Scene_Destroy(&s);
-  }
-  {
-    Scene s;
-    Scene_Init(&s);
-    s.game = &game;
-    ParticleSettings p = busy();
-    p.lifetime = 4;
-    p.burst = 1;  // the whole pool at once
-    p.collisionEnabled = true;
-    p.elasticity = 0.5f;
-    p.spread = {200, 200};
-    ParticleEmitter* e = CreateParticleEmitter(&s, p);
-    e->node.position = {640, 360};
-    Scene_ProcessQueues(&s);
-    const double ms = timeUpdates(&s, 30, 200);
-    std::printf("one colliding pool, %d particles alive: median %.3f ms per update (goal <= 3 ms)\n",
-                ParticleEmitter_AliveCount(e), ms);
-    bench_support::AtMost("one colliding pool, update", ms, 3, 3, " ms");
-    Scene_Destroy(&s);
-  }
-  {
-    Scene s;
-    Scene_Init(&s);
-    s.game = &game;
-    Node* root = CreateNode2D(&s);
-    root->name = "Root";
-    Node* skeleton = &CreateNode<Skeleton2D>(&s)->node;
-    skeleton->name = "Skeleton";
-    Node_AddChild(root, skeleton);
-    const int bones = 50;
-    Node* parent = skeleton;
-    std::string path = "/Root/Skeleton";
-    std::vector<std::string> paths;
-    MeshData mesh;
-    for (int i = 0; i < bones; ++i) {
-      Bone2D* b = CreateNode<Bone2D>(&s);
-      b->node.name = "B" + std::to_string(i);
-      b->length = 10;
-      if (i > 0) b->node.position = {10, 0};
-      Node_AddChild(parent, &b->node);
-      parent = &b->node;
-      path += "/B" + std::to_string(i);
-      paths.push_back(path);
-      mesh.bones.push_back(".." + path.substr(5));
-      for (float y : {-4.0f, 4.0f}) {
-        mesh.vertices.push_back({10.0f * i, y});
-        VertexWeights w;
-        w.bones = {i, i > 0 ? i - 1 : -1, -1, -1};
-        w.weights = {0.75f, i > 0 ? 0.25f : 0, 0, 0};
-        mesh.weights.push_back(w);
-      }
-      if (i > 0)
-        for (int32_t k : {2 * i - 2, 2 * i - 1, 2 * i, 2 * i - 1, 2 * i + 1, 2 * i}) mesh.triangles.push_back(k);
-    }
-    SkinnedMesh* skin = CreateSkinnedMesh(&s, nullptr, {}, mesh);
-    Node_AddChild(root, &skin->node);
-    Node* target = CreateNode2D(&s);
-    target->name = "Target";
-    target->position = {300, 120};
-    Node_AddChild(root, target);
-    IKChain* chain = CreateIKChain(&s);
-    chain->settings.length = 4;
-    chain->tip = paths.back();
-    chain->target = "/Root/Target";
-    Node_AddChild(root, &chain->node);
-    AnimatorSettings settings;
-    AnimatorClipData clip{"wave", 10, true, {}};
-    const char* tracked[3][2] = {
-        {"Skeleton/B0", "rotation"}, {"Skeleton/B0/B1/B2/B3/B4", "rotation"}, {"Target", "position"}};
-    for (auto& [node, property] : tracked) {
-      AnimatorTrackData t{node, property, false, {}};
-      for (int k = 0; k < 100; ++k) {
-        const float v = static_cast<float>((k * 37) % 90 - 45);
-        t.keys.push_back({k * 0.1f,
-                          std::string(property) == "position" ? std::to_string(300 + v) + ", " + std::to_string(120 + v)
-                                                              : std::to_string(v),
-                          EaseType::InOutCubic});
-      }
-      clip.tracks.push_back(std::move(t));
-    }
-    settings.clips.push_back(std::move(clip));
-    settings.autoplay = "wave";
-    Animator* a = CreateAnimator(&s);
-    Animator_SetClips(a, settings);
-    Node_AddChild(root, &a->node);
-    Scene_ProcessQueues(&s);
-    double ms = timeUpdates(&s, 60, 300);
-    std::vector<double> deform;
-    for (int i = 0; i < 300; ++i) {
-      auto t0 = Clock::now();
-      std::vector<Vec2> v = SkinnedMesh_Deform(skin);
-      deform.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-    }
-    std::printf(
-        "50-bone skeleton, 3 tracks x 100 keys, IK over 4 bones, skin of %zu vertices: median %.3f ms per "
-        "update + %.3f ms deform (goal <= 0.3 ms; bound %s, playing %s, first bone at %.1f degrees)\n",
-        mesh.vertices.size(), ms, median(deform), skin->bound ? "yes" : "no", a->playing ? "yes" : "no",
-        skeleton->children[0]->rotation);
-    bench_support::AtMost("50-bone skeleton, update + deform", ms + median(deform), 3, 0.3, " ms");
-    Scene_Destroy(&s);
-  }
-  {
-    // 200 agents walking across a region with static pillars, in a scene of
-    // 10,000 nodes.
-    Scene s;
-    Scene_Init(&s);
-    s.game = &game;
-    NavRegion* region = CreateNavRegion(&s, {2000, 2000});
-    region->settings.cellSize = 16;
-    for (int i = 0; i < 40; ++i) {
-      StaticBody* pillar = CreateStaticBody(&s);
-      pillar->body.node.position = {100.0f + (i % 8) * 240, 150.0f + (i / 8) * 380};
-      CollisionShape* shape = CreateCollisionShape(&s);
-      shape->size = {60, 60};
-      Node_AddChild(&pillar->body.node, &shape->node);
-    }
-    std::vector<NavAgent*> agents;
-    for (int i = 0; i < 200; ++i) {
-      Node* walker = CreateNode2D(&s);
-      walker->position = {20.0f + (i % 20) * 8, 20.0f + (i / 20) * 190};
-      NavAgent* a = CreateNavAgent(&s);
-      Node_AddChild(walker, &a->node);
-      agents.push_back(a);
-    }
-    Scene_ProcessQueues(&s);
-    for (size_t i = s.nodes.size(); i < 10000; ++i) CreateNode2D(&s);
-    Scene_ProcessQueues(&s);
-    Scene_Update(&s, {}, 1.0 / 60);
-    int walking = 0;
-    for (size_t i = 0; i < agents.size(); ++i)
-      walking += NavAgent_SetTarget(agents[i], {1960.0f - (i % 20) * 8, 1960.0f - (i / 20) * 190});
-    std::vector<double> search;
-    for (int i = 0; i < 20; ++i) {
-      auto t0 = Clock::now();
-      NavAgent_SetTarget(agents[size_t(i)], {1960.0f - (i % 20) * 8, 1960.0f - (i / 20) * 190});
-      search.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-    }
-    const double ms = timeUpdates(&s, 10, 200);
-    std::printf(
-        "200 navigating agents (%d walking) in %zu nodes: median %.3f ms per update (goal <= 1 ms); a "
-        "path over %d x %d cells: median %.3f ms\n",
-        walking, s.nodes.size(), ms, region->grid.columns, region->grid.rows, median(search));
-    bench_support::AtMost("200 navigating agents in 10,000 nodes, update", ms, 3, 1, " ms");
-    Scene_Destroy(&s);
-  }
+  emittersBench(game);
+  collidingPoolBench(game);
+  skeletonBench(game);
+  navigationBench(game);
   physicsBench(game);
   return 0;
 }
