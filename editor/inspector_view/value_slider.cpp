@@ -148,7 +148,7 @@ ValueSlider_Step ValueSlider_Core(Ctx_Base* ctx, std::string_view key, float val
   widget_make_focusable(*ctx->widgets, track);
   SliderMemory& mem =
       widget_app_memory<SliderMemory>(widget_use(*ctx->widgets, sliderMemoryId(key), Widget_Kind::Slider));
-  // 2.-4. Keyboard and pointer.
+  // Keyboard and pointer.
   keyboard(ctx, track, value, o, st);
   pointer(ctx, track, value, o, mem.drag, st);
   // The value box.

@@ -128,7 +128,7 @@ View AddNode_DialogView(const State& s, Ctx<Msg>* ctx) {
   View search = row({flex(text_input_simple(ctx, d.search, onSearch, searchId, so))}, 0, 0, 0, 0, Main_Align::Start,
                     Cross_Align::Center);
 
-  // 3.-4. The entries under their headings.
+  // The entries under their headings.
   std::vector<AddNodeEntry> entries = AddNode_Entries(d.search, s.scriptCatalog);
   AddNodeMetrics mt = AddNode_Metrics(th);
   std::vector<View> items;
@@ -152,7 +152,7 @@ View AddNode_DialogView(const State& s, Ctx<Msg>* ctx) {
   View content = col(std::span<const View>(items), 2, 0, kDialogWidth - 2 * padding - kBarRoom, 0, Main_Align::Start,
                      Cross_Align::Stretch);
 
-  // 5.-6. The list.
+  // The list.
   float winW = 0, winH = 0;
   window_logical_size(ctx, &winW, &winH);
   float height = AddNode_ListHeight(y - 2, mt.row, winH);
@@ -176,7 +176,7 @@ View AddNode_DialogView(const State& s, Ctx<Msg>* ctx) {
   // dialog, which is painted after the frame's context is gone.
   View list = scroll(ctx, orvel::Vec2{kDialogWidth - 2 * padding, height}, content, listId, 40);
 
-  // 8.-11. Title, subtitle, footer and the dialog.
+  // Title, subtitle, footer and the dialog.
   View title = text(d.newComponent ? "New Component" : "Add Node", th.fg, th.font_lg);
   std::string sub;
   const SceneDef* scene = State_CurrentScene(s);

@@ -115,7 +115,7 @@ std::string Project_SaveAs(Project& project, std::string_view name, std::string_
     log.push_back({LogLevel::Error, std::move(line)});
     return std::string();
   };
-  // 1-2. The project's own files.
+  // The project's own files.
   std::vector<std::string> files = Project_OwnFiles(src, project);
   for (const std::string& rel : files) {
     fs::path to = fs::path(ambervane::JoinPath(target, rel));
