@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 #include <vector>
 
 #include "orvel/core/temp_arena.h"
@@ -22,15 +21,22 @@ using Color = orvel::Color;
 
 constexpr int64_t kSecond = 1'000'000'000;
 
-// The control being dragged: its identity (0: none), the pointer
-// coordinate and the value at the grab, and whether Shift was held then.
+// A control's drag: whether one is going on, the pointer coordinate and
+// the value at the grab, and whether Shift was held then. Kept in the
+// widget store beside the control.
 struct ControlDrag {
-  Widget_ID id = 0;
+  bool active = false;
   float grab = 0, value = 0;
   bool fine = false;
 };
-ControlDrag g_drag;
-std::unordered_map<Widget_ID, MeterState> g_meters;
+
+ControlDrag& dragOf(Ctx<Msg>* ctx, std::string_view key) {
+  return widget_app_memory<ControlDrag>(
+      widget_use(*ctx->widgets, widget_id_from_text(std::string(key) + "-drag"), Widget_Kind::Slider));
+}
+
+// A meter's ballistics, kept in the widget store beside the meter.
+Widget_ID levelId(std::string_view key) { return widget_id_from_text(std::string(key) + "-level"); }
 
 int64_t wallNow() {
   timespec t{};
@@ -258,15 +264,17 @@ bool Meter_Painted(const Paint_Log& log, std::string_view key, float* db) {
   return bar;
 }
 
-float levelMeter_Shown(std::string_view key) {
-  auto it = g_meters.find(widget_id_from_text(key));
-  if (it == g_meters.end()) return -100;
-  return std::max(it->second.shown[0], it->second.shown[1]);
+float levelMeter_Shown(const Widget_Store& store, std::string_view key) {
+  auto it = store.states.find(levelId(key));
+  if (it == store.states.end()) return -100;
+  const MeterState& m = widget_app_memory<MeterState>(it->second);
+  return std::max(m.shown[0], m.shown[1]);
 }
 
 View Mixer_Fader(Ctx<Msg>* ctx, int64_t bus, float volume, float height) {
   const Theme& th = *ctx->theme;
-  const Widget_ID id = widget_id_from_text(fmt::format("mixer-fader-{}", bus));
+  const std::string key = fmt::format("mixer-fader-{}", bus);
+  const Widget_ID id = widget_id_from_text(key);
   float position = Fader_GainToPosition(volume);
   auto sendPosition = [&](float p) {
     p = std::clamp(p, 0.0f, 1.0f);
@@ -277,6 +285,7 @@ View Mixer_Fader(Ctx<Msg>* ctx, int64_t bus, float volume, float height) {
   if (ctx->input && ctx->widgets) {
     if (int steps = keySteps(ctx, id)) sendPosition(position + float(steps) * 0.01f);
     const float travel = std::max(lastRect(ctx, id).h - 16, 1.0f);
+    ControlDrag& drag = dragOf(ctx, key);
     Rect r;
     if (pressedOn(ctx, id, &r)) {
       ctx->widgets->focused_id = id;
@@ -286,16 +295,16 @@ View Mixer_Fader(Ctx<Msg>* ctx, int64_t bus, float volume, float height) {
         const float y = ctx->input->mouse_pos[1];
         const float thumbTop = r.y + (1 - position) * travel;
         if (!shiftHeld(ctx) && !(y >= thumbTop && y < thumbTop + 16)) sendPosition(1 - (y - r.y - 8) / travel);
-        g_drag = ControlDrag{id, y, position, shiftHeld(ctx)};
+        drag = ControlDrag{true, y, position, shiftHeld(ctx)};
       }
-    } else if (g_drag.id == id) {
+    } else if (drag.active) {
       if (!ctx->input->held(Mouse_Button::Left)) {
-        g_drag = ControlDrag{};
-      } else if (shiftHeld(ctx) != g_drag.fine) {
-        g_drag = ControlDrag{id, ctx->input->mouse_pos[1], position, shiftHeld(ctx)};
+        drag = ControlDrag{};
+      } else if (shiftHeld(ctx) != drag.fine) {
+        drag = ControlDrag{true, ctx->input->mouse_pos[1], position, shiftHeld(ctx)};
       } else {
-        const float moved = (g_drag.grab - ctx->input->mouse_pos[1]) / travel * (g_drag.fine ? 0.1f : 1.0f);
-        const float p = std::clamp(g_drag.value + moved, 0.0f, 1.0f);
+        const float moved = (drag.grab - ctx->input->mouse_pos[1]) / travel * (drag.fine ? 0.1f : 1.0f);
+        const float p = std::clamp(drag.value + moved, 0.0f, 1.0f);
         if (Fader_PositionToGain(p) != volume) sendPosition(p);
       }
     }
@@ -309,9 +318,10 @@ View Mixer_Meter(Ctx<Msg>* ctx, int64_t bus, const float levels[2], float height
   const std::string_view key = temp_string(fmt::format("mixer-meter-{}", bus));
   const Widget_ID id = widget_id_from_text(key);
   const int64_t now = wallNow();
-  auto [it, fresh] = g_meters.try_emplace(id);
-  if (fresh) it->second.lastTime = now;
-  MeterState& m = it->second;
+  MeterState m0;
+  MeterState& m =
+      ctx->widgets ? widget_app_memory<MeterState>(widget_use(*ctx->widgets, levelId(key), Widget_Kind::Slider)) : m0;
+  if (m.lastTime == 0) m.lastTime = now;
   if (Meter_Update(m, levels, now) && moving) *moving = true;
   auto* bars = temp_new(Bars{{m.shown[0], m.shown[1]},
                              {m.peak[0], m.peak[1]},
@@ -326,7 +336,8 @@ View Mixer_Meter(Ctx<Msg>* ctx, int64_t bus, const float levels[2], float height
 
 View Mixer_Pan(Ctx<Msg>* ctx, int64_t bus, float pan, float width) {
   const Theme& th = *ctx->theme;
-  const Widget_ID id = widget_id_from_text(fmt::format("mixer-pan-{}", bus));
+  const std::string key = fmt::format("mixer-pan-{}", bus);
+  const Widget_ID id = widget_id_from_text(key);
   if (!std::isfinite(pan)) pan = 0;
   auto sendPan = [&](double p) {
     const float v = float(std::clamp(roundHalfAway(p * 100) / 100, -1.0, 1.0));
@@ -334,23 +345,23 @@ View Mixer_Pan(Ctx<Msg>* ctx, int64_t bus, float pan, float width) {
   };
   if (ctx->input && ctx->widgets) {
     if (int steps = keySteps(ctx, id)) sendPan(double(pan) + steps * 0.01);
+    ControlDrag& drag = dragOf(ctx, key);
     Rect r;
     if (pressedOn(ctx, id, &r)) {
       ctx->widgets->focused_id = id;
       if (resetClick(ctx)) {
         if (pan != 0) send(ctx, Msg_Make(Bus_Pan_Changed{bus, 0.0f}));
       } else {
-        g_drag = ControlDrag{id, ctx->input->mouse_pos[0], pan, shiftHeld(ctx)};
+        drag = ControlDrag{true, ctx->input->mouse_pos[0], pan, shiftHeld(ctx)};
       }
-    } else if (g_drag.id == id) {
+    } else if (drag.active) {
       const float w = std::max(lastRect(ctx, id).w, 1.0f);
       if (!ctx->input->held(Mouse_Button::Left)) {
-        g_drag = ControlDrag{};
-      } else if (shiftHeld(ctx) != g_drag.fine) {
-        g_drag = ControlDrag{id, ctx->input->mouse_pos[0], pan, shiftHeld(ctx)};
+        drag = ControlDrag{};
+      } else if (shiftHeld(ctx) != drag.fine) {
+        drag = ControlDrag{true, ctx->input->mouse_pos[0], pan, shiftHeld(ctx)};
       } else {
-        sendPan(double(g_drag.value) +
-                double(ctx->input->mouse_pos[0] - g_drag.grab) / w * 2 * (g_drag.fine ? 0.1 : 1.0));
+        sendPan(double(drag.value) + double(ctx->input->mouse_pos[0] - drag.grab) / w * 2 * (drag.fine ? 0.1 : 1.0));
       }
     }
   }

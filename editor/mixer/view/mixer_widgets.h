@@ -48,7 +48,7 @@ bool Meter_ClipLit(const MeterState& m, int64_t now);
 
 // The higher shown level of the meter under that key in dB, -100 when it
 // has no state.
-float levelMeter_Shown(std::string_view key);
+float levelMeter_Shown(const orvel::Widget_Store& store, std::string_view key);
 
 // The meter's scale over a bar from `top` down `height` pixels: -60 dB at
 // its bottom, +6 dB at its top. The one mapping, both ways: the top of a

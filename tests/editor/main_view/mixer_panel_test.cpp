@@ -142,17 +142,17 @@ TEST(MixerWidgets, TheMeterIsReadFromThePaintedBars) {
   paint(half, 0);
   ASSERT_TRUE(Meter_Painted(w.win.log, key, &db));
   EXPECT_NEAR(db, -6.02f, 0.05f) << "the louder bar";
-  EXPECT_NEAR(levelMeter_Shown(key), db, 0.05f) << "painted as it holds";
+  EXPECT_NEAR(levelMeter_Shown(w.win.store, key), db, 0.05f) << "painted as it holds";
   // The level moves on to full scale, but no frame paints it.
   Mixer_Meter(&w.ctx, 42, full, 200, nullptr);
   orvel::temp_reset();
-  EXPECT_GT(levelMeter_Shown(key), -0.5f) << "what the meter holds";
+  EXPECT_GT(levelMeter_Shown(w.win.store, key), -0.5f) << "what the meter holds";
   ASSERT_TRUE(Meter_Painted(w.win.log, key, &db));
   EXPECT_NEAR(db, -6.02f, 0.05f) << "what the frame shows";
   // Painted in a clip that shows only the clip light: the meter holds a
   // sounding level (it falls slowly), but no bar shows.
   paint(quiet, 6);
-  EXPECT_GT(levelMeter_Shown(key), -50) << "the old answer: sounding";
+  EXPECT_GT(levelMeter_Shown(w.win.store, key), -50) << "the old answer: sounding";
   ASSERT_TRUE(Meter_Painted(w.win.log, key, &db)) << "its bars were painted, clipped away";
   EXPECT_EQ(db, -100) << "silent, as shown";
   EXPECT_FALSE(Meter_Painted(w.win.log, "mixer-meter-43", &db)) << "another meter";
