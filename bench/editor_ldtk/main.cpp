@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/ldtk/ldtk_thumbnail.h"
+#include "editor/ldtk/model/ldtk_thumbnail.h"
 #include "engine/core/log.h"
 #include "support/files.h"
 

@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-#include "editor/ldtk/ldtk_thumbnail.h"
+#include "editor/ldtk/model/ldtk_thumbnail.h"
 #include "editor/store/msg.h"
 #include "editor/store/state.h"
 #include "orvel/core/ctx.h"

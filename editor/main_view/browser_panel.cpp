@@ -17,6 +17,7 @@
 #include "editor/main_view/keymap_shortcuts.h"
 #include "editor/main_view/panel_chrome.h"
 #include "editor/main_view/preview_pane.h"
+#include "editor/main_view/tool_views.h"
 #include "editor/project/component_edit.h"
 #include "editor/project/scene_list.h"
 #include "editor/viewport/viewport_math.h"
@@ -212,7 +213,7 @@ void pointerActions(const State& s, Ctx<Msg>* ctx, std::span<const BrowserRow> r
       bool aseprite = file.size() > 4 &&
                       (ambervane::Text_EqualFold(file.substr(file.size() - 4), ".ase") ||
                        (file.size() > 9 && ambervane::Text_EqualFold(file.substr(file.size() - 9), ".aseprite")));
-      if (a.kind == AssetKind::LDtk) send(ctx, Msg_Make(LDtk_Asset_Open_Requested{r.index}));
+      if (const ToolAsset* tool = Tool_AssetView(a.kind); tool && tool->opened) tool->opened(ctx, s, r.index);
       if (a.kind == AssetKind::Image && aseprite) send(ctx, Msg_Make(Aseprite_Asset_Open_Requested{r.index}));
       if (a.kind == AssetKind::Component)
         if (int64_t c = Project_FindComponentIndex(s.project, a.path); c >= 0) send(ctx, Msg_Make(Component_Opened{c}));

@@ -14,6 +14,7 @@
 #include "editor/main_view/panel_menus.h"
 #include "editor/main_view/scene_menus.h"
 #include "editor/main_view/tab_menus.h"
+#include "editor/main_view/tool_views.h"
 #include "editor/viewport/viewport_tools.h"
 #include "orvel/core/temp_arena.h"
 
@@ -150,10 +151,6 @@ void assetItems(const State& s, int64_t i, std::vector<Item>& out) {
       out.push_back(separator());
       out.push_back(msgItem("New Component", Msg_Make(Component_New{})));
       break;
-    case AssetKind::LDtk:
-      out.push_back(msgItem("Add to Scene", Msg_Make(Asset_Add_To_Scene{i})));
-      out.push_back(msgItem("Open in LDtk", Msg_Make(LDtk_Asset_Open_Requested{i})));
-      break;
     case AssetKind::Animation:
       out.push_back(msgItem("Edit Animations", Msg_Make(Anim_Asset_Shown{a.path})));
       out.push_back(msgItem("Add to Scene", Msg_Make(Asset_Add_To_Scene{i})));
@@ -171,7 +168,10 @@ void assetItems(const State& s, int64_t i, std::vector<Item>& out) {
       out.push_back(msgItem("Edit", Msg_Make(Bottom_Tab_Changed{int64_t(BottomTab::Dialogue)})));
       out.push_back(msgItem("New Dialogue", Msg_Make(Dialogue_Created{})));
       break;
-    default: break;
+    default:
+      // A kind a tool edits: the tool's rows.
+      if (const ToolAsset* tool = Tool_AssetView(a.kind); tool && tool->menuItems) tool->menuItems(s, i, out);
+      break;
   }
   out.push_back(separator());
   fileItems(out, a.path);

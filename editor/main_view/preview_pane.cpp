@@ -14,6 +14,7 @@
 #include "editor/project/dialogue_files.h"
 #include "editor/main_view/panel_chrome.h"
 #include "editor/main_view/preview_cache.h"
+#include "editor/main_view/tool_views.h"
 #include "editor/project/data_resources.h"
 #include "editor/shader/update/shader_edit.h"
 #include "editor/store/browser_rows.h"
@@ -161,10 +162,12 @@ View assetBody(Ctx<Msg>* ctx, const State& s, int64_t index) {
     case AssetKind::Dialogue: return dialoguePreview(ctx, s, a);
     case AssetKind::Component: return componentPreview(ctx, s, a, index);
     case AssetKind::Animation: return AnimationSet_Preview(ctx, s, a.path);
-    case AssetKind::LDtk: return ldtkPreview(ctx, s, a.path);
     case AssetKind::Shader: return shaderPreview(ctx, s, a, joined);
     case AssetKind::Atlas: return atlasPreview(ctx, s, a);
+    default: break;
   }
+  // A kind a tool edits: the tool's preview.
+  if (const ToolAsset* tool = Tool_AssetView(a.kind)) return tool->preview(ctx, s, index);
   // A kind without a preview of its own: its name and file size.
   return shortPreview(ctx, a, [&] { return std::vector<View>{Preview_Detail(ctx, fileInfo(joined, ""))}; });
 }

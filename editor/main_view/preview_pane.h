@@ -71,8 +71,6 @@ orvel::View audioPreview(orvel::Ctx<Msg>* ctx, const State& s, const AssetDef& a
                          const std::string& joined);
 orvel::View scriptInfoPreview(orvel::Ctx<Msg>* ctx, const State& s, const std::string& relative);
 orvel::View componentPreview(orvel::Ctx<Msg>* ctx, const State& s, const AssetDef& asset, int64_t assetIndex);
-// An LDtk project's levels, summary and Open in LDtk.
-orvel::View ldtkPreview(orvel::Ctx<Msg>* ctx, const State& s, std::string_view path);
 orvel::View scenePreview(orvel::Ctx<Msg>* ctx, const State& s, int64_t scene);
 // An Aseprite file's first frame, buttons and description; an animation
 // set's sheet, animations and button.

@@ -17,4 +17,10 @@ const ToolView* Tool_ViewOfGraph(GraphKind g) {
   return nullptr;
 }
 
+const ToolAsset* Tool_AssetView(AssetKind k) {
+  for (const ToolView* v : Tool_Views())
+    if (v->asset && v->asset->kind == k) return v->asset;
+  return nullptr;
+}
+
 }  // namespace ambervane_editor

@@ -1,8 +1,9 @@
 // What each tool folder's view part registers (its view/tool_view.cpp): its
 // bottom tab (the tab's tooltip and body), its item in the status bar, its
-// context menu, its dialogs and the messages a frame sends for it. The list is generated
-// from the tool folders (editor/CMakeLists.txt), in name order; a field a tool
-// has nothing for stays null.
+// context menu, its dialogs, the messages a frame sends for it and what the
+// browser shows for the assets it edits. The list is generated from the tool
+// folders (editor/CMakeLists.txt), in name order; a field a tool has nothing
+// for stays null.
 #pragma once
 
 #include <span>
@@ -26,6 +27,17 @@ struct ToolDialog {
   orvel::View (*view)(const State& s, orvel::Ctx<Msg>* ctx, DialogLayer layer);
 };
 
+// The browser's part for assets of one kind a tool edits.
+struct ToolAsset {
+  AssetKind kind;
+  // The preview pane's body for asset `index` selected in the browser.
+  orvel::View (*preview)(orvel::Ctx<Msg>* ctx, const State& s, int64_t index);
+  // The rows its context menu starts with (the file's rows follow).
+  void (*menuItems)(const State& s, int64_t index, std::vector<menu_rows::Item>& out);
+  // What a double click on its browser row sends; null: nothing.
+  void (*opened)(orvel::Ctx<Msg>* ctx, const State& s, int64_t index);
+};
+
 struct ToolView {
   BottomTab tab;
   // The tab's tooltip: a short line on what it shows.
@@ -41,6 +53,8 @@ struct ToolView {
   void (*menuItems)(const State& s, const Ctx_Graph& t, std::vector<menu_rows::Item>& out);
   // Its dialogs, which lie above the editor's own in this order.
   std::span<const ToolDialog> dialogs;
+  // The kind of asset it edits, as the browser shows it; null: none.
+  const ToolAsset* asset = nullptr;
 };
 
 // Every tool's record, in tool name order.
@@ -49,5 +63,8 @@ std::span<const ToolView* const> Tool_Views();
 const ToolView* Tool_ViewOfTab(BottomTab tab);
 // The record of the tool whose context menu a graph target of `g` opens.
 const ToolView* Tool_ViewOfGraph(GraphKind g);
+// The browser's part of the tool whose assets are of kind `k`, null when
+// none edits them.
+const ToolAsset* Tool_AssetView(AssetKind k);
 
 }  // namespace ambervane_editor

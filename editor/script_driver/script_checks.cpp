@@ -16,7 +16,6 @@
 
 #include "base/whole_file.h"
 
-#include "editor/ldtk/ldtk_thumbnail.h"
 #include "editor/store/msg.h"
 #include "engine/formats/text_forms.h"
 #include "editor/session/scene_tabs.h"
@@ -120,20 +119,26 @@ Outcome viewportColorAt(const CheckCtx& c) {
                        std::span<const uint8_t>(r.pixels.data() + i * 4, 4));
 }
 
-// "component|ldtk-browser|ldtk-inspector COLOR DISTANCE true|false": the
-// last picture of the component thumbnail or of an LDtk thumbnail slot.
+// "component|PICTURE COLOR DISTANCE true|false": the last picture of the
+// component thumbnail or of a picture a tool keeps (the LDtk thumbnails'
+// ldtk-browser and ldtk-inspector, say).
 Outcome thumbnailHasColor(const CheckCtx& c) {
+  std::vector<const ScriptPictureRow*> rows;
+  for (const ToolChecks* tool : Tool_Checks())
+    for (const ScriptPictureRow& row : tool->pictures) rows.push_back(&row);
+  // "expected component, A or B": every name the first word may be.
+  std::string expected = "expected component";
+  for (size_t i = 0; i < rows.size(); ++i)
+    expected += (i + 1 == rows.size() ? " or " : ", ") + std::string(rows[i]->name);
   std::vector<std::string> w = Check_Words(c.expected);
-  if (w.empty()) return Check_Fail("expected component, ldtk-browser or ldtk-inspector");
+  if (w.empty()) return Check_Fail(expected);
   const std::vector<uint8_t>* pixels = nullptr;
   if (w[0] == "component") {
     pixels = &ComponentThumbnail_Pixels();
-  } else if (w[0] == "ldtk-browser" || w[0] == "ldtk-inspector") {
-    const LDtkPicture* p =
-        LDtkThumbnail_Picture(w[0] == "ldtk-browser" ? LDtkThumbnailSlot::Browser : LDtkThumbnailSlot::Inspector);
-    if (p) pixels = &p->pixels;
   } else {
-    return Check_Fail("expected component, ldtk-browser or ldtk-inspector");
+    auto row = std::ranges::find_if(rows, [&](const ScriptPictureRow* r) { return r->name == w[0]; });
+    if (row == rows.end()) return Check_Fail(expected);
+    pixels = (*row)->pixels();
   }
   if (!pixels || pixels->empty()) return Check_Fail("no picture drawn");
   return picturesColor(std::vector<std::string>(w.begin() + 1, w.end()), *pixels);

@@ -392,33 +392,6 @@ Outcome traced(const CheckCtx& c) {
 
 // ---- what the viewport's preview built for the selected node ----
 
-const ambervane::LDtkLevelNode* builtLevel(const CheckCtx& c) {
-  return ambervane::Node_As<ambervane::LDtkLevelNode>(BuiltNode_Selected(c));
-}
-
-Outcome ldtkPreview(const CheckCtx& c) {
-  const ambervane::LDtkLevelNode* level = builtLevel(c);
-  if (!level) return Check_Fail("the selected node isn't a built LDtkLevel");
-  int64_t collision = 0;
-  for (ambervane::NodeHandle h : level->views)
-    if (const ambervane::Node* view = ambervane::Scene_ResolveNode(preview.scene, h))
-      collision += BuiltNode_GrandchildrenNamed(view, "Collision");
-  return Check_Exact(c, std::to_string(level->views.size()) + " " + std::to_string(level->spawned.size()) + " " +
-                            std::to_string(collision));
-}
-
-Outcome ldtkAreas(const CheckCtx& c) {
-  const ambervane::LDtkLevelNode* level = builtLevel(c);
-  if (!level) return Check_Fail("the selected node isn't a built LDtkLevel");
-  std::string v;
-  for (ambervane::NodeHandle h : level->views)
-    if (const ambervane::Node* view = ambervane::Scene_ResolveNode(preview.scene, h))
-      for (const ambervane::Node* child : view->children)
-        if (BuiltNode_IsArea(child))
-          v += (v.empty() ? "" : ", ") + child->name + " " + std::to_string(child->children.size());
-  return Check_Exact(c, v.empty() ? "none" : v);
-}
-
 using NodeTextOf = const std::string& (*)(const NodeDef&);
 
 std::string nodeText(const CheckCtx& c, NodeTextOf field) { return c.node ? Check_OrNone(field(*c.node)) : "none"; }
@@ -580,11 +553,6 @@ const CheckRow kNodeChecks[] = {
     {"node_type", nodeTextNeeded<node_get::customKind>},
     {"region", nodeTextNeeded<node_get::region>},
     {"autoplay", nodeTextNeeded<node_get::autoplay>},
-    {"ldtk_level",
-     [](const CheckCtx& c) {
-       if (!c.node) return kNothingSelected;
-       return Check_Exact(c, c.node->ldtk().level.empty() ? "first" : c.node->ldtk().level);
-     }},
     {"aseprite", aseprite},
     {"tilemap", tilemap},
     {"ui", ui},
@@ -608,8 +576,6 @@ const CheckRow kNodeChecks[] = {
     {"music_layer", musicLayer},
     {"linked", linked},
     {"traced", traced},
-    {"ldtk_preview", ldtkPreview},
-    {"ldtk_areas", ldtkAreas},
     // The preview's animated sprite "NAME FRAME": the frame the viewport's
     // last frame showed, read back from the sheet cell it drew ("not
     // drawn": no cell of its animation was).

@@ -40,7 +40,7 @@ bool Script_IsViewportCommand(std::string_view name);
 bool Script_RunViewportCommand(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l);
 
 // click_state, right_click_state, right_click_graph, drag_state,
-// click_timeline, right_click_timeline, drag_timeline_key, click_ldtk_level,
+// click_timeline, right_click_timeline, drag_timeline_key,
 // click_dialogue_node, right_click_dialogue_node and drag_dialogue_node.
 bool Script_IsToolCanvasCommand(std::string_view name);
 bool Script_RunToolCanvasCommand(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l);

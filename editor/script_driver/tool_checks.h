@@ -1,12 +1,15 @@
 // What each tool folder's checks part registers (its checks/tool_checks.cpp):
-// its UI-script checks, its commands and the messages "send" makes for it.
+// its UI-script checks, its commands, the messages "send" makes for it and
+// the pictures thumbnail_has_color reads.
 // The list is generated from the tool folders (editor/CMakeLists.txt), in
 // name order; the driver asks the tools after its own tables, and names are
 // unique across them.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "editor/script_driver/script_check_kit.h"
 #include "editor/script_driver/script_commands.h"
@@ -27,12 +30,20 @@ struct ScriptSendRow {
   bool (*send)(orvel::Ctx<Msg>* ctx, const ScriptLine& l, std::string_view value);
 };
 
+// A picture the tool keeps, for "thumbnail_has_color NAME ...": its name
+// and its last pixels (RGBA), null when none was drawn.
+struct ScriptPictureRow {
+  std::string_view name;
+  const std::vector<uint8_t>* (*pixels)();
+};
+
 struct ToolChecks {
   // The heading of the tool's checks in the script reference.
   std::string_view title;
   std::span<const CheckRow> checks;
   std::span<const ToolCommandRow> commands;
   std::span<const ScriptSendRow> sends;
+  std::span<const ScriptPictureRow> pictures = {};
 };
 
 // Every tool's record, in tool name order.

@@ -20,7 +20,6 @@
 #include "editor/session/component_cases.h"
 #include "editor/session/history.h"
 #include "editor/assets/scene_sprite.h"
-#include "editor/ldtk/ldtk_edit.h"
 #include "editor/session/scene_tabs.h"
 #include "editor/store/browser_rows.h"
 #include "editor/store/console_log.h"
@@ -185,11 +184,11 @@ void dropped(State& s, Vec2 world) {
       at = Scene_AddAnimatedSpriteAt(*scene, a.path, s.primaryNode, world);
       said = ", playing " + base;
       break;
-    case AssetKind::LDtk:
-      at = Scene_AddLDtkAt(*scene, a.path, s.primaryNode, world);
-      said = ", a level of " + base;
+    default:
+      for (const ToolUpdate* tool : Tool_Updates())
+        if (at < 0 && tool->assetDropped) at = tool->assetDropped(s, *scene, a, base, world, &said);
+      if (at < 0) return;
       break;
-    default: return;
   }
   // The new node becomes the one selected.
   s.selection.clear();

@@ -16,7 +16,6 @@
 #include "editor/archive/project_archive.h"
 #include "editor/build_run/toolchain.h"
 #include "editor/export_run/export_runner.h"
-#include "editor/ldtk/ldtk_thumbnail.h"
 #include "editor/store/code_host.h"
 #include "editor/store/project_settings_work.h"
 #include "editor/store/project_trust.h"
@@ -135,10 +134,9 @@ void switchProject(State& s, Project&& loaded, bool sameFolder = false) {
   // The old project's question and what waited for it go with it.
   s.trust = ProjectTrustAsk{};
   if (buildAgain) Play_ProjectOpened();
-  // The thumbnails' games hold what they read of the old project's files:
-  // the new project's pictures are drawn by new ones.
+  // The thumbnail's game holds what it read of the old project's files: the
+  // new project's pictures are drawn by a new one.
   ComponentThumbnail_Release();
-  LDtkThumbnail_Release();
   Scripts_List(s);
   // The project settings being edited were the old project's: reopened
   // from the new one when the Settings dialog embeds them, else closed, so

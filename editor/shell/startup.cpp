@@ -18,10 +18,10 @@
 #include "editor/store/audio_preview.h"
 #include "editor/store/code_host.h"
 #include "editor/viewport/component_thumbnail.h"
-#include "editor/ldtk/ldtk_thumbnail.h"
 #include "editor/build_run/child_process.h"
 #include "editor/build_run/toolchain.h"
 #include "editor/store/msg.h"
+#include "editor/store/tool_updates.h"
 #include "editor/viewport/preview.h"
 
 namespace fs = std::filesystem;
@@ -233,7 +233,7 @@ void onShutdown() {
   // A game or build still running ends with the editor.
   Child_KillAll();
   ComponentThumbnail_Release();
-  LDtkThumbnail_Release();
+  Tool_Shutdown();
   if (Preview_GPU().shutdown) Preview_GPU().shutdown();
 }
 

@@ -46,12 +46,25 @@ struct ToolUpdate {
   // Offered a file being imported before the editor's own importers: true
   // when the tool took it. Null: it imports nothing.
   bool (*offerImport)(State& s, const std::string& path);
+  // An asset of a kind the editor adds no node for itself (no image,
+  // animation or component), named `base`, dropped into the viewport at
+  // `world` or added to the scene from its menu: the node the tool adds
+  // for it, with what the console says after its name in `said`, or -1
+  // when the asset is none of the tool's. Null: the tool takes no assets.
+  int64_t (*assetDropped)(const State& s, SceneDef& scene, const AssetDef& asset, std::string_view base, Vec2 world,
+                          std::string* said) = nullptr;
+  // When the editor shuts down, before the shared GPU renderer goes: the
+  // tool frees what it keeps outside State (renderers, games). Null:
+  // nothing to free.
+  void (*shutdown)() = nullptr;
 };
 
-// Runs every tool's projectOpened, projectSaved, or makeDerived, hook.
+// Runs every tool's projectOpened, projectSaved, makeDerived, or shutdown,
+// hook.
 void Tool_ProjectOpened(State& s);
 void Tool_ProjectSaved(State& s);
 void Tool_MakeDerived(State& s);
+void Tool_Shutdown();
 // Offers a file being imported to each tool in turn, the first taker
 // winning: true when one took it.
 bool Tool_OfferImport(State& s, const std::string& path);

@@ -11,8 +11,8 @@
 
 #include <functional>
 
-#include "editor/ldtk/ldtk_edit.h"
-#include "editor/ldtk/ldtk_thumbnail.h"
+#include "editor/ldtk/update/ldtk_edit.h"
+#include "editor/ldtk/model/ldtk_thumbnail.h"
 #include "editor/project/outside_editor.h"
 #include "editor/project/scene_writer.h"
 #include "engine/formats/scene_reader.h"

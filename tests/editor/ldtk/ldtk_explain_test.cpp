@@ -3,13 +3,13 @@
 // from the bottom up with the collision counts under each value-kind
 // choice, the plan of an entity under each rule and script catalog, and
 // the instance lines with their positions and fields.
-#include "editor/ldtk/ldtk_explain.h"
+#include "editor/ldtk/update/ldtk_explain.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "editor/ldtk/ldtk_edit.h"
+#include "editor/ldtk/model/ldtk_project.h"
 #include "support/editor/core_fixture.h"
 #include "support/oracle.h"
 

@@ -5,7 +5,7 @@
 // on disk draws again within half a second, the background
 // between levels holds no level, and the preview lines count levels and
 // tilesets with their plurals.
-#include "editor/ldtk/ldtk_thumbnail.h"
+#include "editor/ldtk/model/ldtk_thumbnail.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "editor/ldtk/ldtk_edit.h"
+#include "editor/ldtk/model/ldtk_project.h"
 #include "editor/project/texture_watch.h"
 #include "support/files.h"
 #include "support/oracle.h"

@@ -2,14 +2,14 @@
 // textures looked at for changes on disk, a scene of one LDtkLevel node
 // built and destroyed per render, the levels fitted into the picture at
 // 95 %, and where each level landed.
-#include "editor/ldtk/ldtk_thumbnail.h"
+#include "editor/ldtk/model/ldtk_thumbnail.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include <fmt/format.h>
 
-#include "editor/ldtk/ldtk_edit.h"
+#include "editor/ldtk/model/ldtk_project.h"
 #include "editor/project/software_canvas.h"
 #include "editor/project/xml_writer.h"
 #include "engine/builder/scene_builder.h"

@@ -1,6 +1,6 @@
-// LDtk level nodes in the editor: the cache of parsed LDtk projects every
-// LDtk view reads, a level node for a dropped project, picking the level a
-// node shows, and opening a project in the outside LDtk program.
+// LDtk projects in the editor: the cache of parsed LDtk projects every LDtk
+// view reads, the collision kinds of IntGrid values and the rules that say
+// what an entity becomes.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "editor/project/scene_def.h"
-#include "editor/store/state.h"
 #include "engine/formats/ldtk_reader.h"
 
 namespace ambervane_editor {
@@ -35,16 +34,6 @@ std::string LDtkEdit_Error(std::string_view folder, std::string_view file);
 // Cache entries made so far (tests).
 size_t LDtkEdit_CacheSize();
 
-// Inserts an LDtkLevel node "Level" (made unique) showing `file` under
-// `parent` (out of range: the top level, or a component's root) at `world`
-// in the parent's space, cut to whole pixels. Returns its index.
-int64_t Scene_AddLDtkAt(SceneDef& scene, std::string_view file, int64_t parent, ambervane::Vec2 world);
-
-// Starts the LDtk program (found on PATH as "ldtk") with the file's
-// absolute path as its one argument, in the file's folder; logs what
-// happened. True when it started (the child is reaped when it exits).
-bool LDtkEdit_OpenInLDtk(State& s, std::string_view path);
-
 // What the cells of one IntGrid value become.
 enum class LDtkCollisionKind { None, Solid, One_Way, Area };
 
@@ -62,10 +51,6 @@ ambervane::LDtkEntityComponent& ldtkRule(ambervane::LDtkLevelSettings& settings,
 // Removes every rule that says nothing beyond the default, keeping the
 // order of the rest.
 void ldtkDropDefaultRules(ambervane::LDtkLevelSettings& settings);
-
-// Gives IntGrid value `value` the collision kind `kind` and rebuilds the
-// three value lists in the collision layer's value order.
-void LDtkEdit_SetCollisionKind(State& s, ambervane::LDtkLevelSettings& settings, int64_t value, LDtkCollisionKind kind);
 
 }  // namespace ambervane_editor
 

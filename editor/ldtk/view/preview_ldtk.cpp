@@ -1,10 +1,12 @@
 // The LDtk preview: the project's levels drawn by the engine (clicking a
 // level shows it in the level node), a summary of the file with a line per
 // level, and Open in LDtk.
+#include "editor/ldtk/view/preview_ldtk.h"
+
 #include <fmt/format.h>
 
 #include "editor/inspector_view/ldtk_thumbnail_view.h"
-#include "editor/ldtk/ldtk_edit.h"
+#include "editor/ldtk/model/ldtk_project.h"
 #include "editor/main_view/preview_pane.h"
 #include "orvel/core/temp_arena.h"
 #include "orvel/widgets/scroll.h"

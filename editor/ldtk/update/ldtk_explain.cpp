@@ -1,10 +1,10 @@
 // The inspector's sentences about an LDtk level node, made from the parsed
 // project and the node's settings only.
-#include "editor/ldtk/ldtk_explain.h"
+#include "editor/ldtk/update/ldtk_explain.h"
 
 #include <fmt/format.h>
 
-#include "editor/ldtk/ldtk_edit.h"
+#include "editor/ldtk/model/ldtk_project.h"
 #include "editor/project/component_edit.h"
 #include "editor/project/node_scripts.h"
 #include "editor/project/script_files.h"
