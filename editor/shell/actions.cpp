@@ -1,5 +1,5 @@
-// The menu and keymap actions. Actions of tools that are not built yet say
-// so on the console.
+// The menu and keymap actions: what each one does, or the console line
+// saying why it can't now.
 #include "editor/shell/actions.h"
 
 #include <algorithm>

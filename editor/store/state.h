@@ -1,8 +1,7 @@
 // State: the whole editor state, one value owned by the UI framework's run
 // loop. update (update.h) is the only place that changes it; views read it.
 // The project comes first; each tool's part sits in its own record, with the
-// defaults its tool relies on. Parts of tools that are not built yet hold
-// only what the application core reads or resets.
+// defaults its tool relies on.
 #pragma once
 
 #include <array>
