@@ -2,9 +2,8 @@
 // tracks canvas and the Dialogue graph: click_state, right_click_state,
 // right_click_graph, drag_state, click_timeline, right_click_timeline,
 // drag_timeline_key, click_ldtk_level, click_dialogue_node, right_click_dialogue_node and
-// drag_dialogue_node and click_frame, aimed from
-// the state and the canvases (the Animation tab's frame strip among them)
-// as they were drawn last frame. All checks come
+// drag_dialogue_node, aimed from
+// the state and the canvases as they were drawn last frame. All checks come
 // before the first event.
 #include <algorithm>
 #include <cstdlib>
@@ -12,7 +11,6 @@
 
 #include "editor/dialogue/update/dialogue_edit.h"
 #include "editor/ldtk/ldtk_thumbnail.h"
-#include "editor/main_view/animation_panel.h"
 #include "editor/dialogue/view/dialogue_graph.h"
 #include "editor/main_view/view_states.h"
 #include "editor/main_view/view_timeline.h"
@@ -129,30 +127,12 @@ bool ldtkLevelCommand(orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
   return failed(l.line + ": the thumbnail shows no level " + name);
 }
 
-// click_frame I [right or shift]: frame I's cell of the Animation tab's
-// strip, 28 px into the cell from its corner; the strip's columns are those
-// of the last frame.
-bool frameCommand(orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
-  orvel::Rect r = ctx ? Script_WidgetLastRect(*ctx, "animation-frames") : orvel::Rect{};
-  if (r.w <= 0) return failed(l.line + ": the frames weren't drawn last frame");
-  const int64_t i = std::max<int64_t>(atoi(l.args, 0, 0), 0);
-  const int64_t columns = std::max<int64_t>(AnimationPanel_StripColumns(), 1);
-  const orvel::Vec2 p{r.x + float(i % columns) * 62 + 28, float(double(r.y) + double(i / columns) * 74 + 28)};
-  const std::string_view how = l.args.size() > 1 ? std::string_view(l.args[1]) : std::string_view();
-  if (how == "right")
-    Script_RightClick(p);
-  else
-    Script_LeftClick(p, how == "shift" ? kModShift : 0);
-  return ok(l);
-}
-
 }  // namespace
 
 bool Script_IsToolCanvasCommand(std::string_view n) {
   return n == "click_state" || n == "right_click_state" || n == "right_click_graph" || n == "drag_state" ||
          n == "click_timeline" || n == "right_click_timeline" || n == "drag_timeline_key" || n == "click_ldtk_level" ||
-         n == "click_dialogue_node" || n == "right_click_dialogue_node" || n == "drag_dialogue_node" ||
-         n == "click_frame";
+         n == "click_dialogue_node" || n == "right_click_dialogue_node" || n == "drag_dialogue_node";
 }
 
 bool Script_RunToolCanvasCommand(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
@@ -161,7 +141,6 @@ bool Script_RunToolCanvasCommand(const State& s, orvel::Ctx<Msg>* ctx, const Scr
   if (l.name == "right_click_graph") return graphCommand(s, l);
   if (l.name == "drag_state") return stateCommand(s, l, Gesture::Drag);
   if (l.name == "click_ldtk_level") return ldtkLevelCommand(ctx, l);
-  if (l.name == "click_frame") return frameCommand(ctx, l);
   if (l.name == "click_dialogue_node") return dialogueNodeCommand(s, l, Gesture::Left);
   if (l.name == "right_click_dialogue_node") return dialogueNodeCommand(s, l, Gesture::Right);
   if (l.name == "drag_dialogue_node") return dialogueNodeCommand(s, l, Gesture::Drag);

@@ -19,6 +19,16 @@ void Tool_MakeDerived(State& s) {
     if (tool->makeDerived) tool->makeDerived(s);
 }
 
+void Tool_FinishWrites(State& s) {
+  for (const ToolUpdate* tool : Tool_Updates())
+    if (tool->finishWrites) tool->finishWrites(s);
+}
+
+void Tool_AssetRemoved(State& s, const std::string& path, bool deleted) {
+  for (const ToolUpdate* tool : Tool_Updates())
+    if (tool->assetRemoved) tool->assetRemoved(s, path, deleted);
+}
+
 bool Tool_OfferImport(State& s, const std::string& path) {
   for (const ToolUpdate* tool : Tool_Updates())
     if (tool->offerImport && tool->offerImport(s, path)) return true;

@@ -46,12 +46,23 @@ struct ToolUpdate {
   // Offered a file being imported before the editor's own importers: true
   // when the tool took it. Null: it imports nothing.
   bool (*offerImport)(State& s, const std::string& path);
+  // Before the project's files are read or copied whole, or the project is
+  // left (opened, read again, saved under another name, archived, played,
+  // the editor quitting): the tool ends the writes it runs on worker
+  // threads, so each file holds what the editor shows. Null: it runs none.
+  void (*finishWrites)(State& s) = nullptr;
+  // The asset at `path` left the project (its file deleted when `deleted`):
+  // the tool lets go of the work it has on it. Null: it keeps none.
+  void (*assetRemoved)(State& s, const std::string& path, bool deleted) = nullptr;
 };
 
 // Runs every tool's projectOpened, projectSaved, or makeDerived, hook.
 void Tool_ProjectOpened(State& s);
 void Tool_ProjectSaved(State& s);
 void Tool_MakeDerived(State& s);
+// Runs every tool's finishWrites, or assetRemoved, hook.
+void Tool_FinishWrites(State& s);
+void Tool_AssetRemoved(State& s, const std::string& path, bool deleted);
 // Offers a file being imported to each tool in turn, the first taker
 // winning: true when one took it.
 bool Tool_OfferImport(State& s, const std::string& path);
