@@ -19,8 +19,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "editor/animation/anim_sets.h"
-#include "editor/animation/atlas_edit.h"
+#include "editor/animation/model/anim_sets.h"
+#include "editor/animation/update/atlas_edit.h"
 #include "editor/project/aseprite_file_cache.h"
 #include "../bench_report.h"
 

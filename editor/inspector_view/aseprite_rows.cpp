@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "editor/animation/aseprite_edit.h"
-#include "editor/animation/aseprite_files.h"
+#include "editor/animation/update/aseprite_edit.h"
+#include "editor/animation/model/aseprite_files.h"
 #include "editor/store/undo_class.h"
 #include "editor/project/aseprite_file_cache.h"
 #include "editor/store/selection.h"

@@ -8,7 +8,7 @@
 
 #include <fmt/format.h>
 
-#include "editor/animation/atlas_edit.h"
+#include "editor/animation/update/atlas_edit.h"
 #include "editor/inspector_view/number_field.h"
 #include "editor/project/disk_stamps.h"
 #include "editor/store/undo_class.h"

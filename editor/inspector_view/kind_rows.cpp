@@ -7,7 +7,7 @@
 #include <string>
 
 #include "editor/inspector/inspector_lookups.h"
-#include "editor/animation/aseprite_files.h"
+#include "editor/animation/model/aseprite_files.h"
 #include "editor/inspector_view/animation_graph_rows.h"
 #include "editor/inspector_view/aseprite_rows.h"
 #include "editor/inspector_view/kind_section.h"

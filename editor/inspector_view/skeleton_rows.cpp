@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/animation/skeleton_edit.h"
+#include "editor/animation/update/skeleton_edit.h"
 #include "editor/inspector/inspector_lookups.h"
 #include "editor/inspector_view/kind_section.h"
 #include "editor/inspector_view/skeleton_rows.h"

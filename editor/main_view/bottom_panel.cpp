@@ -8,7 +8,6 @@
 #include <utility>
 
 #include "editor/store/state.h"
-#include "editor/main_view/animation_panel.h"
 #include "editor/main_view/log_view.h"
 #include "editor/main_view/panel_chrome.h"
 #include "editor/main_view/tool_views.h"
@@ -36,7 +35,6 @@ std::string_view tabTip(BottomTab t) {
   switch (t) {
     case BottomTab::Console: return "The game's log while it plays, and the editor's messages";
     case BottomTab::Output: return "Builds and exports";
-    case BottomTab::Animation: return "The selected sprite's animations";
     case BottomTab::Timeline: return "The selected Animator's keyframe clips";
     case BottomTab::Live: return "The game running from Play: pause, step, frame times, its nodes' values";
     case BottomTab::States: return "The selected StateMachine's graph";
@@ -164,7 +162,6 @@ View tabBody(const State& s, orvel::Ctx<Msg>* ctx) {
     case BottomTab::Console: return logView(ctx, s.log, "Console is empty.", "console-scroll", false, s.logReveal);
     case BottomTab::Output:
       return logView(ctx, s.output, "Build output appears here when you press Play.", "output-scroll", true);
-    case BottomTab::Animation: return AnimationPanel(ctx, s);
     case BottomTab::Timeline: return TimelinePanel(ctx, s);
     case BottomTab::States: return StatesPanel(ctx, s);
     case BottomTab::Live: return LivePanel(ctx, s);

@@ -6,8 +6,8 @@
 // modification time or its size changes.
 #include <fmt/format.h>
 
-#include "editor/animation/aseprite_files.h"
-#include "editor/animation/asset_previews.h"
+#include "editor/animation/model/aseprite_files.h"
+#include "editor/animation/update/asset_previews.h"
 #include "editor/main_view/preview_pane.h"
 #include "editor/project/aseprite_file_cache.h"
 #include "editor/store/undo_class.h"

@@ -4,7 +4,7 @@
 
 #include <fmt/format.h>
 
-#include "editor/animation/aseprite_files.h"
+#include "editor/animation/model/aseprite_files.h"
 #include "editor/main_view/keymap_shortcuts.h"
 #include "editor/store/selection.h"
 #include "editor/store/state.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "editor/main_view/viewport_game_input.h"
-#include "editor/animation/anim_edit.h"
+#include "editor/animation/update/anim_edit.h"
 #include "editor/store/selection.h"
 #include "editor/viewport/preview.h"
 #include "editor/main_view/panel_chrome.h"

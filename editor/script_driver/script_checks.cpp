@@ -915,7 +915,6 @@ std::vector<std::span<const CheckRow>> checkTables() {
   std::vector<std::span<const CheckRow>> tables = {std::span<const CheckRow>(kChecks),
                                                    Script_NodeChecks(),
                                                    Script_ProjectChecks(),
-                                                   Script_AnimChecks(),
                                                    Script_SettingsChecks(),
                                                    Script_PlayChecks(),
                                                    Script_KeyboardChecks()};
@@ -930,7 +929,6 @@ std::vector<CheckGroup> Script_CheckGroups() {
   static constexpr std::string_view kTitles[] = {"The scene, the viewport, the panels and the logs",
                                                  "The selected node",
                                                  "The project, its resources, settings and dialogs",
-                                                 "The Animation tab and the atlases",
                                                  "The editor's settings",
                                                  "The play session and the Live tab",
                                                  "What the keyboard ran"};

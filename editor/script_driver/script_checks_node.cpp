@@ -1,6 +1,6 @@
 // Script checks on the selected node: its kind, fields, scripts and
 // properties, the settings of each node kind, the inspector's
-// links, and what the viewport's preview built for it.
+// links, and what the viewport's preview built for it, plays and drew.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -17,6 +17,7 @@
 #include "engine/gameplay/sprite_draw.h"
 #include "engine/gameplay/sprite_nodes.h"
 #include "engine/importers/tile_nodes.h"
+#include "engine/text/text_draw.h"
 
 namespace ambervane_editor {
 
@@ -517,6 +518,39 @@ Outcome skeleton(const CheckCtx& c) {
   return Check_FieldValue(rest, v);
 }
 
+// "viewport_animation NAME": what the live sprite of the selected node
+// plays in the viewport ("(none)" when it plays nothing or isn't one).
+Outcome viewportAnimation(const CheckCtx& c) {
+  std::string v = "(none)";
+  if (c.s.primaryNode >= 0 && size_t(c.s.primaryNode) < preview.nodes.size())
+    if (auto* a = ambervane::Node_As<ambervane::AnimatedSprite>(preview.nodes[size_t(c.s.primaryNode)]))
+      if (a->animation.current >= 0 && size_t(a->animation.current) < a->animation.animations.size())
+        v = a->animation.animations[size_t(a->animation.current)].name;
+  return Check_Exact(c, v);
+}
+
+// "viewport_text TEXT": the texts the selected node drew into the viewport's
+// last frame (a label after the translation tables, a button's caption, a
+// dialogue box's lines), joined with " | "; it passes when one of them or
+// all joined is TEXT. They are read from the preview's log of drawn texts,
+// so a text the node holds but that the frame did not show (hidden, outside
+// the picture, not rendered yet, characters the font lacks) does not pass;
+// "(none)" when the node drew no text.
+Outcome viewportText(const CheckCtx& c) {
+  const void* node = c.s.primaryNode >= 0 && size_t(c.s.primaryNode) < preview.nodes.size()
+                         ? preview.nodes[size_t(c.s.primaryNode)]
+                         : nullptr;
+  std::string v;
+  bool found = false;
+  for (const ambervane::DrawnText& t : preview.drawnTexts.texts) {
+    if (!node || t.owner != node) continue;
+    v += (v.empty() ? "" : " | ") + t.text;
+    found = found || t.text == c.expected;
+  }
+  if (v.empty()) v = "(none)";
+  return {v, found || v == c.expected};
+}
+
 const CheckRow kNodeChecks[] = {
     {"kind", [](const CheckCtx& c) { return Check_Exact(c, c.node ? Check_Name(c.node->kind) : "none"); }},
     {"texture", [](const CheckCtx& c) { return Check_Exact(c, c.node ? Check_OrNone(c.node->texture) : "none"); }},
@@ -626,6 +660,8 @@ const CheckRow kNodeChecks[] = {
        if (!e) return Check_Fail("no emitter " + name);
        return Check_FieldValue(rest, ambervane::ParticleEmitter_AliveCount(e) > 0 ? "some" : "none");
      }},
+    {"viewport_animation", viewportAnimation},
+    {"viewport_text", viewportText},
 };
 
 }  // namespace

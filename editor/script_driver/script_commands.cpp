@@ -660,10 +660,6 @@ bool sendMessage(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
   if (name == "Code_Open_Requested")
     return queued(ctx, l, Msg_Make(Code_Open_Requested{Editor_ArgumentPath(value), 0, 0}));
   if (name == "Node_Script_Added") return queued(ctx, l, Msg_Make(Node_Script_Added{v}));
-  if (name == "Atlas_Created") return queued(ctx, l, Msg_Make(Atlas_Created{}));
-  if (name == "Anim_Set_From_Node") return queued(ctx, l, Msg_Make(Anim_Set_From_Node{}));
-  if (name == "Anim_Set_New") return queued(ctx, l, Msg_Make(Anim_Set_New{}));
-  if (name == "Anim_Asset_Shown") return queued(ctx, l, Msg_Make(Anim_Asset_Shown{v}));
   if (name == "Material_Created") return queued(ctx, l, Msg_Make(Material_Created{value == "true"}));
   if (name == "Settings_Theme_Preset_Chosen") return queued(ctx, l, Msg_Make(Settings_Theme_Preset_Chosen{v}));
   if (name == "Bottom_Tab") {

@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "editor/animation/atlas_edit.h"
+#include "editor/store/tool_updates.h"
 #include "editor/archive/archive_paths.h"
 #include "editor/archive/project_archive.h"
 #include "editor/store/console_log.h"
@@ -59,7 +59,7 @@ Command onPathChosen(State& s, const Project_Archive_Path_Chosen& m) {
   const std::string archive = ProjectArchive_TargetPath(m.path);
   // The archive holds what the editor shows: its atlases packed and the
   // project saved first, or not written.
-  AtlasEdit_FinishPackings(s);
+  Tool_FinishWrites(s);
   if (!Session_Save(s)) return {};
   s.archive.busy = true;
   logLine(s, LogLevel::Info, "Writing the project archive " + archive + "...");

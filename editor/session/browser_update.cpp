@@ -4,7 +4,6 @@
 // onto a script. The undo label of an asset dropped into the scene.
 #include <fmt/format.h>
 
-#include "editor/animation/atlas_edit.h"
 #include "editor/assets/asset_field.h"
 #include "editor/assets/asset_import.h"
 #include "editor/assets/asset_paths.h"
@@ -128,7 +127,7 @@ void removeConfirmed(State& s, bool deleteFile) {
   ++s.changedOutsideHistory;
   leaveComponentScene(s, path);
   std::string problem = Project_RemoveAsset(s.project, q.index, deleteFile);
-  AtlasEdit_AtlasRemoved(s, path, deleteFile && problem.empty());
+  Tool_AssetRemoved(s, path, deleteFile && problem.empty());
   if (!problem.empty()) {
     logLine(s, LogLevel::Error, problem);
   } else {

@@ -122,8 +122,7 @@ bool ContextMenu_Built(const ContextTarget& t) {
       case GraphKind::States:
       case GraphKind::Timeline_Track:
       case GraphKind::Timeline_Key:
-      case GraphKind::Live_Node:
-      case GraphKind::Animation: return true;
+      case GraphKind::Live_Node: return true;
       default: break;
     }
     for (const ToolUpdate* tool : Tool_Updates())

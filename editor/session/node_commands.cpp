@@ -5,7 +5,7 @@
 // a Sprite of an Aseprite file an AnimatedSprite acts on the primary node.
 #include "editor/session/node_commands.h"
 
-#include "editor/animation/aseprite_files.h"
+#include "editor/animation/model/aseprite_files.h"
 #include "editor/project/node_list.h"
 #include "editor/project/node_ops.h"
 #include "editor/store/console_log.h"

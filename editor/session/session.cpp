@@ -10,7 +10,6 @@
 #include <optional>
 #include <thread>
 
-#include "editor/animation/atlas_edit.h"
 #include "editor/assets/font_msdf.h"
 #include "editor/session/archive_update.h"
 #include "editor/archive/project_archive.h"
@@ -33,6 +32,7 @@
 #include "editor/session/save_as.h"
 #include "editor/viewport/component_thumbnail.h"
 #include "editor/project/script_files.h"
+#include "engine/core/join_path.h"
 #include "orvel/services/file_commands.h"
 #include "orvel/services/thread_jobs.h"
 
@@ -96,7 +96,7 @@ void switchProject(State& s, Project&& loaded, bool sameFolder = false) {
   // The export of the project being left stops with it; its atlases being
   // packed are written first.
   Export_Cancel(s);
-  AtlasEdit_FinishPackings(s);
+  Tool_FinishWrites(s);
   Recent_Add(s.recentProjects, loaded.folder);
   // The running game (or build) belongs to the old project: it ends first.
   Play_Stop(s);
@@ -174,7 +174,7 @@ Command runPending(State& s, SessionAction a) {
       Scripts_WatchStop();
       Play_Stop(s);
       Export_Cancel(s);
-      AtlasEdit_FinishPackings(s);
+      Tool_FinishWrites(s);
       return orvel::cmd_quit<Msg>();
     case SessionAction::New_Project: openNewProjectDialog(s); return {};
     case SessionAction::Open_Project:
@@ -341,7 +341,7 @@ void onCreated(State& s) {
     if (CodeHost_PathDirty(t.path))
       if (std::optional<std::string> text = CodeEditor_Text(t.path)) tabs.push_back({t.path, std::move(*text), true});
   // The copy takes the atlases as their packings leave them.
-  AtlasEdit_FinishPackings(s);
+  Tool_FinishWrites(s);
   bool trusted = ProjectTrust_TrustedNow(s);
   std::string target = Project_SaveAs(s.project, d.name, d.location, tabs, lines);
   flush(s, lines);
@@ -462,7 +462,7 @@ Command Session_Request(State& s, SessionAction a) {
 }
 
 bool Session_ReloadProject(State& s) {
-  AtlasEdit_FinishPackings(s);
+  Tool_FinishWrites(s);
   ProjectLoadResult r = Project_Load(s.project.folder);
   if (!r.error.empty()) {
     logLine(s, LogLevel::Error, "Open project: " + r.error);
@@ -477,7 +477,7 @@ bool Session_ReloadProject(State& s) {
 bool Session_OpenProject(State& s, const std::string& folder) {
   // The folder may be this project's own (reopened after a Git operation):
   // its atlases are read once their packings have written them.
-  AtlasEdit_FinishPackings(s);
+  Tool_FinishWrites(s);
   ProjectLoadResult r = Project_Load(folder);
   if (!r.error.empty()) {
     logLine(s, LogLevel::Error, "Open project: " + r.error);
@@ -590,7 +590,7 @@ Command Session_Play(State& s, std::string_view scene) {
     // The game draws its sharp fonts from their atlases and its shaders
     // from their bundles: both made first. It reads the atlases' files once
     // their packings have written them.
-    AtlasEdit_FinishPackings(s);
+    Tool_FinishWrites(s);
     Tool_MakeDerived(s);
     atlases = FontMSDF_MakeAll(s);
   }

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "editor/animation/atlas_edit.h"
+#include "editor/animation/update/atlas_edit.h"
 #include "editor/build_run/toolchain.h"
 #include "editor/export_run/export_prompt.h"
 #include "editor/export_run/export_runner.h"
@@ -81,7 +81,7 @@ Command Workspace_Update(State& s, const WorkspaceFamily& m) {
                Scripts_WatchStop();
                Play_Stop(s);
                Export_Cancel(s);
-               AtlasEdit_FinishPackings(s);
+               Tool_FinishWrites(s);
                return orvel::cmd_quit<Msg>();
              },
              [&](const Scene_Action& x) { return Scene_DoAction(s, x.op, x.scene); },

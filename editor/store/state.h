@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/animation/state.h"
 #include "editor/build_run/export_run.h"
 #include "editor/dialogue/state.h"
 #include "editor/git/state.h"
@@ -456,22 +457,6 @@ struct ArchiveJobState {
   std::string pending;       // chosen in the open dialog, waiting for the folder dialog
 };
 
-// The animation tool.
-struct AnimEditState {
-  int64_t selected = 0;  // clamped to the list only when read
-  bool playing = false;
-  double time = 0;       // the preview clock, seconds
-  int64_t lastTick = 0;  // raw monotonic nanoseconds at the last tick
-  bool tickPending = false;
-  Widget_ID nameId = 0;  // the name field typed in last
-  std::string nameText;  // what was typed there last, also when refused
-  std::string asset;     // the set or Aseprite file shown; empty: follow the selection
-  // The console line of the rename being typed, which each further letter
-  // rewrites (-1: none), and the names it goes from and has reached.
-  int64_t renameLine = -1;
-  std::string renameFrom, renameTo;
-};
-
 // The timeline: the Animator it edits, its clip, track, key and time.
 struct TimelineState {
   // Where the Animator is: the update moves these with it when scenes or
@@ -525,36 +510,6 @@ struct ThemeEditState {
 struct MaterialEditState {
   int64_t selection = -1;
 };
-// One atlas packing on a worker thread (atlas_edit.cpp): the atlas it
-// writes, found again by its path when the result comes back, the job's
-// serial (a result without a run of its serial is a stale one and is
-// dropped), and the edits made while it runs, packed in one job once it
-// ends, so an atlas's files are written by one job at a time, the newest
-// data last. `creating`: the job makes a new atlas, added to the project
-// when it has written its files. `held`: its job waits for an export's
-// file step, which may be copying the atlas's files, to end. `removed`: the
-// atlas left the project meanwhile (with `deleted`, its file was deleted
-// and goes again once the job wrote it).
-struct AtlasPackTicket;
-struct AtlasPackRun {
-  std::string path;
-  int64_t serial = 0;
-  bool creating = false;
-  bool held = false;
-  bool announce = false;  // "Packed <path>" when the job ends (Pack Again)
-  bool again = false;
-  bool announceAgain = false;
-  bool removed = false;
-  bool deleted = false;
-  std::shared_ptr<AtlasPackTicket> ticket;  // lets a closing project wait for the job
-};
-// The edited atlas is named by its path: an index would point at another
-// atlas once one before it is removed.
-struct AtlasEditState {
-  std::string path;
-  std::vector<AtlasPackRun> packing;
-};
-
 // What waits for the user to trust the project's code: the question is open,
 // some of the code waits (the inspector says why script fields are unknown),
 // and the action that asked, run once the project is trusted.

@@ -9,8 +9,8 @@
 #include <iterator>
 
 #include "base/atomic_file.h"
-#include "editor/animation/anim_edit.h"
-#include "editor/animation/anim_sets.h"
+#include "editor/animation/update/anim_edit.h"
+#include "editor/animation/model/anim_sets.h"
 #include "editor/inspector/inspector_lookups.h"
 #include "editor/project/asset_usage.h"
 #include "editor/project/project_load.h"

@@ -5,7 +5,7 @@
 // removed one leaves its uses, which the lookups then mark.
 #include <gtest/gtest.h>
 
-#include "editor/animation/anim_edit.h"
+#include "editor/animation/update/anim_edit.h"
 #include "editor/project/animation_uses.h"
 #include "support/editor/undo_label.h"
 #include "support/editor/core_fixture.h"

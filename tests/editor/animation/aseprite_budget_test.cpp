@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "support/engine/aseprite_bytes.h"
-#include "editor/animation/aseprite_files.h"
+#include "editor/animation/model/aseprite_files.h"
 #include "editor/project/aseprite_file_cache.h"
 #include "support/files.h"
 #include "support/run.h"

@@ -13,10 +13,10 @@
 #include <thread>
 
 #include "support/editor/layered_aseprite.h"
-#include "editor/animation/anim_edit.h"
-#include "editor/animation/aseprite_edit.h"
-#include "editor/animation/aseprite_files.h"
-#include "editor/animation/asset_previews.h"
+#include "editor/animation/update/anim_edit.h"
+#include "editor/animation/update/aseprite_edit.h"
+#include "editor/animation/model/aseprite_files.h"
+#include "editor/animation/update/asset_previews.h"
 #include "editor/project/outside_editor.h"
 #include "editor/project/aseprite_file_cache.h"
 #include "support/editor/undo_label.h"

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <map>
 
-#include "editor/animation/aseprite_files.h"
+#include "editor/animation/model/aseprite_files.h"
 #include "support/files.h"
 #include "support/oracle.h"
 #include "support/run.h"

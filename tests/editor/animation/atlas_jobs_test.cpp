@@ -21,7 +21,7 @@
 #include <thread>
 
 #include "base/atomic_file.h"
-#include "editor/animation/atlas_edit.h"
+#include "editor/animation/update/atlas_edit.h"
 #include "editor/export_run/export_runner.h"
 #include "editor/project/project_save.h"
 #include "editor/session/session.h"

@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "base/atomic_file.h"
-#include "editor/animation/atlas_edit.h"
+#include "editor/animation/update/atlas_edit.h"
 #include "editor/project/project_save.h"
 #include "editor/project/project_load.h"
 #include "support/editor/core_fixture.h"

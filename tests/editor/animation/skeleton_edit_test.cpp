@@ -15,7 +15,7 @@
 
 #include <fmt/format.h>
 
-#include "editor/animation/skeleton_edit.h"
+#include "editor/animation/update/skeleton_edit.h"
 #include "editor/project/scene_writer.h"
 #include "editor/store/selection.h"
 #include "engine/formats/scene_reader.h"

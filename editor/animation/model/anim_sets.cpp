@@ -1,5 +1,5 @@
 // Animation records and sets: the frame rule, names, and new set files.
-#include "editor/animation/anim_sets.h"
+#include "editor/animation/model/anim_sets.h"
 
 #include <algorithm>
 #include <cctype>

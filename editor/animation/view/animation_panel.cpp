@@ -1,7 +1,7 @@
 // The Animation tab: header, picker and tools, the selected animation's
 // details, the sheet settings, the preview and the frame strip. It reads the
 // state and sends the Anim_ messages; its one cache is the decoded sheets.
-#include "editor/main_view/animation_panel.h"
+#include "editor/animation/view/animation_panel.h"
 
 #include <SDL2/SDL_keyboard.h>
 #include <sys/stat.h>
@@ -14,9 +14,9 @@
 
 #include <fmt/format.h>
 
-#include "editor/animation/anim_edit.h"
-#include "editor/animation/anim_sets.h"
-#include "editor/animation/aseprite_files.h"
+#include "editor/animation/update/anim_edit.h"
+#include "editor/animation/model/anim_sets.h"
+#include "editor/animation/model/aseprite_files.h"
 #include "editor/inspector_view/aseprite_rows.h"
 #include "editor/inspector_view/number_field.h"
 #include "editor/store/undo_class.h"
@@ -52,7 +52,10 @@ struct SheetImage {
 // gets a new entry and is decoded again.
 std::map<std::string, SheetImage> g_sheets;
 int64_t g_stripColumns = 1;
-StripCells g_stripDrawn;
+
+// The frames the strip drew when it was last painted, kept in the widget
+// store beside the strip's canvas.
+Widget_ID stripDrawnId() { return widget_id_from_text("animation-frames-drawn"); }
 
 int64_t mtimeNs(const std::string& path) {
   struct stat st {};
@@ -124,6 +127,7 @@ struct Strip {
   int64_t frames = 1, columns = 1, first = 0, final = 0, playing = -1;
   orvel::Color primary, surface, border, fg, muted;
   float fontSize = 11;
+  StripCells* drawn = nullptr;  // where the painted frames are noted
 };
 
 struct Preview {
@@ -174,7 +178,7 @@ void paintStrip(Strip* s, const Canvas_Painter& pt) {
   Rect visible = pt.bounds;
   current_clip(pt.r, &visible);
   const StripCells cells = AnimationPanel_StripCells(pt.bounds, visible, s->frames, s->columns);
-  g_stripDrawn = cells;
+  *s->drawn = cells;
   const float asc = text_ascent(pt.r, s->fontSize, 0);
   const float bg[4] = {s->surface.r, s->surface.g, s->surface.b, s->surface.a};
   for (int64_t i = cells.first; i < cells.end; ++i) {
@@ -280,7 +284,10 @@ bool AnimationPanel_CellRect(float picW, float picH, const SheetGrid& g, int64_t
 
 int64_t AnimationPanel_StripColumns() { return g_stripColumns; }
 
-StripCells AnimationPanel_StripDrawn() { return g_stripDrawn; }
+StripCells AnimationPanel_StripDrawn(const orvel::Widget_Store& store) {
+  auto it = store.states.find(stripDrawnId());
+  return it == store.states.end() ? StripCells{} : widget_app_memory<StripCells>(it->second);
+}
 
 StripCells AnimationPanel_StripCells(Rect bounds, Rect visible, int64_t frames, int64_t columns) {
   columns = std::max<int64_t>(columns, 1);
@@ -493,7 +500,8 @@ View AnimationPanel(Ctx<Msg>* ctx, const State& s) {
   stripClicks(ctx, frames);
   auto* strip =
       temp_new(Strip{sheet, grid, frames, g_stripColumns, range.first, range.final, s.anim.playing ? shownFrame : -1,
-                     th.primary, th.surface, th.border, th.fg, th.fg_muted, th.font_xs});
+                     th.primary, th.surface, th.border, th.fg, th.fg_muted, th.font_xs,
+                     &widget_app_memory<StripCells>(widget_use(*ctx->widgets, stripDrawnId(), Widget_Kind::None))});
   float stripH = float((frames + g_stripColumns - 1) / g_stripColumns) * kCellStepY;
   View stripCanvas = canvas(ctx, strip, &paintStrip, widget_id_from_text("animation-frames"), stripW, stripH, 0, 0,
                             Cursor_Shape::Pointer);

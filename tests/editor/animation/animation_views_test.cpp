@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "support/editor/layered_aseprite.h"
-#include "editor/main_view/animation_panel.h"
+#include "editor/animation/view/animation_panel.h"
 #include "editor/main_view/context_menu_view.h"
 #include "editor/main_view/preview_pane.h"
 #include "editor/store/browser_rows.h"
-#include "main_view_fixture.h"
+#include "../main_view/main_view_fixture.h"
 #include "orvel/core/temp_arena.h"
 #include "orvel/render/renderer.h"
 #include "orvel/widget/widget_store.h"
@@ -214,7 +214,7 @@ TEST(AnimationStrip, DrawsOnlyTheRowsInView) {
     ASSERT_NE(it, w.win.store.states.end()) << "the strip is drawn";
     const orvel::Rect r = it->second.last_rect, clip = it->second.clip_rect;
     const int64_t frames = c.columns * c.rows, columns = AnimationPanel_StripColumns();
-    const StripCells drawn = AnimationPanel_StripDrawn();
+    const StripCells drawn = AnimationPanel_StripDrawn(w.win.store);
     // The part of the strip in view, from the strip's top.
     const double top = std::max(double(clip.y), double(r.y)) - double(r.y);
     const double bottom = std::min(double(clip.y) + clip.h, double(r.y) + r.h) - double(r.y);

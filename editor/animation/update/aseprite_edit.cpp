@@ -1,9 +1,9 @@
 // The Aseprite messages and their undo steps.
-#include "editor/animation/aseprite_edit.h"
+#include "editor/animation/update/aseprite_edit.h"
 
 #include <fmt/format.h>
 
-#include "editor/animation/aseprite_files.h"
+#include "editor/animation/model/aseprite_files.h"
 #include "editor/project/aseprite_file_cache.h"
 #include "editor/project/outside_editor.h"
 #include "editor/store/console_log.h"

@@ -28,8 +28,8 @@ struct StripCells {
   int64_t first = 0, end = 0;
 };
 StripCells AnimationPanel_StripCells(orvel::Rect bounds, orvel::Rect visible, int64_t frames, int64_t columns);
-// The frames the strip drew when it was last painted.
-StripCells AnimationPanel_StripDrawn();
+// The frames the strip drew when it was last painted, as `store` keeps them.
+StripCells AnimationPanel_StripDrawn(const orvel::Widget_Store& store);
 
 // The cell of frame `f` of a grid over a picture: its source rectangle,
 // clamped to the picture; false when the cell has no positive size.

@@ -1,6 +1,6 @@
 // The Animation tab's messages: resolving what it edits, the edits of the
 // list and of the sheet, the preview clock, and their undo steps.
-#include "editor/animation/anim_edit.h"
+#include "editor/animation/update/anim_edit.h"
 
 #include <SDL2/SDL_keyboard.h>
 
@@ -9,8 +9,8 @@
 
 #include <fmt/format.h>
 
-#include "editor/animation/anim_sets.h"
-#include "editor/animation/aseprite_files.h"
+#include "editor/animation/model/anim_sets.h"
+#include "editor/animation/model/aseprite_files.h"
 #include "editor/project/animation_uses.h"
 #include "editor/project/asset_usage.h"
 #include "editor/store/console_log.h"

@@ -1,7 +1,7 @@
 // Aseprite files for the editor's tools: the one RGBA image loader, the
 // node's source file, the summary line and the set a file's tags make
 // (parsed files come from the project's shared cache).
-#include "editor/animation/aseprite_files.h"
+#include "editor/animation/model/aseprite_files.h"
 
 #include <fmt/format.h>
 

@@ -1,13 +1,13 @@
 // The lines of the animation-set and Aseprite previews.
-#include "editor/animation/asset_previews.h"
+#include "editor/animation/update/asset_previews.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
 
-#include "editor/animation/anim_edit.h"
-#include "editor/animation/anim_sets.h"
-#include "editor/animation/aseprite_files.h"
+#include "editor/animation/update/anim_edit.h"
+#include "editor/animation/model/anim_sets.h"
+#include "editor/animation/model/aseprite_files.h"
 #include "editor/project/asset_usage.h"
 #include "editor/store/undo_class.h"
 

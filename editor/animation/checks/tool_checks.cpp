@@ -1,19 +1,18 @@
-// Script checks on the Animation tab: what it edits, its animations, the
-// selected one's settings and the preview, and whether the sheet loaded;
-// and the texts a live node of the viewport drew.
+// The Animation tool's UI-script checks: what the tab edits, its animations,
+// the selected one's settings and the preview, whether the sheet loaded and
+// the edited atlas; click_frame, which clicks a frame of the strip; and the
+// messages "send" makes for it.
 #include <fmt/format.h>
 
-#include "editor/animation/anim_edit.h"
-#include "editor/animation/anim_sets.h"
-#include "editor/animation/atlas_edit.h"
-#include "editor/main_view/animation_panel.h"
-#include "editor/script_driver/script_check_kit.h"
+#include "editor/animation/update/anim_edit.h"
+#include "editor/animation/model/anim_sets.h"
+#include "editor/animation/update/atlas_edit.h"
+#include "editor/animation/view/animation_panel.h"
+#include "editor/script_driver/script_gestures.h"
 #include "editor/script_driver/script_input.h"
-#include "editor/viewport/preview.h"
-#include "engine/text/text_draw.h"
-#include "engine/gameplay/sprite_nodes.h"
+#include "editor/script_driver/tool_checks.h"
 
-namespace ambervane_editor {
+namespace ambervane_editor::animation_tool {
 
 namespace {
 
@@ -117,49 +116,49 @@ Outcome atlas(const CheckCtx& c) {
   return Check_FieldValue(rest, v);
 }
 
-// "viewport_animation NAME": what the live sprite of the selected node
-// plays in the viewport ("(none)" when it plays nothing or isn't one).
-Outcome viewportAnimation(const CheckCtx& c) {
-  std::string v = "(none)";
-  if (c.s.primaryNode >= 0 && size_t(c.s.primaryNode) < preview.nodes.size())
-    if (auto* a = ambervane::Node_As<ambervane::AnimatedSprite>(preview.nodes[size_t(c.s.primaryNode)]))
-      if (a->animation.current >= 0 && size_t(a->animation.current) < a->animation.animations.size())
-        v = a->animation.animations[size_t(a->animation.current)].name;
-  return Check_Exact(c, v);
-}
-
-// "viewport_text TEXT": the texts the selected node drew into the viewport's
-// last frame (a label after the translation tables, a button's caption, a
-// dialogue box's lines), joined with " | "; it passes when one of them or
-// all joined is TEXT. They are read from the preview's log of drawn texts,
-// so a text the node holds but that the frame did not show (hidden, outside
-// the picture, not rendered yet, characters the font lacks) does not pass;
-// "(none)" when the node drew no text.
-Outcome viewportText(const CheckCtx& c) {
-  const void* node = c.s.primaryNode >= 0 && size_t(c.s.primaryNode) < preview.nodes.size()
-                         ? preview.nodes[size_t(c.s.primaryNode)]
-                         : nullptr;
-  std::string v;
-  bool found = false;
-  for (const ambervane::DrawnText& t : preview.drawnTexts.texts) {
-    if (!node || t.owner != node) continue;
-    v += (v.empty() ? "" : " | ") + t.text;
-    found = found || t.text == c.expected;
-  }
-  if (v.empty()) v = "(none)";
-  return {v, found || v == c.expected};
-}
-
-// clang-format off
 constexpr CheckRow kChecks[] = {
     {"atlas", atlas},         {"anim_source", animSource},   {"animations", animations},
-    {"animation", animation}, {"sheet_loaded", sheetLoaded}, {"viewport_animation", viewportAnimation},
-    {"viewport_text", viewportText},
+    {"animation", animation}, {"sheet_loaded", sheetLoaded},
 };
-// clang-format on
+
+// click_frame I [right or shift]: frame I's cell of the Animation tab's
+// strip, 28 px into the cell from its corner; the strip's columns are those
+// of the last frame.
+bool clickFrame(const State&, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
+  orvel::Rect r = ctx ? Script_WidgetLastRect(*ctx, "animation-frames") : orvel::Rect{};
+  if (r.w <= 0) return Script_LineFailed(l.line + ": the frames weren't drawn last frame");
+  const int64_t i = std::max<int64_t>(atoi(l.args, 0, 0), 0);
+  const int64_t columns = std::max<int64_t>(AnimationPanel_StripColumns(), 1);
+  const orvel::Vec2 p{r.x + float(i % columns) * 62 + 28, float(double(r.y) + double(i / columns) * 74 + 28)};
+  const std::string_view how = l.args.size() > 1 ? std::string_view(l.args[1]) : std::string_view();
+  if (how == "right")
+    Script_RightClick(p);
+  else
+    Script_LeftClick(p, how == "shift" ? kModShift : 0);
+  return Script_LineOk(l);
+}
+
+constexpr ToolCommandRow kCommands[] = {{"click_frame", clickFrame}};
+
+bool queuedMsg(orvel::Ctx<Msg>* ctx, const ScriptLine& l, Msg m) { return Script_LineQueued(ctx, l, std::move(m)); }
+
+constexpr ScriptSendRow kSends[] = {
+    {"Atlas_Created", [](orvel::Ctx<Msg>* ctx, const ScriptLine& l,
+                         std::string_view) { return queuedMsg(ctx, l, Msg_Make(Atlas_Created{})); }},
+    {"Anim_Set_From_Node", [](orvel::Ctx<Msg>* ctx, const ScriptLine& l,
+                              std::string_view) { return queuedMsg(ctx, l, Msg_Make(Anim_Set_From_Node{})); }},
+    {"Anim_Set_New", [](orvel::Ctx<Msg>* ctx, const ScriptLine& l,
+                        std::string_view) { return queuedMsg(ctx, l, Msg_Make(Anim_Set_New{})); }},
+    {"Anim_Asset_Shown",
+     [](orvel::Ctx<Msg>* ctx, const ScriptLine& l, std::string_view v) {
+       return queuedMsg(ctx, l, Msg_Make(Anim_Asset_Shown{std::string(v)}));
+     }},
+};
 
 }  // namespace
 
-std::span<const CheckRow> Script_AnimChecks() { return kChecks; }
+extern const ToolChecks kToolChecks;
+constinit const ToolChecks kToolChecks{
+    .title = "The Animation tab and the atlases", .checks = kChecks, .commands = kCommands, .sends = kSends};
 
-}  // namespace ambervane_editor
+}  // namespace ambervane_editor::animation_tool

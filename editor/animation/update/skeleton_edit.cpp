@@ -1,7 +1,7 @@
 // Skeleton tool messages applied to the primary node of the current scene:
 // Add Bone, Make Mesh, Bind to Bones and the settings of bones, IK chains
 // and the mesh grid.
-#include "editor/animation/skeleton_edit.h"
+#include "editor/animation/update/skeleton_edit.h"
 
 #include <fmt/format.h>
 
@@ -9,7 +9,7 @@
 #include <cmath>
 #include <map>
 
-#include "editor/animation/aseprite_files.h"
+#include "editor/animation/model/aseprite_files.h"
 #include "editor/project/node_ops.h"
 #include "editor/project/project_paths.h"
 #include "editor/store/console_log.h"

@@ -1,6 +1,6 @@
 // Atlases: packing and writing the picture with its atlas file, the jobs
 // that pack on a worker thread, new atlases and the atlas messages.
-#include "editor/animation/atlas_edit.h"
+#include "editor/animation/update/atlas_edit.h"
 
 #include <algorithm>
 #include <cctype>
@@ -16,7 +16,7 @@
 #include <fmt/format.h>
 
 #include "base/atomic_file.h"
-#include "editor/animation/aseprite_files.h"
+#include "editor/animation/model/aseprite_files.h"
 #include "editor/project/assets_file.h"
 #include "editor/project/disk_stamps.h"
 #include "editor/project/project_save.h"
