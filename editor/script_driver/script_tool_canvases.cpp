@@ -1,27 +1,15 @@
 // The UI test driver's gestures on the States graph and the Timeline's
 // tracks canvas and the Dialogue graph: click_state, right_click_state,
 // right_click_graph, drag_state, click_timeline, right_click_timeline,
-<<<<<<< HEAD
 // drag_timeline_key, click_dialogue_node, right_click_dialogue_node and
-// drag_dialogue_node and click_frame, aimed from
-// the state and the canvases (the Animation tab's frame strip among them)
-// as they were drawn last frame. All checks come
-=======
-// drag_timeline_key, click_ldtk_level, click_dialogue_node, right_click_dialogue_node and
 // drag_dialogue_node, aimed from
 // the state and the canvases as they were drawn last frame. All checks come
->>>>>>> h-anim
 // before the first event.
 #include <algorithm>
 #include <cstdlib>
 #include <string>
 
 #include "editor/dialogue/update/dialogue_edit.h"
-<<<<<<< HEAD
-#include "editor/main_view/animation_panel.h"
-=======
-#include "editor/ldtk/ldtk_thumbnail.h"
->>>>>>> h-anim
 #include "editor/dialogue/view/dialogue_graph.h"
 #include "editor/main_view/view_states.h"
 #include "editor/main_view/view_timeline.h"
@@ -123,51 +111,12 @@ bool timelineCommand(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l, 
   return ok(l);
 }
 
-<<<<<<< HEAD
-// click_frame I [right or shift]: frame I's cell of the Animation tab's
-// strip, 28 px into the cell from its corner; the strip's columns are those
-// of the last frame.
-bool frameCommand(orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
-  orvel::Rect r = ctx ? Script_WidgetLastRect(*ctx, "animation-frames") : orvel::Rect{};
-  if (r.w <= 0) return failed(l.line + ": the frames weren't drawn last frame");
-  const int64_t i = std::max<int64_t>(atoi(l.args, 0, 0), 0);
-  const int64_t columns = std::max<int64_t>(AnimationPanel_StripColumns(), 1);
-  const orvel::Vec2 p{r.x + float(i % columns) * 62 + 28, float(double(r.y) + double(i / columns) * 74 + 28)};
-  const std::string_view how = l.args.size() > 1 ? std::string_view(l.args[1]) : std::string_view();
-  if (how == "right")
-    Script_RightClick(p);
-  else
-    Script_LeftClick(p, how == "shift" ? kModShift : 0);
-  return ok(l);
-=======
-// click_ldtk_level NAME: a click in the middle of level NAME of the
-// browser's LDtk thumbnail, where its last picture drew it.
-bool ldtkLevelCommand(orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
-  orvel::Rect r = ctx ? Script_WidgetLastRect(*ctx, "ldtk-map-Browser") : orvel::Rect{};
-  const LDtkPicture* pic = LDtkThumbnail_Picture(LDtkThumbnailSlot::Browser);
-  if (r.w <= 0 || !pic) return failed(l.line + ": the browser's LDtk thumbnail wasn't drawn last frame");
-  std::string name = l.args.empty() ? std::string() : l.args[0];
-  for (const LDtkLevelRect& level : pic->levels)
-    if (level.level == name) {
-      Script_LeftClick({r.x + level.x + level.width / 2, r.y + level.y + level.height / 2});
-      return ok(l);
-    }
-  return failed(l.line + ": the thumbnail shows no level " + name);
->>>>>>> h-anim
-}
-
 }  // namespace
 
 bool Script_IsToolCanvasCommand(std::string_view n) {
   return n == "click_state" || n == "right_click_state" || n == "right_click_graph" || n == "drag_state" ||
-<<<<<<< HEAD
          n == "click_timeline" || n == "right_click_timeline" || n == "drag_timeline_key" ||
-         n == "click_dialogue_node" || n == "right_click_dialogue_node" || n == "drag_dialogue_node" ||
-         n == "click_frame";
-=======
-         n == "click_timeline" || n == "right_click_timeline" || n == "drag_timeline_key" || n == "click_ldtk_level" ||
          n == "click_dialogue_node" || n == "right_click_dialogue_node" || n == "drag_dialogue_node";
->>>>>>> h-anim
 }
 
 bool Script_RunToolCanvasCommand(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
@@ -175,11 +124,6 @@ bool Script_RunToolCanvasCommand(const State& s, orvel::Ctx<Msg>* ctx, const Scr
   if (l.name == "right_click_state") return stateCommand(s, l, Gesture::Right);
   if (l.name == "right_click_graph") return graphCommand(s, l);
   if (l.name == "drag_state") return stateCommand(s, l, Gesture::Drag);
-<<<<<<< HEAD
-  if (l.name == "click_frame") return frameCommand(ctx, l);
-=======
-  if (l.name == "click_ldtk_level") return ldtkLevelCommand(ctx, l);
->>>>>>> h-anim
   if (l.name == "click_dialogue_node") return dialogueNodeCommand(s, l, Gesture::Left);
   if (l.name == "right_click_dialogue_node") return dialogueNodeCommand(s, l, Gesture::Right);
   if (l.name == "drag_dialogue_node") return dialogueNodeCommand(s, l, Gesture::Drag);

@@ -19,11 +19,11 @@ void Tool_MakeDerived(State& s) {
     if (tool->makeDerived) tool->makeDerived(s);
 }
 
-<<<<<<< HEAD
 void Tool_Shutdown() {
   for (const ToolUpdate* tool : Tool_Updates())
     if (tool->shutdown) tool->shutdown();
-=======
+}
+
 void Tool_FinishWrites(State& s) {
   for (const ToolUpdate* tool : Tool_Updates())
     if (tool->finishWrites) tool->finishWrites(s);
@@ -32,7 +32,6 @@ void Tool_FinishWrites(State& s) {
 void Tool_AssetRemoved(State& s, const std::string& path, bool deleted) {
   for (const ToolUpdate* tool : Tool_Updates())
     if (tool->assetRemoved) tool->assetRemoved(s, path, deleted);
->>>>>>> h-anim
 }
 
 bool Tool_OfferImport(State& s, const std::string& path) {

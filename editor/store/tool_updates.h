@@ -46,7 +46,6 @@ struct ToolUpdate {
   // Offered a file being imported before the editor's own importers: true
   // when the tool took it. Null: it imports nothing.
   bool (*offerImport)(State& s, const std::string& path);
-<<<<<<< HEAD
   // An asset of a kind the editor adds no node for itself (no image,
   // animation or component), named `base`, dropped into the viewport at
   // `world` or added to the scene from its menu: the node the tool adds
@@ -58,7 +57,6 @@ struct ToolUpdate {
   // tool frees what it keeps outside State (renderers, games). Null:
   // nothing to free.
   void (*shutdown)() = nullptr;
-=======
   // Before the project's files are read or copied whole, or the project is
   // left (opened, read again, saved under another name, archived, played,
   // the editor quitting): the tool ends the writes it runs on worker
@@ -67,7 +65,6 @@ struct ToolUpdate {
   // The asset at `path` left the project (its file deleted when `deleted`):
   // the tool lets go of the work it has on it. Null: it keeps none.
   void (*assetRemoved)(State& s, const std::string& path, bool deleted) = nullptr;
->>>>>>> h-anim
 };
 
 // Runs every tool's projectOpened, projectSaved, makeDerived, or shutdown,
@@ -75,13 +72,10 @@ struct ToolUpdate {
 void Tool_ProjectOpened(State& s);
 void Tool_ProjectSaved(State& s);
 void Tool_MakeDerived(State& s);
-<<<<<<< HEAD
 void Tool_Shutdown();
-=======
 // Runs every tool's finishWrites, or assetRemoved, hook.
 void Tool_FinishWrites(State& s);
 void Tool_AssetRemoved(State& s, const std::string& path, bool deleted);
->>>>>>> h-anim
 // Offers a file being imported to each tool in turn, the first taker
 // winning: true when one took it.
 bool Tool_OfferImport(State& s, const std::string& path);
