@@ -17,7 +17,7 @@
 #include "editor/main_view/project_settings_export.h"
 #include "editor/main_view/project_settings_general.h"
 #include "editor/main_view/project_settings_input.h"
-#include "editor/main_view/settings_dialog_view.h"
+#include "editor/main_view/project_settings_view.h"
 #include "editor/project_settings/project_settings_update.h"
 #include "editor/settings/keymap.h"
 #include "editor/store/state.h"
@@ -45,8 +45,8 @@ constexpr std::string_view kTrash = "\xEF\x87\xB8";
 constexpr std::string_view kPlus = "\xEF\x81\xA7";
 constexpr float kBarRoom = 12;
 
-using settings_view::key;
-using settings_view::text;
+using project_settings_view::key;
+using project_settings_view::text;
 View help(const Theme& th, std::string_view s) { return ProjectSettings_Help(th, s); }
 
 Button_Options small(const Theme& th, std::string_view k, bool disabled = false) {

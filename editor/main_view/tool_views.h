@@ -20,10 +20,13 @@ namespace ambervane_editor {
 struct State;
 
 // A dialog of a tool: whether it is open, and its view, built in its layer
-// (dialog_layer.h), open or not.
+// (dialog_layer.h), open or not. It lies just beneath the editor's own
+// dialog `beneath` names (a prompt it may raise lies over it); Tools, the
+// default: above all the editor's own.
 struct ToolDialog {
   bool (*open)(const State& s);
   orvel::View (*view)(const State& s, orvel::Ctx<Msg>* ctx, DialogLayer layer);
+  DialogLayer beneath = DialogLayer::Tools;
 };
 
 struct ToolView {

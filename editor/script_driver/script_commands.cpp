@@ -665,7 +665,6 @@ bool sendMessage(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
   if (name == "Anim_Set_New") return queued(ctx, l, Msg_Make(Anim_Set_New{}));
   if (name == "Anim_Asset_Shown") return queued(ctx, l, Msg_Make(Anim_Asset_Shown{v}));
   if (name == "Material_Created") return queued(ctx, l, Msg_Make(Material_Created{value == "true"}));
-  if (name == "Settings_Theme_Preset_Chosen") return queued(ctx, l, Msg_Make(Settings_Theme_Preset_Chosen{v}));
   if (name == "Bottom_Tab") {
     if (!enumValue<BottomTab>(value, &n)) return failed(bad);
     return queued(ctx, l, Msg_Make(Bottom_Tab_Changed{n}));

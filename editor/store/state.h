@@ -18,6 +18,7 @@
 #include "editor/git/state.h"
 #include "editor/mixer/state.h"
 #include "editor/plugins/state.h"
+#include "editor/settings_dialog/state.h"
 #include "editor/shader/state.h"
 #include "editor/store/history_records.h"
 #include "editor/tiles/state.h"
@@ -255,17 +256,6 @@ struct ProjectSettingsWork {
   bool capturing = false;
   orvel::Modifiers captureMods = 0;
   int64_t gamepadFilter = -1;
-};
-
-// The Settings dialog: its tab, the draft it edits and the key capture.
-struct SettingsDialogState {
-  bool open = false;
-  SettingsTab tab = SettingsTab::Appearance;  // kept while closed
-  Settings draft;
-  std::string search;  // the Keyboard tab's filter
-  bool capturing = false;
-  Action captureAction = Action(0);
-  int64_t captureSlot = 0;
 };
 
 struct NumberEdit {

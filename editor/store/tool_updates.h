@@ -46,6 +46,9 @@ struct ToolUpdate {
   // Offered a file being imported before the editor's own importers: true
   // when the tool took it. Null: it imports nothing.
   bool (*offerImport)(State& s, const std::string& path);
+  // Runs an editor action (a menu item, a shortcut) the tool answers: true
+  // when it took `a`, with what it returns in `out`. Null: it answers none.
+  bool (*action)(State& s, Action a, Command* out) = nullptr;
 };
 
 // Runs every tool's projectOpened, projectSaved, or makeDerived, hook.
