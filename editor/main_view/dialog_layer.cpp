@@ -136,7 +136,6 @@ bool DialogLayer_IsOpen(const State& s, DialogLayer d) {
   switch (d) {
     case DialogLayer::Remove_Asset: return s.browser.assetRemove.open;
     case DialogLayer::Add_Node: return s.addNode.open;
-    case DialogLayer::Project_Settings: return s.projectSettingsWork.open && !s.projectSettingsWork.embedded;
     case DialogLayer::New_Project: return s.session.newProject.open;
     case DialogLayer::New_Script: return s.newScript.open;
     case DialogLayer::Listener: return s.listenerDialog.open;

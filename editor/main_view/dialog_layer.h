@@ -27,7 +27,6 @@ enum class DialogLayer : int {
   Listener,
   New_Event,
   New_Data,
-  Project_Settings,
   Export_Prompt,
   Save_Prompt,
   Disk_Prompt,

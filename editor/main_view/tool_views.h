@@ -1,6 +1,7 @@
 // What each tool folder's view part registers (its view/tool_view.cpp): its
 // bottom tab (the tab's tooltip and body), its item in the status bar, its
-// context menu, its dialogs and the messages a frame sends for it. The list is generated
+// context menu, its dialogs, the messages a frame sends for it and a tab of
+// the Settings dialog it fills. The list is generated
 // from the tool folders (editor/CMakeLists.txt), in name order; a field a tool
 // has nothing for stays null.
 #pragma once
@@ -42,8 +43,13 @@ struct ToolView {
   // `menuGraphs`.
   std::span<const GraphKind> menuGraphs;
   void (*menuItems)(const State& s, const Ctx_Graph& t, std::vector<menu_rows::Item>& out);
-  // Its dialogs, which lie above the editor's own in this order.
+  // Its dialogs, in this order among the tools' (each beneath the editor's
+  // dialog it names, or above them all).
   std::span<const ToolDialog> dialogs;
+  // A tab of the Settings dialog the tool fills: the tab, and its body laid
+  // out in `area` (its scroll areas get fixed sizes). Null: none.
+  SettingsTab settingsTab{};
+  orvel::View (*settingsTabBody)(const State& s, orvel::Ctx<Msg>* ctx, orvel::Vec2 area) = nullptr;
 };
 
 // Every tool's record, in tool name order.

@@ -20,7 +20,6 @@
 #include "editor/main_view/new_project_dialog.h"
 #include "editor/main_view/script_dialogs_view.h"
 #include "editor/main_view/panel_chrome.h"
-#include "editor/main_view/project_settings_view.h"
 #include "editor/main_view/status_bar.h"
 #include "editor/main_view/tool_views.h"
 #include "editor/main_view/workspace_layout.h"
@@ -114,7 +113,6 @@ constexpr OwnDialog kOwnDialogs[] = {
     {DialogLayer::Listener, Listener_DialogView, true},
     {DialogLayer::New_Event, NewEvent_DialogView, true},
     {DialogLayer::New_Data, NewData_DialogView, true},
-    {DialogLayer::Project_Settings, projectSettingsDialogView, true},
     {DialogLayer::Export_Prompt, ExportPrompt_View, false},
     {DialogLayer::Save_Prompt, SavePrompt_View, false},
     {DialogLayer::Disk_Prompt, DiskPrompt_View, false},

@@ -42,7 +42,6 @@ std::span<const CheckRow> Script_NodeChecks();
 std::span<const CheckRow> Script_ProjectChecks();
 // The checks on the Animation tab and the atlases.
 std::span<const CheckRow> Script_AnimChecks();
-std::span<const CheckRow> Script_SettingsChecks();
 // The checks on what the keyboard ran (script_keyboard.h).
 std::span<const CheckRow> Script_KeyboardChecks();
 // The checks on the play session and the Live tab.

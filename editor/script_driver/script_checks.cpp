@@ -911,7 +911,6 @@ std::vector<std::span<const CheckRow>> checkTables() {
                                                    Script_NodeChecks(),
                                                    Script_ProjectChecks(),
                                                    Script_AnimChecks(),
-                                                   Script_SettingsChecks(),
                                                    Script_PlayChecks(),
                                                    Script_KeyboardChecks()};
   for (const ToolChecks* tool : Tool_Checks()) tables.push_back(tool->checks);
@@ -926,7 +925,6 @@ std::vector<CheckGroup> Script_CheckGroups() {
                                                  "The selected node",
                                                  "The project, its resources, settings and dialogs",
                                                  "The Animation tab and the atlases",
-                                                 "The editor's settings",
                                                  "The play session and the Live tab",
                                                  "What the keyboard ran"};
   const std::vector<std::span<const CheckRow>> tables = checkTables();

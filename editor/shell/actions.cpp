@@ -283,7 +283,6 @@ Command handleAction(State& s, Action a) {
       return Session_AfterSave(s);
     case A::Save_Project_As: Session_OpenSaveAs(s); return {};
     case A::Export: return Export_Start(s, enabledTargets(s.project));
-    case A::Open_Project_Settings: ProjectSettings_Open(s, ProjectSettingsTab::General); return {};
     case A::User_Manual: return orvel::cmd_msg(Msg_Make(Manual_Opened{std::string()}));
     case A::Export_Project_Archive: return ProjectArchive_Export(s, false);
     case A::Export_Project_Archive_With_History: return ProjectArchive_Export(s, true);

@@ -13,7 +13,7 @@
 #include "editor/inspector_view/inspector_rows.h"
 #include "editor/inspector_view/number_field.h"
 #include "editor/main_view/panel_chrome.h"
-#include "editor/main_view/project_settings_view.h"
+#include "editor/main_view/tool_views.h"
 #include "editor/project/outside_editor.h"
 #include "editor/settings_dialog/model/settings_tools.h"
 #include "editor/store/state.h"
@@ -500,15 +500,12 @@ View toolchainTab(const State& s, Ctx<Msg>* ctx) {
   return tabBody(ctx, "settings-toolchain-scroll", k);
 }
 
-View projectTab(const State& s, Ctx<Msg>* ctx) {
-  const Theme& th = *ctx->theme;
-  if (!s.projectSettingsWork.open) return View_Spacer{0};
-  // The strip (one row or more) and the gap above the body take their
-  // share of the area.
-  View strip = ProjectSettings_TabStrip(s, ctx, g_area.x);
-  float stripH = ctx->renderer ? view_size(ctx->renderer, &strip).y : th.font_sm + 2 * th.spacing_md;
-  View body = ProjectSettings_TabBody(s, ctx, {g_area.x, std::max(g_area.y - stripH - th.spacing_sm, 0.f)});
-  return col({strip, flex(body)}, th.spacing_sm, 0, 0, 0, Main_Align::Start, Cross_Align::Stretch);
+// A tab a tool fills (the project settings fill the Project tab), or
+// nothing while none does.
+View toolTab(const State& s, Ctx<Msg>* ctx, SettingsTab tab) {
+  for (const ToolView* tool : Tool_Views())
+    if (tool->settingsTabBody && tool->settingsTab == tab) return tool->settingsTabBody(s, ctx, g_area);
+  return View_Spacer{0};
 }
 
 }  // namespace
@@ -529,8 +526,7 @@ View SettingsDialog_View(const State& s, Ctx<Msg>* ctx, DialogLayer layer) {
     case SettingsTab::Editor: content = editorTab(s, ctx); break;
     case SettingsTab::Keyboard: content = keyboardTab(s, ctx); break;
     case SettingsTab::Toolchain: content = toolchainTab(s, ctx); break;
-    case SettingsTab::Project: content = projectTab(s, ctx); break;
-    default: content = View_Spacer{0}; break;
+    default: content = toolTab(s, ctx, dlg.tab); break;
   }
   std::vector<View> tabs;
   for (int64_t t = 0; t <= int64_t(SettingsTab::Project); ++t) {

@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "editor/main_view/dialog_layer.h"
 #include "editor/main_view/panel_chrome.h"
 #include "editor/store/msg.h"
 #include "orvel/core/ctx.h"
@@ -30,7 +31,11 @@ orvel::View ProjectSettings_TabStrip(const State& s, orvel::Ctx<Msg>* ctx, float
 // The body of the selected tab. `area` is the size it may take (its scroll
 // areas get fixed sizes).
 orvel::View ProjectSettings_TabBody(const State& s, orvel::Ctx<Msg>* ctx, orvel::Vec2 area);
-// The stand-alone Project Settings dialog (closed while embedded).
-orvel::View projectSettingsDialogView(const State& s, orvel::Ctx<Msg>* ctx);
+// The stand-alone Project Settings dialog (closed while embedded), built in
+// its layer.
+orvel::View ProjectSettings_DialogView(const State& s, orvel::Ctx<Msg>* ctx, DialogLayer layer);
+// The Settings dialog's Project tab: the strip and the selected tab's body
+// in `area` (nothing while the working copy is closed).
+orvel::View ProjectSettings_SettingsTab(const State& s, orvel::Ctx<Msg>* ctx, orvel::Vec2 area);
 
 }  // namespace ambervane_editor

@@ -1,7 +1,7 @@
 // The Input tab's players section, deadzone slider and binding selects.
 // Every pick edits the working copy; the selects that add a binding show
 // no value, only what they are for.
-#include "editor/main_view/project_settings_input.h"
+#include "editor/project_settings/view/project_settings_input.h"
 
 #include <fmt/format.h>
 
@@ -9,7 +9,7 @@
 
 #include "editor/inspector_view/inspector_rows.h"
 #include "editor/inspector_view/value_slider.h"
-#include "editor/main_view/project_settings_view.h"
+#include "editor/project_settings/view/project_settings_view.h"
 #include "editor/store/state.h"
 #include "engine/records/enum_names.h"
 #include "orvel/core/temp_arena.h"

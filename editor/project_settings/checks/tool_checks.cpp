@@ -1,17 +1,15 @@
-// Script checks on the Project Settings dialog's working copy and the
-// project.xml it saves.
+// The Project Settings tool's UI-script checks (whether its dialog is open,
+// the working copy's globals, actions and bindings, the project.xml it
+// saves) and the messages that add a global and pick a tab.
 #include <string>
 
-#include "editor/script_driver/script_check_kit.h"
-#include "editor/settings/settings.h"
 #include "base/whole_file.h"
+#include "editor/script_driver/tool_checks.h"
 #include "engine/core/input.h"
 #include "engine/formats/project_reader.h"
-#include "engine/formats/text_forms.h"
 #include "engine/records/enum_names.h"
-#include "orvel/core/types.h"
 
-namespace ambervane_editor {
+namespace ambervane_editor::project_settings_tool {
 
 namespace {
 
@@ -45,7 +43,7 @@ Outcome savedProject(const CheckCtx& c) {
   return Check_WellFormed(path);
 }
 
-const CheckRow kSettingsChecks[] = {
+constexpr CheckRow kChecks[] = {
     {"project_settings",
      [](const CheckCtx& c) {
        return Check_Exact(c, Check_OpenClosed(c.s.projectSettingsWork.open && !c.s.projectSettingsWork.embedded));
@@ -58,8 +56,21 @@ const CheckRow kSettingsChecks[] = {
     {"saved_project", savedProject},
 };
 
+bool globalAdded(orvel::Ctx<Msg>* ctx, const ScriptLine& l, std::string_view value) {
+  return Script_LineQueued(ctx, l, Msg_Make(Global_Added{std::string(value)}));
+}
+
+bool tabChanged(orvel::Ctx<Msg>* ctx, const ScriptLine& l, std::string_view value) {
+  ProjectSettingsTab tab{};
+  if (!ambervane::Enum_FromName(value, tab)) return Script_LineFailed(l.line + ": unknown message or value");
+  return Script_LineQueued(ctx, l, Msg_Make(Project_Settings_Tab_Changed{tab}));
+}
+
+constexpr ScriptSendRow kSends[] = {{"Global_Added", globalAdded}, {"Project_Settings_Tab_Changed", tabChanged}};
+
 }  // namespace
 
-std::span<const CheckRow> Script_SettingsChecks() { return kSettingsChecks; }
+extern const ToolChecks kToolChecks;
+constinit const ToolChecks kToolChecks{.title = "The Project Settings dialog", .checks = kChecks, .sends = kSends};
 
-}  // namespace ambervane_editor
+}  // namespace ambervane_editor::project_settings_tool
