@@ -7,9 +7,9 @@
 
 #include "../bench_headless_ui.h"
 #include "../bench_report.h"
-#include "editor/main_view/settings_dialog_view.h"
-#include "editor/settings_dialog/settings_dialog.h"
-#include "editor/settings_dialog/settings_tools.h"
+#include "editor/settings_dialog/view/settings_dialog_view.h"
+#include "editor/settings_dialog/update/settings_dialog.h"
+#include "editor/settings_dialog/model/settings_tools.h"
 #include "editor/store/state.h"
 #include "orvel/core/temp_arena.h"
 #include "orvel/widget/widget_store.h"
@@ -29,7 +29,7 @@ int main() {
     auto frame = [&] {
       orvel::Frame_Input fi;
       orvel::widget_store_begin_frame(store, fi);
-      (void)settingsDialogView(s, &ctx);
+      (void)SettingsDialog_View(s, &ctx, DialogLayer_Topmost(s));
       ui.msgs.clear();
       orvel::temp_reset();
     };

@@ -56,6 +56,18 @@ const ToolDialog* toolDialog(int k) {
   return nullptr;
 }
 
+// Calls f(layer, dialog) for each of the tools' dialogs that lies beneath
+// `beneath`, in the tools' order.
+template <class F>
+void forToolDialogs(DialogLayer beneath, F&& f) {
+  int layer = int(DialogLayer::Tools);
+  for (const ToolView* tool : Tool_Views())
+    for (const ToolDialog& d : tool->dialogs) {
+      if (d.beneath == beneath) f(DialogLayer(layer), d);
+      ++layer;
+    }
+}
+
 // The application's picture decoded to RGBA rows (the surface is the
 // caller's to free), or null.
 SDL_Surface* appIcon() {
@@ -124,8 +136,6 @@ bool DialogLayer_IsOpen(const State& s, DialogLayer d) {
   switch (d) {
     case DialogLayer::Remove_Asset: return s.browser.assetRemove.open;
     case DialogLayer::Add_Node: return s.addNode.open;
-    case DialogLayer::Settings: return s.settingsDialog.open;
-    case DialogLayer::Project_Settings: return s.projectSettingsWork.open && !s.projectSettingsWork.embedded;
     case DialogLayer::New_Project: return s.session.newProject.open;
     case DialogLayer::New_Script: return s.newScript.open;
     case DialogLayer::Listener: return s.listenerDialog.open;
@@ -147,18 +157,22 @@ bool DialogLayer_IsOpen(const State& s, DialogLayer d) {
   return false;
 }
 
+// Drawn bottom first: before each of the editor's dialogs the tools' that
+// lie beneath it, then the tools' above them all; the last open one is on
+// top.
 DialogLayer DialogLayer_Topmost(const State& s) {
-  int tools = 0;
-  while (toolDialog(tools)) ++tools;
-  for (int d = int(DialogLayer::Tools) + tools - 1; d >= 0; --d)
-    if (DialogLayer_IsOpen(s, DialogLayer(d))) return DialogLayer(d);
-  return DialogLayer::None;
+  DialogLayer top = DialogLayer::None;
+  for (int d = 0; d <= int(DialogLayer::Tools); ++d) {
+    forToolDialogs(DialogLayer(d), [&](DialogLayer layer, const ToolDialog& t) {
+      if (t.open(s)) top = layer;
+    });
+    if (d < int(DialogLayer::Tools) && DialogLayer_IsOpen(s, DialogLayer(d))) top = DialogLayer(d);
+  }
+  return top;
 }
 
-void DialogLayer_ToolViews(const State& s, orvel::Ctx<Msg>* ctx, std::vector<View>& out) {
-  int layer = int(DialogLayer::Tools);
-  for (const ToolView* tool : Tool_Views())
-    for (const ToolDialog& d : tool->dialogs) out.push_back(d.view(s, ctx, DialogLayer(layer++)));
+void DialogLayer_ToolViews(const State& s, orvel::Ctx<Msg>* ctx, DialogLayer beneath, std::vector<View>& out) {
+  forToolDialogs(beneath, [&](DialogLayer layer, const ToolDialog& t) { out.push_back(t.view(s, ctx, layer)); });
 }
 
 // An open context menu counts too: its rows take the pointer and Escape.

@@ -22,21 +22,20 @@ struct State;
 enum class DialogLayer : int {
   Remove_Asset,
   Add_Node,
-  Settings,
   New_Project,
   New_Script,
   Listener,
   New_Event,
   New_Data,
-  Project_Settings,
   Export_Prompt,
   Save_Prompt,
   Disk_Prompt,
   Code_Prompt,
   Component_Prompt,
   About,
-  // The tools' dialogs (tool_views.h) lie above the editor's own, one layer
-  // each from here, in the order the tools and their records list them.
+  // The tools' dialogs (tool_views.h), one layer each from here, in the
+  // order the tools and their records list them; each lies beneath the
+  // editor's dialog its record names, or above them all.
   Tools,
   None = 1 << 16
 };
@@ -97,8 +96,9 @@ float Dialog_TextWidth(const orvel::Theme& th, float cardWidth, float bodyPaddin
 // this frame's text sizes.
 float Dialog_BodyHeight(orvel::Ctx<Msg>* ctx, float beside, float most, float least);
 orvel::View aboutDialogView(const State& s, orvel::Ctx<Msg>* ctx);
-// The tools' dialogs in their layers' order.
-void DialogLayer_ToolViews(const State& s, orvel::Ctx<Msg>* ctx, std::vector<orvel::View>& out);
+// The tools' dialogs that lie just beneath the editor's dialog `beneath`
+// (Tools: those above all the editor's own), in their layers' order.
+void DialogLayer_ToolViews(const State& s, orvel::Ctx<Msg>* ctx, DialogLayer beneath, std::vector<orvel::View>& out);
 
 // The widest card of a prompt that fits its content.
 constexpr float kDialogPromptCardWidth = 480;

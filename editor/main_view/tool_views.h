@@ -1,9 +1,9 @@
 // What each tool folder's view part registers (its view/tool_view.cpp): its
 // bottom tab (the tab's tooltip and body), its item in the status bar, its
-// context menu, its dialogs, the messages a frame sends for it and what the
-// browser shows for the assets it edits. The list is generated from the tool
-// folders (editor/CMakeLists.txt), in name order; a field a tool has nothing
-// for stays null.
+// context menu, its dialogs, the messages a frame sends for it, what the
+// browser shows for the assets it edits and a tab of the Settings dialog it
+// fills. The list is generated from the tool folders (editor/CMakeLists.txt),
+// in name order; a field a tool has nothing for stays null.
 #pragma once
 
 #include <span>
@@ -21,10 +21,13 @@ namespace ambervane_editor {
 struct State;
 
 // A dialog of a tool: whether it is open, and its view, built in its layer
-// (dialog_layer.h), open or not.
+// (dialog_layer.h), open or not. It lies just beneath the editor's own
+// dialog `beneath` names (a prompt it may raise lies over it); Tools, the
+// default: above all the editor's own.
 struct ToolDialog {
   bool (*open)(const State& s);
   orvel::View (*view)(const State& s, orvel::Ctx<Msg>* ctx, DialogLayer layer);
+  DialogLayer beneath = DialogLayer::Tools;
 };
 
 // The browser's part for assets of one kind a tool edits.
@@ -51,10 +54,15 @@ struct ToolView {
   // `menuGraphs`.
   std::span<const GraphKind> menuGraphs;
   void (*menuItems)(const State& s, const Ctx_Graph& t, std::vector<menu_rows::Item>& out);
-  // Its dialogs, which lie above the editor's own in this order.
+  // Its dialogs, in this order among the tools' (each beneath the editor's
+  // dialog it names, or above them all).
   std::span<const ToolDialog> dialogs;
   // The kind of asset it edits, as the browser shows it; null: none.
   const ToolAsset* asset = nullptr;
+  // A tab of the Settings dialog the tool fills: the tab, and its body laid
+  // out in `area` (its scroll areas get fixed sizes). Null: none.
+  SettingsTab settingsTab{};
+  orvel::View (*settingsTabBody)(const State& s, orvel::Ctx<Msg>* ctx, orvel::Vec2 area) = nullptr;
 };
 
 // Every tool's record, in tool name order.

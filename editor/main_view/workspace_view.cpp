@@ -12,7 +12,6 @@
 #include "editor/main_view/add_node_dialog.h"
 #include "editor/main_view/bottom_panel.h"
 #include "editor/main_view/browser_panel.h"
-#include "editor/main_view/settings_dialog_view.h"
 #include "editor/main_view/context_menu_view.h"
 #include "editor/main_view/dialog_layer.h"
 #include "editor/main_view/trust_bar.h"
@@ -99,6 +98,29 @@ View layered(const State& s, orvel::Ctx<Msg>* ctx, DialogLayer d, View (*build)(
   return build(s, ctx);
 }
 
+// The editor's dialogs in their layers' order: those built under the
+// layer's rule here, and the prompts, which apply it themselves.
+struct OwnDialog {
+  DialogLayer layer;
+  View (*build)(const State& s, orvel::Ctx<Msg>* ctx);
+  bool layered;
+};
+constexpr OwnDialog kOwnDialogs[] = {
+    {DialogLayer::Remove_Asset, removeAssetDialogView, false},
+    {DialogLayer::Add_Node, AddNode_DialogView, true},
+    {DialogLayer::New_Project, newProjectDialogView, true},
+    {DialogLayer::New_Script, NewScript_DialogView, true},
+    {DialogLayer::Listener, Listener_DialogView, true},
+    {DialogLayer::New_Event, NewEvent_DialogView, true},
+    {DialogLayer::New_Data, NewData_DialogView, true},
+    {DialogLayer::Export_Prompt, ExportPrompt_View, false},
+    {DialogLayer::Save_Prompt, SavePrompt_View, false},
+    {DialogLayer::Disk_Prompt, DiskPrompt_View, false},
+    {DialogLayer::Component_Prompt, ComponentPrompt_View, false},
+    {DialogLayer::Code_Prompt, CodePrompt_View, false},
+    {DialogLayer::About, aboutDialogView, false},
+};
+
 int64_t monotonicNs() {
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);
@@ -175,23 +197,14 @@ View view(const State& s, orvel::Ctx<Msg>* ctx) {
                          TrustBar_View(s, ctx),
                          flex(ws),
                          line(th),
-                         StatusBar_View(s, ctx),
-                         removeAssetDialogView(s, ctx),
-                         layered(s, ctx, DialogLayer::Add_Node, AddNode_DialogView),
-                         layered(s, ctx, DialogLayer::Settings, settingsDialogView),
-                         layered(s, ctx, DialogLayer::New_Project, newProjectDialogView),
-                         layered(s, ctx, DialogLayer::New_Script, NewScript_DialogView),
-                         layered(s, ctx, DialogLayer::Listener, Listener_DialogView),
-                         layered(s, ctx, DialogLayer::New_Event, NewEvent_DialogView),
-                         layered(s, ctx, DialogLayer::New_Data, NewData_DialogView),
-                         layered(s, ctx, DialogLayer::Project_Settings, projectSettingsDialogView),
-                         ExportPrompt_View(s, ctx),
-                         SavePrompt_View(s, ctx),
-                         DiskPrompt_View(s, ctx),
-                         ComponentPrompt_View(s, ctx),
-                         CodePrompt_View(s, ctx),
-                         aboutDialogView(s, ctx)};
-  DialogLayer_ToolViews(s, ctx, k);
+                         StatusBar_View(s, ctx)};
+  // The dialogs, bottom first: before each of the editor's own, the tools'
+  // that lie beneath it; then the tools' above them all.
+  for (const OwnDialog& d : kOwnDialogs) {
+    DialogLayer_ToolViews(s, ctx, d.layer, k);
+    k.push_back(d.layered ? layered(s, ctx, d.layer, d.build) : d.build(s, ctx));
+  }
+  DialogLayer_ToolViews(s, ctx, DialogLayer::Tools, k);
   return col(std::span<const View>(k), 0, 0, 0, 0, Main_Align::Start, Cross_Align::Stretch, th.bg);
 }
 

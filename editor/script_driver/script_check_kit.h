@@ -40,7 +40,6 @@ struct CheckRow {
 // resources, settings and dialogs.
 std::span<const CheckRow> Script_NodeChecks();
 std::span<const CheckRow> Script_ProjectChecks();
-std::span<const CheckRow> Script_SettingsChecks();
 // The checks on what the keyboard ran (script_keyboard.h).
 std::span<const CheckRow> Script_KeyboardChecks();
 // The checks on the play session and the Live tab.

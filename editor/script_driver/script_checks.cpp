@@ -915,7 +915,6 @@ std::vector<std::span<const CheckRow>> checkTables() {
   std::vector<std::span<const CheckRow>> tables = {std::span<const CheckRow>(kChecks),
                                                    Script_NodeChecks(),
                                                    Script_ProjectChecks(),
-                                                   Script_SettingsChecks(),
                                                    Script_PlayChecks(),
                                                    Script_KeyboardChecks()};
   for (const ToolChecks* tool : Tool_Checks()) tables.push_back(tool->checks);
@@ -929,7 +928,6 @@ std::vector<CheckGroup> Script_CheckGroups() {
   static constexpr std::string_view kTitles[] = {"The scene, the viewport, the panels and the logs",
                                                  "The selected node",
                                                  "The project, its resources, settings and dialogs",
-                                                 "The editor's settings",
                                                  "The play session and the Live tab",
                                                  "What the keyboard ran"};
   const std::vector<std::span<const CheckRow>> tables = checkTables();

@@ -646,7 +646,6 @@ bool sendMessage(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
       return failed(l.line + ": the File menu lists " + std::to_string(shown.size()) + " recent projects");
     return queued(ctx, l, Msg_Make(Recent_Project_Chosen{int64_t(shown[size_t(n)])}));
   }
-  if (name == "Global_Added") return queued(ctx, l, Msg_Make(Global_Added{v}));
   if (name == "New_Script_Opened") return queued(ctx, l, Msg_Make(New_Script_Opened{}));
   if (name == "Open_Grid_Settings") return queued(ctx, l, Msg_Make(Open_Grid_Settings{}));
   if (name == "New_Data_Opened") return queued(ctx, l, Msg_Make(New_Data_Opened{}));
@@ -661,7 +660,6 @@ bool sendMessage(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
     return queued(ctx, l, Msg_Make(Code_Open_Requested{Editor_ArgumentPath(value), 0, 0}));
   if (name == "Node_Script_Added") return queued(ctx, l, Msg_Make(Node_Script_Added{v}));
   if (name == "Material_Created") return queued(ctx, l, Msg_Make(Material_Created{value == "true"}));
-  if (name == "Settings_Theme_Preset_Chosen") return queued(ctx, l, Msg_Make(Settings_Theme_Preset_Chosen{v}));
   if (name == "Bottom_Tab") {
     if (!enumValue<BottomTab>(value, &n)) return failed(bad);
     return queued(ctx, l, Msg_Make(Bottom_Tab_Changed{n}));
@@ -700,10 +698,6 @@ bool sendMessage(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
   if (name == "New_Script_Kind_Changed") {
     if (!enumValue<ScriptKind>(value, &n)) return failed(bad);
     return queued(ctx, l, Msg_Make(New_Script_Kind_Changed{ScriptKind(n)}));
-  }
-  if (name == "Project_Settings_Tab_Changed") {
-    if (!enumValue<ProjectSettingsTab>(value, &n)) return failed(bad);
-    return queued(ctx, l, Msg_Make(Project_Settings_Tab_Changed{ProjectSettingsTab(n)}));
   }
   return failed(bad);
 }

@@ -16,7 +16,6 @@
 #include "editor/build_run/toolchain.h"
 #include "editor/export_run/export_runner.h"
 #include "editor/store/code_host.h"
-#include "editor/store/project_settings_work.h"
 #include "editor/store/project_trust.h"
 #include "editor/store/browser_rows.h"
 #include "editor/store/console_log.h"
@@ -138,17 +137,6 @@ void switchProject(State& s, Project&& loaded, bool sameFolder = false) {
   // new project's pictures are drawn by a new one.
   ComponentThumbnail_Release();
   Scripts_List(s);
-  // The project settings being edited were the old project's: reopened
-  // from the new one when the Settings dialog embeds them, else closed, so
-  // Apply can never write them over the new project.
-  if (s.projectSettingsWork.open) {
-    bool embedded = s.projectSettingsWork.embedded;
-    ProjectSettings_Close(s);
-    if (embedded && s.settingsDialog.open) {
-      ProjectSettings_Open(s, s.projectSettingsWork.tab);
-      s.projectSettingsWork.embedded = true;
-    }
-  }
   Tool_ProjectOpened(s);
 }
 

@@ -26,7 +26,6 @@
 #include "editor/project/node_ops.h"
 #include "editor/project/project_save.h"
 #include "editor/settings/keymap.h"
-#include "editor/settings_dialog/settings_dialog.h"
 #include "editor/viewport/viewport_math.h"
 #include "orvel/services/file_commands.h"
 
@@ -269,6 +268,9 @@ Command handleAction(State& s, Action a) {
   SceneOp op{};
   int64_t index = -1;
   if (Browser_RouteAction(s, a, &op, &index)) return Scene_DoAction(s, op, index);
+  Command taken;
+  for (const ToolUpdate* tool : Tool_Updates())
+    if (tool->action && tool->action(s, a, &taken)) return taken;
   switch (a) {
     case A::Quit: return Session_Request(s, SessionAction::Quit);
     case A::New_Project: return Session_Request(s, SessionAction::New_Project);
@@ -281,8 +283,6 @@ Command handleAction(State& s, Action a) {
       return Session_AfterSave(s);
     case A::Save_Project_As: Session_OpenSaveAs(s); return {};
     case A::Export: return Export_Start(s, enabledTargets(s.project));
-    case A::Open_Project_Settings: ProjectSettings_Open(s, ProjectSettingsTab::General); return {};
-    case A::Open_Settings: SettingsDialog_Open(s); return {};
     case A::User_Manual: return orvel::cmd_msg(Msg_Make(Manual_Opened{std::string()}));
     case A::Export_Project_Archive: return ProjectArchive_Export(s, false);
     case A::Export_Project_Archive_With_History: return ProjectArchive_Export(s, true);

@@ -15,7 +15,6 @@
 #include "editor/session/session.h"
 #include "editor/session/scene_actions.h"
 #include "editor/session/scene_tabs.h"
-#include "editor/settings_dialog/settings_dialog.h"
 #include "editor/shell/actions.h"
 #include "editor/play/play_session.h"
 #include "editor/store/console_log.h"
@@ -118,11 +117,6 @@ Command Workspace_Update(State& s, const WorkspaceFamily& m) {
              // A use of a script listed in the preview: its scene and node.
              [&](const Script_Usage_Clicked& x) -> Command {
                Scene_GoToNode(s, x.scene, x.node);
-               return {};
-             },
-             [&](const Open_Keyboard_Settings&) -> Command {
-               SettingsDialog_Open(s);
-               s.settingsDialog.tab = SettingsTab::Keyboard;
                return {};
              },
              [&](const Open_Grid_Settings&) -> Command {

@@ -61,7 +61,8 @@
   X(231, SettingsDialog, Settings_Key_Reset, DEF, NO_UNDO, F(Action, value))                                \
   X(232, SettingsDialog, Settings_Tab_Reset, DEF, NO_UNDO)                                                  \
   X(233, SettingsDialog, Settings_Applied, DEF, NO_UNDO, F(bool, close))                                    \
-  X(234, SettingsDialog, Settings_Cancelled, DEF, NO_UNDO)
+  X(234, SettingsDialog, Settings_Cancelled, DEF, NO_UNDO)                                                  \
+  X(291, SettingsDialog, Open_Keyboard_Settings, DEF, NO_UNDO)
 
 #define AMBERVANE_MSGS_Session(X)                                                                                               \
   X(48, Session, Confirm_Chosen, DEF, NO_UNDO, F(ConfirmChoice, value))                                                         \
@@ -388,7 +389,6 @@
   X(276, Workspace, Scene_Tab_Changed, DEF, NO_UNDO, F(int64_t, value))                                     \
   X(277, Workspace, Scene_Tab_Closed, DEF, NO_UNDO, F(int64_t, value))                                      \
   X(278, Workspace, Tool_Selected, DEF, NO_UNDO, F(Tool, value))                                            \
-  X(291, Workspace, Open_Keyboard_Settings, DEF, NO_UNDO)                                                   \
   X(292, Workspace, Open_Grid_Settings, DEF, NO_UNDO)                                                       \
   X(378, Workspace, Export_Destination_Chosen, DEF, NO_UNDO, F(bool, value))
 

@@ -65,6 +65,9 @@ struct ToolUpdate {
   // The asset at `path` left the project (its file deleted when `deleted`):
   // the tool lets go of the work it has on it. Null: it keeps none.
   void (*assetRemoved)(State& s, const std::string& path, bool deleted) = nullptr;
+  // Runs an editor action (a menu item, a shortcut) the tool answers: true
+  // when it took `a`, with what it returns in `out`. Null: it answers none.
+  bool (*action)(State& s, Action a, Command* out) = nullptr;
 };
 
 // Runs every tool's projectOpened, projectSaved, makeDerived, or shutdown,

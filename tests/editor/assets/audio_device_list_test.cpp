@@ -14,7 +14,7 @@
 #include <sstream>
 #include <thread>
 
-#include "editor/settings_dialog/settings_tools.h"
+#include "editor/settings_dialog/model/settings_tools.h"
 #include "editor/store/audio_preview.h"
 #include "support/editor/core_fixture.h"
 #include "support/editor/tone_wav.h"

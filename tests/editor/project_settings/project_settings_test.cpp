@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "editor/project_settings/project_settings_update.h"
+#include "editor/project_settings/update/project_settings_update.h"
 #include "support/editor/core_fixture.h"
 
 namespace {

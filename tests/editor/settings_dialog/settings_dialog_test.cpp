@@ -7,7 +7,7 @@
 #include <limits>
 #include <string>
 
-#include "editor/settings_dialog/settings_dialog.h"
+#include "editor/settings_dialog/update/settings_dialog.h"
 #include "support/editor/core_fixture.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The Input tab's players section, deadzone slider and binding selects.
 // Every pick edits the working copy; the selects that add a binding show
 // no value, only what they are for.
-#include "editor/main_view/project_settings_input.h"
+#include "editor/project_settings/view/project_settings_input.h"
 
 #include <fmt/format.h>
 
@@ -9,7 +9,7 @@
 
 #include "editor/inspector_view/inspector_rows.h"
 #include "editor/inspector_view/value_slider.h"
-#include "editor/main_view/settings_dialog_view.h"
+#include "editor/project_settings/view/project_settings_view.h"
 #include "editor/store/state.h"
 #include "engine/records/enum_names.h"
 #include "orvel/core/temp_arena.h"
@@ -21,8 +21,8 @@ namespace ambervane_editor {
 namespace {
 
 using namespace orvel;
-using settings_view::key;
-using settings_view::text;
+using project_settings_view::key;
+using project_settings_view::text;
 
 constexpr std::string_view kMinus = "\xE2\x88\x92";  // U+2212
 constexpr std::string_view kDefaultJoin = "(South / Start, Enter / Space)";

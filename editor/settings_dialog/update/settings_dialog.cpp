@@ -2,9 +2,9 @@
 // look hand the UI framework a theme built from the draft at once; Apply
 // makes the draft the applied settings and writes editor.ini; Cancel puts
 // the applied look back.
-#include "editor/settings_dialog/settings_dialog.h"
+#include "editor/settings_dialog/update/settings_dialog.h"
 
-#include "editor/settings_dialog/settings_tools.h"
+#include "editor/settings_dialog/model/settings_tools.h"
 
 #include <algorithm>
 #include <cmath>
@@ -306,6 +306,12 @@ Command SettingsDialog_Update(State& s, const SettingsDialogFamily& m) {
                                    },
                                    [&](const Settings_Applied& x) { return applied(s, x.close); },
                                    [&](const Settings_Cancelled&) { return cancelled(s); },
+                                   // Keyboard Shortcuts in the menus: the dialog on its Keyboard tab.
+                                   [&](const Open_Keyboard_Settings&) -> Command {
+                                     SettingsDialog_Open(s);
+                                     dlg.tab = SettingsTab::Keyboard;
+                                     return {};
+                                   },
                                });
 }
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "editor/main_view/project_settings_export.h"
-#include "editor/main_view/project_settings_general.h"
-#include "editor/main_view/project_settings_input.h"
-#include "editor/main_view/settings_dialog_view.h"
+#include "editor/project_settings/view/project_settings_export.h"
+#include "editor/project_settings/view/project_settings_general.h"
+#include "editor/project_settings/view/project_settings_input.h"
+#include "editor/project_settings/view/project_settings_view.h"
 #include "engine/core/input.h"
 #include "support/editor/core_fixture.h"
 #include "support/editor/editor_window.h"

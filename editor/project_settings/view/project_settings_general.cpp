@@ -1,7 +1,7 @@
 // The General tab's renderer, filtering, sound, background, icon and
 // scene-change rows. Each edits the working copy; nothing reaches the
 // project before Apply.
-#include "editor/main_view/project_settings_general.h"
+#include "editor/project_settings/view/project_settings_general.h"
 
 #include <SDL.h>
 #include <fmt/format.h>
@@ -12,7 +12,7 @@
 #include "editor/inspector_view/number_field.h"
 #include "editor/main_view/keymap_shortcuts.h"
 #include "editor/main_view/preview_pane.h"
-#include "editor/main_view/settings_dialog_view.h"
+#include "editor/project_settings/view/project_settings_view.h"
 #include "editor/store/state.h"
 #include "engine/records/enum_names.h"
 #include "orvel/core/temp_arena.h"
@@ -25,8 +25,8 @@ namespace ambervane_editor {
 namespace {
 
 using namespace orvel;
-using settings_view::key;
-using settings_view::text;
+using project_settings_view::key;
+using project_settings_view::text;
 
 constexpr RenderBackendInfo kBackends[] = {
     {"", "Auto (SDL's choice)", "Every platform"},

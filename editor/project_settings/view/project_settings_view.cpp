@@ -14,11 +14,11 @@
 #include "editor/main_view/dialog_layer.h"
 #include "editor/main_view/keymap_shortcuts.h"
 #include "editor/main_view/panel_chrome.h"
-#include "editor/main_view/project_settings_export.h"
-#include "editor/main_view/project_settings_general.h"
-#include "editor/main_view/project_settings_input.h"
-#include "editor/main_view/settings_dialog_view.h"
-#include "editor/project_settings/project_settings_update.h"
+#include "editor/project_settings/view/project_settings_export.h"
+#include "editor/project_settings/view/project_settings_general.h"
+#include "editor/project_settings/view/project_settings_input.h"
+#include "editor/project_settings/view/project_settings_view.h"
+#include "editor/project_settings/update/project_settings_update.h"
 #include "editor/settings/keymap.h"
 #include "editor/store/state.h"
 #include "engine/core/input.h"
@@ -45,8 +45,8 @@ constexpr std::string_view kTrash = "\xEF\x87\xB8";
 constexpr std::string_view kPlus = "\xEF\x81\xA7";
 constexpr float kBarRoom = 12;
 
-using settings_view::key;
-using settings_view::text;
+using project_settings_view::key;
+using project_settings_view::text;
 View help(const Theme& th, std::string_view s) { return ProjectSettings_Help(th, s); }
 
 Button_Options small(const Theme& th, std::string_view k, bool disabled = false) {
@@ -508,7 +508,19 @@ View ProjectSettings_TabBody(const State& s, Ctx<Msg>* ctx, orvel::Vec2 area) {
   }
 }
 
-View projectSettingsDialogView(const State& s, Ctx<Msg>* ctx) {
+View ProjectSettings_SettingsTab(const State& s, Ctx<Msg>* ctx, orvel::Vec2 area) {
+  const Theme& th = *ctx->theme;
+  if (!s.projectSettingsWork.open) return View_Spacer{0};
+  // The strip (one row or more) and the gap above the body take their
+  // share of the area.
+  View strip = ProjectSettings_TabStrip(s, ctx, area.x);
+  float stripH = ctx->renderer ? view_size(ctx->renderer, &strip).y : th.font_sm + 2 * th.spacing_md;
+  View body = ProjectSettings_TabBody(s, ctx, {area.x, std::max(area.y - stripH - th.spacing_sm, 0.f)});
+  return col({strip, flex(body)}, th.spacing_sm, 0, 0, 0, Main_Align::Start, Cross_Align::Stretch);
+}
+
+View ProjectSettings_DialogView(const State& s, Ctx<Msg>* ctx, DialogLayer layer) {
+  DialogKeys keys(ctx, s, layer);
   static const Widget_ID id = key("project-settings-dialog");
   const ProjectSettingsWork& w = s.projectSettingsWork;
   if (!w.open || w.embedded) return dialog(ctx, false, View_Spacer{}, noMessage, id, 0, 0, 480);

@@ -1,6 +1,6 @@
 // Tool lookups and the sound-device list of the Settings dialog, kept
 // between frames.
-#include "editor/settings_dialog/settings_tools.h"
+#include "editor/settings_dialog/model/settings_tools.h"
 
 #include <SDL.h>
 

@@ -1,7 +1,6 @@
 // The Settings dialog's view: it reads the dialog's draft and queues
 // messages; everything it shows follows the live theme of the frame.
-#include "editor/main_view/dialog_layer.h"
-#include "editor/main_view/settings_dialog_view.h"
+#include "editor/settings_dialog/view/settings_dialog_view.h"
 
 #include <fmt/format.h>
 
@@ -13,8 +12,10 @@
 #include "editor/build_run/toolchain.h"
 #include "editor/inspector_view/inspector_rows.h"
 #include "editor/inspector_view/number_field.h"
+#include "editor/main_view/panel_chrome.h"
+#include "editor/main_view/tool_views.h"
 #include "editor/project/outside_editor.h"
-#include "editor/settings_dialog/settings_tools.h"
+#include "editor/settings_dialog/model/settings_tools.h"
 #include "editor/store/state.h"
 #include "engine/records/enum_names.h"
 #include "orvel/core/temp_arena.h"
@@ -40,8 +41,8 @@ constexpr std::string_view kCheckGlyph = "\xEF\x80\x8C";
 constexpr std::string_view kCrossGlyph = "\xEF\x80\x8D";
 constexpr std::string_view kDownloadGlyph = "\xEF\x80\x99";
 
-using settings_view::key;
-using settings_view::text;
+Widget_ID key(std::string_view k) { return widget_id_from_text(k); }
+View text(std::string_view str, Color color, float size, float wrap = 0) { return Panel_Text(str, color, size, wrap); }
 View heading(const Theme& th, std::string_view s) { return text(s, th.fg, th.font_base); }
 View help(const Theme& th, std::string_view s) { return text(s, th.fg_muted, th.font_xs, 560); }
 View gap(const Theme& th) { return View_Spacer{th.spacing_sm}; }
@@ -499,20 +500,18 @@ View toolchainTab(const State& s, Ctx<Msg>* ctx) {
   return tabBody(ctx, "settings-toolchain-scroll", k);
 }
 
-View projectTab(const State& s, Ctx<Msg>* ctx) {
-  const Theme& th = *ctx->theme;
-  if (!s.projectSettingsWork.open) return View_Spacer{0};
-  // The strip (one row or more) and the gap above the body take their
-  // share of the area.
-  View strip = ProjectSettings_TabStrip(s, ctx, g_area.x);
-  float stripH = ctx->renderer ? view_size(ctx->renderer, &strip).y : th.font_sm + 2 * th.spacing_md;
-  View body = ProjectSettings_TabBody(s, ctx, {g_area.x, std::max(g_area.y - stripH - th.spacing_sm, 0.f)});
-  return col({strip, flex(body)}, th.spacing_sm, 0, 0, 0, Main_Align::Start, Cross_Align::Stretch);
+// A tab a tool fills (the project settings fill the Project tab), or
+// nothing while none does.
+View toolTab(const State& s, Ctx<Msg>* ctx, SettingsTab tab) {
+  for (const ToolView* tool : Tool_Views())
+    if (tool->settingsTabBody && tool->settingsTab == tab) return tool->settingsTabBody(s, ctx, g_area);
+  return View_Spacer{0};
 }
 
 }  // namespace
 
-View settingsDialogView(const State& s, Ctx<Msg>* ctx) {
+View SettingsDialog_View(const State& s, Ctx<Msg>* ctx, DialogLayer layer) {
+  DialogKeys keys(ctx, s, layer);
   static const Widget_ID id = key("settings-dialog");
   const SettingsDialogState& dlg = s.settingsDialog;
   if (!dlg.open) return dialog(ctx, false, View_Spacer{}, noMessage, id, 0, 0, 480);
@@ -527,8 +526,7 @@ View settingsDialogView(const State& s, Ctx<Msg>* ctx) {
     case SettingsTab::Editor: content = editorTab(s, ctx); break;
     case SettingsTab::Keyboard: content = keyboardTab(s, ctx); break;
     case SettingsTab::Toolchain: content = toolchainTab(s, ctx); break;
-    case SettingsTab::Project: content = projectTab(s, ctx); break;
-    default: content = View_Spacer{0}; break;
+    default: content = toolTab(s, ctx, dlg.tab); break;
   }
   std::vector<View> tabs;
   for (int64_t t = 0; t <= int64_t(SettingsTab::Project); ++t) {

@@ -1,7 +1,7 @@
 // The Export tab's target list and the selected target's rows: each target
 // shows only the fields it uses, with the placeholders its export falls
 // back on, so an empty field says what will happen.
-#include "editor/main_view/project_settings_export.h"
+#include "editor/project_settings/view/project_settings_export.h"
 
 #include <fmt/format.h>
 
@@ -10,8 +10,8 @@
 #include "editor/build_run/export_plan.h"
 #include "editor/build_run/toolchain.h"
 #include "editor/inspector_view/inspector_rows.h"
-#include "editor/main_view/project_settings_general.h"
-#include "editor/main_view/settings_dialog_view.h"
+#include "editor/project_settings/view/project_settings_general.h"
+#include "editor/project_settings/view/project_settings_view.h"
 #include "editor/project/export_settings.h"
 #include "editor/store/state.h"
 #include "engine/records/enum_names.h"
@@ -24,8 +24,8 @@ namespace ambervane_editor {
 namespace {
 
 using namespace orvel;
-using settings_view::key;
-using settings_view::text;
+using project_settings_view::key;
+using project_settings_view::text;
 
 Msg exportEnabled(ExportTarget t, bool v) { return Msg_Make(Export_Target_Enabled{t, v}); }
 Msg exportText(int64_t packed, std::string_view v) {

@@ -2,7 +2,7 @@
 // finite and inside its field's range before it is stored, every index is
 // checked, names are checked before they are taken. Apply writes the copy
 // into the project as one undo step; Cancel drops it.
-#include "editor/project_settings/project_settings_update.h"
+#include "editor/project_settings/update/project_settings_update.h"
 
 #include <algorithm>
 #include <cmath>
@@ -157,7 +157,22 @@ void bindingAdded(ProjectSettingsWork& w, const ambervane::InputBinding& b) {
   list.push_back(b);
 }
 
+// A working copy that was embedded in the Settings dialog, made again from
+// the project while the dialog is still open.
+void reopenIfEmbedded(State& s, bool embedded) {
+  if (!embedded || !s.settingsDialog.open) return;
+  ProjectSettings_Open(s, s.projectSettingsWork.tab);
+  s.projectSettingsWork.embedded = true;
+}
+
 }  // namespace
+
+void ProjectSettings_ProjectOpened(State& s) {
+  if (!s.projectSettingsWork.open) return;
+  bool embedded = s.projectSettingsWork.embedded;
+  ProjectSettings_Close(s);
+  reopenIfEmbedded(s, embedded);
+}
 
 std::string ActionNameProblem(const std::vector<ActionDef>& actions, int64_t skip, std::string_view name) {
   std::string_view t = ambervane::Text_Trim(name);
@@ -307,10 +322,7 @@ Command ProjectSettings_Update(State& s, const ProjectSettingsFamily& m) {
                ProjectSettings_Apply(s);
                ProjectSettings_Close(s);
                logLine(s, LogLevel::Info, "Project settings changed");
-               if (embedded && s.settingsDialog.open) {
-                 ProjectSettings_Open(s, w.tab);
-                 w.embedded = true;
-               }
+               reopenIfEmbedded(s, embedded);
                return {};
              },
              [&](const Project_Settings_Cancelled&) -> Command {

@@ -18,4 +18,9 @@ std::string ActionNameProblem(const std::vector<ActionDef>& actions, int64_t ski
 // Writes the working copy into the project.
 void ProjectSettings_Apply(State& s);
 
+// A project was opened: the settings being edited were the old project's.
+// They are made again from the new one when the Settings dialog embeds
+// them, else closed, so Apply can never write them over the new project.
+void ProjectSettings_ProjectOpened(State& s);
+
 }  // namespace ambervane_editor

@@ -1,0 +1,20 @@
+// What the Settings dialog shows: the dialog, beneath the New Project
+// dialog and the prompts.
+#include "editor/main_view/tool_views.h"
+#include "editor/settings_dialog/view/settings_dialog_view.h"
+#include "editor/store/state.h"
+
+namespace ambervane_editor::settings_dialog_tool {
+
+namespace {
+
+constexpr ToolDialog kDialogs[] = {
+    {[](const State& s) { return s.settingsDialog.open; }, SettingsDialog_View, DialogLayer::New_Project},
+};
+
+}  // namespace
+
+extern const ToolView kToolView;
+constinit const ToolView kToolView{.dialogs = kDialogs};
+
+}  // namespace ambervane_editor::settings_dialog_tool
