@@ -10,7 +10,7 @@
 #include "code_editor/editor_paint.h"
 #include "editor/main_view/keymap_shortcuts.h"
 #include "code_editor/state_json.h"
-#include "editor/store/code_host.h"
+#include "editor/store/code_tabs.h"
 #include "editor/main_view/dialog_layer.h"
 #include "editor/project/buses.h"
 #include "editor/project/data_resources.h"

@@ -24,7 +24,7 @@
 #include "editor/store/msg.h"
 #include "engine/formats/text_forms.h"
 #include "editor/settings/recent_projects.h"
-#include "editor/store/code_host.h"
+#include "editor/store/code_tabs.h"
 #include "editor/store/selection.h"
 #include "editor/shell/startup.h"
 #include "editor/store/state.h"

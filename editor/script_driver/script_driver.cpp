@@ -10,7 +10,7 @@
 
 #include "base/text_lines.h"
 #include "base/whole_file.h"
-#include "editor/store/code_host.h"
+#include "editor/code_tabs/model/code_host.h"
 #include "editor/store/console_log.h"
 #include "editor/store/project_trust.h"
 #include "editor/session/context_menu.h"

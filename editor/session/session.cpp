@@ -17,7 +17,7 @@
 #include "editor/build_run/toolchain.h"
 #include "editor/export_run/export_runner.h"
 #include "editor/ldtk/ldtk_thumbnail.h"
-#include "editor/store/code_host.h"
+#include "editor/store/code_tabs.h"
 #include "editor/store/project_settings_work.h"
 #include "editor/store/project_trust.h"
 #include "editor/store/browser_rows.h"
