@@ -1,5 +1,5 @@
 // The language server's UI-script commands and checks.
-#include "editor/script_driver/script_code_language.h"
+#include "editor/code_tabs/checks/code_language_checks.h"
 
 #include <dirent.h>
 #include <signal.h>
