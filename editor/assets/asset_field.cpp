@@ -4,7 +4,7 @@
 #include "editor/assets/asset_paths.h"
 #include "editor/project/data_resources.h"
 #include "editor/project/script_struct.h"
-#include "editor/store/code_host.h"
+#include "editor/code_tabs/model/code_host.h"
 #include "editor/store/script_fields.h"
 
 namespace ambervane_editor {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "editor/gpu/shared_gpu.h"
-#include "editor/store/code_host.h"
+#include "editor/code_tabs/model/code_host.h"
 #include "engine/render/renderer.h"
 #include "orvel/render/image_cache.h"
 #include "orvel/render/renderer.h"

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "editor/store/code_host.h"
+#include "editor/code_tabs/model/code_host.h"
 #include "engine/core/log.h"
 #include "engine/render/renderer.h"
 #include "orvel/render/image_cache.h"

@@ -11,7 +11,6 @@
 
 #include <fmt/format.h>
 
-#include "editor/store/code_host.h"
 #include "editor/store/console_log.h"
 #include "editor/store/outside_open.h"
 #include "editor/store/scene_queries.h"

@@ -12,7 +12,7 @@
 #include "editor/project/node_scripts.h"
 #include "editor/project/project_paths.h"
 #include "editor/project/script_struct.h"
-#include "editor/store/code_host.h"
+#include "editor/store/code_tabs.h"
 #include "editor/store/console_log.h"
 #include "editor/store/msg.h"
 #include "editor/store/script_fields.h"

@@ -14,7 +14,6 @@
 #include "base/whole_file.h"
 #include "editor/project/script_files.h"
 #include "editor/store/outside_open.h"
-#include "editor/store/code_host.h"
 #include "editor/store/browser_rows.h"
 #include "editor/store/console_log.h"
 #include "editor/store/project_trust.h"

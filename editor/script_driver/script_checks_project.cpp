@@ -1,21 +1,17 @@
 // Script checks on the project's resources and settings (assets, animation
 // sets, data resources, themes, materials, buses, input actions, players,
 // Steam, exports, the grid, guides), the applied editor settings and keymap,
-// the code tabs, the dialogs and the jobs that run in the background.
+// the dialogs and the jobs that run in the background.
 #include <fmt/format.h>
 #include <algorithm>
 #include <filesystem>
 
 #include "base/whole_file.h"
-#include "code_editor/editor_paint.h"
 #include "editor/main_view/keymap_shortcuts.h"
-#include "code_editor/state_json.h"
-#include "editor/store/code_host.h"
 #include "editor/main_view/dialog_layer.h"
 #include "editor/project/buses.h"
 #include "editor/project/data_resources.h"
 #include "editor/script_driver/script_check_kit.h"
-#include "editor/script_driver/script_code_language.h"
 #include "editor/settings/keymap.h"
 #include "editor/settings/recent_projects.h"
 #include "engine/core/input.h"
@@ -155,116 +151,6 @@ Outcome chord(const CheckCtx& c) {
   if (!ambervane::Enum_FromName(field, a)) return Check_Fail("unknown action '" + field + "'");
   std::string v = Keymap_FormatChords(c.s.settings.keymap[size_t(a)]);
   return Check_FieldValue(rest, v.empty() ? "-" : v);
-}
-
-const CodeTab* activeCodeTab(const State& s) {
-  return s.code.active >= 1 && s.code.active <= int64_t(s.code.tabs.size()) ? &s.code.tabs[size_t(s.code.active - 1)]
-                                                                            : nullptr;
-}
-
-// The shown code tab's text with line feeds and tabs written as \n and \t.
-std::string shownCodeText(const State& s) {
-  const CodeHostTab* t = CodeHost_Shown(s);
-  if (!t) return "no code tab shown";
-  std::string out;
-  for (char ch : code_editor::buffer_to_string(t->editor.buffer))
-    out += ch == '\n' ? std::string("\\n") : ch == '\t' ? std::string("\\t") : std::string(1, ch);
-  return out;
-}
-
-// The pixels of a code tab's last picture that differ from its editor's
-// background in red, green or blue: text, gutter and caret drawn on it.
-// A script line's text with \t and \n turned into a tab and a line break.
-std::string unescapeTabsAndBreaks(std::string_view text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\\' && i + 1 < text.size() && (text[i + 1] == 'n' || text[i + 1] == 't')) {
-      out += text[++i] == 'n' ? '\n' : '\t';
-      continue;
-    }
-    out += text[i];
-  }
-  return out;
-}
-
-// "true|false TEXT": whether the shown code holds the text; a bare TEXT
-// must be there. TEXT writes a tab \t and a line break \n.
-Outcome codeContains(const CheckCtx& c) {
-  const CodeHostTab* t = CodeHost_Shown(c.s);
-  std::string_view want = c.expected, wantWord = "true";
-  for (std::string_view word : {"true ", "false "})
-    if (want.starts_with(word)) {
-      wantWord = word.substr(0, word.size() - 1);
-      want = ambervane::Text_Trim(want.substr(word.size()));
-    }
-  bool found =
-      t && code_editor::buffer_to_string(t->editor.buffer).find(unescapeTabsAndBreaks(want)) != std::string::npos;
-  return {shownCodeText(c.s), (wantWord == "true") == found};
-}
-
-Outcome codeText(const CheckCtx& c) { return Check_Exact(c, shownCodeText(c.s)); }
-
-// "LINE COLUMN" (or "LINE:COLUMN") of the primary caret, both counted from 1
-// (columns in bytes).
-Outcome codeCaret(const CheckCtx& c) {
-  const CodeHostTab* t = CodeHost_Shown(c.s);
-  if (!t) return Check_Fail("no code tab shown");
-  const code_editor::Pos p = t->editor.buffer.cursors.front().caret;
-  const char* between = c.expected.find(':') == std::string_view::npos ? " " : ":";
-  return Check_Exact(c, std::to_string(p.line + 1) + between + std::to_string(p.col + 1));
-}
-
-// "NAME TEXT": the code editor's own file NAME (keymap.json, theme.json)
-// beside the settings file holds the text; \n and \t in it stand for a line
-// break and a tab.
-Outcome codeConfigContains(const CheckCtx& c) {
-  auto [name, rest] = Check_FieldAndValue(c.expected);
-  if (name != "keymap.json" && name != "theme.json") return Check_Fail("expected keymap.json or theme.json");
-  std::string folder = CodeHost_ConfigFolder(c.s), text;
-  if (folder.empty()) return Check_Fail("no settings file");
-  std::string path = folder + "/" + std::string(name);
-  if (!ambervane::File_ReadWhole(path, text, uint64_t{4} << 20)) return Check_Fail("can't read '" + path + "'");
-  return {"not found", text.find(unescapeTabsAndBreaks(std::string(rest))) != std::string::npos};
-}
-
-// "FIELD VALUE" of the shown code editor: its references list, its status
-// message (contained), the code tabs' file dialog. A quoted value loses its
-// quotes; \n and \t in it stand for a line break and a tab.
-Outcome codeState(const CheckCtx& c) {
-  auto [field, rest] = Check_FieldAndValue(c.expected);
-  std::string want(rest);
-  if (want.size() > 1 && want.front() == '"' && want.back() == '"') want = want.substr(1, want.size() - 2);
-  std::string unescaped = unescapeTabsAndBreaks(want);
-  if (field == "dialog") {
-    const char* names[] = {"None", "Open", "Save_As"};
-    int64_t d = int64_t(c.s.code.dialog);
-    return Check_FieldValue(unescaped, d >= 0 && d < 3 ? names[d] : "None");
-  }
-  CodeHostTab* t = CodeHost_Shown(c.s);  // the snapshot is made by the editor itself
-  // Without an editor there is no state to read.
-  if (!t) return Check_Fail("no state");
-  const code_editor::lsp::Nav_State& nav = t->editor.lsp.nav;
-  if (field == "refs_open") return Check_FieldValue(unescaped, Check_Bool(nav.refs_open));
-  if (field == "refs") return Check_FieldValue(unescaped, count(nav.refs.size()));
-  if (field == "line_ending")
-    return Check_FieldValue(unescaped, std::string(code_editor::buffer_line_ending(t->editor.buffer)));
-  if (field == "status") {
-    std::string status(code_editor::editor_status_text(t->editor));
-    return {status, status.find(unescaped) != std::string::npos};
-  }
-  // Other fields are dotted paths into the editor's state snapshot
-  // ("window", "keymap_editor.selected_title").
-  std::string v;
-  if (!code_editor::state_json_value(code_editor::editor_state_json(t->editor), field, &v))
-    return Check_Fail("no state field '" + field + "'");
-  return Check_FieldValue(unescaped, v);
-}
-
-Outcome codeTabs(const CheckCtx& c) {
-  std::string files;
-  for (const CodeTab& t : c.s.code.tabs) files += (files.empty() ? "" : ", ") + t.path;
-  std::string n = count(c.s.code.tabs.size());
-  return {n + ": [" + files + "]", n == c.expected};
 }
 
 // "NAME FIELD VALUE...": a field of the first data resource of that name.
@@ -430,79 +316,6 @@ const CheckRow kProjectChecks[] = {
     {"bus", bus},
     {"bus_effect", busEffect},
     {"chord", chord},
-    {"code_tab",
-     [](const CheckCtx& c) {
-       const CodeTab* t = activeCodeTab(c.s);
-       return Check_Exact(c, t ? std::filesystem::path(t->path).filename().string() : std::string("none"));
-     }},
-    {"code_tabs", codeTabs},
-    {"code_dirty",
-     [](const CheckCtx& c) {
-       const CodeTab* t = activeCodeTab(c.s);
-       return Check_Exact(c, Check_Bool(t && (t->dirty || CodeHost_PathDirty(t->path))));
-     }},
-    {"code_contains", codeContains},
-    {"code_rendered",
-     [](const CheckCtx& c) {
-       const CodeHostTab* t = CodeHost_Shown(c.s);
-       CodeRenderStats stats = t ? CodeEditor_RenderStats(t->path) : CodeRenderStats{};
-       return Check_Exact(c, Check_Bool(stats.current && stats.painted > 500));
-     }},
-    // Which way the last code tab render went: the shared GPU renderer or the
-    // software surface.
-    {"code_render_path",
-     [](const CheckCtx& c) { return Check_Exact(c, codeHost.gpuUsed && codeHost.lastRenderTab ? "gpu" : "software"); }},
-    {"code_state", codeState},
-    {"code_config_contains", codeConfigContains},
-    {"code_lsp", Check_CodeLsp},
-    {"code_servers", Check_CodeServers},
-    {"code_completion_has", Check_CodeCompletionHas},
-    // The characters the shown code tab's last frame draws wrongly, read
-    // from the glyphs that frame put on the screen (on the GPU path and in
-    // software alike): hollow boxes where no font has the character, and
-    // glyphs that are not the character of the text at their cell.
-    {"code_missing_glyphs",
-     [](const CheckCtx& c) {
-       const CodeHostTab* t = CodeHost_Shown(c.s);
-       if (!t) return Outcome{"no code tab shown", false};
-       if (t->drawn.empty()) return Outcome{"nothing drawn", false};
-       const std::string wrong = code_editor::editor_misdrawn_text(t->editor, t->drawn);
-       return Check_Exact(c, wrong.empty() ? std::string("none") : wrong);
-     }},
-    {"code_lacks",
-     [](const CheckCtx& c) {
-       std::string text = shownCodeText(c.s);
-       return Outcome{text, text.find(c.expected) == std::string::npos};
-     }},
-    {"code_text", codeText},
-    {"code_caret", codeCaret},
-    {"code_lsp_status", Check_CodeLspStatus},
-    {"code_diagnostics", Check_CodeDiagnostics},
-    {"code_completion", Check_CodeCompletion},
-    {"code_completion_selected", Check_CodeCompletionSelected},
-    {"code_signature", Check_CodeSignature},
-    {"code_tooltip", Check_CodeTooltip},
-    {"code_actions", Check_CodeActions},
-    {"code_problems", Check_CodeProblems},
-    {"code_references", Check_CodeReferences},
-    {"code_server_processes", Check_CodeServerProcesses},
-    {"code_peek", Check_CodePeek},
-    {"code_hover", Check_CodeHover},
-    {"code_scroll", Check_CodeScroll},
-    {"code_completion_row", Check_CodeCompletionRow},
-    {"code_selection", Check_CodeSelection},
-    {"code_disk_conflict",
-     [](const CheckCtx& c) {
-       const CodeHostTab* t = CodeHost_Shown(c.s);
-       return Check_Exact(c, Check_Bool(t && t->diskConflict));
-     }},
-    {"code_focused", [](const CheckCtx& c) { return Check_Exact(c, Check_Bool(Keymap_CodeEditorFocused(c.ctx))); }},
-    {"code_close_dialog", [](const CheckCtx& c) { return Check_Exact(c, Check_OpenClosed(c.s.code.closeDialog)); }},
-    {"code_cursors",
-     [](const CheckCtx& c) {
-       const CodeHostTab* t = CodeHost_Shown(c.s);
-       return Check_Exact(c, t ? std::to_string(t->editor.buffer.cursors.size()) : std::string("none"));
-     }},
     {"data_count", [](const CheckCtx& c) { return Check_Exact(c, count(c.s.project.data.size())); }},
     {"inspector_data",
      [](const CheckCtx& c) {

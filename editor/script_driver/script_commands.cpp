@@ -24,7 +24,6 @@
 #include "editor/store/msg.h"
 #include "engine/formats/text_forms.h"
 #include "editor/settings/recent_projects.h"
-#include "editor/store/code_host.h"
 #include "editor/store/selection.h"
 #include "editor/shell/startup.h"
 #include "editor/store/state.h"
@@ -34,7 +33,6 @@
 #include "editor/main_view/viewport_view.h"
 #include "editor/project/project_paths.h"
 #include "editor/project/scene_writer.h"
-#include "editor/script_driver/script_code_language.h"
 #include "editor/script_driver/script_driver.h"
 #include "editor/script_driver/script_gestures.h"
 #include "editor/script_driver/script_input.h"
@@ -656,8 +654,6 @@ bool sendMessage(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
     if (!integer()) return failed(bad);
     return queued(ctx, l, Msg_Make(Scene_Tab_Changed{n}));
   }
-  if (name == "Code_Open_Requested")
-    return queued(ctx, l, Msg_Make(Code_Open_Requested{Editor_ArgumentPath(value), 0, 0}));
   if (name == "Node_Script_Added") return queued(ctx, l, Msg_Make(Node_Script_Added{v}));
   if (name == "Material_Created") return queued(ctx, l, Msg_Make(Material_Created{value == "true"}));
   if (name == "Bottom_Tab") {
@@ -788,24 +784,6 @@ bool saveScreen(const ScriptLine& l) {
   return ok(l);
 }
 
-// "code_import_path SOURCE FILE": the shown code tab's keymap import (0 Zed,
-// 1 VS Code) reads FILE of the project instead of the usual place.
-bool codeImportPath(const State& s, const ScriptLine& l) {
-  auto [source, rel] = splitFirst(l.argText);
-  CodeHostTab* t = CodeHost_Shown(s);
-  if (!t || (source != "0" && source != "1")) return failed(l.line + ": expected a shown code tab, 0 or 1 and a file");
-  t->editor.import_paths[source == "1" ? 1 : 0] = projectTarget(s, std::string(rel));
-  return ok(l);
-}
-
-// Answers the file dialog a code tab asked for (recorded, not opened, while
-// a script runs) with a file of the project.
-bool codeDialogPick(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
-  if (s.code.dialog == CodeDialog::None) return failed(l.line + ": no dialog was asked for");
-  std::string path = codeAbsolutePath((std::filesystem::path(s.project.folder) / std::string(l.argText)).string());
-  return queued(ctx, l, Msg_Make(Code_Dialog_Picked{path, false, {path}}));
-}
-
 // A file's text as a script line gives it: \n, \t and \r stand for a line break,
 // a tab and a carriage return, \xHH for one byte (such as one that is not
 // UTF-8), which no script line can hold.
@@ -832,21 +810,6 @@ std::string scriptFileText(std::string_view raw) {
   for (size_t at = text.find("\\t"); at != std::string::npos; at = text.find("\\t", at + 1)) text.replace(at, 2, "\t");
   for (size_t at = text.find("\\r"); at != std::string::npos; at = text.find("\\r", at + 1)) text.replace(at, 2, "\r");
   return text;
-}
-
-// "write_code_config FILE TEXT": writes keymap.json or theme.json of the code
-// editor's folder beside the settings file, as a hand edit would; tabs read
-// it when they open or are shown again.
-bool writeCodeConfig(const State& s, const ScriptLine& l) {
-  auto [name, raw] = splitFirst(l.argText);
-  std::string folder = CodeHost_ConfigFolder(s);
-  if (name != "keymap.json" && name != "theme.json") return failed(l.line + ": expected keymap.json or theme.json");
-  if (folder.empty()) return failed(l.line + ": no settings file (use a '# settings:' line)");
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  std::string target = folder + "/" + std::string(name);
-  if (ambervane::File_WriteAtomic(target, scriptFileText(raw)) != 0) return failed(l.line + ": can't write " + target);
-  return ok(l);
 }
 
 // "set_clipboard TEXT": the text on the clipboard, as another program would
@@ -969,17 +932,6 @@ bool saveViewportRender(const ScriptLine& l) {
   return ok(l);
 }
 
-// The shown code tab's last picture (read back from the GPU target on that
-// path) as a PNG file.
-bool saveCodeRender(const State& s, const ScriptLine& l) {
-  const CodeHostTab* tab = CodeHost_Shown(s);
-  std::vector<uint8_t> px = tab ? CodeHost_RenderPixels(*tab) : std::vector<uint8_t>{};
-  if (px.empty()) return failed(l.line + ": not rendered");
-  std::string error = Script_SavePng(px, codeHost.renderSize[0], codeHost.renderSize[1], std::string(l.argText));
-  if (!error.empty()) return failed(l.line + ": " + error);
-  return ok(l);
-}
-
 // The current scene as the editor writes it, kept for the `scene_xml` check.
 bool keepSceneXml(const State& s, const ScriptLine& l) {
   const SceneDef* scene = State_CurrentScene(s);
@@ -1038,6 +990,8 @@ std::string Script_ContextRow(const State& s, orvel::Ctx<Msg>* ctx, std::string_
 bool Script_LineOk(const ScriptLine& l) { return ok(l); }
 bool Script_LineFailed(const std::string& message) { return failed(message); }
 bool Script_LineQueued(orvel::Ctx<Msg>* ctx, const ScriptLine& l, Msg m) { return queued(ctx, l, std::move(m)); }
+std::string Script_ProjectTarget(const State& s, std::string_view rel) { return projectTarget(s, rel); }
+std::string Script_FileText(std::string_view raw) { return scriptFileText(raw); }
 
 bool Script_RunCommand(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
   const std::string_view n = l.name;
@@ -1093,23 +1047,13 @@ bool Script_RunCommand(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l
   if (n == "open_archive") return openArchive(ctx, l);
   if (n == "write_project_file") return writeProjectFile(s, l);
   if (n == "set_clipboard") return setClipboard(l);
-  if (n == "write_code_config") return writeCodeConfig(s, l);
   if (n == "write_settings_file") return writeSettingsFile(s, l);
-  if (n == "code_import_path") return codeImportPath(s, l);
   if (n == "touch_project_file") return touchProjectFile(s, l);
   if (n == "remove_project_file") return removeProjectFile(s, l);
   if (n == "move_project_folder") return moveProjectFolder(s, l);
   if (n == "age_project_file") return ageProjectFile(s, l);
   if (n == "audio_device_added") return audioDeviceAdded(l);
-  {
-    bool done = false;
-    std::string why;
-    if (Script_CodeLanguageCommand(n, l.argText, &done, &why)) return done ? ok(l) : failed(l.line + ": " + why);
-    if (Script_CodeLanguageGesture(s, ctx, l, &done, &why)) return done ? ok(l) : failed(l.line + ": " + why);
-  }
   if (n == "copy_into_project") return copyIntoProject(s, l);
-  if (n == "save_code_render") return saveCodeRender(s, l);
-  if (n == "code_dialog_pick") return codeDialogPick(s, ctx, l);
   if (n == "save_viewport_render") return saveViewportRender(l);
   if (Script_IsViewportCommand(n)) return Script_RunViewportCommand(s, ctx, l);
   if (Script_IsToolCanvasCommand(n)) return Script_RunToolCanvasCommand(s, ctx, l);

@@ -50,5 +50,11 @@ std::string Script_ContextRow(const State& s, orvel::Ctx<Msg>* ctx, std::string_
 bool Script_LineOk(const ScriptLine& l);
 bool Script_LineFailed(const std::string& message);
 bool Script_LineQueued(orvel::Ctx<Msg>* ctx, const ScriptLine& l, Msg m);
+// For the tools' commands too: the path of a file of the project (empty
+// without a project, or when the path leaves its folder), and a file's text
+// as a script line writes it (\n, \t, \r and \xHH stand for what no line
+// can hold).
+std::string Script_ProjectTarget(const State& s, std::string_view rel);
+std::string Script_FileText(std::string_view raw);
 
 }  // namespace ambervane_editor

@@ -10,18 +10,18 @@
 
 #include "base/text_lines.h"
 #include "base/whole_file.h"
-#include "editor/store/code_host.h"
+#include "editor/code_tabs/model/code_host.h"
 #include "editor/store/console_log.h"
 #include "editor/store/project_trust.h"
 #include "editor/session/context_menu.h"
 #include "editor/store/msg.h"
 #include "engine/formats/text_forms.h"
 #include "editor/store/state.h"
-#include "editor/script_driver/script_code_language.h"
 #include "editor/script_driver/script_commands.h"
 #include "editor/script_driver/script_input.h"
 #include "editor/script_driver/script_keyboard.h"
 #include "editor/script_driver/script_render.h"
+#include "editor/script_driver/tool_checks.h"
 #include "orvel/platform/platform.h"
 #include "orvel/widgets/text_input.h"
 
@@ -126,12 +126,9 @@ bool pollWaitUntil(const State& s, orvel::Ctx<Msg>* ctx) {
     driver.waitUntil.clear();
     return true;
   }
-  if (driver.waitUntil.starts_with("code_completion_has") && now - driver.lastNudge > 3'000'000'000) {
-    // A server still starting answers an early request with nothing: ask
-    // the shown code tab for completion again.
-    driver.lastNudge = now;
-    Script_AskCompletion(s);
-  }
+  if (now - driver.lastNudge > 3'000'000'000)
+    for (const ToolChecks* tool : Tool_Checks())
+      if (tool->nudge && tool->nudge(s, driver.waitUntil)) driver.lastNudge = now;
   if (now - (driver.deadline - driver.timeout) > kQuickWaitNs) rest(kWaitRestNs);
   return false;
 }

@@ -44,6 +44,11 @@ struct ToolChecks {
   std::span<const ToolCommandRow> commands;
   std::span<const ScriptSendRow> sends;
   std::span<const ScriptPictureRow> pictures = {};
+  // While a wait_until line waits on `check` (the check's name and what
+  // follows it), every few seconds: asks again for what the check waits on
+  // when it is one of the tool's (a server still starting answers an early
+  // request with nothing), true when it asked. Null: its checks only read.
+  bool (*nudge)(const State& s, std::string_view check) = nullptr;
 };
 
 // Every tool's record, in tool name order.

@@ -15,7 +15,7 @@
 #include "editor/archive/project_archive.h"
 #include "editor/build_run/toolchain.h"
 #include "editor/export_run/export_runner.h"
-#include "editor/store/code_host.h"
+#include "editor/store/code_tabs.h"
 #include "editor/store/project_trust.h"
 #include "editor/store/browser_rows.h"
 #include "editor/store/console_log.h"

@@ -15,7 +15,7 @@
 #include "editor/session/history.h"
 #include "editor/session/scene_actions.h"
 #include "editor/session/scene_tabs.h"
-#include "editor/store/code_host.h"
+#include "editor/store/code_tabs.h"
 #include "editor/store/project_settings_work.h"
 #include "editor/store/selection.h"
 #include "editor/play/play_session.h"

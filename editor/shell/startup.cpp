@@ -16,7 +16,7 @@
 #include <mutex>
 
 #include "editor/store/audio_preview.h"
-#include "editor/store/code_host.h"
+#include "editor/code_tabs/model/code_host.h"
 #include "editor/viewport/component_thumbnail.h"
 #include "editor/build_run/child_process.h"
 #include "editor/build_run/toolchain.h"

@@ -9,7 +9,6 @@
 #include "editor/project/modified_mark.h"
 #include "editor/session/history.h"
 #include "editor/store/scene_queries.h"
-#include "editor/shader/update/shader_compile_pass.h"
 #include "editor/shell/dispatch.h"
 #include "editor/store/browser_rows.h"
 #include "editor/store/console_log.h"
@@ -327,9 +326,6 @@ Command update(State& s, const Msg& m) {
   if (kind != ChangeKind::None) History_Snapshot(before, s);
 
   Command cmd = applyMsg(s, m);
-  // Shader sources edited in a code tab, or in any program, compile within
-  // about a second while the code tabs tick.
-  if (Msg_Get<Code_Tick>(m)) Shaders_Watch(s);
   logDialogFailures(s);
 
   if (kind != ChangeKind::None && !keepsTimelinePreview(m)) s.timeline.preview = false;

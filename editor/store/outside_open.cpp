@@ -9,7 +9,7 @@
 
 #include "editor/build_run/toolchain.h"
 #include "editor/project/outside_editor.h"
-#include "editor/store/code_host.h"
+#include "editor/store/code_tabs.h"
 #include "editor/store/console_log.h"
 #include "editor/store/state.h"
 #include "orvel/core/command.h"

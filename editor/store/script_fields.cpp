@@ -4,7 +4,7 @@
 #include "editor/project/node_ops.h"
 #include "editor/project/node_scripts.h"
 #include "editor/project/script_struct.h"
-#include "editor/store/code_host.h"
+#include "editor/code_tabs/model/code_host.h"
 #include "editor/store/selection.h"
 #include "engine/records/enum_names.h"
 

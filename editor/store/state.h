@@ -14,6 +14,7 @@
 
 #include "editor/animation/state.h"
 #include "editor/build_run/export_run.h"
+#include "editor/code_tabs/state.h"
 #include "editor/dialogue/state.h"
 #include "editor/git/state.h"
 #include "editor/mixer/state.h"
@@ -247,12 +248,6 @@ struct Subtree {
   std::vector<NodeDef> nodes;
 };
 
-// A script open in the centre area (the code editor fills in the rest).
-struct CodeTab {
-  std::string path;
-  bool dirty = false;
-};
-
 // What the unsaved-changes prompt waits to do. Open_Folder opens the
 // folder just chosen in the folder dialog or unpacked from an archive.
 // Export (behind the prompt about files changed on disk only) goes on with
@@ -375,17 +370,6 @@ struct SessionState {
   SessionAction discardedFor = SessionAction::None;
   ChangeMark discarded;
   NewProjectDialog newProject;
-};
-
-// Code tabs: index + 1 of the tab shown in the centre, 0 for the scene view.
-struct CodeTabsState {
-  std::vector<CodeTab> tabs;
-  int64_t active = 0;
-  bool focusRequest = false;  // the next frame gives the code editor the keyboard
-  bool tickPending = false;   // a delayed Code_Tick is on its way
-  CodeDialog dialog{};        // the file dialog open for the code tabs
-  bool closeDialog = false;   // "Save changes to ...?" of a dirty tab is shown
-  int64_t closePending = 0;   // the tab that question is about
 };
 
 // The toolchain installers.
@@ -574,15 +558,9 @@ struct State {
   size_t logReveal = 0;
 };
 
-// True when the code tab of this path holds unsaved edits (code_host.cpp).
-bool CodeHost_PathDirty(const std::string& path);
-
 // The project counts as modified (Quit, New and Open ask first).
 inline bool State_Modified(const State& s) {
-  if (s.editVersion != s.savedVersion || s.changedOutsideHistory) return true;
-  for (const CodeTab& t : s.code.tabs)
-    if (t.dirty || CodeHost_PathDirty(t.path)) return true;
-  return false;
+  return s.editVersion != s.savedVersion || s.changedOutsideHistory || CodeTabs_Modified(s.code);
 }
 
 }  // namespace ambervane_editor

@@ -28,6 +28,10 @@ struct ToolUpdate {
   // After every message, once the editors follow the selection: keeps the
   // tool's own state pointed at things that exist. Null: nothing to keep.
   void (*afterMessage)(State& s);
+  // On the editor's periodic tick (about ten times a second while a code tab
+  // is open, after the tab's own tick): the tool looks at what other programs
+  // may have changed (shader sources, say). Null: nothing to look at.
+  void (*ticked)(State& s) = nullptr;
   // When a project was opened (or the same one read again), and when it was
   // saved: the tool forgets what belonged to the project before, or notes
   // that its files may have changed. Null: nothing to do.

@@ -19,7 +19,7 @@
 
 #include "base/heap_trim.h"
 #include "editor/project/xml_writer.h"
-#include "editor/store/code_host.h"
+#include "editor/code_tabs/model/code_host.h"
 #include "editor/viewport/preview_data.h"
 #include "editor/viewport/scene_signature.h"
 #include "engine/core/game.h"

@@ -10,7 +10,7 @@
 #include <cmath>
 
 #include "editor/store/audio_preview.h"
-#include "editor/store/code_host.h"
+#include "editor/store/code_tabs.h"
 #include "editor/store/console_log.h"
 #include "editor/store/project_settings_work.h"
 #include "editor/store/tool_handlers.h"

@@ -14,7 +14,7 @@
 #include "code_editor/paint_surface.h"
 #include "editor/gpu/code_link.h"
 #include "editor/gpu/shared_gpu.h"
-#include "editor/store/code_host.h"
+#include "editor/code_tabs/model/code_host.h"
 #include "orvel/render/image_cache.h"
 #include "orvel/render/renderer.h"
 #include "support/vulkan.h"

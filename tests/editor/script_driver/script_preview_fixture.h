@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "editor/script_driver/script_driver.h"
-#include "editor/store/code_host.h"
+#include "editor/code_tabs/model/code_host.h"
 #include "support/editor/preview_fixture.h"
 
 namespace preview_test {

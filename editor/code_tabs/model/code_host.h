@@ -1,8 +1,9 @@
 // The code tabs' host: one record per open script (its code editor, its
 // software surface, what is known of its file on disk), the shared code
-// font, and the operations other tools use to open, save, read and change
-// open scripts by path. The State keeps only the paths (s.code.tabs) and
-// which one is shown; the two are matched by path.
+// font, and the operations on open scripts by path: saving, reloading,
+// reading and changing them. The State keeps only the paths (s.code.tabs)
+// and which one is shown; the two are matched by path (the tabs as the
+// State sees them: editor/store/code_tabs.h).
 #pragma once
 
 #include <cstdint>
@@ -16,7 +17,6 @@
 #include "code_editor/editor.h"
 #include "code_editor/lsp/script_watch.h"
 #include "code_editor/paint_surface.h"
-#include "editor/store/state.h"
 
 namespace ambervane_editor {
 
@@ -96,9 +96,6 @@ struct CodeHost {
 extern CodeHost codeHost;
 
 CodeHostTab* CodeHost_Find(std::string_view path);
-// The folder of the code editor's keymap.json and theme.json, beside the
-// settings file; empty without a settings file.
-std::string CodeHost_ConfigFolder(const State& s);
 // The pixels of the tab's last render (R, G, B, A rows of renderSize): its
 // surface in software, a read-back of the target on the GPU path (only while
 // the target holds this tab); empty when there are none.
@@ -112,43 +109,20 @@ struct CodeRenderStats {
   int64_t painted = 0;
 };
 CodeRenderStats CodeEditor_RenderStats(std::string_view path);
-// The tab shown in the centre area, if any.
-CodeHostTab* CodeHost_Shown(const State& s);
 std::string codeAbsolutePath(const std::string& path);
 int64_t CodeFile_Mtime(const std::string& path);
 
-// Opens (or shows) a script; `line` is 1-based, 0 keeps the caret. False
-// when the file could not be opened (the console says why).
-bool CodeTabs_Open(State& s, const std::string& path, int64_t line);
-void CodeTabs_Close(State& s, int64_t index);
-// Starts the language server for the open tabs when none runs (the project
-// was trusted since they opened).
-void CodeTabs_StartLanguageServer(State& s);
-// Stops the language server the code tabs share and starts it again from
-// the settings as they are now (its path changed, or it was off): every
-// open tab's document opens on the new one.
-void CodeTabs_RestartLanguageServer(State& s);
 void CodeEditor_Close(const std::string& path);
 // Every open code editor (the shutdown hook): the language server ends with
 // the last one.
 void CodeEditor_CloseAll();
-// Closes every tab without asking (after the unsaved-changes prompt).
-void CodeTabs_CloseAll(State& s);
-bool CodeTabs_AnyDirty(const State& s);
 bool CodeHost_PathDirty(const std::string& path);
-// Where the unsaved changes stand (the code tabs' texts included).
-ChangeMark State_ChangeMark(const State& s);
 
 // Saving: empty on success or when there was nothing to write, else the
 // error text. A file changed on disk since the tab last read or wrote it is
 // not overwritten: the tab shows the conflict and the save says so.
 std::string CodeEditor_Save(const std::string& path);
 std::string CodeEditor_SaveAs(const std::string& oldPath, const std::string& newPath);
-// Saves one tab of the project and says so in the console; false when it
-// failed. A file whose project path a link takes outside the project folder
-// is not written (the editor writes nothing through such links).
-bool CodeTabs_Save(State& s, const std::string& path);
-bool CodeTabs_SaveAll(State& s);
 // Reads the file again keeping the caret's line and byte column.
 void CodeTab_Reload(CodeHostTab& tab);
 // The on-disk check of a shown tab: true when it reloaded a clean buffer.
@@ -163,13 +137,10 @@ void CodeEditor_GotoLine(const std::string& path, int64_t line, int64_t col);
 
 std::string CodeTab_FileName(std::string_view path);
 
-// The language server: moves it to the shown tab, ticks it and tells it of
-// scripts changed outside; returns a file position the editor asked to
-// jump to in another file (path empty when none).
-struct CodeJump {
-  std::string path;
-  int64_t line = 0, character = 0;
-};
-CodeJump CodeTab_LanguageFrame(State& s, CodeHostTab& tab);
+// Opens the shared code font at its size once; false when there is none
+// (no code tab can open then).
+bool CodeHost_OpenFont();
+// Puts the editor's primary caret at a line and byte column, clamped.
+void CodeTab_PlaceCaret(code_editor::Editor& e, int64_t line, int64_t col);
 
 }  // namespace ambervane_editor

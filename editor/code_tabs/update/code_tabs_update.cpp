@@ -1,12 +1,14 @@
 // The code tabs' messages: selecting and closing tabs (asking first when a
 // tab has unsaved edits), saving, the file dialogs, answers to a file that
-// changed on disk, and the periodic code tick.
+// changed on disk, and the periodic code tick (which ticks the other tools
+// too).
 #include <filesystem>
 
 #include "editor/project/project_paths.h"
-#include "editor/store/code_host.h"
+#include "editor/store/code_tabs.h"
 #include "editor/store/console_log.h"
 #include "editor/store/tool_handlers.h"
+#include "editor/store/tool_updates.h"
 #include "orvel/services/file_commands.h"
 
 namespace ambervane_editor {
@@ -157,7 +159,10 @@ Command CodeTabs_Update(State& s, const CodeTabsFamily& m) {
                                    [&](const Code_Dialog_Picked& x) { return dialogPicked(s, x); },
                                    [&](const Code_Tick&) -> Command {
                                      s.code.tickPending = false;
-                                     return languageTick(s);
+                                     Command cmd = languageTick(s);
+                                     for (const ToolUpdate* tool : Tool_Updates())
+                                       if (tool->ticked) tool->ticked(s);
+                                     return cmd;
                                    },
                                    [&](const Code_Focused&) -> Command {
                                      s.code.focusRequest = false;

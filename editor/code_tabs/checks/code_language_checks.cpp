@@ -1,5 +1,5 @@
 // The language server's UI-script commands and checks.
-#include "editor/script_driver/script_code_language.h"
+#include "editor/code_tabs/checks/code_language_checks.h"
 
 #include <dirent.h>
 #include <signal.h>
@@ -18,7 +18,7 @@
 #include "editor/script_driver/script_driver.h"
 #include "editor/script_driver/script_gestures.h"
 #include "editor/script_driver/script_input.h"
-#include "editor/store/code_host.h"
+#include "editor/store/code_tabs.h"
 #include "orvel/render/renderer.h"
 
 namespace ambervane_editor {

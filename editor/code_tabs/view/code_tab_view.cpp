@@ -19,7 +19,7 @@
 #include "editor/main_view/keymap_shortcuts.h"
 #include "editor/main_view/panel_chrome.h"
 #include "editor/main_view/viewport_view.h"
-#include "editor/store/code_host.h"
+#include "editor/code_tabs/model/code_host.h"
 #include "orvel/core/temp_arena.h"
 #include "orvel/render/image_cache.h"
 #include "orvel/render/renderer.h"
