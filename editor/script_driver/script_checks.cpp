@@ -912,10 +912,8 @@ namespace {
 // The tables runCheck asks in turn, the driver's own then the tools'; the
 // first row of a name answers.
 std::vector<std::span<const CheckRow>> checkTables() {
-  std::vector<std::span<const CheckRow>> tables = {std::span<const CheckRow>(kChecks),
-                                                   Script_NodeChecks(),
-                                                   Script_ProjectChecks(),
-                                                   Script_PlayChecks(),
+  std::vector<std::span<const CheckRow>> tables = {std::span<const CheckRow>(kChecks), Script_NodeChecks(),
+                                                   Script_ProjectChecks(), Script_PlayChecks(),
                                                    Script_KeyboardChecks()};
   for (const ToolChecks* tool : Tool_Checks()) tables.push_back(tool->checks);
   return tables;
@@ -925,11 +923,9 @@ std::vector<std::span<const CheckRow>> checkTables() {
 
 std::vector<CheckGroup> Script_CheckGroups() {
   // Titles in the order of checkTables().
-  static constexpr std::string_view kTitles[] = {"The scene, the viewport, the panels and the logs",
-                                                 "The selected node",
-                                                 "The project, its resources, settings and dialogs",
-                                                 "The play session and the Live tab",
-                                                 "What the keyboard ran"};
+  static constexpr std::string_view kTitles[] = {
+      "The scene, the viewport, the panels and the logs", "The selected node",
+      "The project, its resources, settings and dialogs", "The play session and the Live tab", "What the keyboard ran"};
   const std::vector<std::span<const CheckRow>> tables = checkTables();
   std::vector<CheckGroup> groups;
   for (size_t i = 0; i < tables.size(); ++i) {
