@@ -1,5 +1,5 @@
-// The tools' hooks on the project's life and on a file being imported, run
-// in tool order.
+// The tools' hooks on the project's life, on a file being imported, on the
+// code tabs' tick and on the editor's shutdown, run in tool order.
 #include "editor/store/tool_updates.h"
 
 namespace ambervane_editor {
@@ -17,6 +17,16 @@ void Tool_ProjectSaved(State& s) {
 void Tool_MakeDerived(State& s) {
   for (const ToolUpdate* tool : Tool_Updates())
     if (tool->makeDerived) tool->makeDerived(s);
+}
+
+void Tool_Shutdown() {
+  for (const ToolUpdate* tool : Tool_Updates())
+    if (tool->shutdown) tool->shutdown();
+}
+
+void Tool_Watch(State& s) {
+  for (const ToolUpdate* tool : Tool_Updates())
+    if (tool->watch) tool->watch(s);
 }
 
 bool Tool_OfferImport(State& s, const std::string& path) {

@@ -13,6 +13,16 @@
 
 namespace ambervane_editor {
 
+// What a message moved, for the tools that follow the user's choice:
+// whether a browser row was chosen (perhaps the one already selected), with
+// the asset it names (null: no asset row), and whether the primary node
+// changed or was clicked again.
+struct SelectionMoved {
+  bool browserChosen;
+  const AssetDef* asset;
+  bool primaryMoved;
+};
+
 struct ToolUpdate {
   // The tab the tool shows in the bottom panel, and what showing it starts
   // (null: nothing).
@@ -28,6 +38,10 @@ struct ToolUpdate {
   // After every message, once the editors follow the selection: keeps the
   // tool's own state pointed at things that exist. Null: nothing to keep.
   void (*afterMessage)(State& s);
+  // After every message, just before afterMessage: the tool follows what
+  // the user chose (the dialogue chosen in the browser opens in its tab; a
+  // bus gives the inspector back). Null: it follows nothing.
+  void (*selectionMoved)(State& s, const SelectionMoved& m) = nullptr;
   // When a project was opened (or the same one read again), and when it was
   // saved: the tool forgets what belonged to the project before, or notes
   // that its files may have changed. Null: nothing to do.
@@ -46,12 +60,23 @@ struct ToolUpdate {
   // Offered a file being imported before the editor's own importers: true
   // when the tool took it. Null: it imports nothing.
   bool (*offerImport)(State& s, const std::string& path);
+  // When the editor shuts down, before the preview and the audio close: the
+  // tool stops what it runs and closes what it holds (the plugins' builds
+  // and libraries). Null: nothing to close.
+  void (*shutdown)() = nullptr;
+  // On every tick of the code tabs: the tool looks at the files
+  // it watches for edits made outside (the shader sources, once a second).
+  // Null: it watches nothing.
+  void (*watch)(State& s) = nullptr;
 };
 
 // Runs every tool's projectOpened, projectSaved, or makeDerived, hook.
 void Tool_ProjectOpened(State& s);
 void Tool_ProjectSaved(State& s);
 void Tool_MakeDerived(State& s);
+// Runs every tool's shutdown, or watch, hook.
+void Tool_Shutdown();
+void Tool_Watch(State& s);
 // Offers a file being imported to each tool in turn, the first taker
 // winning: true when one took it.
 bool Tool_OfferImport(State& s, const std::string& path);
