@@ -17,4 +17,10 @@ const ToolView* Tool_ViewOfGraph(GraphKind g) {
   return nullptr;
 }
 
+const ToolView* Tool_ViewOfAsset(AssetKind k) {
+  for (const ToolView* v : Tool_Views())
+    if (v->preview && std::ranges::find(v->previewKinds, k) != v->previewKinds.end()) return v;
+  return nullptr;
+}
+
 }  // namespace ambervane_editor

@@ -1,11 +1,13 @@
 // What each tool folder's view part registers (its view/tool_view.cpp): its
 // bottom tab (the tab's tooltip and body), its item in the status bar, its
-// context menu, its dialogs and the messages a frame sends for it. The list is generated
+// context menu, its dialogs, the messages a frame sends for it, its
+// assets' previews and its viewport gestures. The list is generated
 // from the tool folders (editor/CMakeLists.txt), in name order; a field a tool
 // has nothing for stays null.
 #pragma once
 
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -26,6 +28,17 @@ struct ToolDialog {
   orvel::View (*view)(const State& s, orvel::Ctx<Msg>* ctx, DialogLayer layer);
 };
 
+// The viewport's pointer in a frame, as a tool that takes the viewport's
+// input sees it: the world point under it, whether it is over the canvas
+// (no overlay above) and whether it moved since the last frame.
+struct ViewportPointer {
+  Vec2 world;
+  bool over = false, moved = false;
+};
+// What a tool did with the viewport's input of a frame: left it to the
+// viewport's own gestures, took it, or took it with the wheel still zooming.
+enum class ViewportTaken { No, Yes, Hovering };
+
 struct ToolView {
   BottomTab tab;
   // The tab's tooltip: a short line on what it shows.
@@ -41,6 +54,17 @@ struct ToolView {
   void (*menuItems)(const State& s, const Ctx_Graph& t, std::vector<menu_rows::Item>& out);
   // Its dialogs, which lie above the editor's own in this order.
   std::span<const ToolDialog> dialogs;
+  // The preview pane's body for a selected asset of a kind in
+  // `previewKinds` (`path`: its file in the project folder). Empty: the
+  // tool previews no assets.
+  std::span<const AssetKind> previewKinds = {};
+  orvel::View (*preview)(orvel::Ctx<Msg>* ctx, const State& s, const AssetDef& a, const std::string& path) = nullptr;
+  // The viewport's pointer input, offered to the tools before the viewport's
+  // own gestures (the Tiles tab painting a TileMap); and the cells the
+  // viewport outlines under the pointer for it (false: none), as world
+  // corners. Null: the tool takes no viewport input.
+  ViewportTaken (*viewportInput)(orvel::Ctx<Msg>* ctx, const State& s, const ViewportPointer& p) = nullptr;
+  bool (*viewportCells)(const State& s, Vec2* a, Vec2* b) = nullptr;
 };
 
 // Every tool's record, in tool name order.
@@ -49,5 +73,7 @@ std::span<const ToolView* const> Tool_Views();
 const ToolView* Tool_ViewOfTab(BottomTab tab);
 // The record of the tool whose context menu a graph target of `g` opens.
 const ToolView* Tool_ViewOfGraph(GraphKind g);
+// The record of the tool that previews assets of kind `k`, null when none.
+const ToolView* Tool_ViewOfAsset(AssetKind k);
 
 }  // namespace ambervane_editor

@@ -1,7 +1,8 @@
-// What the Dialogue tool shows: its bottom tab and the menus of its graph
-// and its steps.
+// What the Dialogue tool shows: its bottom tab, the menus of its graph and
+// its steps, and its assets' preview.
 #include "editor/dialogue/view/dialogue_menus.h"
 #include "editor/dialogue/view/dialogue_panel.h"
+#include "editor/dialogue/view/dialogue_preview.h"
 #include "editor/main_view/tool_views.h"
 
 namespace ambervane_editor::dialogue_tool {
@@ -9,6 +10,7 @@ namespace ambervane_editor::dialogue_tool {
 namespace {
 
 constexpr GraphKind kMenuGraphs[] = {GraphKind::Dialogue, GraphKind::Dialogue_Step};
+constexpr AssetKind kPreviewKinds[] = {AssetKind::Dialogue};
 
 }  // namespace
 
@@ -19,6 +21,8 @@ constinit const ToolView kToolView{
     .panel = DialoguePanel,
     .menuGraphs = kMenuGraphs,
     .menuItems = ContextMenu_DialogueItems,
+    .previewKinds = kPreviewKinds,
+    .preview = DialoguePreview,
 };
 
 }  // namespace ambervane_editor::dialogue_tool
