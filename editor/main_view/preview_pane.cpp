@@ -103,7 +103,7 @@ View assetBody(Ctx<Msg>* ctx, const State& s, int64_t index) {
   const AssetDef& a = s.project.assets[size_t(index)];
   const std::string joined = ambervane::JoinPath(s.project.folder, a.path);
   // A tool's assets (dialogues, shaders) by the tool's record.
-  if (const ToolView* tool = Tool_ViewOfAsset(a.kind)) return tool->preview(ctx, s, a, joined);
+  if (const ToolView* tool = Tool_ViewOfAsset(a.kind); tool && tool->preview) return tool->preview(ctx, s, a, joined);
   switch (a.kind) {
     case AssetKind::Image: return imageBody(ctx, s, a, index, joined);
     case AssetKind::Audio:

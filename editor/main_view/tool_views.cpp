@@ -19,7 +19,7 @@ const ToolView* Tool_ViewOfGraph(GraphKind g) {
 
 const ToolView* Tool_ViewOfAsset(AssetKind k) {
   for (const ToolView* v : Tool_Views())
-    if (v->preview && std::ranges::find(v->previewKinds, k) != v->previewKinds.end()) return v;
+    if (std::ranges::find(v->assetKinds, k) != v->assetKinds.end()) return v;
   return nullptr;
 }
 

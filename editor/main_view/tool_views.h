@@ -1,7 +1,7 @@
 // What each tool folder's view part registers (its view/tool_view.cpp): its
 // bottom tab (the tab's tooltip and body), its item in the status bar, its
 // context menu, its dialogs, the messages a frame sends for it, its
-// assets' previews and its viewport gestures. The list is generated
+// assets' previews and menu items and its viewport gestures. The list is generated
 // from the tool folders (editor/CMakeLists.txt), in name order; a field a tool
 // has nothing for stays null.
 #pragma once
@@ -26,6 +26,16 @@ struct State;
 struct ToolDialog {
   bool (*open)(const State& s);
   orvel::View (*view)(const State& s, orvel::Ctx<Msg>* ctx, DialogLayer layer);
+};
+
+// An asset a tool makes from the browser: its item in the browser's New
+// submenu (`name`, placed before the built-in item named `before`, or last
+// when that is empty) and in the menus of its folder and of its assets
+// (`item`), and the message that makes one.
+struct ToolNewAsset {
+  std::string_view name, item, before;
+  BrowserFolder folder;
+  Msg (*make)();
 };
 
 // The viewport's pointer in a frame, as a tool that takes the viewport's
@@ -54,11 +64,14 @@ struct ToolView {
   void (*menuItems)(const State& s, const Ctx_Graph& t, std::vector<menu_rows::Item>& out);
   // Its dialogs, which lie above the editor's own in this order.
   std::span<const ToolDialog> dialogs;
-  // The preview pane's body for a selected asset of a kind in
-  // `previewKinds` (`path`: its file in the project folder). Empty: the
-  // tool previews no assets.
-  std::span<const AssetKind> previewKinds = {};
+  // The kinds of asset the tool owns, and for a selected one the preview
+  // pane's body (`path`: its file in the project folder) and the items its
+  // context menu has before the New item (null: none).
+  std::span<const AssetKind> assetKinds = {};
   orvel::View (*preview)(orvel::Ctx<Msg>* ctx, const State& s, const AssetDef& a, const std::string& path) = nullptr;
+  void (*assetMenuItems)(const State& s, const AssetDef& a, std::vector<menu_rows::Item>& out) = nullptr;
+  // The asset the tool makes from the browser (null: none).
+  const ToolNewAsset* newAsset = nullptr;
   // The viewport's pointer input, offered to the tools before the viewport's
   // own gestures (the Tiles tab painting a TileMap); and the cells the
   // viewport outlines under the pointer for it (false: none), as world
@@ -73,7 +86,7 @@ std::span<const ToolView* const> Tool_Views();
 const ToolView* Tool_ViewOfTab(BottomTab tab);
 // The record of the tool whose context menu a graph target of `g` opens.
 const ToolView* Tool_ViewOfGraph(GraphKind g);
-// The record of the tool that previews assets of kind `k`, null when none.
+// The record of the tool that owns assets of kind `k`, null when none.
 const ToolView* Tool_ViewOfAsset(AssetKind k);
 
 }  // namespace ambervane_editor

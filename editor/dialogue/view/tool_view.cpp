@@ -1,5 +1,5 @@
 // What the Dialogue tool shows: its bottom tab, the menus of its graph and
-// its steps, and its assets' preview.
+// its steps, and its assets' preview and menu items.
 #include "editor/dialogue/view/dialogue_menus.h"
 #include "editor/dialogue/view/dialogue_panel.h"
 #include "editor/dialogue/view/dialogue_preview.h"
@@ -10,7 +10,16 @@ namespace ambervane_editor::dialogue_tool {
 namespace {
 
 constexpr GraphKind kMenuGraphs[] = {GraphKind::Dialogue, GraphKind::Dialogue_Step};
-constexpr AssetKind kPreviewKinds[] = {AssetKind::Dialogue};
+constexpr AssetKind kAssetKinds[] = {AssetKind::Dialogue};
+Msg newDialogue() { return Msg_Make(Dialogue_Created{}); }
+// The New submenu's Dialogue item comes last.
+constexpr ToolNewAsset kNewAsset{
+    .name = "Dialogue", .item = "New Dialogue", .folder = BrowserFolder::Dialogues, .make = newDialogue};
+
+// A dialogue's Edit shows it in the Dialogue tab.
+void assetMenuItems(const State&, const AssetDef&, std::vector<menu_rows::Item>& out) {
+  out.push_back(menu_rows::msgItem("Edit", Msg_Make(Bottom_Tab_Changed{int64_t(BottomTab::Dialogue)})));
+}
 
 }  // namespace
 
@@ -21,8 +30,10 @@ constinit const ToolView kToolView{
     .panel = DialoguePanel,
     .menuGraphs = kMenuGraphs,
     .menuItems = ContextMenu_DialogueItems,
-    .previewKinds = kPreviewKinds,
+    .assetKinds = kAssetKinds,
     .preview = DialoguePreview,
+    .assetMenuItems = assetMenuItems,
+    .newAsset = &kNewAsset,
 };
 
 }  // namespace ambervane_editor::dialogue_tool
