@@ -8,11 +8,10 @@
 
 #include "editor/store/kind_style.h"
 #include "editor/store/selection.h"
-#include "editor/inspector_view/plugin_rows.h"
 #include "editor/inspector_view/atlas_inspector.h"
 #include "editor/inspector_view/data_inspector.h"
 #include "editor/inspector_view/kind_rows.h"
-#include "editor/inspector_view/bus_effects_inspector.h"
+#include "editor/inspector_view/tool_inspectors.h"
 #include "editor/inspector_view/material_inspector.h"
 #include "editor/inspector_view/theme_inspector.h"
 #include "editor/inspector_view/number_field.h"
@@ -97,11 +96,17 @@ View Inspector_CommonRows(Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64
   return col(std::span<const View>(rows), th.spacing_sm, 0, 0, 0, Main_Align::Start, Cross_Align::Stretch);
 }
 
+const ToolInspector* Inspector_ChosenTool(const State& s) {
+  for (const ToolInspector* t : Tool_Inspectors())
+    if (t->chosen && t->chosen(s)) return t;
+  return nullptr;
+}
+
 InspectorChoice Inspector_Choose(const State& s) {
   const Project& p = s.project;
   auto names = [](int64_t i, size_t n) { return i >= 0 && i < int64_t(n); };
   if (names(s.theme.selection, p.themes.size())) return InspectorChoice::Theme;
-  if (names(s.mixer.bus, p.buses.size())) return InspectorChoice::Bus;
+  if (Inspector_ChosenTool(s)) return InspectorChoice::Tool;
   if (Project_FindAtlas(p, s.atlas.path) >= 0) return InspectorChoice::Atlas;
   if (names(s.material.selection, p.materials.size())) return InspectorChoice::Material;
   if (names(s.dataEdit.selection, p.data.size())) return InspectorChoice::Data;
@@ -127,12 +132,13 @@ View nodeInspector(Ctx<Msg>* ctx, const State& s, const InspectorWidths& w) {
     rows.push_back(View_Spacer{0});
   rows.push_back(Inspector_CommonRows(ctx, s, n, s.primaryNode, w));
   // The node type's and the scripts' sections, then the Events section; the
-  // plugins' rows come last.
+  // tools' node rows (the plugins') come last.
   Inspector_NodeTypeSection(ctx, s, n, s.primaryNode, w, rows);
   Inspector_ScriptFields(ctx, s, n, s.primaryNode, w, rows);
   Inspector_EventsSection(ctx, s, s.primaryNode, w, rows);
   Inspector_KindRows(ctx, s, n, s.primaryNode, w, rows);
-  Inspector_PluginRows(ctx, s, s.primaryNode, w.text, rows);
+  for (const ToolInspector* t : Tool_Inspectors())
+    if (t->nodeRows) t->nodeRows(ctx, s, s.primaryNode, w, rows);
   return col(std::span<const View>(rows), th.spacing_sm, 0, 0, 0, Main_Align::Start, Cross_Align::Stretch);
 }
 
@@ -188,7 +194,7 @@ View inspectorView(Ctx<Msg>* ctx, const State& s, float width) {
   View body;
   switch (choice) {
     case InspectorChoice::Theme: body = themeInspector(ctx, s, s.theme.selection, w); break;
-    case InspectorChoice::Bus: body = busEffectsInspector(ctx, s, s.mixer.bus, w); break;
+    case InspectorChoice::Tool: body = Inspector_ChosenTool(s)->inspector(ctx, s, w); break;
     case InspectorChoice::Atlas:
       body = atlasInspector(ctx, s, s.project.atlases[size_t(Project_FindAtlas(s.project, s.atlas.path))], w);
       break;

@@ -1,7 +1,7 @@
 // The inspector panel of the right column: which inspector the panel shows
-// (a UI theme, a bus's effects, an atlas, a physics material, a data
-// resource or the primary selected node), the node inspector's sections in
-// their order, and the scroll area that keeps a clicked control in view.
+// (a UI theme, a tool's own as a bus's effects, an atlas, a physics
+// material, a data resource or the primary selected node), the node
+// inspector's sections in their order, and the scroll area that keeps a clicked control in view.
 // Built each frame from the state; every edit leaves as a message.
 #pragma once
 
@@ -15,13 +15,18 @@
 
 namespace ambervane_editor {
 
+struct ToolInspector;
+
 // The fourteen common rows of the primary node, then a rule.
 orvel::View Inspector_CommonRows(orvel::Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64_t index,
                                  const InspectorWidths& w);
 
-// Which inspector the panel shows, first match wins.
-enum class InspectorChoice { Theme, Bus, Atlas, Material, Data, Node, None };
+// Which inspector the panel shows, first match wins: a tool's own (the
+// Mixer's bus effects) is the record Inspector_ChosenTool gives.
+enum class InspectorChoice { Theme, Tool, Atlas, Material, Data, Node, None };
 InspectorChoice Inspector_Choose(const State& s);
+// The first tool whose own inspector is chosen (tool_inspectors.h), or null.
+const ToolInspector* Inspector_ChosenTool(const State& s);
 
 // The panel's body for a sidebar `width` wide: the chosen inspector in the
 // "inspector-scroll" area, or the note that nothing is selected. The right

@@ -1,6 +1,6 @@
 // The kind block of the node inspector: the opening rule and caption, the
-// dispatch by kind, and the inline rows of sprites, animated sprites,
-// cameras, labels and menus.
+// dispatch by kind (to the tools' registered sections too), and the inline
+// rows of sprites, animated sprites, cameras, labels and menus.
 #include "editor/inspector_view/kind_rows.h"
 
 #include <optional>
@@ -13,7 +13,7 @@
 #include "editor/inspector_view/kind_section.h"
 #include "editor/inspector_view/ldtk_rows.h"
 #include "editor/inspector_view/skeleton_rows.h"
-#include "editor/inspector_view/tile_map_rows.h"
+#include "editor/inspector_view/tool_inspectors.h"
 #include "editor/project/animation_uses.h"
 #include "orvel/widgets/button.h"
 
@@ -140,7 +140,8 @@ void menuRows(Ctx<Msg>* ctx, const NodeDef& n, std::vector<View>& rows) {
 }
 
 // The section of a kind whose rows come from a kind section, or null. Each
-// kind section adds its kinds here, one case each.
+// of the inspector's own kind sections adds its kinds here, one case each;
+// the tools' sections come from their records.
 using KindSectionFn = void (*)(const KindSection&);
 KindSectionFn kindSection(K kind) {
   switch (kind) {
@@ -152,7 +153,6 @@ KindSectionFn kindSection(K kind) {
     case K::RayCast:
     case K::Joint: return physicsInspectorRows;
     case K::ParticleEmitter: return particleInspectorRows;
-    case K::TileMap: return tileMapInspectorRows;
     case K::LDtkLevel: return ldtkInspectorRows;
     case K::Panel:
     case K::Button:
@@ -171,19 +171,24 @@ KindSectionFn kindSection(K kind) {
     case K::NavAgent: return navInspectorRows;
     case K::VirtualJoystick:
     case K::TouchButton: return touchInspectorRows;
-    case K::AudioPlayer:
-    case K::AudioPlayer2D:
-    case K::MusicPlayer: return audioInspectorRows;
     case K::Animator: return animatorInspectorRows;
     case K::StateMachine: return stateMachineInspectorRows;
-    case K::DialogueBox: return dialogueBoxInspectorRows;
     case K::Skeleton2D:
     case K::Bone2D:
     case K::SkinnedMesh:
     case K::IKChain: return skeletonInspectorRows;
-    case K::ScreenEffect: return shaderInspectorRows;
-    default: return nullptr;
+    default: break;
   }
+  for (const ToolInspector* t : Tool_Inspectors())
+    for (K k : t->kinds)
+      if (k == kind) return t->kindRows;
+  return nullptr;
+}
+
+// The rows each tool closes the kind block with.
+void closingRows(const KindSection& k) {
+  for (const ToolInspector* t : Tool_Inspectors())
+    if (t->closingRows) t->closingRows(k);
 }
 
 }  // namespace
@@ -202,7 +207,7 @@ void Inspector_KindRows(Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64_t
     KindSection k{ctx, s, n, index, KindSection_ControlWidth(w), KindSection_WideWidth(th, w), rows};
     section(k);
     if (n.kind == K::CollisionShape) sliceShapeRows(k);
-    if (ShaderRows_After(n.kind)) shaderInspectorRows(k);
+    closingRows(k);
     return;
   }
   switch (n.kind) {
@@ -221,9 +226,8 @@ void Inspector_KindRows(Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64_t
       // rows of its own: the block shows only its caption.
       break;
   }
-  // The node shader rows close the block of most kinds.
-  if (ShaderRows_After(n.kind))
-    shaderInspectorRows(KindSection{ctx, s, n, index, KindSection_ControlWidth(w), KindSection_WideWidth(th, w), rows});
+  // The tools' closing rows (the node shader's, of most kinds) end the block.
+  closingRows(KindSection{ctx, s, n, index, KindSection_ControlWidth(w), KindSection_WideWidth(th, w), rows});
 }
 
 }  // namespace ambervane_editor

@@ -102,8 +102,9 @@ std::string KindSection_ColorText(ambervane::Color c);
 // given alpha.
 ambervane::Color KindSection_PickedColor(orvel::Color picked, uint8_t alpha);
 
-// The kind sections. Each is one function in its own file; the host
-// (Inspector_KindRows) calls the one of the node's kind.
+// The inspector's own kind sections. Each is one function in its own file;
+// the host (Inspector_KindRows) calls the one of the node's kind, or the
+// section a tool registers for it (tool_inspectors.h).
 void physicsInspectorRows(const KindSection& k);
 void particleInspectorRows(const KindSection& k);
 void uiInspectorRows(const KindSection& k);
@@ -112,11 +113,5 @@ void cameraToolInspectorRows(const KindSection& k);
 void lineInspectorRows(const KindSection& k);
 void navInspectorRows(const KindSection& k);
 void touchInspectorRows(const KindSection& k);
-void audioInspectorRows(const KindSection& k);
-void dialogueBoxInspectorRows(const KindSection& k);
-// The shader section: a screen effect's whole section, and the closing rows
-// of the kinds ShaderRows_After names.
-void shaderInspectorRows(const KindSection& k);
-bool ShaderRows_After(ambervane::SceneNodeKind kind);
 
 }  // namespace ambervane_editor

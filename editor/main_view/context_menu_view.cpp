@@ -2,6 +2,7 @@
 // come from their own files) and its popup.
 #include "editor/main_view/context_menu_view.h"
 
+#include <algorithm>
 #include <variant>
 #include <vector>
 
@@ -60,6 +61,12 @@ Msg sceneAction(SceneOp op, int64_t scene) { return Msg_Make(Scene_Action{op, sc
 
 // A folder row's own items, each group ended by a separator.
 void folderItems(const State& s, BrowserFolder f, std::vector<Item>& out) {
+  for (const ToolView* tool : Tool_Views())
+    if (tool->newAsset && tool->newAsset->folder == f) {
+      out.push_back(msgItem(tool->newAsset->item, tool->newAsset->make()));
+      out.push_back(separator());
+      return;
+    }
   switch (f) {
     case BrowserFolder::Scenes:
       out.push_back(msgItem("New Scene", sceneAction(SceneOp::New, -1)));
@@ -70,10 +77,8 @@ void folderItems(const State& s, BrowserFolder f, std::vector<Item>& out) {
     case BrowserFolder::Components: out.push_back(msgItem("New Component", Msg_Make(Component_New{}))); break;
     case BrowserFolder::Animations: out.push_back(msgItem("New Animations", Msg_Make(Anim_Set_New{}))); break;
     case BrowserFolder::Themes: out.push_back(msgItem("New Theme", Msg_Make(Theme_Created{false}))); break;
-    case BrowserFolder::Shaders: out.push_back(msgItem("New Shader", Msg_Make(Shader_New_Requested{false}))); break;
     case BrowserFolder::Materials: out.push_back(msgItem("New Material", Msg_Make(Material_Created{false}))); break;
     case BrowserFolder::Atlases: out.push_back(msgItem("New Atlas", Msg_Make(Atlas_Created{}))); break;
-    case BrowserFolder::Dialogues: out.push_back(msgItem("New Dialogue", Msg_Make(Dialogue_Created{}))); break;
     default: return;
   }
   out.push_back(separator());
@@ -81,13 +86,21 @@ void folderItems(const State& s, BrowserFolder f, std::vector<Item>& out) {
 
 void emptyItems(const State& s, const BrowserSelection& sel, std::vector<Item>& out) {
   out.push_back(actionItem(s, "Import Asset...", Action::Import_Asset));
-  out.push_back(submenuItem(
-      "New", {msgItem("Scene", sceneAction(SceneOp::New, -1)), msgItem("Component", Msg_Make(Component_New{})),
-              msgItem("Data Resource...", Msg_Make(New_Data_Opened{})), msgItem("Animations", Msg_Make(Anim_Set_New{})),
-              msgItem("UI Theme", Msg_Make(Theme_Created{false})),
-              msgItem("Physics Material", Msg_Make(Material_Created{false})),
-              msgItem("Shader", Msg_Make(Shader_New_Requested{false})), msgItem("Atlas", Msg_Make(Atlas_Created{})),
-              msgItem("Dialogue", Msg_Make(Dialogue_Created{}))}));
+  std::vector<Item> made{msgItem("Scene", sceneAction(SceneOp::New, -1)),
+                         msgItem("Component", Msg_Make(Component_New{})),
+                         msgItem("Data Resource...", Msg_Make(New_Data_Opened{})),
+                         msgItem("Animations", Msg_Make(Anim_Set_New{})),
+                         msgItem("UI Theme", Msg_Make(Theme_Created{false})),
+                         msgItem("Physics Material", Msg_Make(Material_Created{false})),
+                         msgItem("Atlas", Msg_Make(Atlas_Created{}))};
+  // The tools' assets, each before the item its record names.
+  for (const ToolView* tool : Tool_Views()) {
+    const ToolNewAsset* n = tool->newAsset;
+    if (!n) continue;
+    auto at = std::ranges::find_if(made, [&](const Item& it) { return !n->before.empty() && it.label == n->before; });
+    made.insert(at, msgItem(n->name, n->make()));
+  }
+  out.push_back(submenuItem("New", std::move(made)));
   bool scenesFolder = sel.kind == BrowserRowKind::Folder && sel.folder == BrowserFolder::Scenes;
   if (s.sceneCopied && !scenesFolder) out.push_back(actionItem(s, "Paste Scene", Action::Paste_Node));
   out.push_back(separator());
@@ -159,18 +172,13 @@ void assetItems(const State& s, int64_t i, std::vector<Item>& out) {
       break;
     case AssetKind::Theme: out.push_back(msgItem("New Theme", Msg_Make(Theme_Created{false}))); break;
     case AssetKind::PhysicsMaterial: out.push_back(msgItem("New Material", Msg_Make(Material_Created{false}))); break;
-    case AssetKind::Shader:
-      out.push_back(msgItem("Open", Msg_Make(Script_Open_File{ambervane::JoinPath(s.project.folder, a.path), 1})));
-      out.push_back(msgItem("New Shader", Msg_Make(Shader_New_Requested{false})));
-      break;
     case AssetKind::Atlas: out.push_back(msgItem("New Atlas", Msg_Make(Atlas_Created{}))); break;
-    case AssetKind::Dialogue:
-      out.push_back(msgItem("Edit", Msg_Make(Bottom_Tab_Changed{int64_t(BottomTab::Dialogue)})));
-      out.push_back(msgItem("New Dialogue", Msg_Make(Dialogue_Created{})));
-      break;
     default:
-      // A kind a tool edits: the tool's rows.
-      if (const ToolAsset* tool = Tool_AssetView(a.kind); tool && tool->menuItems) tool->menuItems(s, i, out);
+      // A kind a tool edits: the tool's rows, then its New item.
+      if (const ToolView* tool = Tool_ViewOfAsset(a.kind)) {
+        if (tool->asset->menuItems) tool->asset->menuItems(s, i, out);
+        if (tool->newAsset) out.push_back(msgItem(tool->newAsset->item, tool->newAsset->make()));
+      }
       break;
   }
   out.push_back(separator());

@@ -1,6 +1,7 @@
 // The asset preview pane: frame and header, the body by the selected row
-// and by asset kind, the four short previews (data resource, UI theme,
-// physics material, dialogue), the file size line and the pane's styles.
+// and by asset kind (a tool's assets by its record), the three short
+// previews (data resource, UI theme, physics material), the file size line
+// and the pane's styles.
 #include "editor/main_view/preview_pane.h"
 
 #include <fmt/format.h>
@@ -11,12 +12,10 @@
 #include "editor/assets/asset_paths.h"
 #include "editor/inspector/inspector_lookups.h"
 #include "editor/project/asset_usage.h"
-#include "editor/project/dialogue_files.h"
 #include "editor/main_view/panel_chrome.h"
 #include "editor/main_view/preview_cache.h"
 #include "editor/main_view/tool_views.h"
 #include "editor/project/data_resources.h"
-#include "editor/shader/update/shader_edit.h"
 #include "editor/store/browser_rows.h"
 #include "editor/store/undo_class.h"
 #include "engine/core/join_path.h"
@@ -37,13 +36,9 @@ View rule(const Theme& th) {
   return r;
 }
 
-// A short preview: the display name, then its lines (built after the
-// title, so the pane's texts read in order).
 template <class Rest>
 View shortPreview(Ctx<Msg>* ctx, const AssetDef& a, Rest rest) {
-  std::vector<View> children{Preview_Title(ctx, Asset_DisplayName(a.path))};
-  for (const View& v : rest()) children.push_back(v);
-  return col(std::span<const View>(children), ctx->theme->spacing_xs, 0, 0, 0, Main_Align::Start, Cross_Align::Start);
+  return Preview_Short(ctx, a, rest);
 }
 
 View dataPreview(Ctx<Msg>* ctx, const State& s, const AssetDef& a) {
@@ -73,49 +68,6 @@ View materialPreview(Ctx<Msg>* ctx, const State& s, const AssetDef& a) {
     }
   return shortPreview(
       ctx, a, [&] { return std::vector<View>{Preview_Detail(ctx, "A physics material; edit it in the inspector")}; });
-}
-
-View dialoguePreview(Ctx<Msg>* ctx, const State& s, const AssetDef& a) {
-  int64_t d = Project_FindDialogue(s.project, a.path);
-  int64_t nodes = d < 0 ? 0 : int64_t(s.project.dialogues[size_t(d)].data.nodes.size());
-  std::string line =
-      fmt::format("A dialogue of {} node{}: edit it in the bottom panel's Dialogue tab; a DialogueBox node plays it.",
-                  nodes, nodes == 1 ? "" : "s");
-  return shortPreview(ctx, a, [&] {
-    return std::vector<View>{
-        Preview_Detail(ctx, line),
-        Preview_SmallButton(ctx, "\uF086  Edit in the Dialogue tab",
-                            Msg_Make(Bottom_Tab_Changed{int64_t(BottomTab::Dialogue)}), "preview-dialogue-edit")};
-  });
-}
-
-// A shader's summary: its parameters (from its source), whether its bundle
-// is there, how many nodes use it, and Edit.
-View shaderPreview(Ctx<Msg>* ctx, const State& s, const AssetDef& a, const std::string& joined) {
-  const ShaderParamsResult& params = ShaderEdit_Params(s, a.path);
-  std::vector<View> lines;
-  if (!params.error.empty()) {
-    lines.push_back(
-        Preview_Text(ctx, params.error, ctx->theme->warning, ctx->theme->font_xs, Preview_Frame().textWidth));
-  } else {
-    std::string labels;
-    for (const ambervane::ShaderParam& p : params.params) {
-      if (p.builtin) continue;
-      if (!labels.empty()) labels += ", ";
-      labels += ShaderEdit_Label(p);
-    }
-    lines.push_back(Preview_Detail(ctx, labels.empty() ? std::string("No parameters") : "Parameters: " + labels));
-  }
-  int64_t users = AssetUsage(s.project, a.path);
-  std::error_code ec;
-  const bool compiled = std::filesystem::exists(joined + ".shader", ec);
-  lines.push_back(Preview_Detail(
-      ctx, fmt::format("{}. Used by {} node{}.", compiled ? "Compiled" : "Not compiled yet (save to compile)", users,
-                       users == 1 ? "" : "s")));
-  std::filesystem::path abs = std::filesystem::absolute(joined, ec);
-  lines.push_back(Preview_SmallButton(ctx, "\uF121  Edit", Msg_Make(Script_Open_File{ec ? joined : abs.string(), 1}),
-                                      "shader-preview-edit"));
-  return shortPreview(ctx, a, [&] { return lines; });
 }
 
 // A texture atlas: its packed picture (once it has images and the picture
@@ -150,6 +102,8 @@ View imageBody(Ctx<Msg>* ctx, const State& s, const AssetDef& a, int64_t index, 
 View assetBody(Ctx<Msg>* ctx, const State& s, int64_t index) {
   const AssetDef& a = s.project.assets[size_t(index)];
   const std::string joined = ambervane::JoinPath(s.project.folder, a.path);
+  // A kind a tool edits (dialogues, shaders, LDtk projects): the tool's preview.
+  if (const ToolAsset* tool = Tool_AssetView(a.kind); tool && tool->preview) return tool->preview(ctx, s, index);
   switch (a.kind) {
     case AssetKind::Image: return imageBody(ctx, s, a, index, joined);
     case AssetKind::Audio:
@@ -159,15 +113,11 @@ View assetBody(Ctx<Msg>* ctx, const State& s, int64_t index) {
     case AssetKind::Translation: return translationPreview(ctx, a, joined);
     case AssetKind::Theme: return themePreview(ctx, s, a);
     case AssetKind::PhysicsMaterial: return materialPreview(ctx, s, a);
-    case AssetKind::Dialogue: return dialoguePreview(ctx, s, a);
     case AssetKind::Component: return componentPreview(ctx, s, a, index);
     case AssetKind::Animation: return AnimationSet_Preview(ctx, s, a.path);
-    case AssetKind::Shader: return shaderPreview(ctx, s, a, joined);
     case AssetKind::Atlas: return atlasPreview(ctx, s, a);
     default: break;
   }
-  // A kind a tool edits: the tool's preview.
-  if (const ToolAsset* tool = Tool_AssetView(a.kind)) return tool->preview(ctx, s, index);
   // A kind without a preview of its own: its name and file size.
   return shortPreview(ctx, a, [&] { return std::vector<View>{Preview_Detail(ctx, fileInfo(joined, ""))}; });
 }

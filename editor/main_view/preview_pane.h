@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/project/asset_names.h"
 #include "editor/store/msg.h"
 #include "editor/store/state.h"
 #include "orvel/core/ctx.h"
@@ -56,6 +57,16 @@ orvel::View Preview_Error(orvel::Ctx<Msg>* ctx, std::string_view text);
 orvel::View Preview_Text(orvel::Ctx<Msg>* ctx, std::string_view text, orvel::Color color, float size, float wrap);
 orvel::View Preview_SmallButton(orvel::Ctx<Msg>* ctx, std::string_view label, const Msg& msg, std::string_view key,
                                 bool disabled = false);
+
+// A short preview: the asset's display name, then the lines `rest()` gives
+// (built after the title, so the pane's texts read in order).
+template <class Rest>
+orvel::View Preview_Short(orvel::Ctx<Msg>* ctx, const AssetDef& a, Rest rest) {
+  std::vector<orvel::View> children{Preview_Title(ctx, Asset_DisplayName(a.path))};
+  for (const orvel::View& v : rest()) children.push_back(v);
+  return orvel::col(std::span<const orvel::View>(children), ctx->theme->spacing_xs, 0, 0, 0, orvel::Main_Align::Start,
+                    orvel::Cross_Align::Start);
+}
 
 // The previews by kind, each in its own file.
 orvel::View imagePreview(orvel::Ctx<Msg>* ctx, const AssetDef& asset, const std::string& joined);

@@ -17,9 +17,15 @@ const ToolView* Tool_ViewOfGraph(GraphKind g) {
   return nullptr;
 }
 
-const ToolAsset* Tool_AssetView(AssetKind k) {
+const ToolView* Tool_ViewOfAsset(AssetKind k) {
   for (const ToolView* v : Tool_Views())
-    if (v->asset && v->asset->kind == k) return v->asset;
+    if (v->asset && v->asset->kind == k) return v;
+  return nullptr;
+}
+
+const ToolAsset* Tool_AssetView(AssetKind k) {
+  const ToolView* v = Tool_ViewOfAsset(k);
+  return v ? v->asset : nullptr;
   return nullptr;
 }
 

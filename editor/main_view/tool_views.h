@@ -1,12 +1,14 @@
 // What each tool folder's view part registers (its view/tool_view.cpp): its
 // bottom tab (the tab's tooltip and body), its item in the status bar, its
 // context menu, its dialogs, the messages a frame sends for it, what the
-// browser shows for the assets it edits and a tab of the Settings dialog it
-// fills. The list is generated from the tool folders (editor/CMakeLists.txt),
-// in name order; a field a tool has nothing for stays null.
+// browser shows for the assets it edits and the asset it makes there, a tab
+// of the Settings dialog it fills and its viewport gestures. The list is
+// generated from the tool folders (editor/CMakeLists.txt), in name order; a
+// field a tool has nothing for stays null.
 #pragma once
 
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -41,6 +43,27 @@ struct ToolAsset {
   void (*opened)(orvel::Ctx<Msg>* ctx, const State& s, int64_t index);
 };
 
+// An asset a tool makes from the browser: its item in the browser's New
+// submenu (`name`, placed before the built-in item named `before`, or last
+// when that is empty) and in the menus of its folder and of its assets
+// (`item`), and the message that makes one.
+struct ToolNewAsset {
+  std::string_view name, item, before;
+  BrowserFolder folder;
+  Msg (*make)();
+};
+
+// The viewport's pointer in a frame, as a tool that takes the viewport's
+// input sees it: the world point under it, whether it is over the canvas
+// (no overlay above) and whether it moved since the last frame.
+struct ViewportPointer {
+  Vec2 world;
+  bool over = false, moved = false;
+};
+// What a tool did with the viewport's input of a frame: left it to the
+// viewport's own gestures, took it, or took it with the wheel still zooming.
+enum class ViewportTaken { No, Yes, Hovering };
+
 struct ToolView {
   BottomTab tab;
   // The tab's tooltip: a short line on what it shows.
@@ -63,6 +86,14 @@ struct ToolView {
   // out in `area` (its scroll areas get fixed sizes). Null: none.
   SettingsTab settingsTab{};
   orvel::View (*settingsTabBody)(const State& s, orvel::Ctx<Msg>* ctx, orvel::Vec2 area) = nullptr;
+  // The asset the tool makes from the browser (null: none).
+  const ToolNewAsset* newAsset = nullptr;
+  // The viewport's pointer input, offered to the tools before the viewport's
+  // own gestures (the Tiles tab painting a TileMap); and the cells the
+  // viewport outlines under the pointer for it (false: none), as world
+  // corners. Null: the tool takes no viewport input.
+  ViewportTaken (*viewportInput)(orvel::Ctx<Msg>* ctx, const State& s, const ViewportPointer& p) = nullptr;
+  bool (*viewportCells)(const State& s, Vec2* a, Vec2* b) = nullptr;
 };
 
 // Every tool's record, in tool name order.
@@ -74,5 +105,7 @@ const ToolView* Tool_ViewOfGraph(GraphKind g);
 // The browser's part of the tool whose assets are of kind `k`, null when
 // none edits them.
 const ToolAsset* Tool_AssetView(AssetKind k);
+// The record of the tool that edits assets of kind `k`, null when none.
+const ToolView* Tool_ViewOfAsset(AssetKind k);
 
 }  // namespace ambervane_editor

@@ -10,7 +10,7 @@
 #include "editor/viewport/preview.h"
 #include "editor/main_view/panel_chrome.h"
 #include "editor/main_view/viewport_view.h"
-#include "editor/tiles/update/tile_paint.h"
+#include "editor/main_view/tool_views.h"
 #include "editor/viewport/preview_refresh.h"
 #include "editor/viewport/viewport_math.h"
 #include "orvel/render/renderer.h"
@@ -212,36 +212,22 @@ void idleInput(orvel::Ctx<Msg>* ctx, const State& s, const Pointer& p) {
   post(ctx, Msg_Make(Viewport_Drag_End{}));
 }
 
-// While the Tiles tab paints a TileMap, the left button paints with the
-// tool and the right one erases; the middle button and Space still pan.
-// True when the frame's input went to painting.
-bool tileInput(orvel::Ctx<Msg>* ctx, const State& s, const Pointer& p) {
-  const orvel::Input& in = *ctx->input;
-  if (s.viewport.drag.mode != DragMode::None) return false;
-  if (!TilePaint_Node(s)) return false;
-  bool spaceHeld = in.keys_down.has(orvel::Key::Space) && !typing(ctx);
-  auto brush = [&](TileBrushPhase phase, bool erase) { post(ctx, Msg_Make(Tile_Brush{p.world, phase, erase})); };
-  if (s.tiles.stroke) {
-    Mouse_Button b = s.tiles.strokeErase ? Mouse_Button::Right : Mouse_Button::Left;
-    if (p.moved) brush(TileBrushPhase::Move, s.tiles.strokeErase);
-    if (in.released(b) || !in.held(b)) brush(TileBrushPhase::End, s.tiles.strokeErase);
-    return true;
+// Offers the frame's input to the tools (tool_views.h) before the viewport's
+// own gestures: true when one took it.
+bool toolInput(orvel::Ctx<Msg>* ctx, const State& s, const Pointer& p) {
+  const ViewportPointer tp{p.world, p.over, p.moved};
+  for (const ToolView* tool : Tool_Views()) {
+    if (!tool->viewportInput) continue;
+    ViewportTaken taken = tool->viewportInput(ctx, s, tp);
+    if (taken == ViewportTaken::Hovering) wheel(ctx, s, p);
+    if (taken != ViewportTaken::No) return true;
   }
-  if (!p.over || spaceHeld || in.pressed(Mouse_Button::Middle)) return false;
-  bool left = in.pressed(Mouse_Button::Left), right = in.pressed(Mouse_Button::Right);
-  if (left || right) {
-    brush(TileBrushPhase::Begin, right);
-    if (in.released(right ? Mouse_Button::Right : Mouse_Button::Left)) brush(TileBrushPhase::End, right);
-    return true;
-  }
-  if (p.moved) brush(TileBrushPhase::Hover, false);
-  wheel(ctx, s, p);
-  return true;
+  return false;
 }
 
 void input(orvel::Ctx<Msg>* ctx, const State& s, const Pointer& p) {
   const orvel::Input& in = *ctx->input;
-  if (tileInput(ctx, s, p)) return;
+  if (toolInput(ctx, s, p)) return;
   const ViewportDrag& drag = s.viewport.drag;
   ViewportGestures& g = gestures(ctx);
   GuideDrag& g_guideDrag = g.guide;
@@ -347,14 +333,8 @@ orvel::View viewportView(const State& s, orvel::Ctx<Msg>* ctx) {
   data->renderSize[1] = frame.renderSize[1];
   data->mouse = ctx->input ? Vec2{ctx->input->mouse_pos[0], ctx->input->mouse_pos[1]} : Vec2{};
   data->theme = th;
-  if (s.tiles.hoverValid) {
-    if (TilePaintTarget t = TilePaint_Node(s)) {
-      std::string layer = TilePaint_Layer(s, *t.def, *t.file);
-      const int64_t* a =
-          s.tiles.stroke && s.tiles.tool == TilePaintTool::Rectangle ? s.tiles.strokeStart : s.tiles.hover;
-      data->tileCells = TilePaint_CellsRect(s, t, layer, a, s.tiles.hover, &data->tileA, &data->tileB);
-    }
-  }
+  for (const ToolView* tool : Tool_Views())
+    if (!data->tileCells && tool->viewportCells) data->tileCells = tool->viewportCells(s, &data->tileA, &data->tileB);
   if (widget_hovered(ctx, kCanvasId) && ctx->widgets) ctx->widgets->wants_cursor = Cursor_Shape::Crosshair;
   View c = canvas(ctx, data, &drawViewport, kCanvasId, 0, 0, 0, 0, Cursor_Shape::Crosshair);
   return col({header, flex(c)}, 0, 0, 0, 0, Main_Align::Start, Cross_Align::Stretch, th.bg);

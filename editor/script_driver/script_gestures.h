@@ -40,9 +40,14 @@ bool Script_IsViewportCommand(std::string_view name);
 bool Script_RunViewportCommand(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l);
 
 // click_state, right_click_state, right_click_graph, drag_state,
-// click_timeline, right_click_timeline, drag_timeline_key,
-// click_dialogue_node, right_click_dialogue_node and drag_dialogue_node.
+// click_timeline, right_click_timeline and drag_timeline_key.
 bool Script_IsToolCanvasCommand(std::string_view name);
 bool Script_RunToolCanvasCommand(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l);
+
+// A box on a tool's canvas (a graph's node) clicked with the left or right
+// button at p, or dragged from p by the line's second and third words; the
+// result is what Script_RunCommand returns (the tools' commands use it).
+enum class BoxGesture { Left, Right, Drag };
+bool Script_BoxGesture(const ScriptLine& l, orvel::Vec2 p, BoxGesture g);
 
 }  // namespace ambervane_editor

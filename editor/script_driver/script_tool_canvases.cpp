@@ -1,16 +1,13 @@
 // The UI test driver's gestures on the States graph and the Timeline's
-// tracks canvas and the Dialogue graph: click_state, right_click_state,
+// tracks canvas: click_state, right_click_state,
 // right_click_graph, drag_state, click_timeline, right_click_timeline,
-// drag_timeline_key, click_dialogue_node, right_click_dialogue_node and
-// drag_dialogue_node, aimed from
-// the state and the canvases as they were drawn last frame. All checks come
+// drag_timeline_key, aimed from the state and the canvases as they were
+// drawn last frame. All checks come
 // before the first event.
 #include <algorithm>
 #include <cstdlib>
 #include <string>
 
-#include "editor/dialogue/update/dialogue_edit.h"
-#include "editor/dialogue/view/dialogue_graph.h"
 #include "editor/main_view/view_states.h"
 #include "editor/main_view/view_timeline.h"
 #include "editor/script_driver/script_commands.h"
@@ -68,15 +65,6 @@ bool stateCommand(const State& s, const ScriptLine& l, Gesture g) {
   return clickOrDrag(l, {statesGraphOrigin.x + pos.x + 55, statesGraphOrigin.y + pos.y + 17}, g);
 }
 
-bool dialogueNodeCommand(const State& s, const ScriptLine& l, Gesture g) {
-  const DialogueDef* d = Dialogue_Shown(s);
-  int64_t i = atoi(l.args, 0, 0);
-  if (!d || i < 0 || i >= int64_t(d->data.nodes.size()))
-    return failed(l.line + ": no node " + std::to_string(i) + " in the Dialogue tab");
-  Vec2 pos = d->data.nodes[size_t(i)].position;
-  return clickOrDrag(l, {dialogueGraphOrigin.x + pos.x + 65, dialogueGraphOrigin.y + pos.y + 19}, g);
-}
-
 // The point of time t on track row `track` (-1: the ruler).
 orvel::Vec2 timelinePoint(orvel::Rect r, float length, int64_t track, float t) {
   TimelineGeometry g{r, length};
@@ -115,8 +103,7 @@ bool timelineCommand(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l, 
 
 bool Script_IsToolCanvasCommand(std::string_view n) {
   return n == "click_state" || n == "right_click_state" || n == "right_click_graph" || n == "drag_state" ||
-         n == "click_timeline" || n == "right_click_timeline" || n == "drag_timeline_key" ||
-         n == "click_dialogue_node" || n == "right_click_dialogue_node" || n == "drag_dialogue_node";
+         n == "click_timeline" || n == "right_click_timeline" || n == "drag_timeline_key";
 }
 
 bool Script_RunToolCanvasCommand(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
@@ -124,11 +111,15 @@ bool Script_RunToolCanvasCommand(const State& s, orvel::Ctx<Msg>* ctx, const Scr
   if (l.name == "right_click_state") return stateCommand(s, l, Gesture::Right);
   if (l.name == "right_click_graph") return graphCommand(s, l);
   if (l.name == "drag_state") return stateCommand(s, l, Gesture::Drag);
-  if (l.name == "click_dialogue_node") return dialogueNodeCommand(s, l, Gesture::Left);
-  if (l.name == "right_click_dialogue_node") return dialogueNodeCommand(s, l, Gesture::Right);
-  if (l.name == "drag_dialogue_node") return dialogueNodeCommand(s, l, Gesture::Drag);
   if (l.name == "right_click_timeline") return timelineCommand(s, ctx, l, Gesture::Right);
   return timelineCommand(s, ctx, l, l.name == "drag_timeline_key" ? Gesture::Drag : Gesture::Left);
+}
+
+bool Script_BoxGesture(const ScriptLine& l, orvel::Vec2 p, BoxGesture g) {
+  return clickOrDrag(l, p,
+                     g == BoxGesture::Left    ? Gesture::Left
+                     : g == BoxGesture::Right ? Gesture::Right
+                                              : Gesture::Drag);
 }
 
 }  // namespace ambervane_editor

@@ -13,8 +13,6 @@
 #include "editor/script_driver/script_driver.h"
 #include "editor/script_driver/script_gestures.h"
 #include "editor/script_driver/script_input.h"
-#include "editor/tiles/view/tiles_panel.h"
-#include "editor/tiles/update/tile_paint.h"
 #include "editor/viewport/viewport_math.h"
 #include "editor/viewport/viewport_tools.h"
 
@@ -240,46 +238,13 @@ bool guideCommand(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l, boo
   return ok(l);
 }
 
-// A palette tile: its cell's centre on the palette drawn last frame.
-bool clickTile(orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
-  Rect r = ctx ? Script_WidgetLastRect(*ctx, "tiles-palette") : Rect{};
-  if (r.w <= 0) return failed(l.line + ": the tile palette wasn't drawn last frame");
-  int64_t n = atoi(l.args, 0, 1);
-  int64_t b = std::max<int64_t>(n - 1, 0), columns = std::max<int64_t>(TilesPanel_PaletteColumns(), 1);
-  Script_LeftClick({r.x + float(b % columns) * 40 + 18, r.y + float(b / columns) * 40 + 18});
-  return ok(l);
-}
-
-// A stroke over tile cells: a 4-step drag from one cell's centre to
-// another's, with the left button or (with "right") the right one.
-bool paintCells(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
-  TilePaintTarget t = TilePaint_Node(s);
-  if (!t || l.args.size() < 4) return failed(l.line + ": expected the Tiles tab showing a TileMap, and c1 r1 c2 r2");
-  std::string layer = TilePaint_Layer(s, *t.def, *t.file);
-  auto centre = [&](int64_t c, int64_t r, Vec2* out) {
-    const int64_t cell[2] = {c, r};
-    Vec2 p1, p2;
-    if (!TilePaint_CellsRect(s, t, layer, cell, cell, &p1, &p2)) return false;
-    *out = {(p1.x + p2.x) / 2, (p1.y + p2.y) / 2};
-    return true;
-  };
-  Vec2 wa, wb, a, b;
-  float c[4];
-  canvasOf(ctx, c);
-  if (!centre(atoi(l.args, 0, 0), atoi(l.args, 1, 0), &wa) || !centre(atoi(l.args, 2, 0), atoi(l.args, 3, 0), &wb) ||
-      !ViewportWorldToWindow(s, c, wa, &a) || !ViewportWorldToWindow(s, c, wb, &b))
-    return failed(l.line + ": the viewport hasn't been drawn");
-  drag(win(a), win(b), 4, l.args.size() > 4 && l.args[4] == "right" ? 3 : 1, 0);
-  return ok(l);
-}
-
 }  // namespace
 
 bool Script_IsViewportCommand(std::string_view n) {
   return n == "click_node" || n == "right_click_node" || n == "drag_node" || n == "right_click_world" ||
          n == "drag_world" || n == "box_select" || n == "drag_to_viewport" || n == "scroll" || n == "drag_guide" ||
          n == "drag_guide_back" || n == "select_asset" || n == "right_click_asset" || n == "double_click_asset" ||
-         n == "drag_asset_to" || n == "click_tile" || n == "paint_cells";
+         n == "drag_asset_to";
 }
 
 bool Script_RunViewportCommand(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
@@ -294,8 +259,6 @@ bool Script_RunViewportCommand(const State& s, orvel::Ctx<Msg>* ctx, const Scrip
   if (n == "select_asset" || n == "right_click_asset" || n == "double_click_asset" || n == "drag_asset_to")
     return assetCommand(s, ctx, l);
   if (n == "scroll") return scrollCommand(ctx, l);
-  if (n == "click_tile") return clickTile(ctx, l);
-  if (n == "paint_cells") return paintCells(s, ctx, l);
   if (n == "drag_guide") return guideCommand(s, ctx, l, false);
   return guideCommand(s, ctx, l, true);
 }

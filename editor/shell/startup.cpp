@@ -3,7 +3,7 @@
 #include "editor/shell/startup.h"
 
 #include "editor/build_run/export_headless.h"
-#include "editor/plugins/update/plugin_host.h"
+#include "editor/store/tool_updates.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -221,8 +221,9 @@ void Editor_SetupBundle() {
 Msg onCloseRequest() { return Msg_Make(Action_Msg{Action::Quit}); }
 
 void onShutdown() {
-  // A running plugin build is killed and waited for; the libraries close.
-  Plugins_Unload();
+  // The tools close what they run and hold (a plugin build, the plugins'
+  // libraries, the LDtk thumbnails' pictures).
+  Tool_Shutdown();
   // The preview goes before the shared GPU renderer it may draw with.
   Preview_Destroy();
   AudioPreview_Shutdown();
@@ -233,7 +234,6 @@ void onShutdown() {
   // A game or build still running ends with the editor.
   Child_KillAll();
   ComponentThumbnail_Release();
-  Tool_Shutdown();
   if (Preview_GPU().shutdown) Preview_GPU().shutdown();
 }
 

@@ -80,7 +80,8 @@ bool choosesBrowserRow(const State& s, const Msg& m) {
 bool choosesNode(const Msg& m) { return Msg_Get<Node_Selected>(m) || Msg_Get<Node_Picked>(m); }
 
 // Keeps the timeline, the state-machine editor, the resource editors and the
-// mixer's name field pointed at things that exist after the message.
+// tools (their selectionMoved and afterMessage hooks) pointed at things that
+// exist after the message.
 // `rowChosen`: the user chose a browser row, perhaps the one already
 // selected; the asset editors then follow it as they follow a change of
 // selection, so that a second click on a theme, data resource, material or
@@ -167,20 +168,15 @@ void followUps(State& s, int64_t inPrimary, const BrowserSelection& inBrowser, c
   byPath(s.dataEdit.selection, AssetKind::Data, s.project.data, false);
   byPath(s.theme.selection, AssetKind::Theme, s.project.themes, false);
   byPath(s.material.selection, AssetKind::PhysicsMaterial, s.project.materials, true);
-  if (browserChosen && asset && asset->kind == AssetKind::Dialogue && s.dialogue.path != asset->path) {
-    s.dialogue.path = asset->path;
-    s.dialogue.node = 0;
-    s.dialogue.step = -1;
-  }
   // The edited atlas is kept by its path; one that is gone hides the section.
   if (browserChosen && asset && asset->kind == AssetKind::Atlas) s.atlas.path = asset->path;
   if ((browserChosen && s.browser.selected.kind != BrowserRowKind::None &&
        !(asset && asset->kind == AssetKind::Atlas)) ||
       primaryMoved)
     s.atlas.path.clear();
-  if (primaryMoved || (browserChosen && s.browser.selected.kind != BrowserRowKind::None) ||
-      s.mixer.bus >= int64_t(s.project.buses.size()))
-    s.mixer.bus = -1;
+  const SelectionMoved moved{browserChosen, asset, primaryMoved};
+  for (const ToolUpdate* tool : Tool_Updates())
+    if (tool->selectionMoved) tool->selectionMoved(s, moved);
   for (const ToolUpdate* tool : Tool_Updates())
     if (tool->afterMessage) tool->afterMessage(s);
 }

@@ -101,7 +101,9 @@ Command Workspace_Update(State& s, const WorkspaceFamily& m) {
              [&](const Browser_Body_Measured& x) { return set(s.layout.browserBodyHeight, x.value); },
              [&](const Workspace_Measured& x) { return set(s.layout.workspaceSize, x.value); },
              [&](const Bottom_Tab_Changed& x) -> Command {
-               s.layout.bottomTab = BottomTab(std::clamp<int64_t>(x.value, 0, int64_t(BottomTab::Plugins)));
+               // Kept to the tabs there are (the last value of the list).
+               constexpr int64_t kLastTab = int64_t(std::size(ambervane::EnumTraits<BottomTab>::entries)) - 1;
+               s.layout.bottomTab = BottomTab(std::clamp<int64_t>(x.value, 0, kLastTab));
                s.layout.bottomPanelOpen = true;
                for (const ToolUpdate* tool : Tool_Updates())
                  if (tool->tab == s.layout.bottomTab && tool->tabShown) return tool->tabShown(s);

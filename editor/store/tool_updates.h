@@ -13,6 +13,16 @@
 
 namespace ambervane_editor {
 
+// What a message moved, for the tools that follow the user's choice:
+// whether a browser row was chosen (perhaps the one already selected), with
+// the asset it names (null: no asset row), and whether the primary node
+// changed or was clicked again.
+struct SelectionMoved {
+  bool browserChosen;
+  const AssetDef* asset;
+  bool primaryMoved;
+};
+
 struct ToolUpdate {
   // The tab the tool shows in the bottom panel, and what showing it starts
   // (null: nothing).
@@ -32,6 +42,10 @@ struct ToolUpdate {
   // is open, after the tab's own tick): the tool looks at what other programs
   // may have changed (shader sources, say). Null: nothing to look at.
   void (*ticked)(State& s) = nullptr;
+  // After every message, just before afterMessage: the tool follows what
+  // the user chose (the dialogue chosen in the browser opens in its tab; a
+  // bus gives the inspector back). Null: it follows nothing.
+  void (*selectionMoved)(State& s, const SelectionMoved& m) = nullptr;
   // When a project was opened (or the same one read again), and when it was
   // saved: the tool forgets what belonged to the project before, or notes
   // that its files may have changed. Null: nothing to do.
@@ -57,9 +71,10 @@ struct ToolUpdate {
   // when the asset is none of the tool's. Null: the tool takes no assets.
   int64_t (*assetDropped)(const State& s, SceneDef& scene, const AssetDef& asset, std::string_view base, Vec2 world,
                           std::string* said) = nullptr;
-  // When the editor shuts down, before the shared GPU renderer goes: the
-  // tool frees what it keeps outside State (renderers, games). Null:
-  // nothing to free.
+  // When the editor shuts down, before the shared GPU renderer, the preview
+  // and the audio go: the tool stops what it runs and frees what it keeps
+  // outside State (renderers, games, the plugins' builds and libraries).
+  // Null: nothing to free.
   void (*shutdown)() = nullptr;
   // Before the project's files are read or copied whole, or the project is
   // left (opened, read again, saved under another name, archived, played,

@@ -1,8 +1,11 @@
 // The Dialogue tool's UI-script checks (the dialogue its tab shows, its
-// nodes and steps) and the messages that make a dialogue and pick a node.
+// nodes and steps), the commands on its graph's nodes and the messages
+// that make a dialogue and pick a node.
 #include <string>
 
 #include "editor/dialogue/update/dialogue_edit.h"
+#include "editor/dialogue/view/dialogue_graph.h"
+#include "editor/script_driver/script_gestures.h"
 #include "editor/script_driver/script_input.h"
 #include "editor/script_driver/tool_checks.h"
 #include "engine/formats/text_forms.h"
@@ -82,11 +85,28 @@ bool selectNode(orvel::Ctx<Msg>* ctx, const ScriptLine& l, std::string_view valu
   return Script_LineQueued(ctx, l, Msg_Make(Dialogue_View{DialogueViewOp::Select_Node, n, {}, {}}));
 }
 
+// click_dialogue_node, right_click_dialogue_node and drag_dialogue_node N:
+// node N's box in the Dialogue graph as it was drawn last frame.
+template <BoxGesture G>
+bool nodeCommand(const State& s, orvel::Ctx<Msg>*, const ScriptLine& l) {
+  const DialogueDef* d = Dialogue_Shown(s);
+  int64_t i = atoi(l.args, 0, 0);
+  if (!d || i < 0 || i >= int64_t(d->data.nodes.size()))
+    return Script_LineFailed(l.line + ": no node " + std::to_string(i) + " in the Dialogue tab");
+  Vec2 pos = d->data.nodes[size_t(i)].position;
+  return Script_BoxGesture(l, {dialogueGraphOrigin.x + pos.x + 65, dialogueGraphOrigin.y + pos.y + 19}, G);
+}
+
+constexpr ToolCommandRow kCommands[] = {{"click_dialogue_node", nodeCommand<BoxGesture::Left>},
+                                        {"right_click_dialogue_node", nodeCommand<BoxGesture::Right>},
+                                        {"drag_dialogue_node", nodeCommand<BoxGesture::Drag>}};
+
 constexpr ScriptSendRow kSends[] = {{"Dialogue_Created", created}, {"Dialogue_Select_Node", selectNode}};
 
 }  // namespace
 
 extern const ToolChecks kToolChecks;
-constinit const ToolChecks kToolChecks{.title = "The Dialogue tab", .checks = kChecks, .sends = kSends};
+constinit const ToolChecks kToolChecks{
+    .title = "The Dialogue tab", .checks = kChecks, .commands = kCommands, .sends = kSends};
 
 }  // namespace ambervane_editor::dialogue_tool

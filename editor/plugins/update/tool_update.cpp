@@ -1,5 +1,6 @@
-// The Plugins tool's bottom tab, the menu of its plugins, and the plugins'
-// importers offered a file before the editor's own.
+// The Plugins tool's bottom tab, the menu of its plugins, the plugins'
+// importers offered a file before the editor's own, and their unloading at
+// shutdown.
 #include "editor/plugins/update/plugin_host.h"
 #include "editor/store/tool_updates.h"
 
@@ -16,6 +17,8 @@ constinit const ToolUpdate kToolUpdate{
     .tab = BottomTab::Plugins,
     .menuGraphs = kMenuGraphs,
     .offerImport = Plugins_OfferImport,
+    // A running plugin build is killed and waited for; the libraries close.
+    .shutdown = Plugins_Unload,
 };
 
 }  // namespace ambervane_editor::plugins_tool

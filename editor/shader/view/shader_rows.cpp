@@ -2,6 +2,8 @@
 // built-ins suited to the node first, the project's shaders), New Shader and
 // Edit, the built-in's description, the screen-layers switch of screen
 // effects, and one row per parameter of the shader's Params block.
+#include "editor/shader/view/shader_rows.h"
+
 #include <filesystem>
 #include <fmt/format.h>
 

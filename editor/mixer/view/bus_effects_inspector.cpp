@@ -1,7 +1,7 @@
 // The bus effects inspector. Every control sends a bus-effect message; the
 // tool clamps and stores the value and routes the audio preview again, so
 // changes are heard while a sound plays.
-#include "editor/inspector_view/bus_effects_inspector.h"
+#include "editor/mixer/view/bus_effects_inspector.h"
 
 #include <fmt/format.h>
 

@@ -2,6 +2,8 @@
 // sound or music file, the bus (with the way to the Mixer tab), volume,
 // pitch, pan, loop and autostart, a 2D player's range and falloff, a music
 // player's fades and music layers, and the preview of its sound.
+#include "editor/mixer/view/audio_rows.h"
+
 #include <string>
 #include <vector>
 

@@ -2,6 +2,8 @@
 // node, its size, typing speed, letter size, padding, colours, switches and
 // font, a button that shows its dialogue in the Dialogue tab, and a hint of
 // how the player and scripts drive it.
+#include "editor/dialogue/view/dialogue_box_rows.h"
+
 #include <fmt/format.h>
 
 #include <cctype>

@@ -2,7 +2,7 @@
 // TileMap_Setting_Changed, Bottom_Tab_Changed and frame numbers; the file
 // comes from the editor's Aseprite cache, so a file saved outside shows its
 // new layers on the next frame.
-#include "editor/inspector_view/tile_map_rows.h"
+#include "editor/tiles/view/tile_map_rows.h"
 
 #include <string>
 

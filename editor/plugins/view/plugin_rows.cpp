@@ -1,7 +1,7 @@
 // Plugin rows in the inspector: a note, a text field, a check box, a choice
 // or a button per row, each sending Plugin_Row_Changed with its plugin,
 // inspector, node and row id.
-#include "editor/inspector_view/plugin_rows.h"
+#include "editor/plugins/view/plugin_rows.h"
 
 #include <fmt/format.h>
 
