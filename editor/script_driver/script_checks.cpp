@@ -695,7 +695,6 @@ const CheckRow kChecks[] = {
     {"clipboard", [](const CheckCtx& c) { return Check_Exact(c, std::to_string(c.s.clipboard.nodes.size())); }},
     {"scene_clipboard", [](const CheckCtx& c) { return Check_Exact(c, Check_Bool(!c.s.clipboard.nodes.empty())); }},
     {"renaming", [](const CheckCtx& c) { return Check_Exact(c, Check_Bool(c.s.rename.active)); }},
-    {"play", [](const CheckCtx& c) { return Check_Exact(c, Check_Name(c.s.playState)); }},
     {"tool", [](const CheckCtx& c) { return Check_Exact(c, Check_Name(c.s.viewport.tool)); }},
     {"zoom", [](const CheckCtx& c) { return Check_Exact(c, Check_Rounded(c.s.viewport.zoom * 100)); }},
     {"viewport_center",
@@ -912,7 +911,7 @@ std::vector<std::span<const CheckRow>> checkTables() {
                                                    Script_ProjectChecks(),
                                                    Script_AnimChecks(),
                                                    Script_SettingsChecks(),
-                                                   Script_PlayChecks(),
+                                                   Script_ProcessChecks(),
                                                    Script_KeyboardChecks()};
   for (const ToolChecks* tool : Tool_Checks()) tables.push_back(tool->checks);
   return tables;
@@ -927,7 +926,7 @@ std::vector<CheckGroup> Script_CheckGroups() {
                                                  "The project, its resources, settings and dialogs",
                                                  "The Animation tab and the atlases",
                                                  "The editor's settings",
-                                                 "The play session and the Live tab",
+                                                 "The editor's child processes and the project's trust",
                                                  "What the keyboard ran"};
   const std::vector<std::span<const CheckRow>> tables = checkTables();
   std::vector<CheckGroup> groups;

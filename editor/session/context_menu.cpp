@@ -122,7 +122,6 @@ bool ContextMenu_Built(const ContextTarget& t) {
       case GraphKind::States:
       case GraphKind::Timeline_Track:
       case GraphKind::Timeline_Key:
-      case GraphKind::Live_Node:
       case GraphKind::Animation: return true;
       default: break;
     }

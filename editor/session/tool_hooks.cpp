@@ -1,5 +1,5 @@
-// The tools' hooks on the project's life and on a file being imported, run
-// in tool order.
+// The tools' hooks on the project's life, on a file being imported and on
+// the game they run, run in tool order.
 #include "editor/store/tool_updates.h"
 
 namespace ambervane_editor {
@@ -23,6 +23,17 @@ bool Tool_OfferImport(State& s, const std::string& path) {
   for (const ToolUpdate* tool : Tool_Updates())
     if (tool->offerImport && tool->offerImport(s, path)) return true;
   return false;
+}
+
+Command Tool_PlayGame(State& s, std::string_view scene) {
+  for (const ToolUpdate* tool : Tool_Updates())
+    if (tool->game) return tool->game->play(s, scene);
+  return {};
+}
+
+void Tool_StopGame(State& s) {
+  for (const ToolUpdate* tool : Tool_Updates())
+    if (tool->game) tool->game->stop(s);
 }
 
 }  // namespace ambervane_editor

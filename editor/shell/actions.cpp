@@ -18,7 +18,7 @@
 #include "editor/store/code_host.h"
 #include "editor/store/project_settings_work.h"
 #include "editor/store/selection.h"
-#include "editor/play/play_session.h"
+#include "editor/play/update/play_session.h"
 #include "editor/session/session.h"
 #include "editor/store/tool_handlers.h"
 #include "editor/store/tool_updates.h"

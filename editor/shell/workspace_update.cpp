@@ -17,7 +17,7 @@
 #include "editor/session/scene_tabs.h"
 #include "editor/settings_dialog/settings_dialog.h"
 #include "editor/shell/actions.h"
-#include "editor/play/play_session.h"
+#include "editor/play/update/play_session.h"
 #include "editor/store/console_log.h"
 #include "editor/store/project_settings_work.h"
 #include "editor/store/tool_handlers.h"
@@ -79,7 +79,7 @@ Command Workspace_Update(State& s, const WorkspaceFamily& m) {
              [&](const Action_Msg& x) { return handleAction(s, x.value); },
              [&](const Quit_Without_Asking&) {
                Scripts_WatchStop();
-               Play_Stop(s);
+               Tool_StopGame(s);
                Export_Cancel(s);
                AtlasEdit_FinishPackings(s);
                return orvel::cmd_quit<Msg>();

@@ -13,6 +13,15 @@
 
 namespace ambervane_editor {
 
+// A game a tool runs from the project: `play` starts it from the scene named
+// (empty: the project's start scene), once the session has saved what the
+// game is built from; `stop` ends it, and what builds it, before the project
+// is left and when the editor quits.
+struct ToolGame {
+  Command (*play)(State& s, std::string_view scene);
+  void (*stop)(State& s);
+};
+
 struct ToolUpdate {
   // The tab the tool shows in the bottom panel, and what showing it starts
   // (null: nothing).
@@ -46,6 +55,8 @@ struct ToolUpdate {
   // Offered a file being imported before the editor's own importers: true
   // when the tool took it. Null: it imports nothing.
   bool (*offerImport)(State& s, const std::string& path);
+  // The game the tool runs from the project (Play). Null: it runs none.
+  const ToolGame* game = nullptr;
 };
 
 // Runs every tool's projectOpened, projectSaved, or makeDerived, hook.
@@ -55,6 +66,10 @@ void Tool_MakeDerived(State& s);
 // Offers a file being imported to each tool in turn, the first taker
 // winning: true when one took it.
 bool Tool_OfferImport(State& s, const std::string& path);
+// Starts the game of the first tool that runs one (nothing when none does),
+// and stops every tool's game.
+Command Tool_PlayGame(State& s, std::string_view scene);
+void Tool_StopGame(State& s);
 
 // Every tool's record, in tool name order.
 std::span<const ToolUpdate* const> Tool_Updates();

@@ -10,7 +10,7 @@
 #include <chrono>
 #include <thread>
 
-#include "editor/play/play_session.h"
+#include "editor/play/update/play_session.h"
 #include "editor/store/export_cancel.h"
 #include "support/editor/core_fixture.h"
 #include "support/orvel/thread_job.h"
