@@ -13,7 +13,6 @@
 #include "editor/session/archive_update.h"
 #include "editor/archive/project_archive.h"
 #include "editor/build_run/toolchain.h"
-#include "editor/export_run/export_runner.h"
 #include "editor/ldtk/ldtk_thumbnail.h"
 #include "editor/store/code_host.h"
 #include "editor/store/project_settings_work.h"
@@ -194,7 +193,7 @@ Command runPending(State& s, SessionAction a) {
         logLine(s, LogLevel::Warning, "An export is already running");
         return {};
       }
-      return ExportRun_Queue(s, targets);
+      return Tool_ExportGame(s, targets);
     }
     case SessionAction::Play: {
       std::string scene = std::move(s.session.playPending);

@@ -31,6 +31,12 @@ Command Tool_PlayGame(State& s, std::string_view scene) {
   return {};
 }
 
+Command Tool_ExportGame(State& s, ExportTargetSet targets) {
+  for (const ToolUpdate* tool : Tool_Updates())
+    if (tool->game) return tool->game->exportTargets(s, targets);
+  return {};
+}
+
 void Tool_StopGame(State& s) {
   for (const ToolUpdate* tool : Tool_Updates())
     if (tool->game) tool->game->stop(s);

@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "editor/assets/font_msdf.h"
-#include "editor/export_run/export_prompt.h"
-#include "editor/export_run/export_runner.h"
+#include "editor/play/update/export_prompt.h"
+#include "editor/play/update/export_runner.h"
 #include "editor/store/audio_preview.h"
 #include "editor/session/archive_update.h"
 #include "editor/session/component_cases.h"

@@ -6,8 +6,8 @@
 
 #include "editor/animation/atlas_edit.h"
 #include "editor/build_run/toolchain.h"
-#include "editor/export_run/export_prompt.h"
-#include "editor/export_run/export_runner.h"
+#include "editor/play/update/export_prompt.h"
+#include "editor/play/update/export_runner.h"
 #include "editor/export_run/toolchain_jobs.h"
 #include "editor/store/export_cancel.h"
 #include "editor/project/modified_mark.h"

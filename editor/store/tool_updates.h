@@ -13,13 +13,15 @@
 
 namespace ambervane_editor {
 
-// A game a tool runs from the project: `play` starts it from the scene named
-// (empty: the project's start scene), once the session has saved what the
-// game is built from; `stop` ends it, and what builds it, before the project
-// is left and when the editor quits.
+// A game a tool runs and exports from the project: `play` starts it from the
+// scene named (empty: the project's start scene), once the session has
+// saved what the game is built from; `stop` ends it, and what builds it,
+// before the project is left and when the editor quits; `exportTargets`
+// queues the export of the targets once the session has saved the project.
 struct ToolGame {
   Command (*play)(State& s, std::string_view scene);
   void (*stop)(State& s);
+  Command (*exportTargets)(State& s, ExportTargetSet targets);
 };
 
 struct ToolUpdate {
@@ -66,9 +68,10 @@ void Tool_MakeDerived(State& s);
 // Offers a file being imported to each tool in turn, the first taker
 // winning: true when one took it.
 bool Tool_OfferImport(State& s, const std::string& path);
-// Starts the game of the first tool that runs one (nothing when none does),
-// and stops every tool's game.
+// Starts (or exports) the game of the first tool that runs one (nothing
+// when none does), and stops every tool's game.
 Command Tool_PlayGame(State& s, std::string_view scene);
+Command Tool_ExportGame(State& s, ExportTargetSet targets);
 void Tool_StopGame(State& s);
 
 // Every tool's record, in tool name order.

@@ -1,6 +1,7 @@
 // The Play tool's records: the Live tab, the menu of the running game's
-// nodes, the game the session plays and stops, and the scripts built again
-// for another project.
+// nodes, the game the session plays, exports and stops, and the scripts
+// built again for another project.
+#include "editor/play/update/export_runner.h"
 #include "editor/play/update/play_session.h"
 #include "editor/store/tool_updates.h"
 
@@ -13,6 +14,7 @@ constexpr GraphKind kMenuGraphs[] = {GraphKind::Live_Node};
 constexpr ToolGame kGame{
     .play = Play_Start,
     .stop = Play_Stop,
+    .exportTargets = ExportRun_Queue,
 };
 
 // Another project's scripts are built once more; a build that failed (no

@@ -1,7 +1,7 @@
 // The export inside the editor: steps performed in order, commands polled on
 // ticks, failures that end only their own target, output split into lines
 // across reads, and cancelling that leaves no process of the command behind.
-#include "editor/export_run/export_runner.h"
+#include "editor/play/update/export_runner.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
