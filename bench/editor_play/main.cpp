@@ -23,8 +23,8 @@
 #include "../bench_report.h"
 #include "editor/build_run/child_process.h"
 #include "editor/build_run/toolchain.h"
-#include "editor/play/live_edit.h"
-#include "editor/play/play_session.h"
+#include "editor/play/update/live_edit.h"
+#include "editor/play/update/play_session.h"
 #include "editor/project/new_project.h"
 
 using namespace ambervane_editor;

@@ -1,5 +1,4 @@
 // The bottom panel: its tab strip, its two buttons and its bodies.
-#include "editor/main_view/view_live.h"
 #include "editor/main_view/bottom_panel.h"
 
 #include <algorithm>
@@ -36,7 +35,6 @@ std::string_view tabTip(BottomTab t) {
     case BottomTab::Console: return "The game's log while it plays, and the editor's messages";
     case BottomTab::Output: return "Builds and exports";
     case BottomTab::Timeline: return "The selected Animator's keyframe clips";
-    case BottomTab::Live: return "The game running from Play: pause, step, frame times, its nodes' values";
     case BottomTab::States: return "The selected StateMachine's graph";
     default: break;  // a tool's own tab: its record gave the tip
   }
@@ -164,7 +162,6 @@ View tabBody(const State& s, orvel::Ctx<Msg>* ctx) {
       return logView(ctx, s.output, "Build output appears here when you press Play.", "output-scroll", true);
     case BottomTab::Timeline: return TimelinePanel(ctx, s);
     case BottomTab::States: return StatesPanel(ctx, s);
-    case BottomTab::Live: return LivePanel(ctx, s);
   }
   return orvel::col({}, 0, th.spacing_md);  // no tab of that number
 }

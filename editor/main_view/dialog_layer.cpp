@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "ambervane_images/images.h"
-#include "editor/export_run/export_prompt.h"
+#include "editor/play/update/export_prompt.h"
 #include "editor/store/state.h"
 #include "editor/store/web_links.h"
 #include "editor/main_view/status_bar.h"

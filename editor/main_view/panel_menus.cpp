@@ -6,7 +6,6 @@
 
 #include <algorithm>
 
-#include "editor/main_view/view_live.h"
 #include "editor/main_view/tool_views.h"
 #include "editor/store/selection.h"
 #include "editor/store/state.h"
@@ -121,7 +120,6 @@ void ContextMenu_PanelItems(const State& s, std::vector<Item>& out, const Ctx_Gr
     case GraphKind::States: statesItems(s, t, out); break;
     case GraphKind::Timeline_Track: timelineTrackItems(s, t, out); break;
     case GraphKind::Timeline_Key: timelineKeyItems(s, t, out); break;
-    case GraphKind::Live_Node: Live_MenuItems(s, t, out); break;
     default: break;
   }
 }

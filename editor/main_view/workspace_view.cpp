@@ -23,7 +23,6 @@
 #include "editor/main_view/status_bar.h"
 #include "editor/main_view/tool_views.h"
 #include "editor/main_view/workspace_layout.h"
-#include "editor/play/play_session.h"
 #include "ambervane_fonts/fonts.h"
 #include "orvel/core/temp_arena.h"
 #include "orvel/render/renderer.h"
@@ -179,9 +178,6 @@ View view(const State& s, orvel::Ctx<Msg>* ctx) {
   // What the tools ask for on this frame (a read that is due, ...).
   for (const ToolView* tool : Tool_Views())
     if (tool->frame) tool->frame(ctx, s);
-  // A project's scripts are built once after it opens, so the inspector
-  // knows their fields without a Build first.
-  if (Play_AutoBuildDue(s)) send(ctx, Msg_Make(Scripts_Auto_Build{}));
   // The browser's script list follows files added or deleted outside.
   if (Scripts_WatchWaiting()) send(ctx, Msg_Make(Frame_Requested{}));
   bool modal = Modal_Open(s);

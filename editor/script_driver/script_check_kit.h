@@ -42,8 +42,8 @@ std::span<const CheckRow> Script_NodeChecks();
 std::span<const CheckRow> Script_ProjectChecks();
 // The checks on what the keyboard ran (script_keyboard.h).
 std::span<const CheckRow> Script_KeyboardChecks();
-// The checks on the play session and the Live tab.
-std::span<const CheckRow> Script_PlayChecks();
+// The checks on the editor's child processes and the project's trust.
+std::span<const CheckRow> Script_ProcessChecks();
 // "PATH": the saved scene file reads back through the engine's reader equal
 // to the editor's scene, and xmllint finds it well formed.
 Outcome Check_SavedScene(const CheckCtx& c);

@@ -700,7 +700,6 @@ const CheckRow kChecks[] = {
     {"clipboard", [](const CheckCtx& c) { return Check_Exact(c, std::to_string(c.s.clipboard.nodes.size())); }},
     {"scene_clipboard", [](const CheckCtx& c) { return Check_Exact(c, Check_Bool(!c.s.clipboard.nodes.empty())); }},
     {"renaming", [](const CheckCtx& c) { return Check_Exact(c, Check_Bool(c.s.rename.active)); }},
-    {"play", [](const CheckCtx& c) { return Check_Exact(c, Check_Name(c.s.playState)); }},
     {"tool", [](const CheckCtx& c) { return Check_Exact(c, Check_Name(c.s.viewport.tool)); }},
     {"zoom", [](const CheckCtx& c) { return Check_Exact(c, Check_Rounded(c.s.viewport.zoom * 100)); }},
     {"viewport_center",
@@ -913,7 +912,7 @@ namespace {
 // first row of a name answers.
 std::vector<std::span<const CheckRow>> checkTables() {
   std::vector<std::span<const CheckRow>> tables = {std::span<const CheckRow>(kChecks), Script_NodeChecks(),
-                                                   Script_ProjectChecks(), Script_PlayChecks(),
+                                                   Script_ProjectChecks(), Script_ProcessChecks(),
                                                    Script_KeyboardChecks()};
   for (const ToolChecks* tool : Tool_Checks()) tables.push_back(tool->checks);
   return tables;
@@ -923,9 +922,11 @@ std::vector<std::span<const CheckRow>> checkTables() {
 
 std::vector<CheckGroup> Script_CheckGroups() {
   // Titles in the order of checkTables().
-  static constexpr std::string_view kTitles[] = {
-      "The scene, the viewport, the panels and the logs", "The selected node",
-      "The project, its resources, settings and dialogs", "The play session and the Live tab", "What the keyboard ran"};
+  static constexpr std::string_view kTitles[] = {"The scene, the viewport, the panels and the logs",
+                                                 "The selected node",
+                                                 "The project, its resources, settings and dialogs",
+                                                 "The editor's child processes and the project's trust",
+                                                 "What the keyboard ran"};
   const std::vector<std::span<const CheckRow>> tables = checkTables();
   std::vector<CheckGroup> groups;
   for (size_t i = 0; i < tables.size(); ++i) {

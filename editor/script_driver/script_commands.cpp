@@ -685,10 +685,6 @@ bool sendMessage(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
     return queued(ctx, l, Msg_Make(Node_Text_Changed{f, v}));
   }
   if (name == "Editor_Process_Check") return queued(ctx, l, Msg_Make(Editor_Process_Check{}));
-  if (name == "Live_Property_Edited") {
-    auto [prop, text] = splitFirst(value);
-    return queued(ctx, l, Msg_Make(Live_Property_Edited{std::string(prop), std::string(text)}));
-  }
   if (bool result = false; Script_SendSceneMessage(ctx, l, name, value, &result)) return result;
   // Messages whose values are enumerations or a tool's own operations.
   if (name == "New_Script_Kind_Changed") {
@@ -757,14 +753,6 @@ void stampAhead(const std::string& path) {
 std::string projectTarget(const State& s, std::string_view rel) {
   if (s.project.folder.empty()) return {};
   return JoinPath_Inside(s.project.folder, rel);
-}
-
-// "live_select NAME": picks the running game's node of that name in the
-// Live tab, as a click on its row does.
-bool liveSelect(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
-  for (const LiveNode& n : s.live.nodes)
-    if (n.name == l.argText) return queued(ctx, l, Msg_Make(Live_Selected{n.id}));
-  return failed(l.line + ": the running game has no node named " + std::string(l.argText));
 }
 
 // "save_screen FILE.png": the whole display as a picture (the game's own
@@ -1036,7 +1024,6 @@ bool Script_RunCommand(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l
   if (n == "send") return sendMessage(s, ctx, l);
   if (n == "action") return actionCommand(ctx, l);
   if (n == "select_node") return selectNode(s, ctx, l);
-  if (n == "live_select") return liveSelect(s, ctx, l);
   if (n == "save_screen") return saveScreen(l);
   if (n == "import" || n == "open_project" || n == "archive_project") return pathMessage(ctx, l);
   // Opens the project's own folder again, to read files the script wrote.

@@ -121,8 +121,7 @@ bool ContextMenu_Built(const ContextTarget& t) {
     switch (g->graph) {
       case GraphKind::States:
       case GraphKind::Timeline_Track:
-      case GraphKind::Timeline_Key:
-      case GraphKind::Live_Node: return true;
+      case GraphKind::Timeline_Key: return true;
       default: break;
     }
     for (const ToolUpdate* tool : Tool_Updates())

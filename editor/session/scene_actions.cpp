@@ -2,8 +2,6 @@
 // and commit), duplicate, copy, cut, paste, delete and set as start.
 #include "editor/session/scene_actions.h"
 
-#include "editor/play/play_session.h"
-
 #include <fmt/format.h>
 
 #include <algorithm>

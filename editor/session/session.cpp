@@ -2,8 +2,6 @@
 // switching projects.
 #include "editor/session/session.h"
 
-#include "editor/play/play_session.h"
-
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -14,7 +12,6 @@
 #include "editor/session/archive_update.h"
 #include "editor/archive/project_archive.h"
 #include "editor/build_run/toolchain.h"
-#include "editor/export_run/export_runner.h"
 #include "editor/store/code_tabs.h"
 #include "editor/store/project_trust.h"
 #include "editor/store/browser_rows.h"
@@ -98,7 +95,7 @@ void switchProject(State& s, Project&& loaded, bool sameFolder = false) {
   Tool_FinishWrites(s);
   Recent_Add(s.recentProjects, loaded.folder);
   // The running game (or build) belongs to the old project: it ends first.
-  Play_Stop(s);
+  Tool_StopGame(s);
   s.playState = PlayState::Stopped;
   if (sameFolder)
     keepCodeTabs(s);
@@ -126,13 +123,11 @@ void switchProject(State& s, Project&& loaded, bool sameFolder = false) {
   s.session.recentPending.clear();
   s.session.folderPending.clear();
   s.session.demoInstead = false;
-  // A build that failed (no compiler, say) is not tried again by itself
-  // for the same folder: it would only say the same again.
-  const bool buildAgain = !kept.same || kept.catalog.status != ScriptCatalogStatus::Failed;
+  // The same folder read again keeps its scripts' catalog (a build that
+  // failed then is not tried again by itself).
   s.scriptCatalog = kept.same ? std::move(kept.catalog) : ScriptCatalog{};
   // The old project's question and what waited for it go with it.
   s.trust = ProjectTrustAsk{};
-  if (buildAgain) Play_ProjectOpened();
   // The thumbnail's game holds what it read of the old project's files: the
   // new project's pictures are drawn by a new one.
   ComponentThumbnail_Release();
@@ -160,7 +155,7 @@ Command runPending(State& s, SessionAction a) {
     case SessionAction::None: return {};
     case SessionAction::Quit:
       Scripts_WatchStop();
-      Play_Stop(s);
+      Tool_StopGame(s);
       Export_Cancel(s);
       Tool_FinishWrites(s);
       return orvel::cmd_quit<Msg>();
@@ -184,12 +179,12 @@ Command runPending(State& s, SessionAction a) {
         logLine(s, LogLevel::Warning, "An export is already running");
         return {};
       }
-      return ExportRun_Queue(s, targets);
+      return Tool_ExportGame(s, targets);
     }
     case SessionAction::Play: {
       std::string scene = std::move(s.session.playPending);
       s.session.playPending.clear();
-      return Play_Start(s, scene);
+      return Tool_PlayGame(s, scene);
     }
   }
   return {};
@@ -507,7 +502,7 @@ Command onTrustChosen(State& s, bool trusted) {
   if (!ProjectTrust_Grant(s)) return {};
   CodeTabs_StartLanguageServer(s);
   switch (pending) {
-    case TrustPending::Play: return Play_Again(s, scene);
+    case TrustPending::Play: return Session_PlayAgain(s, scene);
     case TrustPending::Build_Scripts: return orvel::cmd_msg(Msg_Make(Action_Msg{Action::Build_Scripts}));
     case TrustPending::None: break;
   }
@@ -582,8 +577,16 @@ Command Session_Play(State& s, std::string_view scene) {
     Tool_MakeDerived(s);
     atlases = FontMSDF_MakeAll(s);
   }
-  Command play = Play_Start(s, scene);
+  Command play = Tool_PlayGame(s, scene);
   return orvel::cmd_batch(atlases, play);
+}
+
+Command Session_PlayAgain(const State& s, std::string_view scene) {
+  if (!scene.empty())
+    for (size_t i = 0; i < s.project.scenes.size(); ++i)
+      if (s.project.scenes[i].component.empty() && s.project.scenes[i].name == scene)
+        return orvel::cmd_msg(Msg_Make(Scene_Action{SceneOp::Play, int64_t(i)}));
+  return orvel::cmd_msg(Msg_Make(Action_Msg{Action::Play}));
 }
 
 }  // namespace ambervane_editor

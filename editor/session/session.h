@@ -80,5 +80,8 @@ Command Session_AfterSave(State& s);
 // with the reason on the console), then the shaders and the sharp fonts'
 // atlases are made, and the play session saves the project and builds.
 Command Session_Play(State& s, std::string_view scene);
+// Play pressed again for the scene (empty: plain Play): for a Play that
+// waited (for a build, for the user's trust).
+Command Session_PlayAgain(const State& s, std::string_view scene);
 
 }  // namespace ambervane_editor

@@ -1,5 +1,5 @@
 // The tools' hooks on the project's life, on a file being imported and on
-// the editor's shutdown, run in tool order.
+// the game they run and on the editor's shutdown, run in tool order.
 #include "editor/store/tool_updates.h"
 
 namespace ambervane_editor {
@@ -38,6 +38,23 @@ bool Tool_OfferImport(State& s, const std::string& path) {
   for (const ToolUpdate* tool : Tool_Updates())
     if (tool->offerImport && tool->offerImport(s, path)) return true;
   return false;
+}
+
+Command Tool_PlayGame(State& s, std::string_view scene) {
+  for (const ToolUpdate* tool : Tool_Updates())
+    if (tool->game) return tool->game->play(s, scene);
+  return {};
+}
+
+Command Tool_ExportGame(State& s, ExportTargetSet targets) {
+  for (const ToolUpdate* tool : Tool_Updates())
+    if (tool->game) return tool->game->exportTargets(s, targets);
+  return {};
+}
+
+void Tool_StopGame(State& s) {
+  for (const ToolUpdate* tool : Tool_Updates())
+    if (tool->game) tool->game->stop(s);
 }
 
 }  // namespace ambervane_editor

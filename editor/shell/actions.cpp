@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "editor/assets/font_msdf.h"
-#include "editor/export_run/export_prompt.h"
-#include "editor/export_run/export_runner.h"
+#include "editor/play/update/export_prompt.h"
+#include "editor/play/update/export_runner.h"
 #include "editor/store/audio_preview.h"
 #include "editor/session/archive_update.h"
 #include "editor/session/component_cases.h"
@@ -18,7 +18,7 @@
 #include "editor/store/code_tabs.h"
 #include "editor/store/project_settings_work.h"
 #include "editor/store/selection.h"
-#include "editor/play/play_session.h"
+#include "editor/play/update/play_session.h"
 #include "editor/session/session.h"
 #include "editor/store/tool_handlers.h"
 #include "editor/store/tool_updates.h"

@@ -6,8 +6,8 @@
 
 #include "editor/animation/update/atlas_edit.h"
 #include "editor/build_run/toolchain.h"
-#include "editor/export_run/export_prompt.h"
-#include "editor/export_run/export_runner.h"
+#include "editor/play/update/export_prompt.h"
+#include "editor/play/update/export_runner.h"
 #include "editor/export_run/toolchain_jobs.h"
 #include "editor/store/export_cancel.h"
 #include "editor/project/modified_mark.h"
@@ -16,7 +16,7 @@
 #include "editor/session/scene_actions.h"
 #include "editor/session/scene_tabs.h"
 #include "editor/shell/actions.h"
-#include "editor/play/play_session.h"
+#include "editor/play/update/play_session.h"
 #include "editor/store/console_log.h"
 #include "editor/store/project_settings_work.h"
 #include "editor/store/tool_handlers.h"
@@ -78,7 +78,7 @@ Command Workspace_Update(State& s, const WorkspaceFamily& m) {
              [&](const Action_Msg& x) { return handleAction(s, x.value); },
              [&](const Quit_Without_Asking&) {
                Scripts_WatchStop();
-               Play_Stop(s);
+               Tool_StopGame(s);
                Export_Cancel(s);
                Tool_FinishWrites(s);
                return orvel::cmd_quit<Msg>();

@@ -18,6 +18,7 @@
 #include "editor/dialogue/state.h"
 #include "editor/git/state.h"
 #include "editor/mixer/state.h"
+#include "editor/play/state.h"
 #include "editor/plugins/state.h"
 #include "editor/project_settings/state.h"
 #include "editor/settings_dialog/state.h"
@@ -29,7 +30,6 @@
 #include "editor/project/node_list.h"
 #include "editor/project/project.h"
 #include "editor/project/script_catalog.h"
-#include "editor/store/play_records.h"
 #include "editor/settings/recent_projects.h"
 #include "editor/settings/settings.h"
 
@@ -512,6 +512,7 @@ struct State {
   PlayState playState = PlayState::Stopped;
   // The play child and its pipes, and what the running game reports.
   PlaySession play;
+  PlayMemory playMemory;
   // Whether the last build of the player failed, whichever started it
   // (Play, a scripts build, a hot reload), its description of the scripts
   // included; starting a build clears it. It outlives the session, which

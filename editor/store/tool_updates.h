@@ -23,6 +23,17 @@ struct SelectionMoved {
   bool primaryMoved;
 };
 
+// A game a tool runs and exports from the project: `play` starts it from the
+// scene named (empty: the project's start scene), once the session has
+// saved what the game is built from; `stop` ends it, and what builds it,
+// before the project is left and when the editor quits; `exportTargets`
+// queues the export of the targets once the session has saved the project.
+struct ToolGame {
+  Command (*play)(State& s, std::string_view scene);
+  void (*stop)(State& s);
+  Command (*exportTargets)(State& s, ExportTargetSet targets);
+};
+
 struct ToolUpdate {
   // The tab the tool shows in the bottom panel, and what showing it starts
   // (null: nothing).
@@ -87,6 +98,8 @@ struct ToolUpdate {
   // Runs an editor action (a menu item, a shortcut) the tool answers: true
   // when it took `a`, with what it returns in `out`. Null: it answers none.
   bool (*action)(State& s, Action a, Command* out) = nullptr;
+  // The game the tool runs from the project (Play). Null: it runs none.
+  const ToolGame* game = nullptr;
 };
 
 // Runs every tool's projectOpened, projectSaved, makeDerived, or shutdown,
@@ -101,6 +114,11 @@ void Tool_AssetRemoved(State& s, const std::string& path, bool deleted);
 // Offers a file being imported to each tool in turn, the first taker
 // winning: true when one took it.
 bool Tool_OfferImport(State& s, const std::string& path);
+// Starts (or exports) the game of the first tool that runs one (nothing
+// when none does), and stops every tool's game.
+Command Tool_PlayGame(State& s, std::string_view scene);
+Command Tool_ExportGame(State& s, ExportTargetSet targets);
+void Tool_StopGame(State& s);
 
 // Every tool's record, in tool name order.
 std::span<const ToolUpdate* const> Tool_Updates();

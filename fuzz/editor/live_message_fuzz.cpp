@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "editor/play/live_message.h"
+#include "editor/play/model/live_message.h"
 
 using namespace ambervane_editor;
 

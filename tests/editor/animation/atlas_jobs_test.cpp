@@ -22,7 +22,7 @@
 
 #include "base/atomic_file.h"
 #include "editor/animation/update/atlas_edit.h"
-#include "editor/export_run/export_runner.h"
+#include "editor/play/update/export_runner.h"
 #include "editor/project/project_save.h"
 #include "editor/session/session.h"
 #include "support/editor/core_fixture.h"

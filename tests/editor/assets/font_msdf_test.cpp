@@ -3,7 +3,7 @@
 // own character map, read by fontTools), the up-to-date test that skips a
 // run, and the console lines of a finished job.
 #include "editor/assets/font_msdf.h"
-#include "editor/play/play_session.h"
+#include "editor/play/update/play_session.h"
 
 #include <filesystem>
 #include <fstream>

@@ -7,8 +7,8 @@
 #include <fstream>
 #include <thread>
 
-#include "editor/play/live_edit.h"
-#include "editor/play/play_session.h"
+#include "editor/play/update/live_edit.h"
+#include "editor/play/update/play_session.h"
 #include "editor/store/tool_handlers.h"
 #include "support/files.h"
 

@@ -2,7 +2,7 @@
 // table of lines and on many changed copies of them, every line the fast
 // reader takes reads the same through the general one; the game's own lines
 // are all taken by the fast one.
-#include "editor/play/live_message.h"
+#include "editor/play/model/live_message.h"
 
 #include <gtest/gtest.h>
 

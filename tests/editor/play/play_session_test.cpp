@@ -2,7 +2,7 @@
 // linked with the C++ test scripts, the player describes them, the game runs
 // and talks over the live channel, Stop ends every process, a failing or
 // cancelled build leaves no player, and hot reload keeps the game's state.
-#include "editor/play/play_session.h"
+#include "editor/play/update/play_session.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -290,7 +290,7 @@ TEST(PlaySession, TheScriptsBuildOnceAfterTheProjectOpens) {
   for (const Case& c : cases) {
     State s = stateFor(makeProject(c.scripts ? "auto" : "auto-plain", c.scripts));
     StopAtEnd stop{s};
-    Play_ProjectOpened();
+    Play_ProjectOpened(s);
     Scripts_Refresh(s);
     EXPECT_EQ(Play_AutoBuildDue(s), c.due) << c.what;
   }
@@ -298,12 +298,12 @@ TEST(PlaySession, TheScriptsBuildOnceAfterTheProjectOpens) {
   fs::path project = makeProject("auto", true);
   State s = stateFor(project);
   StopAtEnd stop{s};
-  Play_ProjectOpened();
+  Play_ProjectOpened(s);
   Scripts_Refresh(s);
   ASSERT_TRUE(Play_AutoBuildDue(s));
   update(s, Msg_Make(Scripts_Auto_Build{}));
   EXPECT_EQ(s.playState, PlayState::Building);
-  EXPECT_TRUE(Play_ScriptsBuilt());
+  EXPECT_TRUE(Play_ScriptsBuilt(s));
   EXPECT_FALSE(Play_AutoBuildDue(s)) << "a build runs";
   size_t echoes = 0;
   for (const LogLine& l : s.output) echoes += l.text.starts_with("$ ");
@@ -320,7 +320,7 @@ TEST(PlaySession, TheScriptsBuildOnceAfterTheProjectOpens) {
   EXPECT_EQ(after, echoes);
 
   Session_OpenProject(s, makeProject("auto-other", true).string());
-  EXPECT_FALSE(Play_ScriptsBuilt());
+  EXPECT_FALSE(Play_ScriptsBuilt(s));
   EXPECT_TRUE(Play_AutoBuildDue(s)) << "another project builds its scripts again";
 }
 
@@ -364,7 +364,7 @@ TEST(PlaySession, TheOutputTabSaysWhyABuildDidNotStartAndBuildScriptsWaitsForARu
   }
   State s = stateFor(makeProject("build-busy", true, "package scripts\n// FAKE_ODIN_SLOW\n"));
   StopAtEnd stop{s};
-  Play_ProjectOpened();
+  Play_ProjectOpened(s);
   Scripts_Refresh(s);
   update(s, Msg_Make(Scripts_Auto_Build{}));
   ASSERT_EQ(s.play.output, OutputMode::Build);
@@ -397,7 +397,7 @@ TEST(PlaySession, PlayDuringABuildItDidNotStartPlaysOnceThatBuildEnds) {
   {
     State s = stateFor(makeProject("play-waits", true));
     StopAtEnd stop{s};
-    Play_ProjectOpened();
+    Play_ProjectOpened(s);
     Scripts_Refresh(s);
     update(s, Msg_Make(Scripts_Auto_Build{}));
     ASSERT_EQ(s.playState, PlayState::Building);
@@ -484,7 +484,7 @@ TEST(PlaySession, NoBuildOfThePlayerStartsWhileAnExportRuns) {
   for (const Case& c : cases) {
     State s = stateFor(makeProject("export-busy", true));
     StopAtEnd stop{s};
-    Play_ProjectOpened();
+    Play_ProjectOpened(s);
     Scripts_Refresh(s);
     s.exporting.jobs.push_back(std::make_shared<ExportJob>());
     s.output.push_back({LogLevel::Info, "[Linux x86_64] Build the game"});
@@ -503,7 +503,7 @@ TEST(PlaySession, NoBuildOfThePlayerStartsWhileAnExportRuns) {
     } else {
       EXPECT_EQ(s.log.size(), logged) << c.what << ": it waits without a word";
     }
-    EXPECT_FALSE(Play_ScriptsBuilt()) << c.what;
+    EXPECT_FALSE(Play_ScriptsBuilt(s)) << c.what;
     s.exporting.jobs.clear();
     EXPECT_TRUE(Play_AutoBuildDue(s)) << c.what << ": the scripts are built once the export ended";
     Play_ReloadAbort(s);
@@ -662,7 +662,7 @@ TEST(PlaySession, NoGameIsBuiltFromScriptsALinkTakesOutsideTheProject) {
   for (const Case& c : cases) {
     State s = stateFor(project);
     StopAtEnd stop{s};
-    Play_ProjectOpened();
+    Play_ProjectOpened(s);
     Scripts_Refresh(s);
     size_t logged = s.log.size();
     c.ask(s);
@@ -712,7 +712,7 @@ TEST(PlaySession, AnUntrustedProjectBuildsNothingUntilTheUserTrustsIt) {
   ProjectTrust_TrustEverything(false);
   ProjectTrust_SetFile((project.parent_path() / (project.filename().string() + "-trust.txt")).string());
   StopAtEnd stop{s};
-  Play_ProjectOpened();
+  Play_ProjectOpened(s);
   Scripts_Refresh(s);
   EXPECT_TRUE(s.trust.open) << "opening asks";
   EXPECT_TRUE(s.trust.waiting);

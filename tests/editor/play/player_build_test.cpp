@@ -11,7 +11,7 @@
 #include <functional>
 #include <thread>
 
-#include "editor/play/play_session.h"
+#include "editor/play/update/play_session.h"
 #include "editor/settings/settings.h"
 #include "support/files.h"
 

@@ -3,7 +3,7 @@
 // saves and writes nothing until the user answers; Export There is kept
 // per user, a folder typed in Project Settings counts as confirmed, and
 // another outside folder asks again.
-#include "editor/export_run/export_prompt.h"
+#include "editor/play/update/export_prompt.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The export runner: queueing, advancing through the steps, ticks, failure
 // and cancelling.
-#include "editor/export_run/export_runner.h"
+#include "editor/play/update/export_runner.h"
 
 #include <fmt/format.h>
 

@@ -1,7 +1,7 @@
 // The play session: its actions, the tick that polls the play child, how the
 // end of each child (compiler, describe run, game) is handled, and where the
 // child's output lines go.
-#include "editor/play/play_session.h"
+#include "editor/play/update/play_session.h"
 
 #include <fmt/format.h>
 #include <signal.h>
@@ -12,11 +12,12 @@
 
 #include "base/text_lines.h"
 #include "editor/build_run/toolchain.h"
-#include "editor/play/live_edit.h"
+#include "editor/play/update/live_edit.h"
 #include "editor/project/assets_file.h"
 #include "editor/project/project_paths.h"
 #include "editor/project/project_save.h"
 #include "editor/project/script_files.h"
+#include "editor/session/session.h"
 #include "editor/store/console_log.h"
 #include "editor/store/project_trust.h"
 
@@ -28,17 +29,8 @@ constexpr float kTick = 0.1f;
 // What one final drain may read after the child ended.
 constexpr size_t kFinalDrainBytes = size_t(64) << 20;
 
+// The clock tests put in place of the monotonic one (null: none).
 int64_t (*g_clock)() = nullptr;
-// The scene named by the last Play that started a build (empty for a plain
-// Play); kept outside the State, as it is no part of the project or undo.
-std::string g_playScene;
-// Whether the open project's scripts were built since it opened (the
-// automatic build then has nothing left to do); one editor holds one
-// project, and opening another clears it.
-bool g_scriptsBuilt = false;
-// Set while the automatic build after opening starts: it writes nothing
-// into the project folder.
-bool g_openingBuild = false;
 
 Command tick() { return orvel::cmd_delay(Msg_Make(Play_Tick{}), kTick); }
 
@@ -105,19 +97,19 @@ Command buildPlayer(State& s, bool playAfter) {
   // The project's scripts are neither built nor run before the user trusts
   // them: the question opens, and Play or Build Scripts goes on once the
   // answer is yes.
-  if (scripts &&
-      !ProjectTrust_Allows(s, playAfter ? TrustFor::Play : TrustFor::Build_Scripts, playAfter ? g_playScene : ""))
+  if (scripts && !ProjectTrust_Allows(s, playAfter ? TrustFor::Play : TrustFor::Build_Scripts,
+                                      playAfter ? s.playMemory.scene : ""))
     return {};
   // The build after opening writes nothing into the project folder (a
   // clone stays as git has it); the user's own builds write the file.
-  if (!g_openingBuild) {
+  if (!s.playMemory.openingBuild) {
     std::string problem = Scripts_WriteAssetsFile(s.project);
     if (!problem.empty()) logLine(s, LogLevel::Warning, problem);
   }
   PlayerTarget t = Play_Target(s);
   // Any build of the scripts (Play's among them) is the project's first
   // one: the automatic build then has nothing left to do.
-  if (scripts) g_scriptsBuilt = true;
+  if (scripts) s.playMemory.scriptsBuilt = true;
   if (scripts) s.scriptCatalog.status = ScriptCatalogStatus::Building;
   if (t.prebuilt || Player_UpToDate(t)) return afterBuild(s, t);
   if (!t.problem.empty()) {
@@ -181,7 +173,7 @@ struct PlayWaiting {
   std::string scene;
 };
 
-Command playNow(const State& s, const PlayWaiting& waiting) { return Play_Again(s, waiting.scene); }
+Command playNow(const State& s, const PlayWaiting& waiting) { return Session_PlayAgain(s, waiting.scene); }
 
 // The child's end, by what it was.
 Command childEnded(State& s, OutputMode mode, bool playAfter, const PlayWaiting& waiting,
@@ -235,14 +227,6 @@ Command childEnded(State& s, OutputMode mode, bool playAfter, const PlayWaiting&
 }
 
 }  // namespace
-
-Command Play_Again(const State& s, std::string_view scene) {
-  if (!scene.empty())
-    for (size_t i = 0; i < s.project.scenes.size(); ++i)
-      if (s.project.scenes[i].component.empty() && s.project.scenes[i].name == scene)
-        return orvel::cmd_msg(Msg_Make(Scene_Action{SceneOp::Play, int64_t(i)}));
-  return orvel::cmd_msg(Msg_Make(Action_Msg{Action::Play}));
-}
 
 int64_t Play_Now() {
   if (g_clock) return g_clock();
@@ -360,7 +344,7 @@ Command Play_Start(State& s, std::string_view scene) {
     s.changedOutsideHistory = 0;
   }
   Play_ClearOutput(s);
-  g_playScene = std::string(scene);
+  s.playMemory.scene = std::string(scene);
   return buildPlayer(s, true);
 }
 
@@ -410,7 +394,7 @@ Command Play_StartGame(State& s, const std::string& restore) {
     argv.push_back("--audio-device");
     argv.emplace_back(device);
   }
-  const std::string& scene = g_playScene;
+  const std::string& scene = s.playMemory.scene;
   if (!restore.empty()) {
     argv.push_back("--restore");
     argv.push_back(restore);
@@ -476,29 +460,29 @@ Command Play_BuildScripts(State& s) {
     Play_ClearOutput(s);
     return buildPlayer(s, false);
   }
-  g_scriptsBuilt = true;
+  s.playMemory.scriptsBuilt = true;
   logLine(s, LogLevel::Info, "This project has no scripts yet (no .odin files in scripts/)");
   s.scriptCatalog.status = ScriptCatalogStatus::Unknown;
   return {};
 }
 
-void Play_ProjectOpened() { g_scriptsBuilt = false; }
+void Play_ProjectOpened(State& s) { s.playMemory.scriptsBuilt = false; }
 
-bool Play_ScriptsBuilt() { return g_scriptsBuilt; }
+bool Play_ScriptsBuilt(const State& s) { return s.playMemory.scriptsBuilt; }
 
 bool Play_AutoBuildDue(const State& s) {
-  return !g_scriptsBuilt && !s.scriptFiles.empty() && s.playState == PlayState::Stopped &&
+  return !s.playMemory.scriptsBuilt && !s.scriptFiles.empty() && s.playState == PlayState::Stopped &&
          s.play.output == OutputMode::None && !exporting(s) && !s.trust.waiting;
 }
 
 Command Play_AutoBuild(State& s) {
   // During an export the request waits: the frame asks again once it ended.
-  if (g_scriptsBuilt || exporting(s)) return {};
+  if (s.playMemory.scriptsBuilt || exporting(s)) return {};
   // An untrusted project's scripts wait, the question open, until it is
   // answered with trust (the frame asks again then).
   TrustCheck check;
   if (!ProjectTrust_Allows(s, TrustFor::Open, {}, &check) && check.verdict == TrustVerdict::Untrusted) return {};
-  g_scriptsBuilt = true;
+  s.playMemory.scriptsBuilt = true;
   if (check.verdict == TrustVerdict::Refused) {
     s.scriptCatalog.status = ScriptCatalogStatus::Failed;
     return {};
@@ -514,9 +498,9 @@ Command Play_AutoBuild(State& s) {
     logLine(s, LogLevel::Info,
             "Scripts: built on opening without writing scripts/assets.odin (missing or out of date); Build Scripts "
             "or Play writes it first");
-  g_openingBuild = true;
+  s.playMemory.openingBuild = true;
   Command c = Play_BuildScripts(s);
-  g_openingBuild = false;
+  s.playMemory.openingBuild = false;
   return c;
 }
 

@@ -1,6 +1,6 @@
 // The live channel in the editor: sending commands, reading the game's tree,
 // node, stats, set and snapshot messages, and the Live tab's messages.
-#include "editor/play/live_edit.h"
+#include "editor/play/update/live_edit.h"
 
 #include <fmt/format.h>
 
@@ -10,8 +10,8 @@
 #include <optional>
 
 #include "base/text_lines.h"
-#include "editor/play/live_message.h"
-#include "editor/play/play_session.h"
+#include "editor/play/model/live_message.h"
+#include "editor/play/update/play_session.h"
 #include "editor/store/console_log.h"
 #include "editor/store/tool_handlers.h"
 

@@ -1,23 +1,16 @@
-// Script checks on the play session and the Live tab: what the play child
-// is, whether its process group is gone after Stop, and what the running
-// game reported.
+// The Play tool's UI-script checks (what the play child is, whether its
+// process group is gone after Stop, the play state and what the running
+// game reported), the command that picks a node of the running game and the
+// message that types a value into the Live tab.
 #include <signal.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <cstdio>
-#include <filesystem>
-#include <map>
+#include <string>
 
-#include <fmt/format.h>
-
-#include "base/whole_file.h"
-#include "editor/store/project_trust.h"
-#include "editor/script_driver/script_check_kit.h"
 #include "editor/script_driver/script_input.h"
+#include "editor/script_driver/tool_checks.h"
 #include "engine/formats/text_forms.h"
 
-namespace ambervane_editor {
+namespace ambervane_editor::play_tool {
 
 namespace {
 
@@ -92,61 +85,38 @@ Outcome live(const CheckCtx& c) {
   return Check_FieldValue(rest, v);
 }
 
-// "child_processes NAMES": the editor's processes below it, by program
-// name in name order ("none" without any), from the process list.
-Outcome childProcesses(const CheckCtx& c) {
-  std::map<pid_t, std::vector<std::pair<pid_t, std::string>>> below;
-  std::error_code ec;
-  for (const auto& e : std::filesystem::directory_iterator("/proc", ec)) {
-    std::string name = e.path().filename().string();
-    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::string stat;
-    if (!ambervane::File_ReadWhole(e.path().string() + "/stat", stat, 1 << 16)) continue;
-    // "PID (COMM) STATE PPID ...": the name may hold spaces and ")".
-    size_t open = stat.find('('), close = stat.rfind(')');
-    if (open == std::string::npos || close == std::string::npos || close < open) continue;
-    char state = 0;
-    int ppid = 0;
-    if (std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &ppid) != 2) continue;
-    below[pid_t(ppid)].push_back({pid_t(std::atoi(name.c_str())), stat.substr(open + 1, close - open - 1)});
-  }
-  std::vector<std::string> names;
-  std::vector<pid_t> todo = {getpid()};
-  while (!todo.empty()) {
-    pid_t p = todo.back();
-    todo.pop_back();
-    for (const auto& [child, comm] : below[p]) {
-      names.push_back(comm);
-      todo.push_back(child);
-    }
-  }
-  std::sort(names.begin(), names.end());
-  std::string v;
-  for (const std::string& n : names) v += (v.empty() ? "" : ", ") + n;
-  return Check_Exact(c, v.empty() ? std::string("none") : v);
+// "live_select NAME": picks the running game's node of that name in the
+// Live tab, as a click on its row does.
+bool liveSelect(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
+  for (const LiveNode& n : s.live.nodes)
+    if (n.name == l.argText) return Script_LineQueued(ctx, l, Msg_Make(Live_Selected{n.id}));
+  return Script_LineFailed(l.line + ": the running game has no node named " + std::string(l.argText));
 }
 
-// "project_trust VALUE": trusted, untrusted, refused or "no code".
-Outcome projectTrust(const CheckCtx& c) {
-  switch (ProjectTrust_Check(c.s.project.folder).verdict) {
-    case TrustVerdict::Trusted: return Check_Exact(c, "trusted");
-    case TrustVerdict::Untrusted: return Check_Exact(c, "untrusted");
-    case TrustVerdict::Refused: return Check_Exact(c, "refused");
-    case TrustVerdict::No_Code: break;
-  }
-  return Check_Exact(c, "no code");
+// "send Live_Property_Edited NAME TEXT": the text typed into the field of
+// the chosen node's value NAME.
+bool propertyEdited(orvel::Ctx<Msg>* ctx, const ScriptLine& l, std::string_view value) {
+  size_t sp = value.find(' ');
+  std::string_view prop = sp == std::string_view::npos ? value : value.substr(0, sp);
+  std::string_view text = sp == std::string_view::npos ? std::string_view() : value.substr(sp + 1);
+  return Script_LineQueued(ctx, l, Msg_Make(Live_Property_Edited{std::string(prop), std::string(text)}));
 }
 
-const CheckRow kPlayChecks[] = {
-    {"child_processes", childProcesses},
-    {"project_trust", projectTrust},
+constexpr CheckRow kChecks[] = {
+    {"play", [](const CheckCtx& c) { return Check_Exact(c, Check_Name(c.s.playState)); }},
     {"play_child", playChild},
     {"play_group", playGroup},
     {"live", live},
 };
 
+constexpr ToolCommandRow kCommands[] = {{"live_select", liveSelect}};
+
+constexpr ScriptSendRow kSends[] = {{"Live_Property_Edited", propertyEdited}};
+
 }  // namespace
 
-std::span<const CheckRow> Script_PlayChecks() { return kPlayChecks; }
+extern const ToolChecks kToolChecks;
+constinit const ToolChecks kToolChecks{
+    .title = "The play session and the Live tab", .checks = kChecks, .commands = kCommands, .sends = kSends};
 
-}  // namespace ambervane_editor
+}  // namespace ambervane_editor::play_tool

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "editor/main_view/view_live.h"
-#include "main_view_fixture.h"
+#include "editor/play/view/view_live.h"
+#include "../main_view/main_view_fixture.h"
 #include "support/editor/core_fixture.h"
 #include "support/editor/editor_window.h"
 

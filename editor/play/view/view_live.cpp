@@ -3,7 +3,7 @@
 // of the chosen node, which can be typed over while the game runs. It reads
 // the live record and sends the live messages; the game changes, never the
 // project.
-#include "editor/main_view/view_live.h"
+#include "editor/play/view/view_live.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -12,7 +12,7 @@
 #include "editor/main_view/panel_chrome.h"
 #include "editor/project/node_label.h"
 #include "editor/main_view/workspace_layout.h"
-#include "editor/play/live_edit.h"
+#include "editor/play/update/live_edit.h"
 #include "editor/timeline/timeline_edit.h"
 #include "orvel/core/temp_arena.h"
 #include "orvel/render/shapes.h"

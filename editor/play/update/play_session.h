@@ -19,9 +19,6 @@ namespace ambervane_editor {
 // refuses to build while an export runs. During a scripts build it did not
 // start, Play waits: the tick sends it again once that build ended well.
 Command Play_Start(State& s, std::string_view scene);
-// Play pressed again for the scene (empty: plain Play): for a Play that
-// waited (for a build, for the user's trust).
-Command Play_Again(const State& s, std::string_view scene);
 // Pauses a playing game (over the live channel, else SIGSTOP).
 void Play_Pause(State& s);
 // Ends the play child and, with it, every process of its group and the
@@ -43,9 +40,9 @@ Command Play_BuildScripts(State& s);
 bool Play_AutoBuildDue(const State& s);
 Command Play_AutoBuild(State& s);
 // Another project opened: its scripts are built once more.
-void Play_ProjectOpened();
+void Play_ProjectOpened(State& s);
 // Whether a build of the open project's scripts was asked for.
-bool Play_ScriptsBuilt();
+bool Play_ScriptsBuilt(const State& s);
 
 // The bounded drain of the play child's output, `final` after it ended.
 void Play_DrainOutput(State& s, bool final);

@@ -1,6 +1,8 @@
-// The play session's records in the State: the child it runs (compiler,
-// describe run or game) and its pipes, the hot-reload record with its second
-// child, and what the running game reported over the live channel.
+// The Play tool's part of the editor state: the play session with the child
+// it runs (compiler, describe run or game) and its pipes, the hot-reload
+// record with its second child, what Play keeps between its sessions, and
+// what the running game reported over the live channel (State::play,
+// State::playMemory, State::live, State::playSettings).
 #pragma once
 
 #include <cstdint>
@@ -65,6 +67,18 @@ inline bool Play_BuildingPlayer(const PlaySession& p) {
   return p.output == OutputMode::Build || p.output == OutputMode::Describe || p.reload.phase == ReloadPhase::Building ||
          p.reload.phase == ReloadPhase::Describing;
 }
+
+// What Play keeps between its sessions (a session ends with its build):
+// the scene named by the last Play that started a build (empty for a plain
+// Play), whether the open project's scripts were built since it opened (the
+// automatic build then has nothing left to do; opening another project
+// clears it), and whether the automatic build after opening is starting (it
+// writes nothing into the project folder).
+struct PlayMemory {
+  std::string scene;
+  bool scriptsBuilt = false;
+  bool openingBuild = false;
+};
 
 struct LiveNode {
   std::string id, name, type, parent;

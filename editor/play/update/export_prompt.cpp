@@ -1,5 +1,5 @@
 // The prompt before an export writes outside the project folder.
-#include "editor/export_run/export_prompt.h"
+#include "editor/play/update/export_prompt.h"
 
 #include <fmt/format.h>
 

@@ -1,5 +1,5 @@
 // The two readers of a live message.
-#include "editor/play/live_message.h"
+#include "editor/play/model/live_message.h"
 
 #include <array>
 #include <charconv>

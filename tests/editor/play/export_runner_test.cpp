@@ -1,7 +1,7 @@
 // The export inside the editor: steps performed in order, commands polled on
 // ticks, failures that end only their own target, output split into lines
 // across reads, and cancelling that leaves no process of the command behind.
-#include "editor/export_run/export_runner.h"
+#include "editor/play/update/export_runner.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -10,7 +10,7 @@
 #include <chrono>
 #include <thread>
 
-#include "editor/play/play_session.h"
+#include "editor/play/update/play_session.h"
 #include "editor/store/export_cancel.h"
 #include "support/editor/core_fixture.h"
 #include "support/orvel/thread_job.h"

@@ -11,8 +11,8 @@
 
 #include "base/text_lines.h"
 #include "editor/build_run/toolchain.h"
-#include "editor/play/live_edit.h"
-#include "editor/play/play_session.h"
+#include "editor/play/update/live_edit.h"
+#include "editor/play/update/play_session.h"
 #include "editor/project/assets_file.h"
 #include "editor/project/project_paths.h"
 #include "editor/project/script_files.h"
