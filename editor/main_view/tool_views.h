@@ -26,6 +26,14 @@ struct ToolDialog {
   orvel::View (*view)(const State& s, orvel::Ctx<Msg>* ctx, DialogLayer layer);
 };
 
+// A bottom tab of a tool: its tooltip (a short line on what it shows) and
+// its body.
+struct ToolTab {
+  BottomTab tab;
+  std::string_view tip;
+  orvel::View (*panel)(orvel::Ctx<Msg>* ctx, const State& s);
+};
+
 struct ToolView {
   BottomTab tab;
   // The tab's tooltip: a short line on what it shows.
@@ -41,12 +49,16 @@ struct ToolView {
   void (*menuItems)(const State& s, const Ctx_Graph& t, std::vector<menu_rows::Item>& out);
   // Its dialogs, which lie above the editor's own in this order.
   std::span<const ToolDialog> dialogs;
+  // The tool's further bottom tabs, for a tool that shows more than one
+  // (empty: none).
+  std::span<const ToolTab> moreTabs = {};
 };
 
 // Every tool's record, in tool name order.
 std::span<const ToolView* const> Tool_Views();
-// The record of the tool whose bottom tab is `tab`, null when none has it.
-const ToolView* Tool_ViewOfTab(BottomTab tab);
+// The bottom tab `tab` of the tool that shows it: a null panel when none
+// does.
+ToolTab Tool_TabOf(BottomTab tab);
 // The record of the tool whose context menu a graph target of `g` opens.
 const ToolView* Tool_ViewOfGraph(GraphKind g);
 

@@ -39,9 +39,14 @@ orvel::Vec2 Script_TreeRowPoint(const State& s, orvel::Ctx<Msg>* ctx, std::strin
 bool Script_IsViewportCommand(std::string_view name);
 bool Script_RunViewportCommand(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l);
 
-// click_state, right_click_state, right_click_graph, drag_state,
-// click_timeline, right_click_timeline, drag_timeline_key, click_ldtk_level,
-// click_dialogue_node, right_click_dialogue_node and drag_dialogue_node.
+// A gesture on a box of a tool's graph centred at p: a click with the left
+// or the right button, or a drag by the line's second and third words (DX
+// DY). Reports the line; false: the next line may run in the same frame.
+enum class BoxGesture { Left, Right, Drag };
+bool Script_BoxGesture(const ScriptLine& l, orvel::Vec2 p, BoxGesture g);
+
+// click_ldtk_level, click_dialogue_node, right_click_dialogue_node,
+// drag_dialogue_node and click_frame.
 bool Script_IsToolCanvasCommand(std::string_view name);
 bool Script_RunToolCanvasCommand(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l);
 

@@ -119,9 +119,6 @@ ChangeClass nodeCommandClass(const UndoFrame& f, NodeCommand op) {
 bool ContextMenu_Built(const ContextTarget& t) {
   if (const auto* g = std::get_if<Ctx_Graph>(&t)) {
     switch (g->graph) {
-      case GraphKind::States:
-      case GraphKind::Timeline_Track:
-      case GraphKind::Timeline_Key:
       case GraphKind::Live_Node:
       case GraphKind::Animation: return true;
       default: break;

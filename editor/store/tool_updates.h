@@ -13,6 +13,15 @@
 
 namespace ambervane_editor {
 
+// Where update() is in a message when it calls a tool's aroundMessage.
+enum class ToolMessageStep {
+  // The message is not applied yet.
+  Before,
+  // The message was applied and changed the project or a scene (its undo
+  // class is not None; a rename of the primary node alone is one too).
+  Changed,
+};
+
 struct ToolUpdate {
   // The tab the tool shows in the bottom panel, and what showing it starts
   // (null: nothing).
@@ -46,6 +55,13 @@ struct ToolUpdate {
   // Offered a file being imported before the editor's own importers: true
   // when the tool took it. Null: it imports nothing.
   bool (*offerImport)(State& s, const std::string& path);
+  // Around every message update() applies, for a tool whose state names
+  // nodes a message may move or remove, or that a change ends: called at
+  // each ToolMessageStep. Before, the tool notes in its own state what its
+  // afterMessage needs to find again (the identities of the nodes its tabs
+  // show, say); a rename of the primary node alone, which takes a way of
+  // its own, gets only Changed. Null: nothing.
+  void (*aroundMessage)(State& s, const Msg& m, ToolMessageStep step) = nullptr;
 };
 
 // Runs every tool's projectOpened, projectSaved, or makeDerived, hook.
