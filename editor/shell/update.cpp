@@ -2,6 +2,7 @@
 // change, let applyMsg handle it, keep the editors pointed at things that
 // exist, and record or merge one undo step.
 #include <algorithm>
+#include <vector>
 
 #include "base/short_text.h"
 #include "editor/inspector/inspector_edit.h"
@@ -84,10 +85,18 @@ void followUps(State& s, int64_t inPrimary, const BrowserSelection& inBrowser, b
     if (tool->afterMessage) tool->afterMessage(s);
 }
 
-// Each tool's aroundMessage at this step of the message.
+// Each tool's aroundMessage at this step of the message. The tools that
+// have one are found once: a rename of a node, a keystroke at a time, asks
+// them too.
 void aroundMessage(State& s, const Msg& m, ToolMessageStep step) {
-  for (const ToolUpdate* tool : Tool_Updates())
-    if (tool->aroundMessage) tool->aroundMessage(s, m, step);
+  using Hook = void (*)(State&, const Msg&, ToolMessageStep);
+  static const std::vector<Hook> hooks = [] {
+    std::vector<Hook> v;
+    for (const ToolUpdate* tool : Tool_Updates())
+      if (tool->aroundMessage) v.push_back(tool->aroundMessage);
+    return v;
+  }();
+  for (Hook hook : hooks) hook(s, m, step);
 }
 
 bool g_fieldEditPath = true;

@@ -76,7 +76,7 @@ void Timeline_AroundMessage(State& s, const Msg& m, ToolMessageStep step) {
   if (step == ToolMessageStep::Before) {
     s.timeline.before = shownNode(s, s.timeline.scene, s.timeline.node);
     s.states.before = shownNode(s, s.states.scene, s.states.node);
-  } else if (!keepsTimelinePreview(m)) {
+  } else if (s.timeline.preview && !keepsTimelinePreview(m)) {
     s.timeline.preview = false;
   }
 }
