@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "editor/main_view/view_states.h"
-#include "editor/main_view/view_timeline.h"
+#include "editor/timeline/view/view_states.h"
+#include "editor/timeline/view/view_timeline.h"
 #include "editor/project/node_list.h"
 #include "editor/store/state.h"
 #include "orvel/render/renderer.h"

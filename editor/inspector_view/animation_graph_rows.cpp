@@ -8,7 +8,7 @@
 #include "editor/inspector_view/number_field.h"
 #include "editor/project/node_ops.h"
 #include "editor/store/selection.h"
-#include "editor/timeline/state_machine_edit.h"
+#include "editor/timeline/update/state_machine_edit.h"
 #include "engine/gameplay/state_machine.h"
 #include "orvel/core/temp_arena.h"
 #include "orvel/widgets/button.h"

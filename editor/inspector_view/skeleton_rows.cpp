@@ -11,7 +11,7 @@
 #include "editor/inspector_view/skeleton_rows.h"
 #include "editor/project/node_ops.h"
 #include "editor/project/project_paths.h"
-#include "editor/timeline/state_machine_edit.h"
+#include "editor/timeline/update/state_machine_edit.h"
 #include "orvel/widgets/tooltip_dialog_split.h"
 
 namespace ambervane_editor {

@@ -10,8 +10,6 @@
 #include "editor/main_view/log_view.h"
 #include "editor/main_view/panel_chrome.h"
 #include "editor/main_view/tool_views.h"
-#include "editor/main_view/view_states.h"
-#include "editor/main_view/view_timeline.h"
 #include "editor/main_view/workspace_layout.h"
 #include "engine/records/enum_names.h"
 #include "orvel/core/temp_arena.h"
@@ -30,12 +28,10 @@ constexpr size_t kTabs = 11;
 
 // Each tab's own tooltip: a short line on what it shows.
 std::string_view tabTip(BottomTab t) {
-  if (const ToolView* tool = Tool_ViewOfTab(t)) return tool->tip;
+  if (ToolTab tool = Tool_TabOf(t); tool.panel) return tool.tip;
   switch (t) {
     case BottomTab::Console: return "The game's log while it plays, and the editor's messages";
     case BottomTab::Output: return "Builds and exports";
-    case BottomTab::Timeline: return "The selected Animator's keyframe clips";
-    case BottomTab::States: return "The selected StateMachine's graph";
     default: break;  // a tool's own tab: its record gave the tip
   }
   return {};
@@ -155,13 +151,11 @@ View tabStrip(orvel::Ctx<Msg>* ctx, const State& s, float buttonsWidth) {
 
 View tabBody(const State& s, orvel::Ctx<Msg>* ctx) {
   const orvel::Theme& th = *ctx->theme;
-  if (const ToolView* tool = Tool_ViewOfTab(s.layout.bottomTab)) return tool->panel(ctx, s);
+  if (ToolTab tool = Tool_TabOf(s.layout.bottomTab); tool.panel) return tool.panel(ctx, s);
   switch (s.layout.bottomTab) {
     case BottomTab::Console: return logView(ctx, s.log, "Console is empty.", "console-scroll", false, s.logReveal);
     case BottomTab::Output:
       return logView(ctx, s.output, "Build output appears here when you press Play.", "output-scroll", true);
-    case BottomTab::Timeline: return TimelinePanel(ctx, s);
-    case BottomTab::States: return StatesPanel(ctx, s);
   }
   return orvel::col({}, 0, th.spacing_md);  // no tab of that number
 }

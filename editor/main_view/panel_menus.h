@@ -1,8 +1,6 @@
-// The context menus of the bottom dock's panels: a state, a transition or
-// the empty graph of the States tab, a track, a key or the empty track area
-// of the Timeline, a bus of the mixer and a frame of the Animation tab's
-// strip. Every item sends its panel's own message; the States and Timeline
-// items act on what the right press selected.
+// The context menus of the bottom dock's panels: a node of the Live tab, a
+// frame of the Animation tab's strip, and the menus a tool's view record
+// builds. Every item sends its panel's own message.
 #pragma once
 
 #include <vector>

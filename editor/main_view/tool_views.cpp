@@ -5,10 +5,13 @@
 
 namespace ambervane_editor {
 
-const ToolView* Tool_ViewOfTab(BottomTab tab) {
-  for (const ToolView* v : Tool_Views())
-    if (v->panel && v->tab == tab) return v;
-  return nullptr;
+ToolTab Tool_TabOf(BottomTab tab) {
+  for (const ToolView* v : Tool_Views()) {
+    if (v->panel && v->tab == tab) return {v->tab, v->tip, v->panel};
+    for (const ToolTab& more : v->moreTabs)
+      if (more.panel && more.tab == tab) return more;
+  }
+  return {tab, {}, nullptr};
 }
 
 const ToolView* Tool_ViewOfGraph(GraphKind g) {

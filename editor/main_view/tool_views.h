@@ -64,6 +64,14 @@ struct ViewportPointer {
 // viewport's own gestures, took it, or took it with the wheel still zooming.
 enum class ViewportTaken { No, Yes, Hovering };
 
+// A bottom tab of a tool: its tooltip (a short line on what it shows) and
+// its body.
+struct ToolTab {
+  BottomTab tab;
+  std::string_view tip;
+  orvel::View (*panel)(orvel::Ctx<Msg>* ctx, const State& s);
+};
+
 struct ToolView {
   BottomTab tab;
   // The tab's tooltip: a short line on what it shows.
@@ -94,12 +102,16 @@ struct ToolView {
   // corners. Null: the tool takes no viewport input.
   ViewportTaken (*viewportInput)(orvel::Ctx<Msg>* ctx, const State& s, const ViewportPointer& p) = nullptr;
   bool (*viewportCells)(const State& s, Vec2* a, Vec2* b) = nullptr;
+  // The tool's further bottom tabs, for a tool that shows more than one
+  // (empty: none).
+  std::span<const ToolTab> moreTabs = {};
 };
 
 // Every tool's record, in tool name order.
 std::span<const ToolView* const> Tool_Views();
-// The record of the tool whose bottom tab is `tab`, null when none has it.
-const ToolView* Tool_ViewOfTab(BottomTab tab);
+// The bottom tab `tab` of the tool that shows it: a null panel when none
+// does.
+ToolTab Tool_TabOf(BottomTab tab);
 // The record of the tool whose context menu a graph target of `g` opens.
 const ToolView* Tool_ViewOfGraph(GraphKind g);
 // The browser's part of the tool whose assets are of kind `k`, null when

@@ -38,8 +38,6 @@
 #include "editor/script_driver/script_input.h"
 #include "editor/script_driver/script_render.h"
 #include "editor/script_driver/script_scenes.h"
-#include "editor/timeline/state_machine_edit.h"
-#include "editor/timeline/timeline_edit.h"
 #include "editor/viewport/component_thumbnail.h"
 #include "editor/viewport/last_render.h"
 #include "editor/viewport/preview.h"
@@ -572,81 +570,7 @@ Outcome previewVisible(const CheckCtx& c) {
                                 h, c.s.layout.workspaceSize.x, c.s.layout.workspaceSize.y));
 }
 
-// The Timeline's Animator: its clip, counts, playhead and selected track.
-Outcome timelineCheck(const CheckCtx& c) {
-  const NodeDef* a = Timeline_AnimatorNode(c.s);
-  if (!a) return Check_Fail("the Timeline shows no Animator");
-  auto [field, rest] = Check_FieldAndValue(c.expected);
-  const ambervane::AnimatorClipData* clip = Timeline_Clip(c.s);
-  std::string v;
-  if (field == "clip")
-    v = clip ? clip->name : "none";
-  else if (field == "clips")
-    v = std::to_string(a->animator().clips.size());
-  else if (field == "tracks")
-    v = std::to_string(clip ? clip->tracks.size() : 0);
-  else if (field == "playhead")
-    v = Check_Fixed(c.s.timeline.time, 2);
-  else if (field == "playing")
-    v = Check_Bool(c.s.timeline.playing);
-  else if (field == "autoplay")
-    v = Check_OrNone(a->animator().autoplay);
-  else if (field == "keys")
-    v = clip && c.s.timeline.track >= 0 && c.s.timeline.track < int64_t(clip->tracks.size())
-            ? std::to_string(clip->tracks[size_t(c.s.timeline.track)].keys.size())
-            : "no track";
-  else
-    return Check_Fail("unknown timeline field '" + field + "'");
-  return Check_FieldValue(rest, v);
-}
-
-// "TRACK KEY TIME [VALUE]": the key's time and, when given, its value.
-Outcome timelineKeyCheck(const CheckCtx& c) {
-  std::vector<std::string> w = Check_Words(c.expected);
-  const ambervane::AnimatorClipData* clip = Timeline_Clip(c.s);
-  if (w.size() < 3 || !clip) return Check_Fail("expected a clip, and a track, key and time");
-  // An index that is no number is named as typed.
-  int64_t t = -1, k = -1;
-  if (!Check_Index(w[0], &t) || !Check_Index(w[1], &k) || t < 0 || t >= int64_t(clip->tracks.size()) || k < 0 ||
-      k >= int64_t(clip->tracks[size_t(t)].keys.size()))
-    return Check_Fail("no key " + Check_IndexText(w[1]) + " on track " + Check_IndexText(w[0]));
-  const ambervane::AnimatorKeyData& key = clip->tracks[size_t(t)].keys[size_t(k)];
-  std::string v = Check_Fixed(key.time, 2);
-  if (w.size() > 3) v += " " + key.value;
-  bool m = v == Check_Join(w, 2);
-  return {v, m};
-}
-
-Outcome statesCheck(const CheckCtx& c) {
-  const NodeDef* n = States_MachineNode(c.s);
-  if (!n) return Check_Fail("the States tab shows no StateMachine");
-  auto [field, rest] = Check_FieldAndValue(c.expected);
-  const ambervane::StateMachineSettings& sm = n->stateMachine();
-  int64_t sel = c.s.states.selectedState;
-  bool has = sel >= 0 && sel < int64_t(sm.states.size());
-  std::string v;
-  if (field == "states")
-    v = std::to_string(sm.states.size());
-  else if (field == "transitions")
-    v = std::to_string(sm.transitions.size());
-  else if (field == "params")
-    v = std::to_string(sm.params.size());
-  else if (field == "start")
-    v = sm.start;
-  else if (field == "selected")
-    v = has ? sm.states[size_t(sel)].name : "none";
-  else if (field == "position") {
-    if (!has) return Check_Fail("no state selected");
-    v = Check_Float(sm.states[size_t(sel)].position.x) + ", " + Check_Float(sm.states[size_t(sel)].position.y);
-  } else
-    return Check_Fail("unknown states field '" + field + "'");
-  return Check_FieldValue(rest, v);
-}
-
 const CheckRow kChecks[] = {
-    {"timeline", timelineCheck},
-    {"timeline_key", timelineKeyCheck},
-    {"states", statesCheck},
     {"scene", [](const CheckCtx& c) { return Check_Exact(c, c.scene ? c.scene->name : std::string()); }},
     {"scenes",
      [](const CheckCtx& c) {

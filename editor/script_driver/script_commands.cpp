@@ -1043,7 +1043,6 @@ bool Script_RunCommand(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l
   if (n == "copy_into_project") return copyIntoProject(s, l);
   if (n == "save_viewport_render") return saveViewportRender(l);
   if (Script_IsViewportCommand(n)) return Script_RunViewportCommand(s, ctx, l);
-  if (Script_IsToolCanvasCommand(n)) return Script_RunToolCanvasCommand(s, ctx, l);
   if (n == "keep_scene_xml") return keepSceneXml(s, l);
   if (n == "keep_project_file") return keepProjectFile(s, l);
   if (n == "save_window_render") {

@@ -39,10 +39,6 @@ orvel::Vec2 Script_TreeRowPoint(const State& s, orvel::Ctx<Msg>* ctx, std::strin
 bool Script_IsViewportCommand(std::string_view name);
 bool Script_RunViewportCommand(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l);
 
-// click_state, right_click_state, right_click_graph, drag_state,
-// click_timeline, right_click_timeline and drag_timeline_key.
-bool Script_IsToolCanvasCommand(std::string_view name);
-bool Script_RunToolCanvasCommand(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l);
 
 // A box on a tool's canvas (a graph's node) clicked with the left or right
 // button at p, or dragged from p by the line's second and third words; the

@@ -68,12 +68,8 @@ void pickNode(State& s, int64_t node) {
 }
 
 void opened(State& s, const Context_Menu_Opened& m) {
-  if (!ContextMenu_Built(m.target)) {
-    // A menu that was open stays as it was: the click opened nothing.
-    if (targetValid(s, m.target))
-      logLine(s, LogLevel::Warning, std::string(ContextMenu_Name(m.target)) + " is not built yet");
-    return;
-  }
+  // No target: a menu that was open stays as it was.
+  if (std::holds_alternative<std::monostate>(m.target)) return;
   s.contextMenu = ContextMenuState{true, m.at, m.target};
   if (!targetValid(s, m.target)) {
     s.contextMenu.open = false;
@@ -115,49 +111,6 @@ ChangeClass nodeCommandClass(const UndoFrame& f, NodeCommand op) {
 }
 
 }  // namespace
-
-bool ContextMenu_Built(const ContextTarget& t) {
-  if (const auto* g = std::get_if<Ctx_Graph>(&t)) {
-    switch (g->graph) {
-      case GraphKind::States:
-      case GraphKind::Timeline_Track:
-      case GraphKind::Timeline_Key: return true;
-      default: break;
-    }
-    for (const ToolUpdate* tool : Tool_Updates())
-      if (std::ranges::find(tool->menuGraphs, g->graph) != tool->menuGraphs.end()) return true;
-    return false;
-  }
-  return !std::holds_alternative<std::monostate>(t);
-}
-
-std::string_view ContextMenu_Name(const ContextTarget& t) {
-  static constexpr std::string_view kNames[] = {
-      "The context menu",
-      "The node context menu",
-      "The viewport's context menu",
-      "The scene tree's context menu",
-      "The asset browser's context menu",
-      "The scene tab's context menu",
-      "The code tab's context menu",
-      "The log's context menu",
-      "The panel's context menu",
-      "The Align menu",
-      "The guide's context menu",
-  };
-  static_assert(std::size(kNames) == std::variant_size_v<ContextTarget>);
-  // A panel's menu is named by its panel.
-  static constexpr std::string_view kPanels[] = {
-      "The States tab's context menu", "The dialogue graph's context menu", "The Timeline's track menu",
-      "The Timeline's key menu",       "The mixer's context menu",          "The Git tab's context menu",
-      "The Live tab's context menu",   "The animation strip's menu",        "The dialogue step's context menu",
-      "The plugin's context menu",
-  };
-  static_assert(std::size(kPanels) == ambervane::Enum_Count<GraphKind>());
-  if (const auto* g = std::get_if<Ctx_Graph>(&t); g && int64_t(g->graph) >= 0 && size_t(g->graph) < std::size(kPanels))
-    return kPanels[size_t(g->graph)];
-  return kNames[t.index()];
-}
 
 std::string Log_CopyText(const State& s, LogCommand op, bool output, int64_t line) {
   const std::vector<LogLine>& list = output ? s.output : s.log;

@@ -2,9 +2,8 @@
 // Context_Menu_Closed change the open menu of the state, and the commands
 // its items send are carried out here (the log menu's copies, the file
 // items' showing and copying of paths, copied text) or by the files they
-// belong to (node and tab commands). A right click in a panel whose menu is
-// not built yet (the Live tab) writes one console line saying so and opens
-// nothing.
+// belong to (node and tab commands). Every panel's graph targets have the
+// menu of the tool that registers them.
 #pragma once
 
 #include <cstdint>
@@ -14,11 +13,6 @@
 #include "editor/store/state.h"
 
 namespace ambervane_editor {
-
-// Whether the target's menu is built.
-bool ContextMenu_Built(const ContextTarget& target);
-// The target's menu as the console names it ("The node context menu").
-std::string_view ContextMenu_Name(const ContextTarget& target);
 
 // The text a log command puts on the clipboard: one row's text, or every
 // row's text joined with "\n" (no level tags); empty when there is nothing

@@ -15,7 +15,7 @@ namespace ambervane_editor {
 // One family that has an update, in table order.
 struct HandlerEntry {
   MsgFamily family;
-  std::string_view name;  // "Timeline_Update"
+  std::string_view name;  // "Viewport_Update"
   bool returnsCommand;
   ChangeKind undo;  // the widest change its messages may record
 };

@@ -2,7 +2,7 @@
 // change, let applyMsg handle it, keep the editors pointed at things that
 // exist, and record or merge one undo step.
 #include <algorithm>
-#include <cmath>
+#include <vector>
 
 #include "base/short_text.h"
 #include "editor/inspector/inspector_edit.h"
@@ -21,53 +21,6 @@ namespace ambervane_editor {
 
 namespace {
 
-bool isAnimator(const SceneDef& sc, int64_t i, ambervane::SceneNodeKind kind) {
-  return i >= 0 && i < int64_t(sc.nodes.size()) && sc.nodes[size_t(i)].kind == kind;
-}
-
-// The node a tab shows, named by the identities of its scene and its record
-// rather than by their places: nodes and scenes added, removed or moved
-// before it, and the undo of that, move the places, not the identities.
-struct ShownNode {
-  uint64_t scene = 0;
-  uint32_t node = 0;
-};
-
-ShownNode shownNode(const State& s, int64_t scene, int64_t node) {
-  const auto& scenes = s.project.scenes;
-  if (scene < 0 || scene >= int64_t(scenes.size())) return {};
-  const NodeList& nodes = scenes[size_t(scene)].nodes;
-  if (node < 0 || node >= int64_t(nodes.size())) return {};
-  return {scenes[size_t(scene)].id, nodes[size_t(node)].id};
-}
-
-// Points (scene, node) at the shown node where the message left it. A node
-// or scene the message removed leaves the tab without a node, never on
-// another one that took its place.
-void findShown(const State& s, const ShownNode& shown, int64_t& scene, int64_t& node) {
-  if (shown.scene == 0 || shown.node == 0) return;
-  const auto& scenes = s.project.scenes;
-  if (scene < 0 || scene >= int64_t(scenes.size()) || scenes[size_t(scene)].id != shown.scene)
-    scene = Project_SceneIndex(s.project, shown.scene);
-  if (scene < 0) {
-    node = -1;
-    return;
-  }
-  const NodeList& nodes = scenes[size_t(scene)].nodes;
-  if (node >= 0 && node < int64_t(nodes.size()) && nodes[size_t(node)].id == shown.node) return;
-  node = -1;
-  for (size_t i = 0; i < nodes.size(); ++i)
-    if (nodes[i].id == shown.node) {
-      node = int64_t(i);
-      return;
-    }
-}
-
-// What the timeline and the state-machine editor showed before the message.
-struct ShownNodes {
-  ShownNode timeline, states;
-};
-
 // Whether the message is a click (or a key) on a row the browser lists:
 // the row counts as chosen even when it was selected already.
 bool choosesBrowserRow(const State& s, const Msg& m) {
@@ -79,76 +32,22 @@ bool choosesBrowserRow(const State& s, const Msg& m) {
 // viewport: the node counts as chosen even when it was the current one.
 bool choosesNode(const Msg& m) { return Msg_Get<Node_Selected>(m) || Msg_Get<Node_Picked>(m); }
 
-// Keeps the timeline, the state-machine editor, the resource editors and the
-// tools (their selectionMoved and afterMessage hooks) pointed at things that
-// exist after the message.
+// Keeps the resource editors pointed at things that exist after the
+// message, and then each tool its own state (its selectionMoved and
+// afterMessage hooks).
 // `rowChosen`: the user chose a browser row, perhaps the one already
 // selected; the asset editors then follow it as they follow a change of
 // selection, so that a second click on a theme, data resource, material or
 // atlas shows it again after a node or a bus took the inspector.
 // `nodeChosen`: the same for a click on the current node, which then takes
 // the inspector back from an asset's editor or a bus.
-void followUps(State& s, int64_t inPrimary, const BrowserSelection& inBrowser, const ShownNodes& shown, bool rowChosen,
-               bool nodeChosen) {
-  using K = ambervane::SceneNodeKind;
-  findShown(s, shown.timeline, s.timeline.scene, s.timeline.node);
-  findShown(s, shown.states, s.states.scene, s.states.node);
-  const SceneDef* scene = State_CurrentScene(s);
+void followUps(State& s, int64_t inPrimary, const BrowserSelection& inBrowser, bool rowChosen, bool nodeChosen) {
   bool primaryMoved = s.primaryNode >= 0 && (s.primaryNode != inPrimary || nodeChosen);
   bool browserChosen = rowChosen || !(s.browser.selected == inBrowser);
   const AssetDef* asset = nullptr;
   if (s.browser.selected.kind == BrowserRowKind::Asset && s.browser.selected.index >= 0 &&
       s.browser.selected.index < int64_t(s.project.assets.size()))
     asset = &s.project.assets[size_t(s.browser.selected.index)];
-
-  if (!scene) {
-    s.timeline.playing = false;
-    s.timeline.preview = false;
-  } else {
-    if (isAnimator(*scene, s.primaryNode, K::Animator) &&
-        !(s.timeline.node == s.primaryNode && s.timeline.scene == s.currentScene)) {
-      History_CurrentSceneId(s);  // the scene's identity names it from now on
-      s.timeline.node = s.primaryNode;
-      s.timeline.scene = s.currentScene;
-      s.timeline.clip = 0;
-      s.timeline.time = 0;
-      s.timeline.track = s.timeline.key = -1;
-      s.timeline.playing = false;
-    }
-    if (s.timeline.scene == s.currentScene && isAnimator(*scene, s.timeline.node, K::Animator)) {
-      const auto& clips = scene->nodes[size_t(s.timeline.node)].animator().clips;
-      int64_t n = int64_t(clips.size());
-      s.timeline.clip = n == 0 ? 0 : std::clamp<int64_t>(s.timeline.clip, 0, n - 1);
-      if (n == 0) {
-        s.timeline.track = s.timeline.key = -1;
-      } else {
-        const auto& clip = clips[size_t(s.timeline.clip)];
-        int64_t tracks = int64_t(clip.tracks.size());
-        if (s.timeline.track >= tracks) s.timeline.track = tracks - 1;
-        if (s.timeline.track < 0 || s.timeline.key >= int64_t(clip.tracks[size_t(s.timeline.track)].keys.size()))
-          s.timeline.key = -1;
-        float len = clip.length > 0 ? clip.length : 0;
-        s.timeline.time = std::isnan(s.timeline.time) ? 0 : std::clamp(s.timeline.time, 0.0f, len);
-      }
-    } else {
-      s.timeline.playing = false;
-      s.timeline.preview = false;
-    }
-    // State machine.
-    if (isAnimator(*scene, s.primaryNode, K::StateMachine) &&
-        !(s.states.node == s.primaryNode && s.states.scene == s.currentScene)) {
-      History_CurrentSceneId(s);
-      s.states.node = s.primaryNode;
-      s.states.scene = s.currentScene;
-      s.states.selectedState = s.states.transition = -1;
-      s.states.refusedTarget = 0;
-    }
-    if (s.states.scene == s.currentScene && isAnimator(*scene, s.states.node, K::StateMachine)) {
-      const auto& sm = scene->nodes[size_t(s.states.node)].stateMachine();
-      if (s.states.selectedState >= int64_t(sm.states.size())) s.states.selectedState = -1;
-      if (s.states.transition >= int64_t(sm.transitions.size())) s.states.transition = -1;
-    }
-  }
 
   auto byPath = [&](int64_t& sel, AssetKind kind, const auto& list, bool clearOnOtherKind) {
     if (browserChosen && asset && asset->kind == kind) {
@@ -181,11 +80,18 @@ void followUps(State& s, int64_t inPrimary, const BrowserSelection& inBrowser, c
     if (tool->afterMessage) tool->afterMessage(s);
 }
 
-bool keepsTimelinePreview(const Msg& m) {
-  if (Msg_Get<Timeline_Changed>(m) || Msg_Get<Timeline_Key_Here>(m)) return true;
-  if (const auto* v = Msg_Get<Timeline_View>(m)) return v->op == TimelineViewOp::Name_Typed;
-  if (const auto* n = Msg_Get<Number_Text_Changed>(m)) return std::holds_alternative<TimelineNumber>(n->target);
-  return false;
+// Each tool's aroundMessage at this step of the message. The tools that
+// have one are found once: a rename of a node, a keystroke at a time, asks
+// them too.
+void aroundMessage(State& s, const Msg& m, ToolMessageStep step) {
+  using Hook = void (*)(State&, const Msg&, ToolMessageStep);
+  static const std::vector<Hook> hooks = [] {
+    std::vector<Hook> v;
+    for (const ToolUpdate* tool : Tool_Updates())
+      if (tool->aroundMessage) v.push_back(tool->aroundMessage);
+    return v;
+  }();
+  for (Hook hook : hooks) hook(s, m, step);
 }
 
 bool g_fieldEditPath = true;
@@ -299,7 +205,7 @@ Command update(State& s, const Msg& m) {
   // the state as it is.
   if (SceneDef* scene = g_fieldEditPath ? renameField(s, m) : nullptr) {
     logDialogFailures(s);
-    s.timeline.preview = false;
+    aroundMessage(s, m, ToolMessageStep::Changed);
     Scene_IsDirtyAfterRename(*scene, s.editVersion, size_t(s.primaryNode));
     return noCommand();
   }
@@ -309,8 +215,7 @@ Command update(State& s, const Msg& m) {
   const bool rowChosen = choosesBrowserRow(s, m);
   const bool nodeChosen = choosesNode(m);
   const int64_t inPrimary = s.primaryNode;
-  const ShownNodes inShown{shownNode(s, s.timeline.scene, s.timeline.node),
-                           shownNode(s, s.states.scene, s.states.node)};
+  aroundMessage(s, m, ToolMessageStep::Before);
 
   // A drag names its scene by identity, and its first move's step hands a
   // scene opened since the last step one: the drag takes it first, or that
@@ -324,8 +229,8 @@ Command update(State& s, const Msg& m) {
   Command cmd = applyMsg(s, m);
   logDialogFailures(s);
 
-  if (kind != ChangeKind::None && !keepsTimelinePreview(m)) s.timeline.preview = false;
-  followUps(s, inPrimary, inBrowser, inShown, rowChosen, nodeChosen);
+  if (kind != ChangeKind::None) aroundMessage(s, m, ToolMessageStep::Changed);
+  followUps(s, inPrimary, inBrowser, rowChosen, nodeChosen);
   if (s.currentScene != inScene) {
     s.code.active = 0;
     if (SceneDef* sc = State_CurrentScene(s)) sc->tabClosed = false;

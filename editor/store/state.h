@@ -25,6 +25,7 @@
 #include "editor/shader/state.h"
 #include "editor/store/history_records.h"
 #include "editor/tiles/state.h"
+#include "editor/timeline/state.h"
 #include "editor/values/msg_types.h"
 #include "editor/project/log_line.h"
 #include "editor/project/node_list.h"
@@ -389,39 +390,6 @@ struct ArchiveJobState {
   std::string pending;       // chosen in the open dialog, waiting for the folder dialog
 };
 
-// The timeline: the Animator it edits, its clip, track, key and time.
-struct TimelineState {
-  // Where the Animator is: the update moves these with it when scenes or
-  // nodes before it come and go, and clears the node when it goes.
-  int64_t scene = 0;
-  int64_t node = -1;
-  int64_t clip = 0;
-  float time = 0;
-  bool playing = false;
-  bool preview = false;
-  int64_t track = -1;
-  int64_t key = -1;
-  bool ticking = false;     // a Timeline_Tick is on its way
-  int64_t lastTick = 0;     // raw monotonic clock (ns) of the last tick or start
-  std::string nodePath;     // node path last chosen for a new track
-  uint32_t nodeChoice = 0;  // id of the node chosen with it (0: none): two nodes may share a path
-  std::string property;     // property key last chosen for a new track
-  std::string nameEdit;     // a typed clip name not accepted yet
-  bool dragging = false;    // a key is being dragged
-  bool scrubbing = false;   // the playhead is being dragged
-};
-
-// The state-machine editor: the StateMachine it edits and its selection.
-struct StatesEditState {
-  int64_t scene = 0;
-  int64_t node = -1;  // kept on its node as the timeline's is
-  int64_t selectedState = -1;
-  int64_t transition = -1;
-  bool dragging = false;  // a state's box is being dragged
-  Vec2 grab;              // where in the dragged box the pointer took hold
-  // Id of the node last chosen for "Animates" whose path leads elsewhere
-  // (0: none); the inspector says why it wasn't taken.
-  uint32_t refusedTarget = 0;
 };
 
 // Collision tracing.

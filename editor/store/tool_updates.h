@@ -34,6 +34,15 @@ struct ToolGame {
   Command (*exportTargets)(State& s, ExportTargetSet targets);
 };
 
+// Where update() is in a message when it calls a tool's aroundMessage.
+enum class ToolMessageStep {
+  // The message is not applied yet.
+  Before,
+  // The message was applied and changed the project or a scene (its undo
+  // class is not None; a rename of the primary node alone is one too).
+  Changed,
+};
+
 struct ToolUpdate {
   // The tab the tool shows in the bottom panel, and what showing it starts
   // (null: nothing).
@@ -100,6 +109,13 @@ struct ToolUpdate {
   bool (*action)(State& s, Action a, Command* out) = nullptr;
   // The game the tool runs from the project (Play). Null: it runs none.
   const ToolGame* game = nullptr;
+  // Around every message update() applies, for a tool whose state names
+  // nodes a message may move or remove, or that a change ends: called at
+  // each ToolMessageStep. Before, the tool notes in its own state what its
+  // afterMessage needs to find again (the identities of the nodes its tabs
+  // show, say); a rename of the primary node alone, which takes a way of
+  // its own, gets only Changed. Null: nothing.
+  void (*aroundMessage)(State& s, const Msg& m, ToolMessageStep step) = nullptr;
 };
 
 // Runs every tool's projectOpened, projectSaved, makeDerived, or shutdown,

@@ -148,7 +148,6 @@ std::string enumText(E v) {
 std::string many(const State& s, std::string_view name);
 std::string sceneOpLabel(const State& s, SceneOp op, int64_t scene);
 std::string_view fieldLabel(NodeField f);
-std::string timelineOpLabel(TimelineOp op);
 
 namespace history_detail {
 // One argument of a label: a text or a whole number.
@@ -317,10 +316,6 @@ ChangeClass Undo_Visit(const MsgFamilyOf<std::monostate, T...>& m, Fn visitor) {
 // A change of a scene's settings: a project step named for the scene.
 ChangeClass UndoFrame_SceneSettings(const UndoFrame& f, int64_t scene, const char* word);
 
-// The Animator node the timeline edits, or -1.
-int64_t Timeline_Animator(const State& s);
-// The StateMachine node the state-machine editor edits, or -1.
-int64_t States_Machine(const State& s);
 // The last element of a path, "." for an empty one.
 std::string Path_LastElement(std::string_view path);
 

@@ -152,56 +152,11 @@ std::string_view fieldLabel(NodeField f) {
   return "property";
 }
 
-std::string timelineOpLabel(TimelineOp op) {
-  using T = TimelineOp;
-  switch (op) {
-    case T::Clip_Added: return "Add a clip";
-    case T::Clip_Removed: return "Remove a clip";
-    case T::Clip_Renamed: return "Rename a clip";
-    case T::Clip_Length: return "Change a clip's length";
-    case T::Clip_Loop: return "Change a clip's looping";
-    case T::Clip_Autoplay:
-    case T::Autoplay_Named: return "Change the clip it starts with";
-    case T::Speed: return "Change the speed";
-    case T::Track_Added: return "Add a track";
-    case T::Track_Removed: return "Remove a track";
-    case T::Track_Step: return "Change a track's stepping";
-    case T::Key_Added: return "Add a key";
-    case T::Keys_Recorded: return "Key every track";
-    case T::Key_Removed: return "Remove a key";
-    case T::Key_Time:
-    case T::Key_Moved: return "Move a key";
-    case T::Key_Value: return "Change a key's value";
-    case T::Key_Ease: return "Change a key's curve";
-  }
-  return "Change";
-}
-
 ChangeClass UndoFrame_SceneSettings(const UndoFrame& f, int64_t scene, const char* word) {
   const auto& scenes = f.s.project.scenes;
   if (scene < 0 || scene >= int64_t(scenes.size())) return {};
   return f.project(labelf("Change the %s of %s", word, c(scenes[size_t(scene)].name)),
                    History_Key("scene-settings", word, scene));
-}
-
-namespace {
-
-// The node index when it names a node of the current scene of that kind, else -1.
-int64_t validOfKind(const State& s, int64_t sceneIndex, int64_t node, ambervane::SceneNodeKind kind) {
-  if (sceneIndex != s.currentScene) return -1;
-  const SceneDef* sc = State_CurrentScene(s);
-  if (!sc || node < 0 || node >= int64_t(sc->nodes.size())) return -1;
-  return sc->nodes[size_t(node)].kind == kind ? node : -1;
-}
-
-}  // namespace
-
-int64_t Timeline_Animator(const State& s) {
-  return validOfKind(s, s.timeline.scene, s.timeline.node, ambervane::SceneNodeKind::Animator);
-}
-
-int64_t States_Machine(const State& s) {
-  return validOfKind(s, s.states.scene, s.states.node, ambervane::SceneNodeKind::StateMachine);
 }
 
 std::string Path_LastElement(std::string_view path) {

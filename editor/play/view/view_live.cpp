@@ -13,7 +13,7 @@
 #include "editor/project/node_label.h"
 #include "editor/main_view/workspace_layout.h"
 #include "editor/play/update/live_edit.h"
-#include "editor/timeline/timeline_edit.h"
+#include "editor/timeline/update/timeline_edit.h"
 #include "orvel/core/temp_arena.h"
 #include "orvel/render/shapes.h"
 #include "orvel/widget/widget_store.h"

@@ -3,6 +3,7 @@
 // which folder Show in File Manager hands the system's opener.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -11,6 +12,7 @@
 
 #include "editor/session/context_menu.h"
 #include "editor/session/scene_tabs.h"
+#include "editor/store/tool_updates.h"
 #include "support/editor/core_fixture.h"
 #include "support/editor/fake_opener.h"
 #include "support/files.h"
@@ -54,7 +56,7 @@ TEST(ContextMenu, TheLogMenuOpensAtTheClickAndClosesKeepingItsTarget) {
   EXPECT_EQ(s.log.size(), lines) << "opening and closing the log menu writes nothing";
 }
 
-TEST(ContextMenu, MenusNotBuiltYetSaySoOnceAndStayClosed) {
+TEST(ContextMenu, TargetsThatAreGoneStayClosedQuietly) {
   struct Case {
     const char* what;
     ContextTarget target;
@@ -63,6 +65,7 @@ TEST(ContextMenu, MenusNotBuiltYetSaySoOnceAndStayClosed) {
       {"a node that is gone", Ctx_Node{9, {}, true}, ""},
       {"a scene tab past the list", Ctx_Scene_Tab{3}, ""},
       {"a code tab with none open", Ctx_Code_Tab{0}, ""},
+      {"no target", ContextTarget{}, ""},
   };
   for (const Case& c : cases) {
     State s = makeState();
@@ -75,6 +78,17 @@ TEST(ContextMenu, MenusNotBuiltYetSaySoOnceAndStayClosed) {
     } else {
       EXPECT_TRUE(s.log.empty()) << c.what << ": " << lastLog(s);
     }
+  }
+}
+
+// Every panel's graph targets open the menu of the tool that registers them:
+// none is left without one.
+TEST(ContextMenu, EveryGraphTargetHasItsToolsMenu) {
+  for (const auto& e : ambervane::EnumTraits<GraphKind>::entries) {
+    bool registered = false;
+    for (const ToolUpdate* tool : Tool_Updates())
+      registered = registered || std::ranges::find(tool->menuGraphs, e.value) != tool->menuGraphs.end();
+    EXPECT_TRUE(registered) << e.name << " has no tool's menu";
   }
 }
 

@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "editor/store/selection.h"
-#include "editor/timeline/state_machine_edit.h"
+#include "editor/timeline/update/state_machine_edit.h"
 #include "support/editor/core_fixture.h"
 #include "support/oracle.h"
 

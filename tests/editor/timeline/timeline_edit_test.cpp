@@ -13,7 +13,7 @@
 
 #include "editor/project/node_ops.h"
 #include "editor/store/selection.h"
-#include "editor/timeline/timeline_edit.h"
+#include "editor/timeline/update/timeline_edit.h"
 #include "engine/gameplay/animator.h"
 #include "engine/records/enum_names.h"
 #include "support/editor/core_fixture.h"

@@ -1,7 +1,7 @@
 // The Timeline tab: clip bar, transport and track bar, the tracks canvas
 // with its ruler, rows, keys and playhead, and the track and key editors.
 // It only reads the state and queues Timeline messages.
-#include "editor/main_view/view_timeline.h"
+#include "editor/timeline/view/view_timeline.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +14,7 @@
 #include "editor/project/node_ops.h"
 #include "editor/store/selection.h"
 #include "editor/store/undo_class.h"
-#include "editor/timeline/timeline_edit.h"
+#include "editor/timeline/update/timeline_edit.h"
 #include "engine/records/enum_names.h"
 #include "orvel/core/temp_arena.h"
 #include "orvel/render/renderer.h"

@@ -2,7 +2,7 @@
 // transitions that name them), transitions linked and timed, parameters
 // renamed with the conditions that read them, and the States tab's
 // selection and box drags.
-#include "editor/timeline/state_machine_edit.h"
+#include "editor/timeline/update/state_machine_edit.h"
 
 #include <algorithm>
 #include <cctype>

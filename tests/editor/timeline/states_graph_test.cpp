@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "editor/main_view/view_states.h"
+#include "editor/timeline/view/view_states.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The States tab: toolbar, the graph canvas (boxes, arrows, the any-state
 // box) with its pointer handling, the selection editor and the parameters.
 // It only reads the state and queues SM_Changed and SM_View.
-#include "editor/main_view/view_states.h"
+#include "editor/timeline/view/view_states.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,7 +16,7 @@
 #include "editor/main_view/workspace_layout.h"
 #include "editor/store/selection.h"
 #include "editor/store/undo_class.h"
-#include "editor/timeline/state_machine_edit.h"
+#include "editor/timeline/update/state_machine_edit.h"
 #include "engine/gameplay/state_machine.h"
 #include "engine/records/enum_names.h"
 #include "orvel/core/temp_arena.h"

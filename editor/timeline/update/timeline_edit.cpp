@@ -1,7 +1,7 @@
 // Timeline editing: the Animator's clips, tracks and keys changed through
 // Timeline_Changed, the Timeline's view state through Timeline_View, and
 // playback ticks that move the playhead while a clip plays.
-#include "editor/timeline/timeline_edit.h"
+#include "editor/timeline/update/timeline_edit.h"
 
 #include <SDL2/SDL.h>
 #include <time.h>
@@ -14,7 +14,7 @@
 #include "editor/project/node_scripts.h"
 #include "editor/store/selection.h"
 #include "editor/store/tool_handlers.h"
-#include "editor/timeline/state_machine_edit.h"
+#include "editor/timeline/update/state_machine_edit.h"
 #include "engine/formats/text_forms.h"
 #include "engine/records/enum_names.h"
 
@@ -75,6 +75,32 @@ void sortKeys(AnimatorTrackData& t) {
   if (t.keys.size() >= 2)
     std::stable_sort(t.keys.begin(), t.keys.end(),
                      [](const AnimatorKeyData& a, const AnimatorKeyData& b) { return a.time < b.time; });
+}
+
+// The undo label of a change of the clips.
+std::string timelineOpLabel(TimelineOp op) {
+  using T = TimelineOp;
+  switch (op) {
+    case T::Clip_Added: return "Add a clip";
+    case T::Clip_Removed: return "Remove a clip";
+    case T::Clip_Renamed: return "Rename a clip";
+    case T::Clip_Length: return "Change a clip's length";
+    case T::Clip_Loop: return "Change a clip's looping";
+    case T::Clip_Autoplay:
+    case T::Autoplay_Named: return "Change the clip it starts with";
+    case T::Speed: return "Change the speed";
+    case T::Track_Added: return "Add a track";
+    case T::Track_Removed: return "Remove a track";
+    case T::Track_Step: return "Change a track's stepping";
+    case T::Key_Added: return "Add a key";
+    case T::Keys_Recorded: return "Key every track";
+    case T::Key_Removed: return "Remove a key";
+    case T::Key_Time:
+    case T::Key_Moved: return "Move a key";
+    case T::Key_Value: return "Change a key's value";
+    case T::Key_Ease: return "Change a key's curve";
+  }
+  return "Change";
 }
 
 // A NaN becomes lo; infinities clamp like any other number.
