@@ -846,11 +846,10 @@ std::vector<std::span<const CheckRow>> checkTables() {
 
 std::vector<CheckGroup> Script_CheckGroups() {
   // Titles in the order of checkTables().
-  static constexpr std::string_view kTitles[] = {"The scene, the viewport, the panels and the logs",
-                                                 "The selected node",
-                                                 "The project, its resources, settings and dialogs",
-                                                 "The editor's child processes and the project's trust",
-                                                 "What the keyboard ran"};
+  static constexpr std::string_view kTitles[] = {
+      "The scene, the viewport, the panels and the logs", "The selected node",
+      "The project, its resources, settings and dialogs", "The editor's child processes and the project's trust",
+      "What the keyboard ran"};
   const std::vector<std::span<const CheckRow>> tables = checkTables();
   std::vector<CheckGroup> groups;
   for (size_t i = 0; i < tables.size(); ++i) {

@@ -39,7 +39,6 @@ orvel::Vec2 Script_TreeRowPoint(const State& s, orvel::Ctx<Msg>* ctx, std::strin
 bool Script_IsViewportCommand(std::string_view name);
 bool Script_RunViewportCommand(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l);
 
-
 // A box on a tool's canvas (a graph's node) clicked with the left or right
 // button at p, or dragged from p by the line's second and third words; the
 // result is what Script_RunCommand returns (the tools' commands use it).

@@ -390,8 +390,6 @@ struct ArchiveJobState {
   std::string pending;       // chosen in the open dialog, waiting for the folder dialog
 };
 
-};
-
 // Collision tracing.
 struct TraceEditState {
   int64_t sprite = -1;
