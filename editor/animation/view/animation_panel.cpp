@@ -309,49 +309,47 @@ bool AnimationPanel_SheetLoaded(const State& s, std::string_view texture) {
   return false;
 }
 
-View AnimationPanel(Ctx<Msg>* ctx, const State& s) {
+// What the panel's parts are drawn from: the animation chosen, its source,
+// the source's frame count, the key its fields are named by and the range
+// of frames it plays.
+struct PanelParts {
+  Ctx<Msg>* ctx;
+  const State& s;
+  const AnimSelection& sel;
+  int64_t frames;
+  int64_t k;
+  AnimRange range;
+};
+
+// The header: the source's name, and the buttons that open the Aseprite file
+// or go back to the sprite.
+View headerRow(const PanelParts& p) {
+  Ctx<Msg>* ctx = p.ctx;
+  const State& s = p.s;
   const Theme& th = *ctx->theme;
-  AnimSelection sel = AnimEdit_Selection(s);
-  const AnimSource& src = sel.source;
-  if (src.kind == AnimSourceKind::None && src.path.empty())
-    if (View hint = spriteHint(ctx, s); hint.kind() != View_Kind::None) return hint;
-  if (src.kind == AnimSourceKind::None)
-    return noteColumn(ctx, src.path.empty() ? "Select an AnimatedSprite node (or an animation asset in the browser) to "
-                                              "edit its animations."
-                                            : fmt::format("{} couldn't be read.", src.path));
-  if (!sel.anim)
-    return noteColumn(ctx, fmt::format("{} has no animations.",
-                                       src.kind == AnimSourceKind::Node ? src.node->name : Path_LastElement(src.path)));
-  const AnimationDef& a = *sel.anim;
-  const auto& list = *src.animations;
-  SheetImage sheet = sheetImage(ctx, s, *src.texture);
-  const int64_t frames = AnimSource_Frames(src);
-  const int64_t k = src.kind == AnimSourceKind::Node ? src.nodeIndex : -2 - std::max<int64_t>(src.setIndex, 0);
-  const AnimRange range = Animation_Range(a, frames);
-  if (s.anim.playing && !s.anim.tickPending && SDL_GetKeyboardFocus() && ctx->msgs)
-    send(ctx, Msg_Make(Anim_Tick_Requested{}));
-
-  // Width: the centre column less the panel's paddings.
-  WorkspaceColumns wc = Workspace_Columns(s.layout.workspaceSize.x, s.layout.leftWidth, s.layout.rightWidth);
-  float W = std::max(s.layout.workspaceSize.x - wc.left - wc.right - 12 - 2 * th.spacing_sm - 14, 300.0f);
-
-  std::vector<View> top;
-  // Header.
-  {
-    std::vector<View> h{text(th, fmt::format("\uf008  {}", AnimSource_Label(s, src)), th.fg, th.font_sm)};
-    if (src.kind == AnimSourceKind::Aseprite) {
-      int64_t asset = -1;
-      for (size_t i = 0; i < s.project.assets.size(); ++i)
-        if (s.project.assets[i].path == src.path) asset = int64_t(i);
-      h.push_back(button(ctx, "Open in Aseprite", Msg_Make(Aseprite_Asset_Open_Requested{asset}),
-                         smallButton(th, "animation-aseprite-open")));
-    }
-    if (!s.anim.asset.empty())
-      h.push_back(
-          button(ctx, "Back to the sprite", Msg_Make(Anim_Asset_Shown{""}), smallButton(th, "animation-asset-close")));
-    top.push_back(row(std::span<const View>(h), th.spacing_xs, 0, 0, 0, Main_Align::Start, Cross_Align::Center));
+  const AnimSource& src = p.sel.source;
+  std::vector<View> h{text(th, fmt::format("\uf008  {}", AnimSource_Label(s, src)), th.fg, th.font_sm)};
+  if (src.kind == AnimSourceKind::Aseprite) {
+    int64_t asset = -1;
+    for (size_t i = 0; i < s.project.assets.size(); ++i)
+      if (s.project.assets[i].path == src.path) asset = int64_t(i);
+    h.push_back(button(ctx, "Open in Aseprite", Msg_Make(Aseprite_Asset_Open_Requested{asset}),
+                       smallButton(th, "animation-aseprite-open")));
   }
-  // Picker.
+  if (!s.anim.asset.empty())
+    h.push_back(
+        button(ctx, "Back to the sprite", Msg_Make(Anim_Asset_Shown{""}), smallButton(th, "animation-asset-close")));
+  return row(std::span<const View>(h), th.spacing_xs, 0, 0, 0, Main_Align::Start, Cross_Align::Center);
+}
+
+// The picker of the source's animations (the one the sprite starts with
+// marked with a star).
+View pickerGroup(const PanelParts& p) {
+  Ctx<Msg>* ctx = p.ctx;
+  const Theme& th = *ctx->theme;
+  const AnimSource& src = p.sel.source;
+  const AnimSelection& sel = p.sel;
+  const auto& list = *src.animations;
   std::vector<std::string_view> labels;
   std::string_view shown;
   for (size_t i = 0; i < list.size(); ++i) {
@@ -368,40 +366,61 @@ View AnimationPanel(Ctx<Msg>* ctx, const State& s) {
     pick.push_back(onSelected(int64_t(first)));
   }
   View picker = _select_impl<Msg>(ctx, shown, labels, pick, widget_id_from_text("animation-select"), 150);
-  top.push_back(group(ctx, "", {text(th, "\uf008", th.fg_muted, th.font_sm), picker}));
+  return group(ctx, "", {text(th, "\uf008", th.fg_muted, th.font_sm), picker});
+}
+
+// An editable source's list buttons, the animation's name and the button that
+// makes it the one the sprite starts with.
+void editRows(const PanelParts& p, std::vector<View>& top) {
+  Ctx<Msg>* ctx = p.ctx;
+  const State& s = p.s;
+  const Theme& th = *ctx->theme;
+  const AnimSource& src = p.sel.source;
+  const AnimationDef& a = *p.sel.anim;
+  const AnimSelection& sel = p.sel;
+  const auto& list = *src.animations;
+  const int64_t k = p.k;
   std::string problem;
-  if (!src.readOnly) {
-    top.push_back(group(
-        ctx, "",
-        {iconButton(ctx, "animation-add", "\uf067", "New animation (every frame)", Msg_Make(Anim_Added{}), false),
-         iconButton(ctx, "animation-duplicate", "\uf0c5", "Duplicate this animation", Msg_Make(Anim_Duplicated{}),
-                    false),
-         iconButton(ctx, "animation-remove", "\uf1f8", "Remove this animation (a sprite keeps one)",
-                    Msg_Make(Anim_Removed{}), list.size() < 2),
-         iconButton(ctx, "animation-up", "\uf062", "Move it up the list", Msg_Make(Anim_Moved{-1}), sel.index == 0),
-         iconButton(ctx, "animation-down", "\uf063", "Move it down the list", Msg_Make(Anim_Moved{1}),
-                    sel.index == int64_t(list.size()) - 1)}));
-    std::string nameKey = fmt::format("animation-name-{}", k);
-    Widget_ID nameId = widget_id_from_text(nameKey);
-    std::string_view nameShown = a.name;
-    bool focused = ctx->widgets && ctx->widgets->focused_id == nameId;
-    if (focused && s.anim.nameId == nameId && s.anim.nameText != a.name) {
-      nameShown = s.anim.nameText;
-      problem = AnimEdit_NameProblem(list, sel.index, s.anim.nameText);
-    }
-    Text_Input_Options no;
-    no.width = 140;
-    no.invalid = !problem.empty();
-    top.push_back(group(ctx, "Name", {text_input_payload(ctx, nameShown, nameId, onNameTyped, nameId, no)}));
-    bool first = playsFirst(src, a, size_t(sel.index));
-    Button_Options ao = smallButton(th, "animation-autoplay", 0, *src.autoplay == a.name);
-    if (first) ao.bg = th.primary, ao.fg = th.on_primary;
-    top.push_back(tooltip(ctx, button(ctx, "\uf005  Starts with this", Msg_Make(Anim_Autoplay_Set{}), ao),
-                          "The sprite plays this animation when the game starts",
-                          widget_id_from_text("animation-autoplay-tip")));
-    if (!problem.empty()) top.push_back(text(th, problem, th.danger, th.font_xs));
+  top.push_back(group(
+      ctx, "",
+      {iconButton(ctx, "animation-add", "\uf067", "New animation (every frame)", Msg_Make(Anim_Added{}), false),
+       iconButton(ctx, "animation-duplicate", "\uf0c5", "Duplicate this animation", Msg_Make(Anim_Duplicated{}), false),
+       iconButton(ctx, "animation-remove", "\uf1f8", "Remove this animation (a sprite keeps one)",
+                  Msg_Make(Anim_Removed{}), list.size() < 2),
+       iconButton(ctx, "animation-up", "\uf062", "Move it up the list", Msg_Make(Anim_Moved{-1}), sel.index == 0),
+       iconButton(ctx, "animation-down", "\uf063", "Move it down the list", Msg_Make(Anim_Moved{1}),
+                  sel.index == int64_t(list.size()) - 1)}));
+  std::string nameKey = fmt::format("animation-name-{}", k);
+  Widget_ID nameId = widget_id_from_text(nameKey);
+  std::string_view nameShown = a.name;
+  bool focused = ctx->widgets && ctx->widgets->focused_id == nameId;
+  if (focused && s.anim.nameId == nameId && s.anim.nameText != a.name) {
+    nameShown = s.anim.nameText;
+    problem = AnimEdit_NameProblem(list, sel.index, s.anim.nameText);
   }
-  // Details.
+  Text_Input_Options no;
+  no.width = 140;
+  no.invalid = !problem.empty();
+  top.push_back(group(ctx, "Name", {text_input_payload(ctx, nameShown, nameId, onNameTyped, nameId, no)}));
+  bool first = playsFirst(src, a, size_t(sel.index));
+  Button_Options ao = smallButton(th, "animation-autoplay", 0, *src.autoplay == a.name);
+  if (first) ao.bg = th.primary, ao.fg = th.on_primary;
+  top.push_back(tooltip(ctx, button(ctx, "\uf005  Starts with this", Msg_Make(Anim_Autoplay_Set{}), ao),
+                        "The sprite plays this animation when the game starts",
+                        widget_id_from_text("animation-autoplay-tip")));
+  if (!problem.empty()) top.push_back(text(th, problem, th.danger, th.font_xs));
+}
+
+// The frames it plays, their durations and events, and the sheet: read-only
+// lines for a file's animation, fields for one the editor keeps.
+void frameRows(const PanelParts& p, std::vector<View>& top) {
+  Ctx<Msg>* ctx = p.ctx;
+  const State& s = p.s;
+  const Theme& th = *ctx->theme;
+  const AnimSource& src = p.sel.source;
+  const AnimationDef& a = *p.sel.anim;
+  const int64_t frames = p.frames, k = p.k;
+  const AnimRange& range = p.range;
   std::string durations, events;
   for (float d : a.durations) durations += (durations.empty() ? "" : " ") + fmt::format("{:.0f}", double(d) * 1000);
   for (size_t i = 0; i < a.events.size(); ++i)
@@ -470,10 +489,16 @@ View AnimationPanel(Ctx<Msg>* ctx, const State& s) {
         group(ctx, "Gap", {sheetNumber("Spacing", NodeField::Spacing, AnimField::Spacing, *src.spacing, 0, 1000)}));
     top.push_back(text(th, fmt::format("{} frames", frames), th.fg_muted, th.font_xs));
   }
+}
 
-  // Preview and strip.
-  const SheetGrid grid{*src.columns, *src.rows, *src.margin, *src.spacing};
-  int64_t shownFrame = AnimEdit_PreviewFrame(s, a, frames);
+// The preview with its Play button, its frame counter and the line on what
+// a click on the strip does.
+View previewColumn(const PanelParts& p, const SheetImage& sheet, const SheetGrid& grid, int64_t shownFrame) {
+  Ctx<Msg>* ctx = p.ctx;
+  const State& s = p.s;
+  const Theme& th = *ctx->theme;
+  const AnimSource& src = p.sel.source;
+  const AnimRange& range = p.range;
   auto* preview = temp_new(Preview{sheet, grid, shownFrame, th.surface, th.border});
   View previewCanvas = canvas(ctx, preview, &paintPreview, widget_id_from_text("animation-preview"), 120, 120);
   // A range of one frame has nothing to play (an Aseprite file of one frame
@@ -491,11 +516,19 @@ View AnimationPanel(Ctx<Msg>* ctx, const State& s) {
       th,
       fmt::format("frame {} \u00b7 {} of {}", shownFrame, shownFrame - range.first + 1, range.final - range.first + 1),
       th.fg_muted, th.font_xs);
-  View previewCol =
-      col({previewCanvas, row({play, counter}, th.spacing_xs, 0, 0, 0, Main_Align::Start, Cross_Align::Center),
-           text(th, "Click a frame: start there. Shift+click: end there.", th.fg_muted, th.font_xs, 120)},
-          th.spacing_xs, 0, 120);
-  float stripW = std::max(56.0f, W - 120 - 3 * th.spacing_sm);
+  return col({previewCanvas, row({play, counter}, th.spacing_xs, 0, 0, 0, Main_Align::Start, Cross_Align::Center),
+              text(th, "Click a frame: start there. Shift+click: end there.", th.fg_muted, th.font_xs, 120)},
+             th.spacing_xs, 0, 120);
+}
+
+// The strip of frames, `stripW` wide, in as many columns as fit.
+View stripCanvasOf(const PanelParts& p, const SheetImage& sheet, const SheetGrid& grid, int64_t shownFrame,
+                   float stripW) {
+  Ctx<Msg>* ctx = p.ctx;
+  const State& s = p.s;
+  const Theme& th = *ctx->theme;
+  const int64_t frames = p.frames;
+  const AnimRange& range = p.range;
   g_stripColumns = std::max<int64_t>(1, int64_t(std::floor((stripW + 6) / kCellStepX)));
   stripClicks(ctx, frames);
   auto* strip =
@@ -503,8 +536,45 @@ View AnimationPanel(Ctx<Msg>* ctx, const State& s) {
                      th.primary, th.surface, th.border, th.fg, th.fg_muted, th.font_xs,
                      &widget_app_memory<StripCells>(widget_use(*ctx->widgets, stripDrawnId(), Widget_Kind::None))});
   float stripH = float((frames + g_stripColumns - 1) / g_stripColumns) * kCellStepY;
-  View stripCanvas = canvas(ctx, strip, &paintStrip, widget_id_from_text("animation-frames"), stripW, stripH, 0, 0,
-                            Cursor_Shape::Pointer);
+  return canvas(ctx, strip, &paintStrip, widget_id_from_text("animation-frames"), stripW, stripH, 0, 0,
+                Cursor_Shape::Pointer);
+}
+
+View AnimationPanel(Ctx<Msg>* ctx, const State& s) {
+  const Theme& th = *ctx->theme;
+  AnimSelection sel = AnimEdit_Selection(s);
+  const AnimSource& src = sel.source;
+  if (src.kind == AnimSourceKind::None && src.path.empty())
+    if (View hint = spriteHint(ctx, s); hint.kind() != View_Kind::None) return hint;
+  if (src.kind == AnimSourceKind::None)
+    return noteColumn(ctx, src.path.empty() ? "Select an AnimatedSprite node (or an animation asset in the browser) to "
+                                              "edit its animations."
+                                            : fmt::format("{} couldn't be read.", src.path));
+  if (!sel.anim)
+    return noteColumn(ctx, fmt::format("{} has no animations.",
+                                       src.kind == AnimSourceKind::Node ? src.node->name : Path_LastElement(src.path)));
+  const AnimationDef& a = *sel.anim;
+  SheetImage sheet = sheetImage(ctx, s, *src.texture);
+  const int64_t frames = AnimSource_Frames(src);
+  const int64_t k = src.kind == AnimSourceKind::Node ? src.nodeIndex : -2 - std::max<int64_t>(src.setIndex, 0);
+  const AnimRange range = Animation_Range(a, frames);
+  if (s.anim.playing && !s.anim.tickPending && SDL_GetKeyboardFocus() && ctx->msgs)
+    send(ctx, Msg_Make(Anim_Tick_Requested{}));
+
+  // Width: the centre column less the panel's paddings.
+  WorkspaceColumns wc = Workspace_Columns(s.layout.workspaceSize.x, s.layout.leftWidth, s.layout.rightWidth);
+  float W = std::max(s.layout.workspaceSize.x - wc.left - wc.right - 12 - 2 * th.spacing_sm - 14, 300.0f);
+
+  const PanelParts parts{ctx, s, sel, frames, k, range};
+  std::vector<View> top{headerRow(parts), pickerGroup(parts)};
+  if (!src.readOnly) editRows(parts, top);
+  frameRows(parts, top);
+  // Preview and strip.
+  const SheetGrid grid{*src.columns, *src.rows, *src.margin, *src.spacing};
+  const int64_t shownFrame = AnimEdit_PreviewFrame(s, a, frames);
+  View previewCol = previewColumn(parts, sheet, grid, shownFrame);
+  const float stripW = std::max(56.0f, W - 120 - 3 * th.spacing_sm);
+  View stripCanvas = stripCanvasOf(parts, sheet, grid, shownFrame, stripW);
 
   View_Rect rule;
   rule.size = {0, 1};

@@ -222,247 +222,280 @@ void ProjectSettings_Apply(State& s) {
   p.actions = w.actions;
 }
 
+namespace {
+
+// The working copy's own fields: each takes the typed value within its
+// bounds, or keeps what it had.
+struct WorkingCopyEdits {
+  ProjectSettingsWork& w;
+  Command operator()(const Project_Settings_Name_Changed& x) const {
+    w.name = Settings_CleanText(x.value);
+    return {};
+  }
+  Command operator()(const Project_Settings_Scale_Changed& x) const {
+    ambervane::ScaleMode mode{};
+    if (ambervane::Enum_FromName(x.value, mode)) w.scaleMode = mode;
+    return {};
+  }
+  Command operator()(const Project_Settings_Renderer_Changed& x) const {
+    w.renderer = x.value;
+    return {};
+  }
+  Command operator()(const Project_Settings_Texture_Filter_Changed& x) const {
+    w.textureFilter = x.value;
+    return {};
+  }
+  Command operator()(const Project_Settings_Background_Changed& x) const {
+    for (size_t i = 0; i < 4; ++i)
+      if (std::isfinite(x.value[i])) w.background[i] = std::clamp(x.value[i], 0.f, 1.f);
+    return {};
+  }
+  Command operator()(const Project_Settings_Start_Changed& x) const {
+    w.startScene = x.value;
+    return {};
+  }
+  Command operator()(const Project_Settings_Locale_Changed& x) const {
+    w.locale = Settings_CleanText(x.value);
+    return {};
+  }
+  Command operator()(const Project_Settings_Icon_Changed& x) const {
+    w.icon = x.value == "(None)" ? std::string() : x.value;
+    return {};
+  }
+  Command operator()(const Project_Settings_Size_Changed& x) const {
+    if (double v = 0; clampedInto(x.value, 16, 16384, &v)) (x.axis <= 0 ? w.gameSize.x : w.gameSize.y) = float(v);
+    return {};
+  }
+  Command operator()(const Project_Settings_Physics_Changed& x) const {
+    double v = 0;
+    // Gravity has no natural bounds, but it stays finite and far
+    // inside what a float and the physics world can take.
+    if (x.field == PhysicsTarget::Pixels_Per_Meter && clampedInto(x.value, 1, 10000, &v))
+      w.physics.pixelsPerMeter = float(v);
+    if (x.field == PhysicsTarget::Gravity_X && clampedInto(x.value, -1e6, 1e6, &v)) w.physics.gravity.x = float(v);
+    if (x.field == PhysicsTarget::Gravity_Y && clampedInto(x.value, -1e6, 1e6, &v)) w.physics.gravity.y = float(v);
+    return {};
+  }
+  Command operator()(const Project_Settings_Physics_Debug_Changed& x) const {
+    w.physics.debugDraw = x.value;
+    return {};
+  }
+  Command operator()(const Project_Settings_Physics_Smoothing_Changed& x) const {
+    w.physics.smoothing = x.value;
+    return {};
+  }
+  Command operator()(const Project_Settings_Window_Changed& x) const {
+    if (x.field == WindowField::Fullscreen) w.window.fullscreen = x.value;
+    if (x.field == WindowField::VSync) w.window.vsync = x.value;
+    if (x.field == WindowField::High_DPI) w.window.highDPI = x.value;
+    return {};
+  }
+  Command operator()(const Project_Settings_Grid_Changed& x) const {
+    auto whole = [&](int64_t& to, double lo, double hi) {
+      if (double v = 0; clampedInto(x.value, lo, hi, &v)) to = int64_t(std::trunc(v));
+    };
+    switch (x.field) {
+      case GridTarget::Width: whole(w.grid.size[0], 2, 1024); break;
+      case GridTarget::Height: whole(w.grid.size[1], 2, 1024); break;
+      case GridTarget::Major_Every: whole(w.grid.majorEvery, 0, 64); break;
+      case GridTarget::Opacity: whole(w.grid.opacity, 0, 100); break;
+      case GridTarget::Major_Opacity: whole(w.grid.majorOpacity, 0, 100); break;
+      default: break;
+    }
+    return {};
+  }
+  Command operator()(const Project_Settings_Audio_Changed& x) const {
+    if (x.channels)
+      w.audioOutput.channels = std::clamp<int64_t>(x.value, 0, 8);
+    else
+      w.audioOutput.frequency = std::clamp<int64_t>(x.value, 0, 384000);
+    return {};
+  }
+  Command operator()(const Project_Settings_Tab_Changed& x) const {
+    if (int64_t(x.value) >= 0 && int64_t(x.value) <= int64_t(ProjectSettingsTab::Steam)) w.tab = x.value;
+    return {};
+  }
+};
+
+// The dialog's Apply and Cancel.
+struct DialogEdits {
+  State& s;
+  ProjectSettingsWork& w;
+  Command operator()(const Project_Settings_Applied&) const {
+    // A closed copy may be another project's: it is never applied.
+    if (!w.open) return {};
+    bool embedded = w.embedded;
+    ProjectSettings_Apply(s);
+    ProjectSettings_Close(s);
+    logLine(s, LogLevel::Info, "Project settings changed");
+    reopenIfEmbedded(s, embedded);
+    return {};
+  }
+  Command operator()(const Project_Settings_Cancelled&) const {
+    ProjectSettings_Close(s);
+    return {};
+  }
+};
+
+// The list of globals.
+struct GlobalsEdits {
+  ProjectSettingsWork& w;
+  Command operator()(const Global_Added& x) const {
+    std::string name = trimmed(x.value);
+    if (name.empty() || name == "(None)") return {};
+    for (const GlobalDef& g : w.globals)
+      if (g.script == name) return {};
+    w.globals.push_back(GlobalDef{name, {}});
+    w.selectedGlobal = int64_t(w.globals.size()) - 1;
+    return {};
+  }
+  Command operator()(const Global_Removed& x) const {
+    if (!inRange(w.globals, x.value)) return {};
+    w.globals.erase(w.globals.begin() + x.value);
+    clampSelection(&w.selectedGlobal, w.globals.size());
+    return {};
+  }
+  Command operator()(const Global_Selected& x) const {
+    w.selectedGlobal = x.value;
+    return {};
+  }
+  Command operator()(const Global_Moved& x) const {
+    moveItem(w.globals, x.index, x.delta, &w.selectedGlobal);
+    return {};
+  }
+};
+
+// The Steam and players settings.
+struct StoreEdits {
+  ProjectSettingsWork& w;
+  Command operator()(const Steam_Setting_Changed& x) const {
+    steamChanged(w, x);
+    return {};
+  }
+  Command operator()(const Steam_Achievement_Added&) const {
+    achievementAdded(w);
+    return {};
+  }
+  Command operator()(const Steam_Achievement_Removed& x) const {
+    if (inRange(w.achievements, x.value)) w.achievements.erase(w.achievements.begin() + x.value);
+    return {};
+  }
+  Command operator()(const Players_Setting_Changed& x) const {
+    playersChanged(w, x);
+    return {};
+  }
+};
+
+// The export targets' settings, and running one target's export.
+struct ExportEdits {
+  State& s;
+  ProjectSettingsWork& w;
+  Command operator()(const Export_Target_Selected& x) const {
+    if (size_t(x.value) < w.exports.size()) w.exportTarget = x.value;
+    return {};
+  }
+  Command operator()(const Export_Target_Enabled& x) const {
+    if (size_t(x.target) < w.exports.size()) w.exports[size_t(x.target)].enabled = x.value;
+    return {};
+  }
+  Command operator()(const Export_Text_Changed& x) const {
+    exportText(w, x);
+    return {};
+  }
+  Command operator()(const Export_Flag_Changed& x) const {
+    exportFlag(w, x);
+    return {};
+  }
+  Command operator()(const Export_Target_Run& x) const {
+    if (!w.open || size_t(x.value) >= w.exports.size()) return {};
+    ProjectSettings_Apply(s);
+    return orvel::cmd_msg(Msg_Make(Export_Requested{ExportTargetSet(1u << size_t(x.value))}));
+  }
+  Command operator()(const Export_Cancel_Requested&) const {
+    Export_Cancel(s);
+    return {};
+  }
+};
+
+// The input actions and their bindings.
+struct InputEdits {
+  ProjectSettingsWork& w;
+  Command operator()(const Input_New_Name_Changed& x) const {
+    w.newActionName = x.value;
+    return {};
+  }
+  Command operator()(const Input_Action_Added&) const {
+    if (!ActionNameProblem(w.actions, -1, w.newActionName).empty()) return {};
+    w.actions.push_back(ActionDef{w.newActionName, 0.5f, {}});
+    w.selectedAction = int64_t(w.actions.size()) - 1;
+    w.newActionName.clear();
+    return {};
+  }
+  Command operator()(const Input_Defaults_Added&) const {
+    for (ActionDef& a : DefaultActions()) {
+      bool have = std::any_of(w.actions.begin(), w.actions.end(), [&](const ActionDef& b) { return b.name == a.name; });
+      if (!have) w.actions.push_back(std::move(a));
+    }
+    return {};
+  }
+  Command operator()(const Input_Action_Selected& x) const {
+    w.selectedAction = x.value;
+    w.capturing = false;
+    w.renameText.clear();
+    return {};
+  }
+  Command operator()(const Input_Action_Removed& x) const {
+    if (!inRange(w.actions, x.value)) return {};
+    if (w.players.joinAction == w.actions[size_t(x.value)].name) w.players.joinAction.clear();
+    w.actions.erase(w.actions.begin() + x.value);
+    clampSelection(&w.selectedAction, w.actions.size());
+    return {};
+  }
+  Command operator()(const Input_Action_Moved& x) const {
+    moveItem(w.actions, x.index, x.delta, &w.selectedAction);
+    return {};
+  }
+  Command operator()(const Input_Action_Renamed& x) const {
+    actionRenamed(w, x.value);
+    return {};
+  }
+  Command operator()(const Input_Deadzone_Changed& x) const {
+    if (inRange(w.actions, w.selectedAction) && !std::isnan(x.value))
+      w.actions[size_t(w.selectedAction)].deadzone = std::clamp(x.value, 0.f, 0.99f);
+    return {};
+  }
+  Command operator()(const Input_Binding_Added& x) const {
+    bindingAdded(w, x.binding);
+    return {};
+  }
+  Command operator()(const Input_Binding_Removed& x) const {
+    if (!inRange(w.actions, w.selectedAction)) return {};
+    std::vector<ambervane::InputBinding>& list = w.actions[size_t(w.selectedAction)].bindings;
+    if (inRange(list, x.value)) list.erase(list.begin() + x.value);
+    return {};
+  }
+  Command operator()(const Input_Capture_Started& x) const {
+    if (!inRange(w.actions, w.selectedAction)) return {};
+    w.capturing = true;
+    w.captureMods = x.value;
+    return {};
+  }
+  Command operator()(const Input_Capture_Cancelled&) const {
+    w.capturing = false;
+    return {};
+  }
+  Command operator()(const Input_Device_Changed& x) const {
+    w.gamepadFilter = std::clamp<int64_t>(x.value, -1, 3);
+    return {};
+  }
+};
+
+}  // namespace
+
 Command ProjectSettings_Update(State& s, const ProjectSettingsFamily& m) {
   ProjectSettingsWork& w = s.projectSettingsWork;
-  double v = 0;
-  return Msg_Visit<Command>(
-      m, overloaded{
-             [&](const Project_Settings_Name_Changed& x) -> Command {
-               w.name = Settings_CleanText(x.value);
-               return {};
-             },
-             [&](const Project_Settings_Scale_Changed& x) -> Command {
-               ambervane::ScaleMode mode{};
-               if (ambervane::Enum_FromName(x.value, mode)) w.scaleMode = mode;
-               return {};
-             },
-             [&](const Project_Settings_Renderer_Changed& x) -> Command {
-               w.renderer = x.value;
-               return {};
-             },
-             [&](const Project_Settings_Texture_Filter_Changed& x) -> Command {
-               w.textureFilter = x.value;
-               return {};
-             },
-             [&](const Project_Settings_Background_Changed& x) -> Command {
-               for (size_t i = 0; i < 4; ++i)
-                 if (std::isfinite(x.value[i])) w.background[i] = std::clamp(x.value[i], 0.f, 1.f);
-               return {};
-             },
-             [&](const Project_Settings_Start_Changed& x) -> Command {
-               w.startScene = x.value;
-               return {};
-             },
-             [&](const Project_Settings_Locale_Changed& x) -> Command {
-               w.locale = Settings_CleanText(x.value);
-               return {};
-             },
-             [&](const Project_Settings_Icon_Changed& x) -> Command {
-               w.icon = x.value == "(None)" ? std::string() : x.value;
-               return {};
-             },
-             [&](const Project_Settings_Size_Changed& x) -> Command {
-               if (clampedInto(x.value, 16, 16384, &v)) (x.axis <= 0 ? w.gameSize.x : w.gameSize.y) = float(v);
-               return {};
-             },
-             [&](const Project_Settings_Physics_Changed& x) -> Command {
-               // Gravity has no natural bounds, but it stays finite and far
-               // inside what a float and the physics world can take.
-               if (x.field == PhysicsTarget::Pixels_Per_Meter && clampedInto(x.value, 1, 10000, &v))
-                 w.physics.pixelsPerMeter = float(v);
-               if (x.field == PhysicsTarget::Gravity_X && clampedInto(x.value, -1e6, 1e6, &v))
-                 w.physics.gravity.x = float(v);
-               if (x.field == PhysicsTarget::Gravity_Y && clampedInto(x.value, -1e6, 1e6, &v))
-                 w.physics.gravity.y = float(v);
-               return {};
-             },
-             [&](const Project_Settings_Physics_Debug_Changed& x) -> Command {
-               w.physics.debugDraw = x.value;
-               return {};
-             },
-             [&](const Project_Settings_Physics_Smoothing_Changed& x) -> Command {
-               w.physics.smoothing = x.value;
-               return {};
-             },
-             [&](const Project_Settings_Window_Changed& x) -> Command {
-               if (x.field == WindowField::Fullscreen) w.window.fullscreen = x.value;
-               if (x.field == WindowField::VSync) w.window.vsync = x.value;
-               if (x.field == WindowField::High_DPI) w.window.highDPI = x.value;
-               return {};
-             },
-             [&](const Project_Settings_Grid_Changed& x) -> Command {
-               auto whole = [&](int64_t& to, double lo, double hi) {
-                 if (clampedInto(x.value, lo, hi, &v)) to = int64_t(std::trunc(v));
-               };
-               switch (x.field) {
-                 case GridTarget::Width: whole(w.grid.size[0], 2, 1024); break;
-                 case GridTarget::Height: whole(w.grid.size[1], 2, 1024); break;
-                 case GridTarget::Major_Every: whole(w.grid.majorEvery, 0, 64); break;
-                 case GridTarget::Opacity: whole(w.grid.opacity, 0, 100); break;
-                 case GridTarget::Major_Opacity: whole(w.grid.majorOpacity, 0, 100); break;
-                 default: break;
-               }
-               return {};
-             },
-             [&](const Project_Settings_Audio_Changed& x) -> Command {
-               if (x.channels)
-                 w.audioOutput.channels = std::clamp<int64_t>(x.value, 0, 8);
-               else
-                 w.audioOutput.frequency = std::clamp<int64_t>(x.value, 0, 384000);
-               return {};
-             },
-             [&](const Project_Settings_Tab_Changed& x) -> Command {
-               if (int64_t(x.value) >= 0 && int64_t(x.value) <= int64_t(ProjectSettingsTab::Steam)) w.tab = x.value;
-               return {};
-             },
-             [&](const Project_Settings_Applied&) -> Command {
-               // A closed copy may be another project's: it is never applied.
-               if (!w.open) return {};
-               bool embedded = w.embedded;
-               ProjectSettings_Apply(s);
-               ProjectSettings_Close(s);
-               logLine(s, LogLevel::Info, "Project settings changed");
-               reopenIfEmbedded(s, embedded);
-               return {};
-             },
-             [&](const Project_Settings_Cancelled&) -> Command {
-               ProjectSettings_Close(s);
-               return {};
-             },
-             [&](const Global_Added& x) -> Command {
-               std::string name = trimmed(x.value);
-               if (name.empty() || name == "(None)") return {};
-               for (const GlobalDef& g : w.globals)
-                 if (g.script == name) return {};
-               w.globals.push_back(GlobalDef{name, {}});
-               w.selectedGlobal = int64_t(w.globals.size()) - 1;
-               return {};
-             },
-             [&](const Global_Removed& x) -> Command {
-               if (!inRange(w.globals, x.value)) return {};
-               w.globals.erase(w.globals.begin() + x.value);
-               clampSelection(&w.selectedGlobal, w.globals.size());
-               return {};
-             },
-             [&](const Global_Selected& x) -> Command {
-               w.selectedGlobal = x.value;
-               return {};
-             },
-             [&](const Global_Moved& x) -> Command {
-               moveItem(w.globals, x.index, x.delta, &w.selectedGlobal);
-               return {};
-             },
-             [&](const Steam_Setting_Changed& x) -> Command {
-               steamChanged(w, x);
-               return {};
-             },
-             [&](const Steam_Achievement_Added&) -> Command {
-               achievementAdded(w);
-               return {};
-             },
-             [&](const Steam_Achievement_Removed& x) -> Command {
-               if (inRange(w.achievements, x.value)) w.achievements.erase(w.achievements.begin() + x.value);
-               return {};
-             },
-             [&](const Players_Setting_Changed& x) -> Command {
-               playersChanged(w, x);
-               return {};
-             },
-             [&](const Export_Target_Selected& x) -> Command {
-               if (size_t(x.value) < w.exports.size()) w.exportTarget = x.value;
-               return {};
-             },
-             [&](const Export_Target_Enabled& x) -> Command {
-               if (size_t(x.target) < w.exports.size()) w.exports[size_t(x.target)].enabled = x.value;
-               return {};
-             },
-             [&](const Export_Text_Changed& x) -> Command {
-               exportText(w, x);
-               return {};
-             },
-             [&](const Export_Flag_Changed& x) -> Command {
-               exportFlag(w, x);
-               return {};
-             },
-             [&](const Export_Target_Run& x) -> Command {
-               if (!w.open || size_t(x.value) >= w.exports.size()) return {};
-               ProjectSettings_Apply(s);
-               return orvel::cmd_msg(Msg_Make(Export_Requested{ExportTargetSet(1u << size_t(x.value))}));
-             },
-             [&](const Export_Cancel_Requested&) -> Command {
-               Export_Cancel(s);
-               return {};
-             },
-             [&](const Input_New_Name_Changed& x) -> Command {
-               w.newActionName = x.value;
-               return {};
-             },
-             [&](const Input_Action_Added&) -> Command {
-               if (!ActionNameProblem(w.actions, -1, w.newActionName).empty()) return {};
-               w.actions.push_back(ActionDef{w.newActionName, 0.5f, {}});
-               w.selectedAction = int64_t(w.actions.size()) - 1;
-               w.newActionName.clear();
-               return {};
-             },
-             [&](const Input_Defaults_Added&) -> Command {
-               for (ActionDef& a : DefaultActions()) {
-                 bool have = std::any_of(w.actions.begin(), w.actions.end(),
-                                         [&](const ActionDef& b) { return b.name == a.name; });
-                 if (!have) w.actions.push_back(std::move(a));
-               }
-               return {};
-             },
-             [&](const Input_Action_Selected& x) -> Command {
-               w.selectedAction = x.value;
-               w.capturing = false;
-               w.renameText.clear();
-               return {};
-             },
-             [&](const Input_Action_Removed& x) -> Command {
-               if (!inRange(w.actions, x.value)) return {};
-               if (w.players.joinAction == w.actions[size_t(x.value)].name) w.players.joinAction.clear();
-               w.actions.erase(w.actions.begin() + x.value);
-               clampSelection(&w.selectedAction, w.actions.size());
-               return {};
-             },
-             [&](const Input_Action_Moved& x) -> Command {
-               moveItem(w.actions, x.index, x.delta, &w.selectedAction);
-               return {};
-             },
-             [&](const Input_Action_Renamed& x) -> Command {
-               actionRenamed(w, x.value);
-               return {};
-             },
-             [&](const Input_Deadzone_Changed& x) -> Command {
-               if (inRange(w.actions, w.selectedAction) && !std::isnan(x.value))
-                 w.actions[size_t(w.selectedAction)].deadzone = std::clamp(x.value, 0.f, 0.99f);
-               return {};
-             },
-             [&](const Input_Binding_Added& x) -> Command {
-               bindingAdded(w, x.binding);
-               return {};
-             },
-             [&](const Input_Binding_Removed& x) -> Command {
-               if (!inRange(w.actions, w.selectedAction)) return {};
-               std::vector<ambervane::InputBinding>& list = w.actions[size_t(w.selectedAction)].bindings;
-               if (inRange(list, x.value)) list.erase(list.begin() + x.value);
-               return {};
-             },
-             [&](const Input_Capture_Started& x) -> Command {
-               if (!inRange(w.actions, w.selectedAction)) return {};
-               w.capturing = true;
-               w.captureMods = x.value;
-               return {};
-             },
-             [&](const Input_Capture_Cancelled&) -> Command {
-               w.capturing = false;
-               return {};
-             },
-             [&](const Input_Device_Changed& x) -> Command {
-               w.gamepadFilter = std::clamp<int64_t>(x.value, -1, 3);
-               return {};
-             },
-         });
+  return Msg_Visit<Command>(m, overloaded{WorkingCopyEdits{w}, DialogEdits{s, w}, GlobalsEdits{w}, StoreEdits{w},
+                                          ExportEdits{s, w}, InputEdits{w}});
 }
 
 // Apply and running one target's export write the working copy into the
