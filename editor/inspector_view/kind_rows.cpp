@@ -8,7 +8,6 @@
 
 #include "editor/inspector/inspector_lookups.h"
 #include "editor/animation/model/aseprite_files.h"
-#include "editor/inspector_view/animation_graph_rows.h"
 #include "editor/inspector_view/aseprite_rows.h"
 #include "editor/inspector_view/kind_section.h"
 #include "editor/inspector_view/ldtk_rows.h"
@@ -171,8 +170,6 @@ KindSectionFn kindSection(K kind) {
     case K::NavAgent: return navInspectorRows;
     case K::VirtualJoystick:
     case K::TouchButton: return touchInspectorRows;
-    case K::Animator: return animatorInspectorRows;
-    case K::StateMachine: return stateMachineInspectorRows;
     case K::Skeleton2D:
     case K::Bone2D:
     case K::SkinnedMesh:

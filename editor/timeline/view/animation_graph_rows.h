@@ -14,9 +14,9 @@
 
 namespace ambervane_editor {
 
-// The two kind sections, as the inspector's section host calls them.
-void animatorInspectorRows(const KindSection& k);
-void stateMachineInspectorRows(const KindSection& k);
+// The two kind sections, as the inspector's section host calls them: the
+// one of the node's kind.
+void animationGraphInspectorRows(const KindSection& k);
 
 void Inspector_AnimatorRows(orvel::Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64_t index,
                             const InspectorWidths& w, std::vector<orvel::View>& rows);

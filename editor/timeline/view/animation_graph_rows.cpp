@@ -1,7 +1,7 @@
 // The Animator and StateMachine sections of the inspector. They only queue
 // Timeline_Changed, SM_Changed and Bottom_Tab_Changed; the Timeline and the
 // States tab follow the selected node, so these edits reach this node.
-#include "editor/inspector_view/animation_graph_rows.h"
+#include "editor/timeline/view/animation_graph_rows.h"
 
 #include <string>
 
@@ -123,12 +123,12 @@ void Inspector_StateMachineRows(Ctx<Msg>* ctx, const State& s, const NodeDef& n,
                         tabButton(th, "inspector-sm-edit-" + idx)));
 }
 
-void animatorInspectorRows(const KindSection& k) {
-  Inspector_AnimatorRows(k.ctx, k.s, k.n, k.index, InspectorWidths{k.control, k.control, k.control}, k.rows);
-}
-
-void stateMachineInspectorRows(const KindSection& k) {
-  Inspector_StateMachineRows(k.ctx, k.s, k.n, k.index, InspectorWidths{k.control, k.control, k.control}, k.rows);
+void animationGraphInspectorRows(const KindSection& k) {
+  const InspectorWidths w{k.control, k.control, k.control};
+  if (k.n.kind == ambervane::SceneNodeKind::Animator)
+    Inspector_AnimatorRows(k.ctx, k.s, k.n, k.index, w, k.rows);
+  else
+    Inspector_StateMachineRows(k.ctx, k.s, k.n, k.index, w, k.rows);
 }
 
 }  // namespace ambervane_editor
