@@ -11,7 +11,6 @@
 #include "editor/inspector_view/aseprite_rows.h"
 #include "editor/inspector_view/kind_section.h"
 #include "editor/inspector_view/ldtk_rows.h"
-#include "editor/inspector_view/skeleton_rows.h"
 #include "editor/inspector_view/tool_inspectors.h"
 #include "editor/project/animation_uses.h"
 #include "orvel/widgets/button.h"
@@ -170,10 +169,6 @@ KindSectionFn kindSection(K kind) {
     case K::NavAgent: return navInspectorRows;
     case K::VirtualJoystick:
     case K::TouchButton: return touchInspectorRows;
-    case K::Skeleton2D:
-    case K::Bone2D:
-    case K::SkinnedMesh:
-    case K::IKChain: return skeletonInspectorRows;
     default: break;
   }
   for (const ToolInspector* t : Tool_Inspectors())

@@ -8,10 +8,10 @@
 #include "editor/animation/update/skeleton_edit.h"
 #include "editor/inspector/inspector_lookups.h"
 #include "editor/inspector_view/kind_section.h"
-#include "editor/inspector_view/skeleton_rows.h"
+#include "editor/animation/view/skeleton_rows.h"
+#include "editor/project/animation_uses.h"
 #include "editor/project/node_ops.h"
 #include "editor/project/project_paths.h"
-#include "editor/timeline/update/state_machine_edit.h"
 #include "orvel/widgets/tooltip_dialog_split.h"
 
 namespace ambervane_editor {
