@@ -110,8 +110,11 @@ bool Script_SendReal(const SDL_Event& e, std::string* why) {
     return false;
   }
   // Without a window manager the keyboard follows the pointer: the editor
-  // takes the X focus before its first real input.
-  if (!g_held.focused) {
+  // takes the X focus before its first real input, and again before keys
+  // when another window took it meanwhile (a game's window that opened and
+  // closed leaves the focus nowhere), as a user clicks back into it.
+  const bool keys = e.type == SDL_KEYDOWN || e.type == SDL_KEYUP || e.type == SDL_TEXTINPUT;
+  if (!g_held.focused || (keys && SDL_GetKeyboardFocus() != w)) {
     if (!platform::x11_test_focus(w, why)) return false;
     g_held.focused = true;
   }
