@@ -8,7 +8,6 @@
 
 #include "editor/store/kind_style.h"
 #include "editor/store/selection.h"
-#include "editor/inspector_view/atlas_inspector.h"
 #include "editor/inspector_view/data_inspector.h"
 #include "editor/inspector_view/kind_rows.h"
 #include "editor/inspector_view/tool_inspectors.h"
@@ -97,8 +96,9 @@ View Inspector_CommonRows(Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64
 }
 
 const ToolInspector* Inspector_ChosenTool(const State& s) {
-  for (const ToolInspector* t : Tool_Inspectors())
-    if (t->chosen && t->chosen(s)) return t;
+  for (bool after : {false, true})
+    for (const ToolInspector* t : Tool_Inspectors())
+      if (t->chosen && t->chosenAfterTools == after && t->chosen(s)) return t;
   return nullptr;
 }
 
@@ -107,7 +107,6 @@ InspectorChoice Inspector_Choose(const State& s) {
   auto names = [](int64_t i, size_t n) { return i >= 0 && i < int64_t(n); };
   if (names(s.theme.selection, p.themes.size())) return InspectorChoice::Theme;
   if (Inspector_ChosenTool(s)) return InspectorChoice::Tool;
-  if (Project_FindAtlas(p, s.atlas.path) >= 0) return InspectorChoice::Atlas;
   if (names(s.material.selection, p.materials.size())) return InspectorChoice::Material;
   if (names(s.dataEdit.selection, p.data.size())) return InspectorChoice::Data;
   const SceneDef* scene = State_CurrentScene(s);
@@ -195,9 +194,6 @@ View inspectorView(Ctx<Msg>* ctx, const State& s, float width) {
   switch (choice) {
     case InspectorChoice::Theme: body = themeInspector(ctx, s, s.theme.selection, w); break;
     case InspectorChoice::Tool: body = Inspector_ChosenTool(s)->inspector(ctx, s, w); break;
-    case InspectorChoice::Atlas:
-      body = atlasInspector(ctx, s, s.project.atlases[size_t(Project_FindAtlas(s.project, s.atlas.path))], w);
-      break;
     case InspectorChoice::Material: body = materialInspector(ctx, s, s.material.selection, w); break;
     case InspectorChoice::Data: body = dataInspector(ctx, s, s.dataEdit.selection, w); break;
     case InspectorChoice::Node: body = nodeInspector(ctx, s, w); break;

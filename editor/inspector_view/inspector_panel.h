@@ -1,5 +1,5 @@
 // The inspector panel of the right column: which inspector the panel shows
-// (a UI theme, a tool's own as a bus's effects, an atlas, a physics
+// (a UI theme, a tool's own as a bus's effects or an atlas, a physics
 // material, a data resource or the primary selected node), the node
 // inspector's sections in their order, and the scroll area that keeps a clicked control in view.
 // Built each frame from the state; every edit leaves as a message.
@@ -22,10 +22,12 @@ orvel::View Inspector_CommonRows(orvel::Ctx<Msg>* ctx, const State& s, const Nod
                                  const InspectorWidths& w);
 
 // Which inspector the panel shows, first match wins: a tool's own (the
-// Mixer's bus effects) is the record Inspector_ChosenTool gives.
-enum class InspectorChoice { Theme, Tool, Atlas, Material, Data, Node, None };
+// Mixer's bus effects, the edited atlas) is the record Inspector_ChosenTool
+// gives.
+enum class InspectorChoice { Theme, Tool, Material, Data, Node, None };
 InspectorChoice Inspector_Choose(const State& s);
-// The first tool whose own inspector is chosen (tool_inspectors.h), or null.
+// The first tool whose own inspector is chosen (tool_inspectors.h), or null:
+// the tools in name order, those asked after the others last.
 const ToolInspector* Inspector_ChosenTool(const State& s);
 
 // The panel's body for a sidebar `width` wide: the chosen inspector in the

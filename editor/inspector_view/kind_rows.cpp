@@ -1,18 +1,13 @@
 // The kind block of the node inspector: the opening rule and caption, the
 // dispatch by kind (to the tools' registered sections too), and the inline
-// rows of sprites, animated sprites, cameras, labels and menus.
+// rows of sprites, cameras, labels and menus.
 #include "editor/inspector_view/kind_rows.h"
 
-#include <optional>
 #include <string>
 
 #include "editor/inspector/inspector_lookups.h"
-#include "editor/animation/model/aseprite_files.h"
-#include "editor/inspector_view/aseprite_rows.h"
 #include "editor/inspector_view/kind_section.h"
-#include "editor/inspector_view/ldtk_rows.h"
 #include "editor/inspector_view/tool_inspectors.h"
-#include "editor/project/animation_uses.h"
 #include "orvel/widgets/button.h"
 
 namespace ambervane_editor {
@@ -44,78 +39,6 @@ void spriteRows(Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64_t index, 
                                 textChoice(ctx, shown, std::move(options), NodeTextField::Region,
                                            "inspector-region-" + std::to_string(index), w.text)));
   }
-  asepriteSpriteRows(
-      KindSection{ctx, s, n, index, KindSection_ControlWidth(w), KindSection_WideWidth(*ctx->theme, w), rows});
-}
-
-// The animations an animated sprite plays, and a note when its set can't be
-// found.
-struct AnimationList {
-  const std::vector<AnimationDef>* list = nullptr;
-  std::string note{};
-  std::optional<AnimationSetDef> owned{};  // an Aseprite file's tags
-};
-void animationList(const State& s, const NodeDef& n, AnimationList& out) {
-  out.list = AnimatedSprite_Animations(s.project, n, out.owned);
-  if (!out.list) out.note = n.animationSet() + " can't be read.";
-}
-
-void animatedSpriteRows(Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64_t index, const InspectorWidths& w,
-                        std::vector<View>& rows) {
-  const Theme& th = *ctx->theme;
-  std::string idx = std::to_string(index);
-  // Which animations: its own, an animation asset's or an Aseprite file's.
-  std::vector<std::string_view> sets{"(its own)"};
-  for (const AssetDef& a : s.project.assets)
-    if (a.kind == AssetKind::Animation || (a.kind == AssetKind::Image && Path_IsAseprite(a.path)))
-      sets.push_back(a.path);
-  std::string_view shownSet =
-      n.animationSet().empty() ? std::string_view("(its own)") : std::string_view(n.animationSet());
-  rows.push_back(inspectorRow(ctx, "Animations",
-                              textChoice(ctx, shownSet, std::move(sets), NodeTextField::Animation_Set,
-                                         "inspector-animation-set-" + idx, w.text)));
-  // The list.
-  AnimationList list;
-  animationList(s, n, list);
-  if (!list.note.empty()) rows.push_back(Inspector_Text(list.note, th.warning, th.font_xs, 82 + w.text));
-  bool own = n.animationSet().empty();
-  // The sheet of its own animations.
-  if (own) {
-    rows.push_back(inspectorRow(ctx, "Sheet", textureSelect(ctx, s, index, n.texture, w.text, false)));
-    rows.push_back(
-        inspectorRow(ctx, "Columns",
-                     Inspector_Number(ctx, s, index, NodeField::Columns, double(n.columns()), 1, w.number, 1, 64, 0)));
-    rows.push_back(inspectorRow(
-        ctx, "Rows", Inspector_Number(ctx, s, index, NodeField::Rows, double(n.rows()), 1, w.number, 1, 64, 0)));
-    rows.push_back(inspectorRow(
-        ctx, "Margin", Inspector_Number(ctx, s, index, NodeField::Margin, n.margin(), 1, w.number, 0, 1000, 0)));
-    rows.push_back(inspectorRow(
-        ctx, "Spacing", Inspector_Number(ctx, s, index, NodeField::Spacing, n.spacing(), 1, w.number, 0, 1000, 0)));
-  }
-  // The animation it starts with.
-  std::vector<std::string_view> names{"(first)"};
-  size_t count = list.list ? list.list->size() : 0;
-  for (size_t i = 0; i < count; ++i) names.push_back((*list.list)[i].name);
-  std::string_view shownAuto = n.autoplay().empty() ? std::string_view("(first)") : std::string_view(n.autoplay());
-  rows.push_back(inspectorRow(
-      ctx, "Starts with",
-      textChoice(ctx, shownAuto, std::move(names), NodeTextField::Autoplay, "inspector-autoplay-" + idx, w.text)));
-  // A name left behind by a rename or removal elsewhere: the game plays the
-  // first animation instead.
-  if (Animations_Lack(list.list, n.autoplay()))
-    rows.push_back(Inspector_Text(
-        temp_string(n.autoplay() + " isn't one of its animations: the game starts the first one instead."), th.warning,
-        th.font_xs, 82 + w.text));
-  // The count and the Animation tab.
-  std::string countLabel = std::to_string(count) + (count == 1 ? " animation" : " animations");
-  View edit = button(ctx, "\uF008  Edit Animations", Msg_Make(Bottom_Tab_Changed{int64_t(BottomTab::Animation)}),
-                     Inspector_ButtonLook(th, "inspector-edit-animations-" + idx));
-  rows.push_back(inspectorRow(ctx, countLabel, edit));
-  // Its own animations can become an animation asset.
-  if (own)
-    rows.push_back(button(ctx, "\uF008  Save as Animation Asset", Msg_Make(Anim_Set_From_Node{}),
-                          Inspector_ButtonLook(th, "inspector-save-animations-" + idx)));
-  asepriteSpriteRows(KindSection{ctx, s, n, index, KindSection_ControlWidth(w), KindSection_WideWidth(th, w), rows});
 }
 
 void labelRows(Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64_t index, const InspectorWidths& w,
@@ -151,7 +74,6 @@ KindSectionFn kindSection(K kind) {
     case K::RayCast:
     case K::Joint: return physicsInspectorRows;
     case K::ParticleEmitter: return particleInspectorRows;
-    case K::LDtkLevel: return ldtkInspectorRows;
     case K::Panel:
     case K::Button:
     case K::ProgressBar:
@@ -198,14 +120,12 @@ void Inspector_KindRows(Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64_t
   if (KindSectionFn section = kindSection(n.kind)) {
     KindSection k{ctx, s, n, index, KindSection_ControlWidth(w), KindSection_WideWidth(th, w), rows};
     section(k);
-    if (n.kind == K::CollisionShape) sliceShapeRows(k);
     closingRows(k);
     return;
   }
   switch (n.kind) {
     case K::Node2D: break;
     case K::Sprite: spriteRows(ctx, s, n, index, w, rows); break;
-    case K::AnimatedSprite: animatedSpriteRows(ctx, s, n, index, w, rows); break;
     case K::Camera:
       rows.push_back(inspectorRow(
           ctx, "Zoom", Inspector_Number(ctx, s, index, NodeField::Zoom, n.zoom(), 0.1, w.number, 0.05, 20, 2)));

@@ -1,7 +1,7 @@
 // The block of the node's kind: a rule and the kind's name, then the rows
-// the kind gets (the inspector's own inline rows for sprites, animated
-// sprites, cameras, labels and menus; the component instance section; the
-// row builders of the tools that own the other kinds).
+// the kind gets (the inspector's own inline rows for sprites, cameras,
+// labels and menus; the component instance section; the row builders of the
+// tools that own the other kinds).
 #pragma once
 
 #include "editor/store/msg.h"

@@ -24,7 +24,7 @@ struct State;
 
 struct ToolInspector {
   // Whether the panel shows the tool's own inspector (`inspector`) rather
-  // than the node's. Tried after a selected UI theme and before the atlas,
+  // than the node's. Tried after a selected UI theme and before the
   // material, data and node inspectors, tools in name order.
   bool (*chosen)(const State& s) = nullptr;
   orvel::View (*inspector)(orvel::Ctx<Msg>* ctx, const State& s, const InspectorWidths& w) = nullptr;
@@ -37,6 +37,11 @@ struct ToolInspector {
   // Rows after all of the node inspector's sections, tools in name order.
   void (*nodeRows)(orvel::Ctx<Msg>* ctx, const State& s, int64_t node, const InspectorWidths& w,
                    std::vector<orvel::View>& rows) = nullptr;
+  // Whether `chosen` is asked after the other tools' (an asset chosen in the
+  // browser, the Animation tool's atlas, gives way to a thing a tool's own
+  // tab selected, the Mixer's bus); either way before the material, data and
+  // node inspectors.
+  bool chosenAfterTools = false;
 };
 
 // Every tool's record, in tool name order. (Generated into the views floor,

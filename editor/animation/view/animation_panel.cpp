@@ -17,7 +17,7 @@
 #include "editor/animation/update/anim_edit.h"
 #include "editor/animation/model/anim_sets.h"
 #include "editor/animation/model/aseprite_files.h"
-#include "editor/inspector_view/aseprite_rows.h"
+#include "editor/animation/view/aseprite_rows.h"
 #include "editor/inspector_view/number_field.h"
 #include "editor/store/undo_class.h"
 #include "editor/main_view/workspace_layout.h"

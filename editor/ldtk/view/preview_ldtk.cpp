@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "editor/inspector_view/ldtk_thumbnail_view.h"
+#include "editor/ldtk/view/ldtk_thumbnail_view.h"
 #include "editor/ldtk/model/ldtk_project.h"
 #include "editor/main_view/preview_pane.h"
 #include "orvel/core/temp_arena.h"

@@ -11,9 +11,17 @@
 
 #include "editor/inspector_view/inspector_panel.h"
 #include "editor/inspector_view/kind_rows.h"
+#include "editor/inspector_view/tool_inspectors.h"
 #include "inspector_panel_fixture.h"
 #include "support/files.h"
 #include "support/oracle.h"
+
+namespace ambervane_editor::animation_tool {
+extern const ToolInspector kToolInspector;
+}
+namespace ambervane_editor::mixer_tool {
+extern const ToolInspector kToolInspector;
+}
 
 namespace {
 
@@ -310,9 +318,11 @@ TEST(InspectorPanel, ChoiceOfInspector) {
     const char* what;
     int64_t theme, bus, atlas, material, data, node;
     InspectorChoice want;
+    const ToolInspector* tool = nullptr;  // whose own inspector, for Tool
   };
   const Case cases[] = {
-      {"atlas before data", -1, -1, 0, -1, 0, 0, InspectorChoice::Atlas},
+      {"atlas before data", -1, -1, 0, -1, 0, 0, InspectorChoice::Tool, &animation_tool::kToolInspector},
+      {"a bus before an atlas", -1, 0, 0, 0, 0, 0, InspectorChoice::Tool, &mixer_tool::kToolInspector},
       {"a theme before everything", 0, 0, 0, 0, 0, 0, InspectorChoice::Theme},
       {"a bus past the end falls through", -1, 5, -1, 0, -1, 0, InspectorChoice::Material},
       {"the node", -1, -1, -1, -1, -1, 0, InspectorChoice::Node},
@@ -333,6 +343,7 @@ TEST(InspectorPanel, ChoiceOfInspector) {
     s.dataEdit.selection = c.data;
     s.primaryNode = c.node;
     EXPECT_EQ(Inspector_Choose(s), c.want) << c.what;
+    if (c.want == InspectorChoice::Tool) EXPECT_EQ(Inspector_ChosenTool(s), c.tool) << c.what;
   }
 }
 

@@ -1,5 +1,5 @@
 // The Aseprite rows of sprites and collision shapes.
-#include "editor/inspector_view/aseprite_rows.h"
+#include "editor/animation/view/aseprite_rows.h"
 
 #include <fmt/format.h>
 

@@ -1,6 +1,6 @@
 // The atlas inspector: heading, summary, the image picker, one row per
 // packed image with its remove button, the gap, the filter and Pack Again.
-#include "editor/inspector_view/atlas_inspector.h"
+#include "editor/animation/view/atlas_inspector.h"
 
 #include <algorithm>
 #include <string>

@@ -3,7 +3,7 @@
 // LDtk_Open_Requested, LDtk_Instances_Toggled and LDtk_Entity_Framed; a
 // project saved in LDtk shows its new levels, layers and entities on the
 // next frame.
-#include "editor/inspector_view/ldtk_rows.h"
+#include "editor/ldtk/view/ldtk_rows.h"
 
 #include <algorithm>
 #include <string>
@@ -11,7 +11,7 @@
 #include <fmt/format.h>
 
 #include "editor/inspector/inspector_lookups.h"
-#include "editor/inspector_view/ldtk_thumbnail_view.h"
+#include "editor/ldtk/view/ldtk_thumbnail_view.h"
 #include "editor/inspector_view/physics_rows.h"
 #include "editor/ldtk/update/ldtk_explain.h"
 #include "editor/project/node_list.h"

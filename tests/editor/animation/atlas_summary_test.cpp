@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/inspector_view/atlas_inspector.h"
+#include "editor/animation/view/atlas_inspector.h"
 
 namespace {
 

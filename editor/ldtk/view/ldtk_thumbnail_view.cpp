@@ -2,7 +2,7 @@
 // the slot's image name when its key or size changed, a canvas that draws
 // it, and in the browser's slot the level under the pointer outlined and
 // picked by a click.
-#include "editor/inspector_view/ldtk_thumbnail_view.h"
+#include "editor/ldtk/view/ldtk_thumbnail_view.h"
 
 #include <algorithm>
 #include <cmath>
