@@ -4,8 +4,8 @@
 
 #include <fmt/format.h>
 
-#include "editor/animation/model/aseprite_files.h"
 #include "editor/main_view/keymap_shortcuts.h"
+#include "editor/store/tool_updates.h"
 #include "editor/store/selection.h"
 #include "editor/store/state.h"
 #include "editor/viewport/viewport_tools.h"
@@ -135,7 +135,7 @@ void ContextMenu_NodeItems(const State& s, const Ctx_Node& t, std::vector<Item>&
   out.push_back(actionItem(s, "Rename", Action::Rename_Node, multi));
   out.push_back(separator());
   if (!multi) nodeCodeRows(s, *scene, n, componentRoot, out);
-  if (!multi && !AsepriteEdit_AnimatableFile(s.project.folder, n).empty()) {
+  if (!multi && !Tool_AnimatableFile(s.project.folder, n).empty()) {
     out.push_back(msgItem("Make It an AnimatedSprite", nodeCommand(NodeCommand::Animate_Aseprite)));
     out.push_back(separator());
   }

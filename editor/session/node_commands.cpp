@@ -5,12 +5,12 @@
 // a Sprite of an Aseprite file an AnimatedSprite acts on the primary node.
 #include "editor/session/node_commands.h"
 
-#include "editor/animation/model/aseprite_files.h"
 #include "editor/project/node_list.h"
 #include "editor/project/node_ops.h"
 #include "editor/store/console_log.h"
 #include "editor/store/scene_queries.h"
 #include "editor/store/selection.h"
+#include "editor/store/tool_updates.h"
 
 namespace ambervane_editor {
 
@@ -44,7 +44,7 @@ void moveAmongSiblings(State& s, SceneDef& scene, bool up) {
 void animateAseprite(State& s, SceneDef& scene) {
   const int64_t p = s.primaryNode;
   if (p < 0 || size_t(p) >= scene.nodes.size()) return;
-  const std::string file = AsepriteEdit_AnimatableFile(s.project.folder, scene.nodes[size_t(p)]);
+  const std::string file = Tool_AnimatableFile(s.project.folder, scene.nodes[size_t(p)]);
   if (file.empty()) return;
   NodeDef& n = scene.nodes[size_t(p)];
   n.kind = ambervane::SceneNodeKind::AnimatedSprite;

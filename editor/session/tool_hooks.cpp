@@ -1,5 +1,6 @@
 // The tools' hooks on the project's life, on a file being imported and on
-// the game they run and on the editor's shutdown, run in tool order.
+// the game they run and on the editor's shutdown, on the writes they held
+// and on the nodes they animate, run in tool order.
 #include "editor/store/tool_updates.h"
 
 namespace ambervane_editor {
@@ -55,6 +56,24 @@ Command Tool_ExportGame(State& s, ExportTargetSet targets) {
 void Tool_StopGame(State& s) {
   for (const ToolUpdate* tool : Tool_Updates())
     if (tool->game) tool->game->stop(s);
+}
+
+Command Tool_StartHeld(State& s) {
+  Command out;
+  for (const ToolUpdate* tool : Tool_Updates()) {
+    if (!tool->startHeld) continue;
+    Command c = tool->startHeld(s);
+    if (c.kind == orvel::Command_Kind::None) continue;
+    out = out.kind == orvel::Command_Kind::None ? std::move(c) : orvel::cmd_batch(std::move(out), std::move(c));
+  }
+  return out;
+}
+
+std::string Tool_AnimatableFile(std::string_view folder, const NodeDef& n) {
+  for (const ToolUpdate* tool : Tool_Updates())
+    if (tool->animatableFile)
+      if (std::string file = tool->animatableFile(folder, n); !file.empty()) return file;
+  return {};
 }
 
 }  // namespace ambervane_editor

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "editor/animation/update/atlas_edit.h"
 #include "editor/build_run/toolchain.h"
 #include "editor/play/update/export_prompt.h"
 #include "editor/play/update/export_runner.h"
@@ -150,7 +149,7 @@ Command Workspace_Update(State& s, const WorkspaceFamily& m) {
                // The export goes on first: a next file step waits for the
                // atlas packings its step held, which start here.
                Command next = ExportRun_FileStepDone(s, x);
-               Command held = AtlasEdit_StartHeld(s);
+               Command held = Tool_StartHeld(s);
                if (held.kind == orvel::Command_Kind::None) return next;
                return next.kind == orvel::Command_Kind::None ? held : orvel::cmd_batch(next, held);
              },

@@ -116,6 +116,15 @@ struct ToolUpdate {
   // show, say); a rename of the primary node alone, which takes a way of
   // its own, gets only Changed. Null: nothing.
   void (*aroundMessage)(State& s, const Msg& m, ToolMessageStep step) = nullptr;
+  // The writes the tool held back while an export's file step read the
+  // project's files (the Animation tool's atlas packings), started when the
+  // step is done. Null: it holds none.
+  Command (*startHeld)(State& s) = nullptr;
+  // The file node `n` shows whose frames the tool makes the node play (the
+  // Aseprite file of a Sprite with frames to play, which the Animation tool
+  // makes an AnimatedSprite of), or empty text; asked by the scene's menus
+  // and node commands. Null: the tool animates no node.
+  std::string (*animatableFile)(std::string_view folder, const NodeDef& n) = nullptr;
 };
 
 // Runs every tool's projectOpened, projectSaved, makeDerived, or shutdown,
@@ -135,6 +144,12 @@ bool Tool_OfferImport(State& s, const std::string& path);
 Command Tool_PlayGame(State& s, std::string_view scene);
 Command Tool_ExportGame(State& s, ExportTargetSet targets);
 void Tool_StopGame(State& s);
+// Every tool's startHeld, batched in tool order (no command when none holds
+// anything).
+Command Tool_StartHeld(State& s);
+// The first tool's animatableFile that names a file for node `n`, or empty
+// text.
+std::string Tool_AnimatableFile(std::string_view folder, const NodeDef& n);
 
 // Every tool's record, in tool name order.
 std::span<const ToolUpdate* const> Tool_Updates();

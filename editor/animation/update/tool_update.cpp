@@ -1,6 +1,8 @@
 // The Animation tool's bottom tab (showing it starts nothing), the menu of
-// the strip's frames, the atlas packings a project's files wait for, and the
-// packing of an atlas that left the project.
+// the strip's frames, the atlas packings a project's files wait for, the
+// packing of an atlas that left the project, the packings an export's file
+// step held, and the Aseprite file a Sprite can be animated from.
+#include "editor/animation/model/aseprite_files.h"
 #include "editor/animation/update/atlas_edit.h"
 #include "editor/store/tool_updates.h"
 
@@ -18,6 +20,8 @@ constinit const ToolUpdate kToolUpdate{
     .menuGraphs = kMenuGraphs,
     .finishWrites = AtlasEdit_FinishPackings,
     .assetRemoved = AtlasEdit_AtlasRemoved,
+    .startHeld = AtlasEdit_StartHeld,
+    .animatableFile = AsepriteEdit_AnimatableFile,
 };
 
 }  // namespace ambervane_editor::animation_tool
