@@ -209,12 +209,7 @@ void pointerActions(const State& s, Ctx<Msg>* ctx, std::span<const BrowserRow> r
     case BrowserRowKind::Asset: {
       if (r.index < 0 || r.index >= int64_t(s.project.assets.size())) break;
       const AssetDef& a = s.project.assets[size_t(r.index)];
-      std::string_view file = Asset_FileName(a.path);
-      bool aseprite = file.size() > 4 &&
-                      (ambervane::Text_EqualFold(file.substr(file.size() - 4), ".ase") ||
-                       (file.size() > 9 && ambervane::Text_EqualFold(file.substr(file.size() - 9), ".aseprite")));
-      if (const ToolAsset* tool = Tool_AssetView(a.kind); tool && tool->opened) tool->opened(ctx, s, r.index);
-      if (a.kind == AssetKind::Image && aseprite) send(ctx, Msg_Make(Aseprite_Asset_Open_Requested{r.index}));
+      if (const ToolAsset* tool = Tool_AssetViewOf(a); tool && tool->opened) tool->opened(ctx, s, r.index);
       if (a.kind == AssetKind::Component)
         if (int64_t c = Project_FindComponentIndex(s.project, a.path); c >= 0) send(ctx, Msg_Make(Component_Opened{c}));
       break;

@@ -61,9 +61,9 @@ Msg sceneAction(SceneOp op, int64_t scene) { return Msg_Make(Scene_Action{op, sc
 
 // A folder row's own items, each group ended by a separator.
 void folderItems(const State& s, BrowserFolder f, std::vector<Item>& out) {
-  for (const ToolView* tool : Tool_Views())
-    if (tool->newAsset && tool->newAsset->folder == f) {
-      out.push_back(msgItem(tool->newAsset->item, tool->newAsset->make()));
+  for (const ToolNewAsset* n : Tool_NewAssets())
+    if (n->folder == f) {
+      out.push_back(msgItem(n->item, n->make()));
       out.push_back(separator());
       return;
     }
@@ -75,10 +75,8 @@ void folderItems(const State& s, BrowserFolder f, std::vector<Item>& out) {
     case BrowserFolder::Scripts: out.push_back(actionItem(s, "Build Scripts", Action::Build_Scripts)); break;
     case BrowserFolder::Data: out.push_back(msgItem("New Data Resource...", Msg_Make(New_Data_Opened{}))); break;
     case BrowserFolder::Components: out.push_back(msgItem("New Component", Msg_Make(Component_New{}))); break;
-    case BrowserFolder::Animations: out.push_back(msgItem("New Animations", Msg_Make(Anim_Set_New{}))); break;
     case BrowserFolder::Themes: out.push_back(msgItem("New Theme", Msg_Make(Theme_Created{false}))); break;
     case BrowserFolder::Materials: out.push_back(msgItem("New Material", Msg_Make(Material_Created{false}))); break;
-    case BrowserFolder::Atlases: out.push_back(msgItem("New Atlas", Msg_Make(Atlas_Created{}))); break;
     default: return;
   }
   out.push_back(separator());
@@ -86,17 +84,12 @@ void folderItems(const State& s, BrowserFolder f, std::vector<Item>& out) {
 
 void emptyItems(const State& s, const BrowserSelection& sel, std::vector<Item>& out) {
   out.push_back(actionItem(s, "Import Asset...", Action::Import_Asset));
-  std::vector<Item> made{msgItem("Scene", sceneAction(SceneOp::New, -1)),
-                         msgItem("Component", Msg_Make(Component_New{})),
-                         msgItem("Data Resource...", Msg_Make(New_Data_Opened{})),
-                         msgItem("Animations", Msg_Make(Anim_Set_New{})),
-                         msgItem("UI Theme", Msg_Make(Theme_Created{false})),
-                         msgItem("Physics Material", Msg_Make(Material_Created{false})),
-                         msgItem("Atlas", Msg_Make(Atlas_Created{}))};
+  std::vector<Item> made{
+      msgItem("Scene", sceneAction(SceneOp::New, -1)), msgItem("Component", Msg_Make(Component_New{})),
+      msgItem("Data Resource...", Msg_Make(New_Data_Opened{})), msgItem("UI Theme", Msg_Make(Theme_Created{false})),
+      msgItem("Physics Material", Msg_Make(Material_Created{false}))};
   // The tools' assets, each before the item its record names.
-  for (const ToolView* tool : Tool_Views()) {
-    const ToolNewAsset* n = tool->newAsset;
-    if (!n) continue;
+  for (const ToolNewAsset* n : Tool_NewAssets()) {
     auto at = std::ranges::find_if(made, [&](const Item& it) { return !n->before.empty() && it.label == n->before; });
     made.insert(at, msgItem(n->name, n->make()));
   }
@@ -143,10 +136,8 @@ void assetItems(const State& s, int64_t i, std::vector<Item>& out) {
   switch (a.kind) {
     case AssetKind::Image:
       out.push_back(msgItem("Add to Scene as a Sprite", Msg_Make(Asset_Add_To_Scene{i})));
-      if (lower.ends_with(".aseprite") || lower.ends_with(".ase")) {
-        out.push_back(msgItem("Open in Aseprite", Msg_Make(Aseprite_Asset_Open_Requested{i})));
-        out.push_back(msgItem("Show Its Animations", Msg_Make(Anim_Asset_Shown{a.path})));
-      }
+      // A tool's image files (Aseprite's): its rows.
+      if (const ToolAsset* tool = Tool_AssetViewOf(a); tool && tool->menuItems) tool->menuItems(s, i, out);
       break;
     case AssetKind::Audio: soundItems(s, i, false, out); break;
     case AssetKind::Music: soundItems(s, i, true, out); break;
@@ -164,20 +155,13 @@ void assetItems(const State& s, int64_t i, std::vector<Item>& out) {
       out.push_back(separator());
       out.push_back(msgItem("New Component", Msg_Make(Component_New{})));
       break;
-    case AssetKind::Animation:
-      out.push_back(msgItem("Edit Animations", Msg_Make(Anim_Asset_Shown{a.path})));
-      out.push_back(msgItem("Add to Scene", Msg_Make(Asset_Add_To_Scene{i})));
-      out.push_back(separator());
-      out.push_back(msgItem("New Animations", Msg_Make(Anim_Set_New{})));
-      break;
     case AssetKind::Theme: out.push_back(msgItem("New Theme", Msg_Make(Theme_Created{false}))); break;
     case AssetKind::PhysicsMaterial: out.push_back(msgItem("New Material", Msg_Make(Material_Created{false}))); break;
-    case AssetKind::Atlas: out.push_back(msgItem("New Atlas", Msg_Make(Atlas_Created{}))); break;
     default:
       // A kind a tool edits: the tool's rows, then its New item.
-      if (const ToolView* tool = Tool_ViewOfAsset(a.kind)) {
-        if (tool->asset->menuItems) tool->asset->menuItems(s, i, out);
-        if (tool->newAsset) out.push_back(msgItem(tool->newAsset->item, tool->newAsset->make()));
+      if (const ToolAsset* tool = Tool_AssetView(a.kind)) {
+        if (tool->menuItems) tool->menuItems(s, i, out);
+        if (const ToolNewAsset* n = Tool_NewAssetOf(a.kind)) out.push_back(msgItem(n->item, n->make()));
       }
       break;
   }

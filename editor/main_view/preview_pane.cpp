@@ -92,8 +92,9 @@ View atlasPreview(Ctx<Msg>* ctx, const State& s, const AssetDef& a) {
 
 // The picture of an image asset with its import rows below.
 View imageBody(Ctx<Msg>* ctx, const State& s, const AssetDef& a, int64_t index, const std::string& joined) {
-  View picture =
-      ambervane::Aseprite_IsFile(a.path) ? AsepriteEdit_Preview(ctx, s, a, index) : imagePreview(ctx, a, joined);
+  // A tool's image file (an Aseprite file) shows the tool's picture.
+  const ToolAsset* tool = Tool_AssetViewOf(a);
+  View picture = tool && tool->preview ? tool->preview(ctx, s, index) : imagePreview(ctx, a, joined);
   return col({flex(picture), imageImportRows(ctx, s, index)}, ctx->theme->spacing_sm, 0, 0, 0, Main_Align::Start,
              Cross_Align::Stretch);
 }
@@ -102,7 +103,8 @@ View imageBody(Ctx<Msg>* ctx, const State& s, const AssetDef& a, int64_t index, 
 View assetBody(Ctx<Msg>* ctx, const State& s, int64_t index) {
   const AssetDef& a = s.project.assets[size_t(index)];
   const std::string joined = ambervane::JoinPath(s.project.folder, a.path);
-  // A kind a tool edits (dialogues, shaders, LDtk projects): the tool's preview.
+  // A kind a tool edits (dialogues, shaders, LDtk projects, animation sets):
+  // the tool's preview.
   if (const ToolAsset* tool = Tool_AssetView(a.kind); tool && tool->preview) return tool->preview(ctx, s, index);
   switch (a.kind) {
     case AssetKind::Image: return imageBody(ctx, s, a, index, joined);
@@ -114,7 +116,6 @@ View assetBody(Ctx<Msg>* ctx, const State& s, int64_t index) {
     case AssetKind::Theme: return themePreview(ctx, s, a);
     case AssetKind::PhysicsMaterial: return materialPreview(ctx, s, a);
     case AssetKind::Component: return componentPreview(ctx, s, a, index);
-    case AssetKind::Animation: return AnimationSet_Preview(ctx, s, a.path);
     case AssetKind::Atlas: return atlasPreview(ctx, s, a);
     default: break;
   }

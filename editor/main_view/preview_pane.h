@@ -15,10 +15,6 @@
 #include "orvel/core/ctx.h"
 #include "orvel/core/view.h"
 
-namespace ambervane {
-struct Aseprite;
-}
-
 namespace ambervane_editor {
 
 // What the pane keeps between the browser and the test driver: the wrap
@@ -83,15 +79,6 @@ orvel::View audioPreview(orvel::Ctx<Msg>* ctx, const State& s, const AssetDef& a
 orvel::View scriptInfoPreview(orvel::Ctx<Msg>* ctx, const State& s, const std::string& relative);
 orvel::View componentPreview(orvel::Ctx<Msg>* ctx, const State& s, const AssetDef& asset, int64_t assetIndex);
 orvel::View scenePreview(orvel::Ctx<Msg>* ctx, const State& s, int64_t scene);
-// An Aseprite file's first frame, buttons and description; an animation
-// set's sheet, animations and button.
-orvel::View AsepriteEdit_Preview(orvel::Ctx<Msg>* ctx, const State& s, const AssetDef& asset, int64_t index);
-orvel::View AnimationSet_Preview(orvel::Ctx<Msg>* ctx, const State& s, std::string_view path);
-// How often the Aseprite preview handed a picture to the renderer.
-int64_t AsepritePreview_Uploads();
-// Whether the file's canvas is small enough to compose and upload: no more
-// than a scene's pictures may take.
-bool AsepritePreview_Fits(const ambervane::Aseprite& ase);
 
 // The scene pane's summary lines: "5 nodes: 3 Sprite, 1 Node2D, 1 Camera"
 // (kinds by count, ties in kind order; "No nodes"), the scripts its nodes

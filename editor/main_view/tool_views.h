@@ -21,6 +21,7 @@
 namespace ambervane_editor {
 
 struct State;
+struct AssetDef;
 
 // A dialog of a tool: whether it is open, and its view, built in its layer
 // (dialog_layer.h), open or not. It lies just beneath the editor's own
@@ -51,6 +52,19 @@ struct ToolNewAsset {
   std::string_view name, item, before;
   BrowserFolder folder;
   Msg (*make)();
+};
+
+// A further browser part of a tool that edits more than one kind of asset
+// (ToolView::moreAssets): the part, as `asset` is; the asset it makes from
+// the browser, as `newAsset` is, whose item ends the menu of the part's
+// assets (null: none); and, for a part of image assets, the images it takes
+// (null: every asset of its kind). A part that takes images previews one as
+// the picture above the image's import rows, and its menu rows follow the
+// image's own.
+struct ToolAssetPart {
+  ToolAsset asset;
+  const ToolNewAsset* newAsset = nullptr;
+  bool (*takes)(const AssetDef& a) = nullptr;
 };
 
 // The viewport's pointer in a frame, as a tool that takes the viewport's
@@ -105,6 +119,18 @@ struct ToolView {
   // The tool's further bottom tabs, for a tool that shows more than one
   // (empty: none).
   std::span<const ToolTab> moreTabs = {};
+  // The animation the viewport's preview plays on the primary node while
+  // the tool shows it (the Animation tab's selected one); empty text: none.
+  // Null: the tool picks none.
+  std::string (*viewportAnimation)(const State& s) = nullptr;
+  // Whether the image file `path` holds tilemap layers the tool makes a
+  // node of when the file is dropped into the viewport (the Tiles tool's
+  // TileMap), as the browser's preview of an Aseprite file tells. Null: it
+  // makes none.
+  bool (*imageTilemaps)(const State& s, std::string_view path) = nullptr;
+  // The further kinds of asset the tool edits and makes from the browser
+  // (empty: none).
+  std::span<const ToolAssetPart> moreAssets = {};
 };
 
 // Every tool's record, in tool name order.
@@ -114,10 +140,23 @@ std::span<const ToolView* const> Tool_Views();
 ToolTab Tool_TabOf(BottomTab tab);
 // The record of the tool whose context menu a graph target of `g` opens.
 const ToolView* Tool_ViewOfGraph(GraphKind g);
-// The browser's part of the tool whose assets are of kind `k`, null when
-// none edits them.
+// The browser's part of the tool whose assets are of kind `k` (a part that
+// takes only some images is none), null when none edits them.
 const ToolAsset* Tool_AssetView(AssetKind k);
+// The browser's part for asset `a`: that of its kind, else the part that
+// takes it as an image; null when none.
+const ToolAsset* Tool_AssetViewOf(const AssetDef& a);
 // The record of the tool that edits assets of kind `k`, null when none.
 const ToolView* Tool_ViewOfAsset(AssetKind k);
+// The asset made from the menu of an asset of kind `k`: the New item of the
+// part of its kind; null when none.
+const ToolNewAsset* Tool_NewAssetOf(AssetKind k);
+// Every asset the tools make from the browser, in tool order (each tool's
+// `newAsset`, then its parts').
+std::vector<const ToolNewAsset*> Tool_NewAssets();
+// The first tool's viewportAnimation that names one, or empty text.
+std::string Tool_ViewportAnimation(const State& s);
+// Whether any tool's imageTilemaps finds tilemap layers in `path`.
+bool Tool_ImageTilemaps(const State& s, std::string_view path);
 
 }  // namespace ambervane_editor

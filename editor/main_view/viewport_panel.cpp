@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "editor/main_view/viewport_game_input.h"
-#include "editor/animation/update/anim_edit.h"
 #include "editor/store/selection.h"
 #include "editor/viewport/preview.h"
 #include "editor/main_view/panel_chrome.h"
@@ -315,7 +314,7 @@ orvel::View viewportView(const State& s, orvel::Ctx<Msg>* ctx) {
   ViewportPreviewArea area;
   area.size = p.inner;
   area.displayScale = ctx->target ? ctx->target->scale : 1.0f;
-  Preview_FollowAnimation(s.primaryNode, AnimEdit_ViewportAnimation(s));
+  Preview_FollowAnimation(s.primaryNode, Tool_ViewportAnimation(s));
   ViewportPreviewFrame frame = Viewport_RefreshPreview(ctx, s, area);
   float content[4];
   if (s.viewport.componentScene && s.viewport.size.x > 0 && Viewport_PreviewContentBounds(s, content))

@@ -4,6 +4,8 @@
 // Animations buttons and its description. One picture under one image key
 // serves every Aseprite file: it is uploaded again only when the file, its
 // modification time or its size changes.
+#include "editor/animation/view/aseprite_preview.h"
+
 #include <fmt/format.h>
 
 #include "editor/animation/model/aseprite_files.h"
@@ -11,7 +13,7 @@
 #include "editor/main_view/preview_pane.h"
 #include "editor/project/aseprite_file_cache.h"
 #include "editor/store/undo_class.h"
-#include "editor/tiles/update/tile_map_edit.h"
+#include "editor/main_view/tool_views.h"
 #include "engine/core/join_path.h"
 #include "engine/resources/picture_decode.h"
 #include "orvel/core/temp_arena.h"
@@ -106,8 +108,7 @@ View AsepriteEdit_Preview(Ctx<Msg>* ctx, const State& s, const AssetDef& asset, 
     uploadFirstFrame(ctx, *file, full, AsepriteEdit_FileTime(s.project.folder, asset.path));
     area->shown = ctx->renderer && image_cache_find(ctx->renderer, kImageKey);
     texts.push_back(Preview_Detail(ctx, fmt::format("{} \u00b7 {}", AsepriteEdit_Summary(*file), fileInfo(full, ""))));
-    for (const std::string& line :
-         AsepriteEdit_PreviewLines(*file, TileMapEdit_HasTilemaps(s.project.folder, asset.path)))
+    for (const std::string& line : AsepriteEdit_PreviewLines(*file, Tool_ImageTilemaps(s, asset.path)))
       texts.push_back(Preview_Detail(ctx, line));
     if (!AsepritePreview_Fits(*file))
       texts.push_back(Preview_Text(ctx,
