@@ -19,7 +19,6 @@
 #include "editor/store/browser_rows.h"
 #include "editor/store/undo_class.h"
 #include "engine/core/join_path.h"
-#include "engine/resources/aseprite_cache.h"
 #include "orvel/core/temp_arena.h"
 #include "orvel/widgets/button.h"
 
