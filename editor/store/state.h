@@ -22,6 +22,7 @@
 #include "editor/play/state.h"
 #include "editor/plugins/state.h"
 #include "editor/project_settings/state.h"
+#include "editor/scene_tree/state.h"
 #include "editor/settings_dialog/state.h"
 #include "editor/shader/state.h"
 #include "editor/store/history_records.h"
@@ -149,14 +150,6 @@ struct ViewportState {
   bool gameInput = false;
 };
 
-// The scene tree's drag.
-struct TreeDrag {
-  bool pressed = false;
-  bool active = false;
-  int64_t node = -1;
-  Vec2 start;
-};
-
 // What a rename in place edits.
 enum class RenameKind : int64_t { Node, Scene, Component };
 // The list that takes the keyboard back after a rename that ended by key.
@@ -232,11 +225,6 @@ struct WorkspaceLayout {
   Vec2 workspaceSize;
   BottomTab bottomTab = BottomTab::Console;
   bool aboutOpen = false;
-};
-
-// The scene tree: the row being dragged.
-struct TreeState {
-  TreeDrag drag;
 };
 
 // The inspector's editing: linked pairs, particle links, the colour ramp's
