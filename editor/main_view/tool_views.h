@@ -105,6 +105,9 @@ struct ToolView {
   // The tool's further bottom tabs, for a tool that shows more than one
   // (empty: none).
   std::span<const ToolTab> moreTabs = {};
+  // The rows of its context menu for a target that is no graph (a centre
+  // tab); it adds none for a target that is not its own. Null: none.
+  void (*targetMenuItems)(const State& s, const ContextTarget& t, std::vector<menu_rows::Item>& out) = nullptr;
 };
 
 // Every tool's record, in tool name order.

@@ -116,6 +116,10 @@ struct ToolUpdate {
   // show, say); a rename of the primary node alone, which takes a way of
   // its own, gets only Changed. Null: nothing.
   void (*aroundMessage)(State& s, const Msg& m, ToolMessageStep step) = nullptr;
+  // A context-menu message the tool carries out (a centre tab's command,
+  // the browser's Add to Scene): true when it took `m`, with what it
+  // delivers next in `out`. Null: it takes none.
+  bool (*contextCommand)(State& s, const Msg& m, Command* out) = nullptr;
 };
 
 // Runs every tool's projectOpened, projectSaved, makeDerived, or shutdown,
@@ -135,6 +139,10 @@ bool Tool_OfferImport(State& s, const std::string& path);
 Command Tool_PlayGame(State& s, std::string_view scene);
 Command Tool_ExportGame(State& s, ExportTargetSet targets);
 void Tool_StopGame(State& s);
+
+// Hands a context-menu message to the tools in turn, the first taker
+// winning: what it delivers next (nothing when none took it).
+Command Tool_ContextCommand(State& s, const Msg& m);
 
 // Every tool's record, in tool name order.
 std::span<const ToolUpdate* const> Tool_Updates();
