@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "editor/main_view/preview_image.h"
+#include "editor/browser/view/preview_image.h"
 #include "editor/main_view/preview_pane.h"
 #include "editor/project/node_def.h"
 #include "editor/store/browser_rows.h"

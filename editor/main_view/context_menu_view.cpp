@@ -14,7 +14,6 @@
 #include "editor/main_view/keymap_shortcuts.h"
 #include "editor/main_view/panel_menus.h"
 #include "editor/main_view/scene_menus.h"
-#include "editor/main_view/tab_menus.h"
 #include "editor/main_view/tool_views.h"
 #include "editor/viewport/viewport_tools.h"
 #include "orvel/core/temp_arena.h"
@@ -24,6 +23,12 @@ namespace ambervane_editor {
 namespace {
 
 using namespace menu_rows;
+
+// The rows the tools give for the menu's target (a centre tab).
+void toolTargetItems(const State& s, std::vector<Item>& out) {
+  for (const ToolView* tool : Tool_Views())
+    if (tool->targetMenuItems) tool->targetMenuItems(s, s.contextMenu.target, out);
+}
 
 void alignItems(const State& s, std::vector<Item>& out) {
   for (const AlignMenuItem& a : ViewportTools_AlignItems(s))
@@ -232,8 +237,8 @@ std::span<const Item> ContextMenu_Items(const State& s) {
                  [&](const Ctx_Viewport& t) { ContextMenu_ViewportItems(s, t, items); },
                  [&](const Ctx_Tree&) { ContextMenu_TreeItems(s, items); },
                  [&](const Ctx_Browser&) { browserItems(s, items); },
-                 [&](const Ctx_Scene_Tab& t) { ContextMenu_SceneTabItems(s, t, items); },
-                 [&](const Ctx_Code_Tab& t) { ContextMenu_CodeTabItems(s, t, items); },
+                 [&](const Ctx_Scene_Tab&) { toolTargetItems(s, items); },
+                 [&](const Ctx_Code_Tab&) { toolTargetItems(s, items); },
                  [&](const Ctx_Graph& t) { ContextMenu_PanelItems(s, items, t); },
                  [&](const Ctx_Log& t) { logItems(s, t, items); },
                  [&](const Ctx_Align&) { alignItems(s, items); },

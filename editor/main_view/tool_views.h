@@ -131,6 +131,9 @@ struct ToolView {
   // The further kinds of asset the tool edits and makes from the browser
   // (empty: none).
   std::span<const ToolAssetPart> moreAssets = {};
+  // The rows of its context menu for a target that is no graph (a centre
+  // tab); it adds none for a target that is not its own. Null: none.
+  void (*targetMenuItems)(const State& s, const ContextTarget& t, std::vector<menu_rows::Item>& out) = nullptr;
 };
 
 // Every tool's record, in tool name order.

@@ -11,7 +11,7 @@
 #include "editor/session/session.h"
 #include "editor/main_view/add_node_dialog.h"
 #include "editor/main_view/bottom_panel.h"
-#include "editor/main_view/browser_panel.h"
+#include "editor/main_view/remove_asset_dialog.h"
 #include "editor/main_view/context_menu_view.h"
 #include "editor/main_view/dialog_layer.h"
 #include "editor/main_view/trust_bar.h"

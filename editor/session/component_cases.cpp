@@ -1,4 +1,5 @@
-// Component messages and actions of the application core; the operations
+// The component actions the other tools share: an instance, a new
+// component, a branch saved as one and the rename's commit; the operations
 // themselves are the project model's (component_edit).
 #include "editor/session/component_cases.h"
 
@@ -25,67 +26,6 @@ namespace ambervane_editor {
 
 namespace {
 
-bool componentAsset(const State& s, int64_t i) {
-  return i >= 0 && i < int64_t(s.project.assets.size()) && s.project.assets[size_t(i)].kind == AssetKind::Component;
-}
-
-// The generated assets file names every component; a failure to rewrite it
-// is a warning, the component itself is made.
-void writeAssetsFile(State& s) {
-  std::string problem = Scripts_WriteAssetsFile(s.project);
-  if (!problem.empty()) logLine(s, LogLevel::Warning, problem);
-}
-
-void madeUnique(State& s) {
-  const SceneDef* scene = State_CurrentScene(s);
-  std::string name;
-  if (scene && s.primaryNode >= 0 && s.primaryNode < int64_t(scene->nodes.size()))
-    name = ComponentName(scene->nodes[size_t(s.primaryNode)].component());
-  ComponentResult r = Scene_MakeInstanceUnique(s.project, s.currentScene, s.primaryNode);
-  if (!r.error.empty()) {
-    logLine(s, LogLevel::Error, "Can't make it unique: " + r.error);
-    return;
-  }
-  ++s.changedOutsideHistory;
-  logLine(s, LogLevel::Info, fmt::format("This instance has its own copy of {} now: {}", name, r.path));
-  writeAssetsFile(s);
-}
-
-// The answer to closing a modified component's tab. Whatever fails keeps
-// the tab open with the changes in memory.
-void closeChosen(State& s, ConfirmChoice choice) {
-  int64_t i = s.componentClose.scene;
-  s.componentClose = ComponentCloseQuestion{};
-  if (i < 0 || i >= int64_t(s.project.scenes.size()) || s.project.scenes[size_t(i)].component.empty()) return;
-  SceneDef& scene = s.project.scenes[size_t(i)];
-  if (choice == ConfirmChoice::Save) {
-    std::string problem = Project_WriteComponent(s.project, scene);
-    if (!problem.empty()) {
-      logLine(s, LogLevel::Error, problem);
-      return;
-    }
-    logLine(s, LogLevel::Info, "Saved " + scene.component);
-    closeSceneTab(s, i);
-  } else if (choice == ConfirmChoice::Discard) {
-    SceneDef loaded;
-    std::string problem = Project_LoadComponent(s.project.folder, scene.component, loaded);
-    if (!problem.empty()) {
-      logLine(s, LogLevel::Error, problem);
-      return;
-    }
-    scene.nodes = std::move(loaded.nodes);
-    Project_StampFile(s.project, scene.component);
-    Scene_MarkSaved(scene);
-    History_DropScene(s, i);
-    if (i == s.currentScene) {
-      s.primaryNode = -1;
-      s.selection.clear();
-    }
-    logLine(s, LogLevel::Info, scene.component + ": changes thrown away");
-    closeSceneTab(s, i);
-  }
-}
-
 // "1 instance", then the entity rules and other nodes that followed, when
 // there are any: "2 instances, 1 LDtk entity rule and 1 other node".
 std::string renamedUses(const ComponentRename& r) {
@@ -99,6 +39,15 @@ std::string renamedUses(const ComponentRename& r) {
 }
 
 }  // namespace
+
+bool Component_IsAsset(const State& s, int64_t i) {
+  return i >= 0 && i < int64_t(s.project.assets.size()) && s.project.assets[size_t(i)].kind == AssetKind::Component;
+}
+
+void Component_WriteAssetsFile(State& s) {
+  std::string problem = Scripts_WriteAssetsFile(s.project);
+  if (!problem.empty()) logLine(s, LogLevel::Warning, problem);
+}
 
 void Component_AddInstance(State& s, const std::string& path, Vec2 world) {
   SceneDef* scene = State_CurrentScene(s);
@@ -138,7 +87,7 @@ void Component_NewFromKind(State& s, ambervane::SceneNodeKind kind, const std::s
   openScene(s, r.index);
   s.primaryNode = 0;
   logLine(s, LogLevel::Info, fmt::format("Made component {} ({})", s.project.scenes[size_t(r.index)].name, r.path));
-  writeAssetsFile(s);
+  Component_WriteAssetsFile(s);
 }
 
 void Component_SaveBranch(State& s) {
@@ -154,13 +103,13 @@ void Component_SaveBranch(State& s) {
   ++s.changedOutsideHistory;
   s.selection.clear();
   logLine(s, LogLevel::Info, fmt::format("Saved {} as component {}; it's an instance of it now", name, r.path));
-  writeAssetsFile(s);
+  Component_WriteAssetsFile(s);
 }
 
 void Component_CommitRename(State& s) {
   const int64_t asset = s.rename.index;
-  std::string old = componentAsset(s, asset) ? ComponentName(s.project.assets[size_t(asset)].path) : std::string();
-  const std::string oldPath = componentAsset(s, asset) ? s.project.assets[size_t(asset)].path : std::string();
+  std::string old = Component_IsAsset(s, asset) ? ComponentName(s.project.assets[size_t(asset)].path) : std::string();
+  const std::string oldPath = Component_IsAsset(s, asset) ? s.project.assets[size_t(asset)].path : std::string();
   std::string name(ambervane::Text_Trim(s.rename.text));
   ComponentRename r = Project_RenameComponent(s.project, asset, name);
   if (!r.error.empty()) {
@@ -171,55 +120,7 @@ void Component_CommitRename(State& s) {
   History_ComponentRenamed(s, oldPath, s.project.assets[size_t(asset)].path);
   ++s.changedOutsideHistory;
   logLine(s, LogLevel::Info, fmt::format("Renamed component {} to {} ({} updated)", old, name, renamedUses(r)));
-  writeAssetsFile(s);
-}
-
-void Components_Update(State& s, const ComponentsFamily& m) {
-  Msg_Visit<void>(
-      m, overloaded{
-             [&](const Component_Opened& x) {
-               int64_t i = x.value;
-               if (i >= 0 && i < int64_t(s.project.scenes.size()) && !s.project.scenes[size_t(i)].component.empty()) {
-                 const SceneDef& c = s.project.scenes[size_t(i)];
-                 if (c.unread) {
-                   // Nothing of its file is held: edits would have nowhere to go.
-                   logLine(s, LogLevel::Warning, fmt::format("Can't edit {}: {}", c.component, c.notSaved));
-                   return;
-                 }
-                 s.project.scenes[size_t(i)].opened = true;
-                 openScene(s, i);
-               }
-             },
-             [&](const Component_Instance_Added& x) {
-               if (!componentAsset(s, x.value)) return;
-               Vec2 place = s.viewport.pan;
-               if (const SceneDef* scene = State_CurrentScene(s);
-                   scene && s.primaryNode >= 0 && s.primaryNode < int64_t(scene->nodes.size()))
-                 place = Scene_WorldTransforms(*scene)[size_t(s.primaryNode)].origin;
-               Component_AddInstance(s, s.project.assets[size_t(x.value)].path, place);
-             },
-             [&](const Component_New&) {
-               s.addNode.open = true;
-               s.addNode.search.clear();
-               s.addNode.highlight = 0;
-               s.addNode.newComponent = true;
-             },
-             [&](const Component_Rename_Started& x) {
-               if (!componentAsset(s, x.value)) return;
-               s.rename = RenameState{true, RenameKind::Component, x.value,
-                                      ComponentName(s.project.assets[size_t(x.value)].path), false};
-               Browser_RevealAsset(s, x.value);
-             },
-             [&](const Component_Made_Unique&) { madeUnique(s); },
-             [&](const Component_Close_Chosen& x) { closeChosen(s, x.value); },
-         });
-}
-
-ChangeClass Components_Classify(const UndoFrame& f, const ComponentsFamily& m) {
-  return Undo_Visit(m, overloaded{
-                           [&](const Component_Instance_Added&) { return f.sceneKind("Add an instance"); },
-                           [&](const Component_Made_Unique&) { return f.nodeP(labelf("Make %s unique", f.n())); },
-                       });
+  Component_WriteAssetsFile(s);
 }
 
 }  // namespace ambervane_editor

@@ -1,8 +1,7 @@
-// Components: the Components family's messages (open a component's tab,
-// add an instance, start a new component or a component rename, make an
-// instance unique; the update Components_Update is declared with the other
-// families'), the rename commit, a new component from the Add Node dialog
-// and the Save as Component action.
+// The component actions the other tools share: an instance added where a
+// browser drop or the Components family puts it, the rename commit, a new
+// component from the Add Node dialog and the Save as Component action. The
+// Components family's messages are the components tool's (editor/components).
 #pragma once
 
 #include <string>
@@ -11,6 +10,12 @@
 #include "editor/store/update.h"
 
 namespace ambervane_editor {
+
+// Whether asset `i` is a component.
+bool Component_IsAsset(const State& s, int64_t i);
+// Rewrites the generated assets file, which names every component; a
+// failure is a warning (the component itself is made).
+void Component_WriteAssetsFile(State& s);
 
 // Commits the pending component rename; the outcome goes to the console.
 void Component_CommitRename(State& s);

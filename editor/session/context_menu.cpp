@@ -1,7 +1,8 @@
 // The context-menu messages: opening and closing the menu, the log menu's
 // copies, the file items (show in the file manager, copy a path), copied
-// text, and handing tab and node commands to their files. The items and what
-// they send are the views' (main_view/context_menu_view.cpp and its builders).
+// text, and handing node commands to their file and tab commands to the
+// tools. The items and what they send are the views'
+// (main_view/context_menu_view.cpp and its builders).
 // The undo labels of the node commands.
 #include "editor/session/context_menu.h"
 
@@ -14,7 +15,6 @@
 
 #include "editor/project/project_paths.h"
 #include "editor/session/node_commands.h"
-#include "editor/session/tab_commands.h"
 #include "editor/store/console_log.h"
 #include "editor/store/msg.h"
 #include "editor/store/outside_open.h"
@@ -163,10 +163,10 @@ Command ContextMenu_Update(State& s, const ContextMenuFamily& m) {
                          [&](const Node_Command& x) { Node_CommandApply(s, x.op, putOnClipboard); },
                          [&](const Add_Node_Here& x) { Node_AddHere(s, x.value); },
                          [&](const Paste_Here& x) { Node_PasteHere(s, x.value); },
-                         [&](const Tab_Command& x) { out = Tab_CommandApply(s, x); },
+                         [&](const Tab_Command& x) { out = Tool_ContextCommand(s, Msg_Make(x)); },
                          [&](const File_Command& x) { fileCommand(s, x); },
                          [&](const Script_Open_External& x) { out = Script_OpenOutside(s, x.file, 1); },
-                         [&](const Asset_Add_To_Scene& x) { out = Asset_AddToScene(s, x.value); },
+                         [&](const Asset_Add_To_Scene& x) { out = Tool_ContextCommand(s, Msg_Make(x)); },
                          // No item sends a panel command yet: taken, it does nothing.
                          [&](const Graph_Command&) {},
                          // An empty text empties the clipboard, as asked.

@@ -1,6 +1,7 @@
-// The tools' hooks on the project's life, on a file being imported and on
-// the game they run and on the editor's shutdown, on the writes they held
-// and on the nodes they animate, run in tool order.
+// The tools' hooks on the project's life, on a file being imported, on a
+// context-menu command and on the game they run and on the editor's
+// shutdown, on the writes they held and on the nodes they animate, run in
+// tool order.
 #include "editor/store/tool_updates.h"
 
 namespace ambervane_editor {
@@ -39,6 +40,13 @@ bool Tool_OfferImport(State& s, const std::string& path) {
   for (const ToolUpdate* tool : Tool_Updates())
     if (tool->offerImport && tool->offerImport(s, path)) return true;
   return false;
+}
+
+Command Tool_ContextCommand(State& s, const Msg& m) {
+  Command out;
+  for (const ToolUpdate* tool : Tool_Updates())
+    if (tool->contextCommand && tool->contextCommand(s, m, &out)) return out;
+  return out;
 }
 
 Command Tool_PlayGame(State& s, std::string_view scene) {

@@ -125,6 +125,10 @@ struct ToolUpdate {
   // makes an AnimatedSprite of), or empty text; asked by the scene's menus
   // and node commands. Null: the tool animates no node.
   std::string (*animatableFile)(std::string_view folder, const NodeDef& n) = nullptr;
+  // A context-menu message the tool carries out (a centre tab's command,
+  // the browser's Add to Scene): true when it took `m`, with what it
+  // delivers next in `out`. Null: it takes none.
+  bool (*contextCommand)(State& s, const Msg& m, Command* out) = nullptr;
 };
 
 // Runs every tool's projectOpened, projectSaved, makeDerived, or shutdown,
@@ -150,6 +154,10 @@ Command Tool_StartHeld(State& s);
 // The first tool's animatableFile that names a file for node `n`, or empty
 // text.
 std::string Tool_AnimatableFile(std::string_view folder, const NodeDef& n);
+
+// Hands a context-menu message to the tools in turn, the first taker
+// winning: what it delivers next (nothing when none took it).
+Command Tool_ContextCommand(State& s, const Msg& m);
 
 // Every tool's record, in tool name order.
 std::span<const ToolUpdate* const> Tool_Updates();

@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "editor/assets/script_registrations.h"
-#include "editor/main_view/preview_image.h"
+#include "editor/browser/view/preview_image.h"
 #include "editor/main_view/workspace_layout.h"
 #include "editor/store/audio_preview.h"
 #include "editor/store/browser_rows.h"

@@ -1,7 +1,7 @@
 // The project browser's body: the search field, the tree of folders with
 // their scenes, scripts and assets (selection, keys, double-click opening,
 // the context menu, the inline rename of scenes and components) and the
-// drag of an asset with its floating label; and the Remove Asset dialog.
+// drag of an asset with its floating label.
 #pragma once
 
 #include <span>
@@ -37,8 +37,5 @@ std::string_view AssetDrag_Hint(AssetKind kind, bool overCode, bool overViewport
 // rectangle includes the rulers); false when the point is off the scene
 // area or the viewport was never measured.
 bool Browser_DropPoint(const ViewportState& v, orvel::Rect canvas, orvel::Vec2 p, Vec2* world);
-
-// The Remove Asset dialog.
-orvel::View removeAssetDialogView(const State& s, orvel::Ctx<Msg>* ctx);
 
 }  // namespace ambervane_editor

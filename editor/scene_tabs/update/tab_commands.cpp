@@ -1,6 +1,6 @@
 // Scene and code tab commands from the tabs' context menus, and Add to
 // Scene from the browser's.
-#include "editor/session/tab_commands.h"
+#include "editor/scene_tabs/update/tab_commands.h"
 
 #include <algorithm>
 #include <string>

@@ -11,7 +11,7 @@
 #include "editor/store/kind_style.h"
 #include "editor/main_view/colored_tree.h"
 #include "editor/main_view/panel_chrome.h"
-#include "editor/main_view/scene_tree_panel.h"
+#include "editor/scene_tree/view/scene_tree_panel.h"
 #include "orvel/core/temp_arena.h"
 #include "orvel/widget/widget_store.h"
 #include "support/editor/core_fixture.h"

@@ -18,7 +18,7 @@
 #include "editor/assets/asset_paths.h"
 #include "editor/main_view/preview_cache.h"
 #include "editor/main_view/preview_pane.h"
-#include "editor/main_view/preview_image.h"
+#include "editor/browser/view/preview_image.h"
 #include "engine/resources/picture_decode.h"
 #include "engine/resources/picture_header.h"
 #include "orvel/core/temp_arena.h"

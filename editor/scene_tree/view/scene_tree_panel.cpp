@@ -1,7 +1,7 @@
 // The scene tree panel: rows, refocus, mouse (context menu, modifier
 // clicks, rename by double click, the drag with its indicator and
 // auto-scroll), the rename field, the tree and the header.
-#include "editor/main_view/scene_tree_panel.h"
+#include "editor/scene_tree/view/scene_tree_panel.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // The project browser's body: search field, rows, pointer (context menu,
 // double-click opening, the asset drag and its drop), the rename field, the
-// tree; and the Remove Asset dialog.
-#include "editor/main_view/browser_panel.h"
+// tree.
+#include "editor/browser/view/browser_panel.h"
 
 #include <fmt/format.h>
 
@@ -11,9 +11,6 @@
 
 #include "base/case_fold.h"
 #include "editor/assets/asset_paths.h"
-#include "editor/assets/asset_remove.h"
-#include "editor/project/asset_usage.h"
-#include "editor/main_view/dialog_layer.h"
 #include "editor/main_view/keymap_shortcuts.h"
 #include "editor/main_view/panel_chrome.h"
 #include "editor/main_view/preview_pane.h"
@@ -87,7 +84,6 @@ Msg onToggle(int64_t row) { return Msg_Make(Browser_Toggled{row}); }
 Msg onSelect(int64_t row) { return Msg_Make(Browser_Selected{row}); }
 Msg onSearch(std::string_view t) { return Msg_Make(Browser_Search_Changed{std::string(t)}); }
 Msg onRenameText(std::string_view t) { return Msg_Make(Rename_Text_Changed{std::string(t)}); }
-Msg removeCancelled() { return Msg_Make(Asset_Remove_Cancelled{}); }
 
 bool inRect(orvel::Rect r, orvel::Vec2 p) { return p.x >= r.x && p.x < r.x + r.w && p.y >= r.y && p.y < r.y + r.h; }
 
@@ -462,48 +458,6 @@ View browserBody(Ctx<Msg>* ctx, BodyData* d, orvel::Vec2 size) {
 View browserView(const State& s, Ctx<Msg>* ctx) {
   auto* data = temp_new(BodyData{&s});
   return sized(ctx, data, browserBody);
-}
-
-// The Remove Asset dialog's widest card and its body's padding; the card
-// itself is padded by the framework's dialog (the theme's large spacing).
-constexpr float kRemoveCardWidth = 480;
-constexpr float kRemovePadding = 16;
-
-View removeAssetDialogView(const State& s, Ctx<Msg>* ctx) {
-  const Theme& th = *ctx->theme;
-  const AssetRemoveQuestion& q = s.browser.assetRemove;
-  const Widget_ID id = widget_id_from_text("remove-asset-dialog");
-  if (!q.open) return dialog<Msg>(ctx, false, View_Spacer{}, nullptr, id, 0, 0, kRemoveCardWidth);
-  bool valid = q.index >= 0 && q.index < int64_t(s.project.assets.size());
-  std::string path = valid ? s.project.assets[size_t(q.index)].path : std::string();
-  std::string name = valid ? std::string(Asset_FileName(path)) : std::string();
-  std::string usage = valid ? AssetRemove_UsageText(s.project, path) : std::string("No nodes use it.");
-  auto style = [&](std::string_view key, orvel::Color bg, orvel::Color fg) {
-    Button_Options o;
-    o.id = widget_id_from_text(key);
-    o.bg = bg;
-    o.fg = fg;
-    return o;
-  };
-  View buttons = row(
-      {button(ctx, "Cancel", removeCancelled(), style("remove-asset-cancel", th.surface, th.fg)), flex(View_Spacer{}),
-       button(ctx, "Delete File", Msg_Make(Asset_Remove_Confirmed{true}),
-              style("remove-asset-delete", th.danger, th.on_primary)),
-       button(ctx, "Remove from Project", Msg_Make(Asset_Remove_Confirmed{false}),
-              style("remove-asset-remove", th.primary, th.on_primary))},
-      th.spacing_sm, 0, 0, 0, Main_Align::Start, Cross_Align::Center);
-  // The title and the path as the project names it (so the user sees which
-  // file would go) wrap inside the card: a long name would run past its edge.
-  const float wrap = Dialog_TextWidth(th, kRemoveCardWidth, kRemovePadding);
-  View content =
-      col({text("Remove " + name + "?", th.fg, th.font_lg, wrap), text(path, th.fg_muted, th.font_sm, wrap),
-           text(usage, th.fg_muted, th.font_sm, wrap),
-           text("Deleting the file can't be undone.", th.fg_muted, th.font_sm), View_Spacer{th.spacing_sm}, buttons},
-          4, kRemovePadding, 0, 0, Main_Align::Start, Cross_Align::Stretch);
-  DialogKeys keys(ctx, s, DialogLayer::Remove_Asset);
-  // Enter takes the primary answer, the one that keeps the file.
-  default_button(ctx, true, Msg_Make(Asset_Remove_Confirmed{false}));
-  return dialog(ctx, true, content, keys.top() ? removeCancelled : nullptr, id, 0, 0, kRemoveCardWidth);
 }
 
 }  // namespace ambervane_editor

@@ -1,6 +1,6 @@
 // The scene tab's and the code tab's context menus, built from the state on
 // every frame the menu shows.
-#include "editor/main_view/tab_menus.h"
+#include "editor/scene_tabs/view/tab_menus.h"
 
 #include "editor/project/project_save.h"
 #include "editor/store/scene_queries.h"
