@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "ambervane_images/images.h"
-#include "editor/play/update/export_prompt.h"
 #include "editor/store/state.h"
 #include "editor/store/web_links.h"
 #include "editor/main_view/status_bar.h"
@@ -141,7 +140,6 @@ bool DialogLayer_IsOpen(const State& s, DialogLayer d) {
     case DialogLayer::Listener: return s.listenerDialog.open;
     case DialogLayer::New_Event: return s.newEvent.open;
     case DialogLayer::New_Data: return s.newData.open;
-    case DialogLayer::Export_Prompt: return !s.exporting.asking.empty();
     case DialogLayer::Save_Prompt: return s.session.confirmOpen;
     case DialogLayer::Disk_Prompt: return !s.session.diskChanged.empty();
     case DialogLayer::Component_Prompt: return s.componentClose.open;
@@ -278,38 +276,6 @@ View DiskPrompt_View(const State& s, orvel::Ctx<Msg>* ctx) {
                   th.spacing_xs, th.spacing_lg, 0, 0, Main_Align::Start, Cross_Align::Stretch);
   }
   return layered(ctx, keys, open, content, diskCancelled, "disk-prompt", "disk-prompt-cancel", 0);
-}
-
-namespace {
-
-Msg exportChosen(bool there) { return Msg_Make(Export_Destination_Chosen{there}); }
-Msg exportCancelled() { return exportChosen(false); }
-
-}  // namespace
-
-View ExportPrompt_View(const State& s, orvel::Ctx<Msg>* ctx) {
-  using namespace orvel;
-  const Theme& th = *ctx->theme;
-  DialogKeys keys(ctx, s, DialogLayer::Export_Prompt);
-  const bool open = !s.exporting.asking.empty();
-  View content = View_Spacer{};
-  if (open) {
-    const float wrap = Dialog_TextWidth(th, kPromptCardWidth, th.spacing_lg);
-    std::vector<std::string> lines = ExportPrompt_Lines(s);
-    std::vector<View> rows{text(th, "Export outside the project folder?", th.fg, th.font_lg, wrap)};
-    for (size_t i = 0; i + 1 < lines.size(); ++i) rows.push_back(text(th, lines[i], th.fg, th.font_sm, wrap));
-    rows.push_back(text(th, lines.back(), th.fg_muted, th.font_sm, wrap));
-    rows.push_back(View_Spacer{th.spacing_sm});
-    // The unsaved-changes prompts' layout, with the safe answer focused.
-    rows.push_back(row({button(ctx, "Cancel", exportChosen(false),
-                               Dialog_ButtonStyle("export-prompt-cancel", th.surface, th.fg, th.font_sm)),
-                        flex(View_Spacer{}),
-                        button(ctx, "Export There", exportChosen(true),
-                               Dialog_ButtonStyle("export-prompt-export", th.danger, th.on_primary))},
-                       th.spacing_sm, 0, 0, 0, Main_Align::Start, Cross_Align::Center));
-    content = col(rows, th.spacing_xs, th.spacing_lg, 0, 0, Main_Align::Start, Cross_Align::Stretch);
-  }
-  return layered(ctx, keys, open, content, exportCancelled, "export-prompt", "export-prompt-cancel", 0);
 }
 
 View ComponentPrompt_View(const State& s, orvel::Ctx<Msg>* ctx) {

@@ -1,7 +1,7 @@
 // The modal dialog layer: the editor's dialogs in their drawing order (a
 // later open dialog lies over an earlier one), the test that a dialog is
 // open (the keymap's shortcuts are off meanwhile), and the unsaved-changes,
-// export-destination, About and discard-changes dialogs. Only the dialog on top hears Escape,
+// About and discard-changes dialogs. Only the dialog on top hears Escape,
 // Enter and Space: a dialog under another is built with those keys hidden,
 // so neither its dismissal nor its focused button can fire.
 #pragma once
@@ -27,6 +27,9 @@ enum class DialogLayer : int {
   Listener,
   New_Event,
   New_Data,
+  // The place of the export's question (the Play tool's dialog, just
+  // beneath Save_Prompt): no dialog of the editor's own; a tool's dialog
+  // beneath it lies beneath that question.
   Export_Prompt,
   Save_Prompt,
   Disk_Prompt,
@@ -69,10 +72,6 @@ orvel::View SavePrompt_View(const State& s, orvel::Ctx<Msg>* ctx);
 // "NAMES changed on disk" when a save would write over files another
 // program changed since the editor read or wrote them: Overwrite or Cancel.
 orvel::View DiskPrompt_View(const State& s, orvel::Ctx<Msg>* ctx);
-// "Export outside the project folder?" before an export writes to a folder
-// (or archive) outside the project that the user hasn't confirmed: the
-// destinations, then Cancel or Export There.
-orvel::View ExportPrompt_View(const State& s, orvel::Ctx<Msg>* ctx);
 // What the prompt's question names for the pending request.
 const char* SavePrompt_Doing(const State& s);
 // "Save changes to <component path>?" when the tab of a modified component

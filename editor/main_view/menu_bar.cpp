@@ -1,12 +1,14 @@
 // The editor's menu bar: what each menu lists and what its items send.
 #include "editor/main_view/menu_bar.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
 #include "editor/settings/recent_projects.h"
 #include "editor/store/state.h"
 #include "editor/main_view/keymap_shortcuts.h"
+#include "editor/main_view/tool_views.h"
 #include "orvel/core/temp_arena.h"
 #include "orvel/widget/widget_store.h"
 
@@ -50,6 +52,16 @@ std::span<const Item> toTemp(const std::vector<Item>& items) {
   Item* out = orvel::temp_array<Item>(items.size());
   for (size_t i = 0; i < items.size(); ++i) out[i] = items[i];
   return {out, items.size()};
+}
+
+// The tools' items of the menu `menu`, each just after the item it names.
+void toolItems(std::string_view menu, std::vector<Item>& items) {
+  for (const ToolView* tool : Tool_Views())
+    for (const ToolMenuBarItem& t : tool->menuBarItems) {
+      if (t.menu != menu) continue;
+      auto after = std::find_if(items.begin(), items.end(), [&](const Item& it) { return it.label == t.after; });
+      items.insert(after == items.end() ? after : after + 1, msgItem(t.label, t.make()));
+    }
 }
 
 std::string_view stepLabel(std::string_view verb, const UndoList& list) {
@@ -171,7 +183,6 @@ std::span<const orvel::Bar_Menu<Msg>> MenuBar_Menus(const State& s, bool blockSh
                                 separator(),
                                 actionItem("Show Grid", A::Toggle_Grid),
                                 actionItem("Snap to Grid", A::Toggle_Snap),
-                                msgItem("Grid Settings...", Msg_Make(Open_Grid_Settings{})),
                                 separator(),
                                 actionItem("Toggle Bottom Panel", A::Toggle_Bottom_Panel),
                                 actionItem("Clear Console", A::Clear_Console)};
@@ -183,9 +194,9 @@ std::span<const orvel::Bar_Menu<Msg>> MenuBar_Menus(const State& s, bool blockSh
                              msgItem("New Scene", Msg_Make(Scene_Action{SceneOp::New, -1})),
                              actionItem("Pause", A::Pause),
                              actionItem("Stop", A::Stop)};
-  std::vector<Item> help = {actionItem("User Manual", A::User_Manual),
-                            msgItem("Keyboard Shortcuts", Msg_Make(Open_Keyboard_Settings{})),
-                            actionItem("About", A::About)};
+  std::vector<Item> help = {actionItem("User Manual", A::User_Manual), actionItem("About", A::About)};
+  toolItems("View", viewMenu);
+  toolItems("Help", help);
   auto* menus = orvel::temp_array<orvel::Bar_Menu<Msg>>(6);
   menus[0] = {"File", toTemp(file)};
   menus[1] = {"Edit", toTemp(edit)};

@@ -2,7 +2,8 @@
 // bottom tab (the tab's tooltip and body), its item in the status bar, its
 // context menu, its dialogs, the messages a frame sends for it, what the
 // browser shows for the assets it edits and the asset it makes there, a tab
-// of the Settings dialog it fills and its viewport gestures. The list is
+// of the Settings dialog it fills, its viewport gestures and its items in the
+// menu bar. The list is
 // generated from the tool folders (editor/CMakeLists.txt), in name order; a
 // field a tool has nothing for stays null.
 #pragma once
@@ -78,6 +79,14 @@ struct ViewportPointer {
 // viewport's own gestures, took it, or took it with the wheel still zooming.
 enum class ViewportTaken { No, Yes, Hovering };
 
+// An item a tool puts in a menu of the menu bar: in the menu named `menu`,
+// just after its item labelled `after`, labelled `label`, sending what
+// `make` makes.
+struct ToolMenuBarItem {
+  std::string_view menu, after, label;
+  Msg (*make)();
+};
+
 // A bottom tab of a tool: its tooltip (a short line on what it shows) and
 // its body.
 struct ToolTab {
@@ -134,6 +143,11 @@ struct ToolView {
   // The rows of its context menu for a target that is no graph (a centre
   // tab); it adds none for a target that is not its own. Null: none.
   void (*targetMenuItems)(const State& s, const ContextTarget& t, std::vector<menu_rows::Item>& out) = nullptr;
+  // The Settings dialog's width while it shows the tool's tab
+  // (`settingsTab`). Null: the dialog's own.
+  float (*settingsTabWidth)(const State& s) = nullptr;
+  // Its items in the menu bar's menus (empty: none).
+  std::span<const ToolMenuBarItem> menuBarItems = {};
 };
 
 // Every tool's record, in tool name order.

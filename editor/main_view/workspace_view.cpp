@@ -98,7 +98,8 @@ View layered(const State& s, orvel::Ctx<Msg>* ctx, DialogLayer d, View (*build)(
 }
 
 // The editor's dialogs in their layers' order: those built under the
-// layer's rule here, and the prompts, which apply it themselves.
+// layer's rule here, and the prompts, which apply it themselves; a layer
+// without a build of its own is only a place the tools' dialogs lie beneath.
 struct OwnDialog {
   DialogLayer layer;
   View (*build)(const State& s, orvel::Ctx<Msg>* ctx);
@@ -112,7 +113,7 @@ constexpr OwnDialog kOwnDialogs[] = {
     {DialogLayer::Listener, Listener_DialogView, true},
     {DialogLayer::New_Event, NewEvent_DialogView, true},
     {DialogLayer::New_Data, NewData_DialogView, true},
-    {DialogLayer::Export_Prompt, ExportPrompt_View, false},
+    {DialogLayer::Export_Prompt, nullptr, false},
     {DialogLayer::Save_Prompt, SavePrompt_View, false},
     {DialogLayer::Disk_Prompt, DiskPrompt_View, false},
     {DialogLayer::Component_Prompt, ComponentPrompt_View, false},
@@ -198,7 +199,7 @@ View view(const State& s, orvel::Ctx<Msg>* ctx) {
   // that lie beneath it; then the tools' above them all.
   for (const OwnDialog& d : kOwnDialogs) {
     DialogLayer_ToolViews(s, ctx, d.layer, k);
-    k.push_back(d.layered ? layered(s, ctx, d.layer, d.build) : d.build(s, ctx));
+    if (d.build) k.push_back(d.layered ? layered(s, ctx, d.layer, d.build) : d.build(s, ctx));
   }
   DialogLayer_ToolViews(s, ctx, DialogLayer::Tools, k);
   return col(std::span<const View>(k), 0, 0, 0, 0, Main_Align::Start, Cross_Align::Stretch, th.bg);

@@ -203,43 +203,6 @@ Outcome players(const CheckCtx& c) {
   return Check_FieldValue(rest, v);
 }
 
-Outcome steam(const CheckCtx& c) {
-  std::vector<std::string> w = Check_Words(c.expected);
-  if (w.size() < 2) return Check_Fail("expected a field and a value");
-  const Project& p = c.s.project;
-  std::string v;
-  size_t valueFrom = 1;
-  if (w[0] == "app_id") {
-    v = std::to_string(p.steam.appId);
-  } else if (w[0] == "cloud") {
-    v = Check_Bool(p.steam.cloudSaves);
-  } else if (w[0] == "achievements") {
-    v = count(p.achievements.size());
-  } else if (w[0] == "draft_achievements") {
-    v = count(c.s.projectSettingsWork.achievements.size());
-  } else if (w[0] == "achievement") {
-    if (w.size() < 4) return Check_Fail("expected an index, a field and a value");
-    int64_t i = -1;
-    if (!Check_Index(w[1], &i) || i < 0 || i >= int64_t(p.achievements.size()))
-      return Check_Fail(count(p.achievements.size()) + " achievements");
-    const ambervane::SteamAchievementData& a = p.achievements[size_t(i)];
-    if (w[2] == "name")
-      v = a.name;
-    else if (w[2] == "title")
-      v = a.title;
-    else if (w[2] == "description")
-      v = a.description;
-    else if (w[2] == "hidden")
-      v = Check_Bool(a.hidden);
-    else
-      return Check_Fail("unknown achievement field '" + w[2] + "'");
-    valueFrom = 3;
-  } else {
-    return Check_Fail("unknown steam field '" + w[0] + "'");
-  }
-  return Check_FieldValue(Check_Join(w, valueFrom), v);
-}
-
 Outcome exportEnabled(const CheckCtx& c) {
   auto [field, rest] = Check_FieldAndValue(c.expected);
   for (int i = 0; i < kExportTargetCount; ++i)
@@ -339,7 +302,6 @@ const CheckRow kProjectChecks[] = {
     {"input_bindings", inputBindings},
     {"material", material},
     {"players", players},
-    {"steam", steam},
     {"project_grid",
      [](const CheckCtx& c) {
        const ambervane::GridSettings& g = c.s.project.grid;

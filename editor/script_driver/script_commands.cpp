@@ -645,7 +645,6 @@ bool sendMessage(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
     return queued(ctx, l, Msg_Make(Recent_Project_Chosen{int64_t(shown[size_t(n)])}));
   }
   if (name == "New_Script_Opened") return queued(ctx, l, Msg_Make(New_Script_Opened{}));
-  if (name == "Open_Grid_Settings") return queued(ctx, l, Msg_Make(Open_Grid_Settings{}));
   if (name == "New_Data_Opened") return queued(ctx, l, Msg_Make(New_Data_Opened{}));
   if (name == "New_Data_Type_Changed") return queued(ctx, l, Msg_Make(New_Data_Type_Changed{v}));
   if (name == "Scripts_Described") return queued(ctx, l, Msg_Make(Scripts_Described{v}));

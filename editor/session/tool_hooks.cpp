@@ -1,7 +1,7 @@
 // The tools' hooks on the project's life, on a file being imported, on a
-// context-menu command and on the game they run and on the editor's
-// shutdown, on the writes they held and on the nodes they animate, run in
-// tool order.
+// context-menu command, on the game they run, on the viewport preview's
+// pose and on the editor's shutdown, on the writes they held and on the
+// nodes they animate, run in tool order.
 #include "editor/store/tool_updates.h"
 
 namespace ambervane_editor {
@@ -59,6 +59,18 @@ Command Tool_ExportGame(State& s, ExportTargetSet targets) {
   for (const ToolUpdate* tool : Tool_Updates())
     if (tool->game) return tool->game->exportTargets(s, targets);
   return {};
+}
+
+bool Tool_PreviewPose(const State& s, PreviewPose* out) {
+  for (const ToolUpdate* tool : Tool_Updates())
+    if (tool->previewPose && tool->previewPose(s, out)) return true;
+  return false;
+}
+
+const ToolGame* Tool_Game() {
+  for (const ToolUpdate* tool : Tool_Updates())
+    if (tool->game) return tool->game;
+  return nullptr;
 }
 
 void Tool_StopGame(State& s) {

@@ -6,8 +6,6 @@
 #include <cmath>
 
 #include "editor/assets/font_msdf.h"
-#include "editor/play/update/export_prompt.h"
-#include "editor/play/update/export_runner.h"
 #include "editor/store/audio_preview.h"
 #include "editor/session/archive_update.h"
 #include "editor/session/component_cases.h"
@@ -16,9 +14,8 @@
 #include "editor/session/scene_actions.h"
 #include "editor/session/scene_tabs.h"
 #include "editor/store/code_tabs.h"
-#include "editor/store/project_settings_work.h"
+#include "editor/project_settings/update/project_settings_work.h"
 #include "editor/store/selection.h"
-#include "editor/play/update/play_session.h"
 #include "editor/session/session.h"
 #include "editor/store/tool_handlers.h"
 #include "editor/store/tool_updates.h"
@@ -214,7 +211,8 @@ Command Export_Start(State& s, ExportTargetSet targets, bool destinationsConfirm
   }
   // A folder outside the project is written only once the user said so:
   // until then nothing is saved, built or written.
-  if (!destinationsConfirmed && ExportPrompt_Ask(s, targets)) return {};
+  const ToolGame* game = Tool_Game();
+  if (!destinationsConfirmed && game && game->exportAsk && game->exportAsk(s, targets)) return {};
   // The game exported carries what Play would give it: the scripts and
   // shader sources the code tabs show, the shaders' bundles compiled from
   // them, and its sharp fonts' atlases.
@@ -233,7 +231,7 @@ Command Export_Start(State& s, ExportTargetSet targets, bool destinationsConfirm
     logLine(s, LogLevel::Error, "Export: couldn't save the project");
     return atlases;
   }
-  Command run = ExportRun_Queue(s, targets);
+  Command run = Tool_ExportGame(s, targets);
   if (run.kind == orvel::Command_Kind::None) return atlases;
   return atlases.kind == orvel::Command_Kind::None ? run : orvel::cmd_batch(atlases, run);
 }
@@ -325,13 +323,6 @@ Command handleAction(State& s, Action a) {
       }
       return Session_Play(s, a == A::Play_Scene && scene ? scene->name : std::string());
     }
-    case A::Pause: Play_Pause(s); return {};
-    case A::Stop: Play_Stop(s); return {};
-    case A::Build_Scripts:
-      // Files renamed, added or removed outside since the last look are
-      // seen before the build, so its catalog matches the files listed.
-      Scripts_Refresh(s);
-      return Play_BuildScripts(s);
     case A::Import_Asset: return Import_Dialog(s);
     case A::Play_Audio_Preview: AudioPreview_Play(s); return {};
     case A::Stop_Audio_Preview: AudioPreview_Stop(); return {};

@@ -5,8 +5,6 @@
 #include <cmath>
 
 #include "editor/build_run/toolchain.h"
-#include "editor/play/update/export_prompt.h"
-#include "editor/play/update/export_runner.h"
 #include "editor/export_run/toolchain_jobs.h"
 #include "editor/store/export_cancel.h"
 #include "editor/project/modified_mark.h"
@@ -15,9 +13,7 @@
 #include "editor/session/scene_actions.h"
 #include "editor/session/scene_tabs.h"
 #include "editor/shell/actions.h"
-#include "editor/play/update/play_session.h"
 #include "editor/store/console_log.h"
-#include "editor/store/project_settings_work.h"
 #include "editor/store/tool_handlers.h"
 #include "editor/store/web_links.h"
 
@@ -120,13 +116,10 @@ Command Workspace_Update(State& s, const WorkspaceFamily& m) {
                Scene_GoToNode(s, x.scene, x.node);
                return {};
              },
-             [&](const Open_Grid_Settings&) -> Command {
-               ProjectSettings_Open(s, ProjectSettingsTab::Grid);
-               return {};
-             },
              [&](const Export_Requested& x) { return Export_Start(s, x.value); },
              [&](const Export_Destination_Chosen& x) -> Command {
-               ExportTargetSet targets = ExportPrompt_Answer(s, x.value);
+               const ToolGame* game = Tool_Game();
+               ExportTargetSet targets = game && game->exportAnswered ? game->exportAnswered(s, x.value) : 0;
                return targets ? Export_Start(s, targets, true) : Command{};
              },
              [&](const Toolchain_Install_Requested&) { return Toolchain_InstallOdin(s); },
@@ -143,12 +136,11 @@ Command Workspace_Update(State& s, const WorkspaceFamily& m) {
                Manual_Open(s, x.value);
                return {};
              },
-             [&](const Play_Tick&) { return Play_OnTick(s); },
-             [&](const Export_Tick&) { return ExportRun_Tick(s); },
              [&](const Export_File_Step_Done& x) {
                // The export goes on first: a next file step waits for the
                // atlas packings its step held, which start here.
-               Command next = ExportRun_FileStepDone(s, x);
+               const ToolGame* game = Tool_Game();
+               Command next = game && game->exportStepDone ? game->exportStepDone(s, x) : Command{};
                Command held = Tool_StartHeld(s);
                if (held.kind == orvel::Command_Kind::None) return next;
                return next.kind == orvel::Command_Kind::None ? held : orvel::cmd_batch(next, held);

@@ -215,6 +215,8 @@
   X(202, NavEdit, Nav_Setting_Changed, DEF, UNDO, F(NavField, field) F(double, value) F(bool, flag))
 
 #define AMBERVANE_MSGS_Live(X)                                                                \
+  X(21, Live, Play_Tick, QUIET, NO_UNDO)                                                      \
+  X(133, Live, Export_Tick, QUIET, NO_UNDO)                                                   \
   X(76, Live, Scripts_Auto_Build, DEF, NO_UNDO)                                               \
   X(206, Live, Live_Command, DEF, NO_UNDO, F(std::string, value))                             \
   X(207, Live, Live_Selected, DEF, NO_UNDO, F(std::string, value))                            \
@@ -259,8 +261,9 @@
   X(98, ProjectSettings, Project_Settings_Locale_Changed, DEF, NO_UNDO, F(std::string, value))                              \
   X(99, ProjectSettings, Project_Settings_Icon_Changed, DEF, NO_UNDO, F(std::string, value))                                \
   X(100, ProjectSettings, Project_Settings_Size_Changed, DEF, NO_UNDO, F(int64_t, axis) F(double, value))                   \
-  X(101, ProjectSettings, Project_Settings_Applied, DEF, UNDO)                                                              \
+  X(101, ProjectSettings, Project_Settings_Applied, DEF, UNDO, F(bool, reopen))                                             \
   X(104, ProjectSettings, Project_Settings_Cancelled, DEF, NO_UNDO)                                                         \
+  X(292, ProjectSettings, Open_Grid_Settings, DEF, NO_UNDO)                                                                 \
   X(105, ProjectSettings, Project_Settings_Physics_Changed, DEF, NO_UNDO, F(PhysicsTarget, field) F(double, value))         \
   X(106, ProjectSettings, Project_Settings_Physics_Debug_Changed, DEF, NO_UNDO, F(bool, value))                             \
   X(107, ProjectSettings, Project_Settings_Physics_Smoothing_Changed, DEF, NO_UNDO, F(bool, value))                         \
@@ -364,12 +367,10 @@
 #define AMBERVANE_MSGS_Workspace(X)                                                                         \
   X(5, Workspace, Script_Usage_Clicked, DEF, NO_UNDO, F(int64_t, scene) F(int64_t, node))                   \
   X(20, Workspace, Action_Msg, DEF, UNDO, F(Action, value))                                                 \
-  X(21, Workspace, Play_Tick, QUIET, NO_UNDO)                                                               \
   X(35, Workspace, Browser_Tree_Resized, DEF, NO_UNDO, F(float, value))                                     \
   X(75, Workspace, Quit_Without_Asking, DEF, NO_UNDO)                                                       \
   X(89, Workspace, Scene_Action, DEF, UNDO, F(SceneOp, op) F(int64_t, scene))                               \
   X(132, Workspace, Export_Requested, DEF, NO_UNDO, F(ExportTargetSet, value))                              \
-  X(133, Workspace, Export_Tick, QUIET, NO_UNDO)                                                            \
   X(380, Workspace, Export_File_Step_Done, QUIET, NO_UNDO, F(int64_t, serial) F(std::string, error)         \
     F(std::vector<std::string>, lines))                                                                     \
   X(140, Workspace, About_Closed, DEF, NO_UNDO)                                                             \
@@ -389,7 +390,6 @@
   X(276, Workspace, Scene_Tab_Changed, DEF, NO_UNDO, F(int64_t, value))                                     \
   X(277, Workspace, Scene_Tab_Closed, DEF, NO_UNDO, F(int64_t, value))                                      \
   X(278, Workspace, Tool_Selected, DEF, NO_UNDO, F(Tool, value))                                            \
-  X(292, Workspace, Open_Grid_Settings, DEF, NO_UNDO)                                                       \
   X(378, Workspace, Export_Destination_Chosen, DEF, NO_UNDO, F(bool, value))
 
 #define AMBERVANE_MSGS_Viewport(X)                                                          \

@@ -32,6 +32,34 @@ struct ToolGame {
   Command (*play)(State& s, std::string_view scene);
   void (*stop)(State& s);
   Command (*exportTargets)(State& s, ExportTargetSet targets);
+  // The question an export may ask before it saves or writes anything (a
+  // destination outside the project the user has not confirmed):
+  // `exportAsk` opens it for the export of `targets`, true when the export
+  // waits for the answer; `exportAnswered` takes the answer and returns the
+  // targets to export now (none: cancelled, or no question open). A file
+  // step the export ran on a worker thread ended: `exportStepDone` goes on
+  // with the export. Null: the tool asks nothing, runs no file steps.
+  bool (*exportAsk)(State& s, ExportTargetSet targets) = nullptr;
+  ExportTargetSet (*exportAnswered)(State& s, bool exportThere) = nullptr;
+  Command (*exportStepDone)(State& s, const Export_File_Step_Done& d) = nullptr;
+};
+
+// A pose a tool shows in the viewport's preview: the node `node` (an
+// Animator) of scene `scene`, its clip `clip` at `time` seconds.
+struct PreviewPose {
+  int64_t scene = 0, node = -1, clip = 0;
+  float time = 0;
+};
+
+// A tab of the Settings dialog a tool fills (its view draws the body): what
+// the tool opens when the dialog shows the tab, what the dialog's Apply and
+// Save run for it (`closing`: Save, the dialog closes with it) and what the
+// dialog's Cancel lets go.
+struct ToolSettingsTab {
+  SettingsTab tab;
+  void (*shown)(State& s);
+  Command (*applied)(State& s, bool closing);
+  void (*cancelled)(State& s);
 };
 
 // Where update() is in a message when it calls a tool's aroundMessage.
@@ -129,6 +157,12 @@ struct ToolUpdate {
   // the browser's Add to Scene): true when it took `m`, with what it
   // delivers next in `out`. Null: it takes none.
   bool (*contextCommand)(State& s, const Msg& m, Command* out) = nullptr;
+  // The pose the viewport's preview shows for the tool (the Timeline's clip
+  // at its playhead while its tab shows it): true with the pose in `out`,
+  // false while it shows none. Null: it poses nothing.
+  bool (*previewPose)(const State& s, PreviewPose* out) = nullptr;
+  // The tab of the Settings dialog the tool fills. Null: none.
+  const ToolSettingsTab* settingsTab = nullptr;
 };
 
 // Runs every tool's projectOpened, projectSaved, makeDerived, or shutdown,
@@ -158,6 +192,12 @@ std::string Tool_AnimatableFile(std::string_view folder, const NodeDef& n);
 // Hands a context-menu message to the tools in turn, the first taker
 // winning: what it delivers next (nothing when none took it).
 Command Tool_ContextCommand(State& s, const Msg& m);
+
+// The pose of the first tool that shows one in the viewport's preview now:
+// true with it in `out`.
+bool Tool_PreviewPose(const State& s, PreviewPose* out);
+// The game of the first tool that runs one, null when none does.
+const ToolGame* Tool_Game();
 
 // Every tool's record, in tool name order.
 std::span<const ToolUpdate* const> Tool_Updates();

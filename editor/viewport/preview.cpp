@@ -19,6 +19,7 @@
 
 #include "base/heap_trim.h"
 #include "editor/project/xml_writer.h"
+#include "editor/store/tool_updates.h"
 #include "editor/code_tabs/model/code_host.h"
 #include "editor/viewport/preview_data.h"
 #include "editor/viewport/scene_signature.h"
@@ -666,13 +667,13 @@ PreviewResult Preview_RenderWithSignature(const State& state, int width, int hei
   // Input waiting for the scene's UI is used even while animations pause.
   if (!gameEvents.empty()) updateWithGameInput(0);
   preview.nextChange = state.viewport.animate ? nextChangeOf(preview.scene, now) : -1;
-  // The Timeline poses its Animator's clip at the playhead, from scratch.
-  if (state.layout.bottomPanelOpen && state.layout.bottomTab == BottomTab::Timeline && state.timeline.preview &&
-      state.timeline.scene == state.currentScene && state.timeline.node >= 0 &&
-      (size_t)state.timeline.node < scene.nodes.size() && (size_t)state.timeline.node < preview.nodes.size() &&
-      scene.nodes[(size_t)state.timeline.node].kind == SceneNodeKind::Animator)
-    if (av::Animator* a = av::Node_As<av::Animator>(preview.nodes[(size_t)state.timeline.node]))
-      av::Animator_Pose(a, state.timeline.clip, state.timeline.time);
+  // A tool poses an Animator's clip at its time, from scratch.
+  PreviewPose pose;
+  if (Tool_PreviewPose(state, &pose) && pose.scene == state.currentScene && pose.node >= 0 &&
+      (size_t)pose.node < scene.nodes.size() && (size_t)pose.node < preview.nodes.size() &&
+      scene.nodes[(size_t)pose.node].kind == SceneNodeKind::Animator)
+    if (av::Animator* a = av::Node_As<av::Animator>(preview.nodes[(size_t)pose.node]))
+      av::Animator_Pose(a, pose.clip, pose.time);
   if (!preview.scene->ikChains.empty()) av::Scene_SolveIK(preview.scene);
   draw(state, scene, width, height, displayScale);
   ++preview.renders;

@@ -9,6 +9,7 @@
 
 #include "editor/project/texture_watch.h"
 #include "editor/project/xml_writer.h"
+#include "editor/store/tool_updates.h"
 #include "editor/viewport/last_render.h"
 #include "editor/viewport/preview.h"
 #include "editor/viewport/scene_signature.h"
@@ -63,10 +64,6 @@ struct Mix {
     i(b);
   }
 };
-
-bool timelinePreviewOn(const State& s) {
-  return s.layout.bottomPanelOpen && s.layout.bottomTab == BottomTab::Timeline && s.timeline.preview;
-}
 
 // Files the scene draws that changed on disk: a change of size rebuilds the
 // scene; one that can't be shown as it is now goes to the Console, named as
@@ -158,7 +155,8 @@ uint64_t Viewport_PreviewKeyOf(const State& state, uint64_t signature, int width
   const SceneDef& scene = state.project.scenes[(size_t)state.currentScene];
   const ViewportState& v = state.viewport;
   av::Color bg = scene.settings.hasBackground ? scene.settings.background : state.project.background;
-  bool timeline = timelinePreviewOn(state);
+  PreviewPose pose;
+  bool posed = Tool_PreviewPose(state, &pose);
   // The fixed record, hashed field by field (no padding bytes).
   Fnv f;
   f.pod(signature);
@@ -171,8 +169,8 @@ uint64_t Viewport_PreviewKeyOf(const State& state, uint64_t signature, int width
   f.pod(v.animate ? v.ticks : int64_t(-1));
   f.pod(bg.r), f.pod(bg.g), f.pod(bg.b), f.pod(bg.a);
   f.pod(preview.textures.stamp);
-  f.pod(timeline);
-  f.pod(timeline ? state.timeline.clip : int64_t(0)), f.pod(timeline ? state.timeline.time : 0.0f);
+  f.pod(posed);
+  f.pod(posed ? pose.clip : int64_t(0)), f.pod(posed ? pose.time : 0.0f);
   f.pod(preview.followNode), f.text(preview.followAnimation);
   // Lighting is applied at every render without a rebuild, so its inputs
   // belong to the key: else toggling it with animations off would show

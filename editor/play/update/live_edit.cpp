@@ -1,5 +1,6 @@
 // The live channel in the editor: sending commands, reading the game's tree,
-// node, stats, set and snapshot messages, and the Live tab's messages.
+// node, stats, set and snapshot messages, the Live tab's messages, and the
+// ticks that drive the running game and the export.
 #include "editor/play/update/live_edit.h"
 
 #include <fmt/format.h>
@@ -11,6 +12,7 @@
 
 #include "base/text_lines.h"
 #include "editor/play/model/live_message.h"
+#include "editor/play/update/export_runner.h"
 #include "editor/play/update/play_session.h"
 #include "editor/store/console_log.h"
 #include "editor/store/tool_handlers.h"
@@ -216,6 +218,8 @@ void Live_Ingest(State& s, std::string_view message) {
 Command Live_Update(State& s, const LiveFamily& m) {
   Command out;
   Msg_Visit<void>(m, overloaded{
+                         [&](const Play_Tick&) { out = Play_OnTick(s); },
+                         [&](const Export_Tick&) { out = ExportRun_Tick(s); },
                          [&](const Scripts_Auto_Build&) { out = Play_AutoBuild(s); },
                          [&](const Live_Command& c) {
                            Live_Send(s, c.value);

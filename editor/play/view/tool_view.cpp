@@ -1,8 +1,10 @@
 // What the Play tool shows: the Live tab, the menu of the running game's
-// nodes, and the first build of a project's scripts each frame asks for
-// when it is due.
+// nodes, the question before an export writes outside the project (beneath
+// the unsaved-changes prompt), and the first build of a project's scripts
+// each frame asks for when it is due.
 #include "editor/main_view/tool_views.h"
 #include "editor/play/update/play_session.h"
+#include "editor/play/view/export_prompt_view.h"
 #include "editor/play/view/view_live.h"
 
 namespace ambervane_editor::play_tool {
@@ -17,6 +19,8 @@ void frame(orvel::Ctx<Msg>* ctx, const State& s) {
   if (Play_AutoBuildDue(s)) orvel::send(ctx, Msg_Make(Scripts_Auto_Build{}));
 }
 
+constexpr ToolDialog kDialogs[] = {{ExportPrompt_Open, ExportPrompt_View, DialogLayer::Save_Prompt}};
+
 }  // namespace
 
 extern const ToolView kToolView;
@@ -27,6 +31,7 @@ constinit const ToolView kToolView{
     .frame = frame,
     .menuGraphs = kMenuGraphs,
     .menuItems = Live_MenuItems,
+    .dialogs = kDialogs,
 };
 
 }  // namespace ambervane_editor::play_tool

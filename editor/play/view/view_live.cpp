@@ -10,10 +10,10 @@
 
 #include "editor/inspector_view/inspector_rows.h"
 #include "editor/main_view/panel_chrome.h"
+#include "editor/project/animated_property.h"
 #include "editor/project/node_label.h"
 #include "editor/main_view/workspace_layout.h"
 #include "editor/play/update/live_edit.h"
-#include "editor/timeline/update/timeline_edit.h"
 #include "orvel/core/temp_arena.h"
 #include "orvel/render/shapes.h"
 #include "orvel/widget/widget_store.h"
@@ -30,9 +30,9 @@ namespace {
 // give it ("position_x" is the position's X); a script's field keeps its
 // name, as in the inspector.
 std::string liveLabel(std::string_view name) {
-  if (name == "position_x") return Timeline_PropertyLabel("position.x");
-  if (name == "position_y") return Timeline_PropertyLabel("position.y");
-  return Timeline_PropertyLabel(name);
+  if (name == "position_x") return AnimatedProperty_Label("position.x");
+  if (name == "position_y") return AnimatedProperty_Label("position.y");
+  return AnimatedProperty_Label(name);
 }
 
 using namespace orvel;

@@ -1,7 +1,9 @@
 // The Project Settings tool's UI-script checks (whether its dialog is open,
 // the working copy's globals, actions and bindings, the project.xml it
-// saves) and the messages that add a global and pick a tab.
+// saves, the Steam settings) and the messages that add a global and pick a
+// tab and open the Grid tab.
 #include <string>
+#include <vector>
 
 #include "base/whole_file.h"
 #include "editor/script_driver/tool_checks.h"
@@ -43,6 +45,45 @@ Outcome savedProject(const CheckCtx& c) {
   return Check_WellFormed(path);
 }
 
+// The project's Steam settings (its app id, cloud saves and achievements),
+// and the achievements of the working copy.
+Outcome steam(const CheckCtx& c) {
+  std::vector<std::string> w = Check_Words(c.expected);
+  if (w.size() < 2) return Check_Fail("expected a field and a value");
+  const Project& p = c.s.project;
+  std::string v;
+  size_t valueFrom = 1;
+  if (w[0] == "app_id") {
+    v = std::to_string(p.steam.appId);
+  } else if (w[0] == "cloud") {
+    v = Check_Bool(p.steam.cloudSaves);
+  } else if (w[0] == "achievements") {
+    v = std::to_string(p.achievements.size());
+  } else if (w[0] == "draft_achievements") {
+    v = std::to_string(c.s.projectSettingsWork.achievements.size());
+  } else if (w[0] == "achievement") {
+    if (w.size() < 4) return Check_Fail("expected an index, a field and a value");
+    int64_t i = -1;
+    if (!Check_Index(w[1], &i) || i < 0 || i >= int64_t(p.achievements.size()))
+      return Check_Fail(std::to_string(p.achievements.size()) + " achievements");
+    const ambervane::SteamAchievementData& a = p.achievements[size_t(i)];
+    if (w[2] == "name")
+      v = a.name;
+    else if (w[2] == "title")
+      v = a.title;
+    else if (w[2] == "description")
+      v = a.description;
+    else if (w[2] == "hidden")
+      v = Check_Bool(a.hidden);
+    else
+      return Check_Fail("unknown achievement field '" + w[2] + "'");
+    valueFrom = 3;
+  } else {
+    return Check_Fail("unknown steam field '" + w[0] + "'");
+  }
+  return Check_FieldValue(Check_Join(w, valueFrom), v);
+}
+
 constexpr CheckRow kChecks[] = {
     {"project_settings",
      [](const CheckCtx& c) {
@@ -54,6 +95,7 @@ constexpr CheckRow kChecks[] = {
      [](const CheckCtx& c) { return Check_Exact(c, std::to_string(c.s.projectSettingsWork.actions.size())); }},
     {"draft_input_bindings", draftInputBindings},
     {"saved_project", savedProject},
+    {"steam", steam},
 };
 
 bool globalAdded(orvel::Ctx<Msg>* ctx, const ScriptLine& l, std::string_view value) {
@@ -66,7 +108,13 @@ bool tabChanged(orvel::Ctx<Msg>* ctx, const ScriptLine& l, std::string_view valu
   return Script_LineQueued(ctx, l, Msg_Make(Project_Settings_Tab_Changed{tab}));
 }
 
-constexpr ScriptSendRow kSends[] = {{"Global_Added", globalAdded}, {"Project_Settings_Tab_Changed", tabChanged}};
+bool gridSettingsOpened(orvel::Ctx<Msg>* ctx, const ScriptLine& l, std::string_view) {
+  return Script_LineQueued(ctx, l, Msg_Make(Open_Grid_Settings{}));
+}
+
+constexpr ScriptSendRow kSends[] = {{"Global_Added", globalAdded},
+                                    {"Project_Settings_Tab_Changed", tabChanged},
+                                    {"Open_Grid_Settings", gridSettingsOpened}};
 
 }  // namespace
 

@@ -13,7 +13,7 @@
 #include "editor/settings/settings.h"
 #include "editor/store/console_log.h"
 #include "editor/store/export_cancel.h"
-#include "editor/store/project_settings_work.h"
+#include "editor/project_settings/update/project_settings_work.h"
 #include "editor/store/tool_handlers.h"
 #include "engine/formats/text_forms.h"
 
@@ -157,21 +157,21 @@ void bindingAdded(ProjectSettingsWork& w, const ambervane::InputBinding& b) {
   list.push_back(b);
 }
 
-// A working copy that was embedded in the Settings dialog, made again from
-// the project while the dialog is still open.
-void reopenIfEmbedded(State& s, bool embedded) {
-  if (!embedded || !s.settingsDialog.open) return;
+}  // namespace
+
+void ProjectSettings_OpenEmbedded(State& s) {
+  if (s.projectSettingsWork.open && s.projectSettingsWork.embedded) return;
   ProjectSettings_Open(s, s.projectSettingsWork.tab);
   s.projectSettingsWork.embedded = true;
 }
 
-}  // namespace
-
 void ProjectSettings_ProjectOpened(State& s) {
   if (!s.projectSettingsWork.open) return;
+  // A copy embedded in the Settings dialog (which is open while it holds
+  // one) is made again from the project read.
   bool embedded = s.projectSettingsWork.embedded;
   ProjectSettings_Close(s);
-  reopenIfEmbedded(s, embedded);
+  if (embedded) ProjectSettings_OpenEmbedded(s);
 }
 
 std::string ActionNameProblem(const std::vector<ActionDef>& actions, int64_t skip, std::string_view name) {
@@ -317,22 +317,29 @@ struct WorkingCopyEdits {
   }
 };
 
-// The dialog's Apply and Cancel.
+// The dialog's Apply and Cancel, and its opening on the Grid tab.
 struct DialogEdits {
   State& s;
   ProjectSettingsWork& w;
-  Command operator()(const Project_Settings_Applied&) const {
+  Command operator()(const Project_Settings_Applied& x) const {
     // A closed copy may be another project's: it is never applied.
     if (!w.open) return {};
     bool embedded = w.embedded;
     ProjectSettings_Apply(s);
     ProjectSettings_Close(s);
     logLine(s, LogLevel::Info, "Project settings changed");
-    reopenIfEmbedded(s, embedded);
+    // An embedded copy whose Settings dialog stays open is made again from
+    // the project applied.
+    if (embedded && x.reopen) ProjectSettings_OpenEmbedded(s);
     return {};
   }
   Command operator()(const Project_Settings_Cancelled&) const {
     ProjectSettings_Close(s);
+    return {};
+  }
+  // The View menu's Grid Settings... opens the dialog on its Grid tab.
+  Command operator()(const Open_Grid_Settings&) const {
+    ProjectSettings_Open(s, ProjectSettingsTab::Grid);
     return {};
   }
 };

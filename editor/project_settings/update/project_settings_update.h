@@ -18,6 +18,10 @@ std::string ActionNameProblem(const std::vector<ActionDef>& actions, int64_t ski
 // Writes the working copy into the project.
 void ProjectSettings_Apply(State& s);
 
+// Opens the working copy embedded in the Settings dialog's Project tab,
+// unless it already is.
+void ProjectSettings_OpenEmbedded(State& s);
+
 // A project was opened: the settings being edited were the old project's.
 // They are made again from the new one when the Settings dialog embeds
 // them, else closed, so Apply can never write them over the new project.

@@ -1,6 +1,6 @@
 // What the Project Settings tool shows: its dialog, beneath the export's
-// prompt (which its Export tab may raise), and the Settings dialog's
-// Project tab.
+// prompt (which its Export tab may raise), the Settings dialog's Project
+// tab, and the View menu's Grid Settings... item.
 #include "editor/main_view/tool_views.h"
 #include "editor/project_settings/view/project_settings_view.h"
 #include "editor/store/state.h"
@@ -11,7 +11,14 @@ namespace {
 
 bool dialogOpen(const State& s) { return s.projectSettingsWork.open && !s.projectSettingsWork.embedded; }
 
+// The Project tab's editors other than General need the wider dialog.
+float settingsTabWidth(const State& s) { return s.projectSettingsWork.tab != ProjectSettingsTab::General ? 760 : 640; }
+
 constexpr ToolDialog kDialogs[] = {{dialogOpen, ProjectSettings_DialogView, DialogLayer::Export_Prompt}};
+
+constexpr ToolMenuBarItem kMenuBarItems[] = {
+    {"View", "Snap to Grid", "Grid Settings...", [] { return Msg_Make(Open_Grid_Settings{}); }},
+};
 
 }  // namespace
 
@@ -20,6 +27,8 @@ constinit const ToolView kToolView{
     .dialogs = kDialogs,
     .settingsTab = SettingsTab::Project,
     .settingsTabBody = ProjectSettings_SettingsTab,
+    .settingsTabWidth = settingsTabWidth,
+    .menuBarItems = kMenuBarItems,
 };
 
 }  // namespace ambervane_editor::project_settings_tool

@@ -12,8 +12,8 @@
 #include "editor/store/audio_preview.h"
 #include "editor/store/code_tabs.h"
 #include "editor/store/console_log.h"
-#include "editor/store/project_settings_work.h"
 #include "editor/store/tool_handlers.h"
+#include "editor/store/tool_updates.h"
 #include "orvel/core/types.h"
 #include "orvel/services/file_commands.h"
 
@@ -132,29 +132,35 @@ Command applied(State& s, bool close) {
     logLine(s, LogLevel::Info, "Saved settings to " + s.settingsPath);
   // A new language-server path takes effect in the open code tabs at once.
   if (before.ols_path.view() != s.settings.ols_path.view()) CodeTabs_RestartLanguageServer(s);
-  Command theme = Settings_LiveTheme(s.settings);
-  if (s.projectSettingsWork.open && s.projectSettingsWork.embedded)
-    return orvel::cmd_batch(theme, orvel::cmd_msg(Msg_Make(Project_Settings_Applied{})));
-  return theme;
+  Command out = Settings_LiveTheme(s.settings);
+  // The tabs the tools fill apply what they hold too.
+  for (const ToolUpdate* tool : Tool_Updates()) {
+    if (!tool->settingsTab) continue;
+    Command tab = tool->settingsTab->applied(s, close);
+    if (tab.kind != orvel::Command_Kind::None) out = orvel::cmd_batch(out, tab);
+  }
+  return out;
 }
 
 Command cancelled(State& s) {
   SettingsDialogState& dlg = s.settingsDialog;
   dlg.open = false;
   clearCapture(dlg);
-  if (s.projectSettingsWork.embedded) ProjectSettings_Close(s);
+  for (const ToolUpdate* tool : Tool_Updates())
+    if (tool->settingsTab) tool->settingsTab->cancelled(s);
   return Settings_LiveTheme(s.settings);
+}
+
+// The tab the dialog shows, when a tool fills it: the tool opens what it
+// shows there.
+void tabShown(State& s) {
+  for (const ToolUpdate* tool : Tool_Updates())
+    if (tool->settingsTab && tool->settingsTab->tab == s.settingsDialog.tab) tool->settingsTab->shown(s);
 }
 
 }  // namespace
 
 Command Settings_LiveTheme(const Settings& st) { return orvel::cmd_set_theme<Msg>(Settings_Theme(st)); }
-
-void SettingsDialog_OpenEmbedded(State& s) {
-  if (s.projectSettingsWork.open && s.projectSettingsWork.embedded) return;
-  ProjectSettings_Open(s, s.projectSettingsWork.tab);
-  s.projectSettingsWork.embedded = true;
-}
 
 void SettingsDialog_Open(State& s) {
   SettingsDialogState& dlg = s.settingsDialog;
@@ -164,7 +170,7 @@ void SettingsDialog_Open(State& s) {
   dlg.draft = s.settings;
   // Tools and sound devices may have come or gone since it was last open.
   SettingsTools_Refresh();
-  if (dlg.tab == SettingsTab::Project) SettingsDialog_OpenEmbedded(s);
+  tabShown(s);
 }
 
 Command SettingsDialog_Update(State& s, const SettingsDialogFamily& m) {
@@ -176,7 +182,7 @@ Command SettingsDialog_Update(State& s, const SettingsDialogFamily& m) {
                                      if (x.value < 0 || x.value > int64_t(SettingsTab::Project)) return {};
                                      dlg.tab = SettingsTab(x.value);
                                      clearCapture(dlg);
-                                     if (dlg.tab == SettingsTab::Project) SettingsDialog_OpenEmbedded(s);
+                                     tabShown(s);
                                      return {};
                                    },
                                    [&](const Settings_Theme_Changed& x) {

@@ -9,12 +9,9 @@
 
 namespace ambervane_editor {
 
-// Opens the dialog on a fresh draft of the applied settings (and the
-// embedded project settings when it opens on the Project tab).
+// Opens the dialog on a fresh draft of the applied settings (and what the
+// tool that fills its tab shows there, when it opens on that tab).
 void SettingsDialog_Open(State& s);
-// The Project tab's working copy of the project settings, opened embedded
-// unless it already is.
-void SettingsDialog_OpenEmbedded(State& s);
 
 // The set-theme command for the look of these settings.
 Command Settings_LiveTheme(const Settings& st);

@@ -518,7 +518,9 @@ View SettingsDialog_View(const State& s, Ctx<Msg>* ctx, DialogLayer layer) {
   if (dlg.capturing) captureStep(ctx);
   const Theme& th = *ctx->theme;
   bool project = dlg.tab == SettingsTab::Project;
-  float width = project && s.projectSettingsWork.tab != ProjectSettingsTab::General ? 760 : 640;
+  float width = 640;
+  for (const ToolView* tool : Tool_Views())
+    if (tool->settingsTabWidth && tool->settingsTab == dlg.tab) width = tool->settingsTabWidth(s);
   g_area = {width - 2 * th.spacing_lg, contentHeight(ctx)};
   View content;
   switch (dlg.tab) {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "editor/project/animated_property.h"
 #include "editor/project/animation_uses.h"
 #include "editor/project/node_ops.h"
 #include "editor/project/node_scripts.h"
@@ -33,8 +34,6 @@ constexpr float kTickSeconds = 1.0f / 30;
 constexpr float kLongestStep = 0.25f;
 constexpr float kMinLength = 0.01f;
 constexpr float kSameTime = 0.0005f;
-// Tracks on a script's exported field name it after this.
-constexpr std::string_view kScriptPrefix = "script.";
 
 int64_t systemNow() {
   timespec ts{};
@@ -445,14 +444,6 @@ std::string Timeline_UniqueClipName(const NodeDef& animator) {
   return name;
 }
 
-std::string Timeline_PropertyLabel(std::string_view key) {
-  if (key == "event") return "Events";
-  for (const ambervane::AnimatorProperty& p : ambervane::Animator_Properties())
-    if (p.key == key) return std::string(p.label);
-  if (key.starts_with(kScriptPrefix)) return std::string(key.substr(kScriptPrefix.size())) + " (script)";
-  return std::string(key);
-}
-
 std::vector<std::string> Timeline_Properties(const State& s, const NodeDef& target) {
   std::vector<std::string> keys;
   std::string_view kind = ambervane::Enum_Name(NodeDef_BuiltKind(s.project, target));
@@ -463,7 +454,7 @@ std::vector<std::string> Timeline_Properties(const State& s, const NodeDef& targ
   for (const NodeCode& code : NodeDef_Codes(s.project, s.scriptCatalog, target)) {
     if (!code.desc) continue;
     for (const ScriptFieldDesc& f : code.desc->fields) {
-      std::string key = std::string(kScriptPrefix) + f.name;
+      std::string key = std::string(kAnimatedScriptPrefix) + f.name;
       if (f.type != ScriptFieldType::Node && std::find(keys.begin(), keys.end(), key) == keys.end())
         keys.push_back(std::move(key));
     }
@@ -472,10 +463,10 @@ std::vector<std::string> Timeline_Properties(const State& s, const NodeDef& targ
 }
 
 std::optional<AnimatorValue> Timeline_NodeValue(const State& s, const NodeDef& n, std::string_view key) {
-  if (key.starts_with(kScriptPrefix)) {
+  if (key.starts_with(kAnimatedScriptPrefix)) {
     // The node's own value for the first code that has one, else the
     // default of the first code that describes the field; taken as text.
-    std::string_view name = key.substr(kScriptPrefix.size());
+    std::string_view name = key.substr(kAnimatedScriptPrefix.size());
     for (const NodeCode& code : NodeDef_Codes(s.project, s.scriptCatalog, n)) {
       for (const ScriptPropDef& p : *code.values)
         if (p.name == name) return AnimatorValue{p.value};

@@ -42,8 +42,6 @@ std::string Timeline_ClipNameProblem(const NodeDef& animator, int64_t clip, std:
 // "clip", "clip2", "clip3", ...: the first free name.
 std::string Timeline_UniqueClipName(const NodeDef& animator);
 
-// The label a property key is shown with ("Events" for the event track).
-std::string Timeline_PropertyLabel(std::string_view key);
 // The property keys that can be animated on the target node, in order.
 std::vector<std::string> Timeline_Properties(const State& s, const NodeDef& target);
 // The target's current value of a property; nothing when the editor has

@@ -11,6 +11,7 @@
 #include "editor/inspector_view/number_field.h"
 #include "editor/main_view/panel_chrome.h"
 #include "editor/main_view/workspace_layout.h"
+#include "editor/project/animated_property.h"
 #include "editor/project/node_ops.h"
 #include "editor/store/selection.h"
 #include "editor/store/undo_class.h"
@@ -230,11 +231,11 @@ View transportBar(Ctx<Msg>* ctx, const State& s, const SceneDef& scene, int64_t 
   if (target >= 0) keys = Timeline_Properties(s, scene.nodes[size_t(target)]);
   if (target >= 0) {
     std::vector<std::string_view> labels;
-    for (const std::string& k : keys) labels.push_back(temp_string(Timeline_PropertyLabel(k)));
+    for (const std::string& k : keys) labels.push_back(temp_string(AnimatedProperty_Label(k)));
     std::string prop = std::find(keys.begin(), keys.end(), s.timeline.property) != keys.end() ? s.timeline.property
                        : keys.empty()                                                         ? std::string()
                                                                                               : keys.front();
-    items.push_back(lazySelect(ctx, temp_string(Timeline_PropertyLabel(prop)), labels,
+    items.push_back(lazySelect(ctx, temp_string(AnimatedProperty_Label(prop)), labels,
                                widget_id_from_text("timeline-track-property"), 130, {},
                                [&](size_t i) { return viewMsg(TimelineViewOp::New_Property_Chosen, keys[i]); }));
     if (!keys.empty())
@@ -318,7 +319,7 @@ int64_t TimelineGeometry::trackAt(float y, int64_t tracks) const {
 std::string Timeline_TrackName(const AnimatorTrackData& t) {
   if (t.property == "event") return "Events";
   std::string path = t.node.empty() || t.node == "." ? std::string("(parent)") : t.node;
-  return path + " " + Timeline_PropertyLabel(t.property);
+  return path + " " + AnimatedProperty_Label(t.property);
 }
 
 float Timeline_SnapTime(bool free, float t) { return free ? t : std::round(t / 0.05f) * 0.05f; }

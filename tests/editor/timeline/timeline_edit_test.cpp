@@ -11,6 +11,7 @@
 #include <map>
 #include <sstream>
 
+#include "editor/project/animated_property.h"
 #include "editor/project/node_ops.h"
 #include "editor/store/selection.h"
 #include "editor/timeline/update/timeline_edit.h"
@@ -564,7 +565,7 @@ TEST(TimelineEdit, ScriptFieldsAreTracksAndKeysRecordTheirValues) {
     if (k.starts_with("script.")) scriptKeys.push_back(k);
   EXPECT_EQ(scriptKeys, (std::vector<std::string>{"script.weight", "script.speed", "script.label", "script.glow"}));
   EXPECT_EQ(keys.front(), Timeline_Properties(s, NodeDef{}).front()) << "the built-in properties come first";
-  EXPECT_EQ(Timeline_PropertyLabel("script.speed"), "speed (script)");
+  EXPECT_EQ(AnimatedProperty_Label("script.speed"), "speed (script)");
 
   struct Case {
     const char* what;

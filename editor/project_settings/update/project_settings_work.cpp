@@ -1,6 +1,6 @@
 // The Project Settings working copy's life: made from the project on
 // opening, dropped on closing.
-#include "editor/store/project_settings_work.h"
+#include "editor/project_settings/update/project_settings_work.h"
 
 #include "editor/settings/settings.h"
 
