@@ -9,8 +9,8 @@
 
 namespace ambervane_editor {
 
-// The message that sets a number target to a value; none for the empty
-// target.
+// The message that sets a number target to a value (for a tool's target,
+// the one its registry record makes); none for the empty target.
 std::optional<Msg> NumberTarget_Msg(const NumberTarget& target, double value);
 
 // Text typed into a number field: recorded as the field's text whether or

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -32,6 +33,27 @@ struct ToolGame {
   Command (*play)(State& s, std::string_view scene);
   void (*stop)(State& s);
   Command (*exportTargets)(State& s, ExportTargetSet targets);
+};
+
+struct ChangeClass;
+struct UndoFrame;
+
+// The inspector's fields whose values the tool keeps: the number targets it
+// gives meaning to (its alternatives of NumberTarget) and the script
+// property lists it holds. Each hook answers for the tool's own targets
+// only, and says so; a null hook answers for none.
+struct ToolFields {
+  // The message that sets the tool's number target `t` to `value`; none
+  // when `t` is none of the tool's.
+  std::optional<Msg> (*numberMsg)(const NumberTarget& t, double value) = nullptr;
+  // The undo step of text typed into a number field of the tool's target
+  // `t`, put in `out` (an empty class: no step); false when `t` is none of
+  // the tool's.
+  bool (*numberClass)(const UndoFrame& f, const NumberTarget& t, ChangeClass* out) = nullptr;
+  // The property list a script field's target `t` names in the tool's
+  // state (a global of a dialog's working copy, say), in `out` (null: a
+  // record the tool doesn't hold); false when `t` is none of the tool's.
+  bool (*props)(State& s, const PropTarget& t, Props** out) = nullptr;
 };
 
 // Where update() is in a message when it calls a tool's aroundMessage.
@@ -116,6 +138,8 @@ struct ToolUpdate {
   // show, say); a rename of the primary node alone, which takes a way of
   // its own, gets only Changed. Null: nothing.
   void (*aroundMessage)(State& s, const Msg& m, ToolMessageStep step) = nullptr;
+  // The inspector's fields whose values the tool keeps. Null: none.
+  const ToolFields* fields = nullptr;
 };
 
 // Runs every tool's projectOpened, projectSaved, makeDerived, or shutdown,
