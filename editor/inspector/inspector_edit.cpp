@@ -366,18 +366,21 @@ void ScriptProp_Apply(State& s, const Script_Prop_Changed& m) {
   if (props) Props_Set(*props, m.name, m.value, m.defaultValue);
 }
 
-void Inspector_Update(State& s, const InspectorFamily& m) {
+std::optional<Msg> Inspector_Update(State& s, const InspectorFamily& m) {
   // Taken for change by the messages that change it alone: taking it makes
   // the record the list's own and marks it for the modified test.
   auto node = [&s] { return selectedNode(s); };
+  // A typed number's message setting its value, which the dispatch applies
+  // at once, in this same update.
+  std::optional<Msg> next;
   Msg_Visit<void>(m, overloaded{
                          [&](const Inspector_Link_Toggled& x) {
                            size_t i = x.value == LinkedPair::Scale ? 1 : 0;
                            s.inspector.linked[i] = !s.inspector.linked[i];
                          },
-                         // The editor's update hands the typed text to
-                         // NumberEdit_Update and applies what it makes.
-                         [&](const Number_Text_Changed& x) { NumberEdit_Update(s, x); },
+                         // The typed text is kept; the value it reads as
+                         // applies through its target's own message.
+                         [&](const Number_Text_Changed& x) { next = NumberEdit_Update(s, x); },
                          [&](const Number_Edit_Ended& x) {
                            if (x.value == s.inspector.numberEdit.id) s.inspector.numberEdit = NumberEdit{};
                          },
@@ -423,6 +426,7 @@ void Inspector_Update(State& s, const InspectorFamily& m) {
                          [&](const Particles_Reset&) { Particle_Reset(s); },
                          [&](const Ramp_Edited& x) { Particle_SetRamp(s, x); },
                      });
+  return next;
 }
 
 // Script properties, attaching scripts, opening a script's file and the two
