@@ -16,6 +16,7 @@
 #include "editor/store/scene_queries.h"
 #include "editor/store/selection.h"
 #include "editor/store/tool_handlers.h"
+#include "editor/store/tool_updates.h"
 #include "editor/inspector/audio_edit.h"
 #include "editor/inspector/inspector_lookups.h"
 #include "editor/inspector/inspector_values.h"
@@ -207,10 +208,11 @@ void setNodeText(State& s, NodeDef& n, NodeTextField field, const std::string& v
     case F::Texture:
       // An Aseprite file is no grid of cells: as an AnimatedSprite's sheet
       // its first frame would be cut into pieces. The sprite plays the
-      // file's tags instead (its own list stays for "(its own)").
+      // file's tags instead (its own list stays for "(its own)"). The
+      // Animation tab forgets the name typed there last (the tool follows
+      // the change).
       if (n.kind == SceneNodeKind::AnimatedSprite && Path_IsAseprite(value)) {
         n.animationSetMut() = value;
-        s.anim.nameText.clear();
         logLine(s, LogLevel::Info,
                 fmt::format("{} isn't a sprite sheet: {} plays its tags instead (Animations: {})",
                             Asset_FileName(value), n.name, value));
@@ -230,7 +232,6 @@ void setNodeText(State& s, NodeDef& n, NodeTextField field, const std::string& v
     case F::Animation_Set:
       n.animationSetMut() = choice(value, "(its own)");
       if (n.animationSet().empty() && n.animations().empty()) n.animationsMut().push_back(AnimationDef_Default());
-      s.anim.nameText.clear();
       break;
     case F::Pivot_Slice: n.pivotSliceMut() = choice(value, "(none)"); break;
     case F::Nine_Slice: n.nineSliceMut() = choice(value, "(none)"); break;
@@ -298,36 +299,12 @@ std::optional<Msg> NumberTarget_Msg(const NumberTarget& target, double value) {
           [&](NodeField f) -> std::optional<Msg> {
             return Msg_Make(Node_Field_Changed{f, value});
           },
-          [&](SettingsField f) -> std::optional<Msg> {
-            return Msg_Make(Settings_Value_Changed{f, value});
-          },
           [&](const ScriptPropTarget& p) -> std::optional<Msg> {
             return Msg_Make(Script_Prop_Changed{p.name, ScriptProp_ValueText(p.integer, p.component, p.other, value),
                                                 p.defaultValue, p.target});
           },
-          [&](GameSizeTarget g) -> std::optional<Msg> {
-            return Msg_Make(Project_Settings_Size_Changed{g.axis, value});
-          },
-          [&](PhysicsTarget f) -> std::optional<Msg> {
-            return Msg_Make(Project_Settings_Physics_Changed{f, value});
-          },
-          [&](GridTarget f) -> std::optional<Msg> {
-            return Msg_Make(Project_Settings_Grid_Changed{f, value});
-          },
           [&](SceneGravityTarget g) -> std::optional<Msg> {
             return Msg_Make(Scene_Gravity_Changed{g.scene, g.axis, value});
-          },
-          [&](AnimField f) -> std::optional<Msg> {
-            return Msg_Make(Anim_Field_Changed{f, value});
-          },
-          [&](TileMapFrameTarget) -> std::optional<Msg> {
-            return Msg_Make(TileMap_Setting_Changed{TileMapSettingField::Frame, "", value, false});
-          },
-          [&](TimelineNumber n) -> std::optional<Msg> {
-            TimelineOp op = n == TimelineNumber::Length  ? TimelineOp::Clip_Length
-                            : n == TimelineNumber::Speed ? TimelineOp::Speed
-                                                         : TimelineOp::Key_Time;
-            return Msg_Make(Timeline_Changed{op, "", "", f32, false});
           },
           [&](UINumberTarget u) -> std::optional<Msg> {
             return Msg_Make(UI_Setting_Changed{u.field, value, "", false});
@@ -335,21 +312,18 @@ std::optional<Msg> NumberTarget_Msg(const NumberTarget& target, double value) {
           [&](NavNumberTarget n) -> std::optional<Msg> {
             return Msg_Make(Nav_Setting_Changed{n.field, value, false});
           },
-          [&](TransitionTimeTarget) -> std::optional<Msg> {
-            return Msg_Make(Project_Settings_Transition_Changed{TransitionField::Duration, "", value});
-          },
-          [&](SMAfterTarget) -> std::optional<Msg> {
-            return Msg_Make(SM_Changed{SMOp::Transition_After, 0, "", f32, false, Vec2{}});
-          },
           [&](CameraToolNumber c) -> std::optional<Msg> {
             return Msg_Make(Camera_Tool_Changed{c.field, f32, false, ""});
           },
           [&](TraceNumber t) -> std::optional<Msg> {
             return Msg_Make(Trace_Setting_Changed{t, f32});
           },
-          [&](AtlasPaddingTarget) -> std::optional<Msg> {
-            // Truncated toward zero, held inside the integer's range first.
-            return Msg_Make(Atlas_Padding_Changed{Int_FromDouble(value, -9.2e18, 9.2e18)});
+          // The other targets are the tools': each makes the message for its own.
+          [&](const auto&) -> std::optional<Msg> {
+            for (const ToolUpdate* tool : Tool_Updates())
+              if (tool->fields && tool->fields->numberMsg)
+                if (std::optional<Msg> m = tool->fields->numberMsg(target, value)) return m;
+            return std::nullopt;
           },
       },
       target);
@@ -379,28 +353,34 @@ std::optional<Msg> NumberEdit_Update(State& s, const Number_Text_Changed& m) {
 }
 
 void ScriptProp_Apply(State& s, const Script_Prop_Changed& m) {
-  if (const auto* g = std::get_if<DraftGlobalTarget>(&m.target)) {
-    // A property of a global in the Project Settings dialog's working copy.
-    std::vector<GlobalDef>& globals = s.projectSettingsWork.globals;
-    if (g->index >= 0 && g->index < int64_t(globals.size()))
-      Props_Set(globals[size_t(g->index)].props, m.name, m.value, m.defaultValue);
-    return;
-  }
-  if (Props* props = propList(s, m.target)) Props_Set(*props, m.name, m.value, m.defaultValue);
+  // A list a tool holds (a global of a dialog's working copy), or else one
+  // of the primary node's or a data record's.
+  Props* props = nullptr;
+  bool toolsOwn = false;
+  for (const ToolUpdate* tool : Tool_Updates())
+    if (tool->fields && tool->fields->props && tool->fields->props(s, m.target, &props)) {
+      toolsOwn = true;
+      break;
+    }
+  if (!toolsOwn) props = propList(s, m.target);
+  if (props) Props_Set(*props, m.name, m.value, m.defaultValue);
 }
 
-void Inspector_Update(State& s, const InspectorFamily& m) {
+std::optional<Msg> Inspector_Update(State& s, const InspectorFamily& m) {
   // Taken for change by the messages that change it alone: taking it makes
   // the record the list's own and marks it for the modified test.
   auto node = [&s] { return selectedNode(s); };
+  // A typed number's message setting its value, which the dispatch applies
+  // at once, in this same update.
+  std::optional<Msg> next;
   Msg_Visit<void>(m, overloaded{
                          [&](const Inspector_Link_Toggled& x) {
                            size_t i = x.value == LinkedPair::Scale ? 1 : 0;
                            s.inspector.linked[i] = !s.inspector.linked[i];
                          },
-                         // The editor's update hands the typed text to
-                         // NumberEdit_Update and applies what it makes.
-                         [&](const Number_Text_Changed& x) { NumberEdit_Update(s, x); },
+                         // The typed text is kept; the value it reads as
+                         // applies through its target's own message.
+                         [&](const Number_Text_Changed& x) { next = NumberEdit_Update(s, x); },
                          [&](const Number_Edit_Ended& x) {
                            if (x.value == s.inspector.numberEdit.id) s.inspector.numberEdit = NumberEdit{};
                          },
@@ -446,6 +426,7 @@ void Inspector_Update(State& s, const InspectorFamily& m) {
                          [&](const Particles_Reset&) { Particle_Reset(s); },
                          [&](const Ramp_Edited& x) { Particle_SetRamp(s, x); },
                      });
+  return next;
 }
 
 // Script properties, attaching scripts, opening a script's file and the two

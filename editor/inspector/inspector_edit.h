@@ -9,14 +9,15 @@
 
 namespace ambervane_editor {
 
-// The message that sets a number target to a value; none for the empty
-// target.
+// The message that sets a number target to a value (for a tool's target,
+// the one its registry record makes); none for the empty target.
 std::optional<Msg> NumberTarget_Msg(const NumberTarget& target, double value);
 
 // Text typed into a number field: recorded as the field's text whether or
 // not it reads as a number, then the message that sets its target to the
 // value read and clamped to the field's bounds; none when the text isn't a
-// number. The editor's update applies that message at once.
+// number. The inspector's update hands that message back, and it applies
+// at once, in the same update.
 std::optional<Msg> NumberEdit_Update(State& s, const Number_Text_Changed& m);
 
 // A script field's value set in the list its target names: the default

@@ -5,6 +5,7 @@
 #include "editor/project/node_ops.h"
 #include "editor/store/scene_queries.h"
 #include "editor/store/tool_handlers.h"
+#include "editor/store/tool_updates.h"
 
 namespace ambervane_editor {
 
@@ -45,7 +46,6 @@ ChangeClass dataPropClass(const UndoFrame& f, const std::string& name, int64_t i
 }
 
 ChangeClass numberClass(const UndoFrame& f, const Number_Text_Changed& m) {
-  const State& s = f.s;
   const NumberTarget& t = m.target;
   if (const auto* field = std::get_if<NodeField>(&t))
     return f.nodeP(labelf("Change %s of %s", std::string(fieldLabel(*field)).c_str(), f.n()),
@@ -55,30 +55,19 @@ ChangeClass numberClass(const UndoFrame& f, const Number_Text_Changed& m) {
     return f.nodeP(labelf("Change %s of %s", c(prop->name), f.n()),
                    History_Key("prop", prop->name, propTargetText(prop->target), f.sceneIndex, f.primary));
   }
-  if (const auto* tn = std::get_if<TimelineNumber>(&t)) {
-    int64_t T = Timeline_Animator(s);
-    if (T < 0) return {};
-    return f.node(T, labelf("Change the %s in the clips of %s", c(enumText(*tn)), c(f.nodeName(T))),
-                  History_Key("timeline-number", *tn, T, s.timeline.clip, s.timeline.track, s.timeline.key));
-  }
   if (const auto* ui = std::get_if<UINumberTarget>(&t))
     return f.nodeP(labelf("Change %s of %s", c(enumText(ui->field)), f.n()),
                    History_Key("ui", ui->field, f.sceneIndex, f.primary));
   if (const auto* nav = std::get_if<NavNumberTarget>(&t))
     return f.nodeP(labelf("Change %s of %s", c(enumText(nav->field)), f.n()),
                    History_Key("nav", nav->field, f.sceneIndex, f.primary));
-  if (std::holds_alternative<SMAfterTarget>(t)) {
-    int64_t R = States_Machine(s);
-    if (R < 0) return {};
-    return f.node(R, "Change a transition's wait", History_Key("states-after", R, s.states.transition));
-  }
   if (const auto* cam = std::get_if<CameraToolNumber>(&t))
     return f.nodeP(labelf("Change %s of %s", c(enumText(cam->field)), f.n()),
                    History_Key("camtool", cam->field, f.sceneIndex, f.primary));
-  // An animation's number is the Animation tab's change: its step is the
-  // one that tool gives its own field message.
-  if (const auto* af = std::get_if<AnimField>(&t))
-    return AnimEdit_Classify(f, AnimEditFamily{Anim_Field_Changed{*af, 0}});
+  // A tool's own target: the step the tool gives it.
+  ChangeClass cc;
+  for (const ToolUpdate* tool : Tool_Updates())
+    if (tool->fields && tool->fields->numberClass && tool->fields->numberClass(f, t, &cc)) return cc;
   return {};
 }
 

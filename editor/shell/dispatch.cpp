@@ -3,7 +3,6 @@
 // rows. This file and msg.cpp are the ones that build every family variant.
 #include "editor/shell/dispatch.h"
 
-#include "editor/inspector/inspector_edit.h"
 #include "editor/session/session.h"
 
 #include "editor/store/selection.h"
@@ -15,6 +14,7 @@ namespace {
 
 #define AMBERVANE_RETURNS_CMD true
 #define AMBERVANE_RETURNS_NO_CMD false
+#define AMBERVANE_RETURNS_FOLLOW true
 #define AMBERVANE_UNDO_KIND_UNDO_NONE ChangeKind::None
 #define AMBERVANE_UNDO_KIND_UNDO_NODE ChangeKind::Node
 #define AMBERVANE_UNDO_KIND_UNDO_SCENE ChangeKind::Scene
@@ -65,20 +65,19 @@ int Dispatch_Owner(uint16_t tag) { return kOwners.owner[size_t(Msg_TagFamily(tag
 #define AMBERVANE_APPLY_TOOL_NO_CMD(Fam)     \
   Fam##_Update(s, Msg_Body<Fam##Family>(m)); \
   return noCommand();
+// A message the update hands back applies at once, in this same update.
+#define AMBERVANE_APPLY_TOOL_FOLLOW(Fam)                                                              \
+  if (std::optional<Msg> next = Fam##_Update(s, Msg_Body<Fam##Family>(m))) return applyMsg(s, *next); \
+  return noCommand();
 #define AMBERVANE_APPLY_NONE_CMD(Fam) return noCommand();
 #define AMBERVANE_APPLY_NONE_NO_CMD(Fam) return noCommand();
+#define AMBERVANE_APPLY_NONE_FOLLOW(Fam) return noCommand();
 #define AMBERVANE_APPLY_CASE_(Fam, Handler, Returns, Undo) \
   case MsgFamily::Fam: {                                   \
     AMBERVANE_APPLY_##Handler##_##Returns(Fam)             \
   }
 
 Command applyMsg(State& s, const Msg& m) {
-  if (const auto* n = Msg_Get<Number_Text_Changed>(m)) {
-    // The typed text is kept; the value it reads as applies at once, in this
-    // same update, through its target's own message.
-    std::optional<Msg> apply = NumberEdit_Update(s, *n);
-    return apply ? applyMsg(s, *apply) : noCommand();
-  }
   // The scripts folder's watch (session.h) starts, and follows each of its
   // ends, on a frame request.
   if (Msg_Get<Frame_Requested>(m) && Scripts_WatchWaiting()) return Scripts_Watched(s);

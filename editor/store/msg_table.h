@@ -537,7 +537,9 @@
 //   Handler  TOOL  the family's update (<Family>_Update) is written in its
 //                  tool's folder and visits the family's message;
 //            NONE  the messages change nothing (wake-ups).
-//   Returns  CMD when the update returns a command, NO_CMD when it does not.
+//   Returns  CMD when the update returns a command, NO_CMD when it does not,
+//            FOLLOW when it may hand back a message that applies at once,
+//            in the same update (whose command is then that message's).
 //   Undo     the widest part of the state a message of the family may record
 //            an undo step for: UNDO_NONE, UNDO_NODE, UNDO_SCENE or
 //            UNDO_PROJECT. Every family but UNDO_NONE ones gives its
@@ -587,7 +589,7 @@
   F(Viewport,        TOOL, CMD,    UNDO_SCENE)   \
   F(ViewportTools,   TOOL, NO_CMD, UNDO_SCENE)   \
   F(Tree,            TOOL, NO_CMD, UNDO_PROJECT) \
-  F(Inspector,       TOOL, NO_CMD, UNDO_SCENE)   \
+  F(Inspector,       TOOL, FOLLOW, UNDO_SCENE)   \
   F(Browser,         TOOL, CMD,    UNDO_SCENE)   \
   F(Events,          TOOL, NO_CMD, UNDO_NODE)    \
   F(Scripts,         TOOL, CMD,    UNDO_PROJECT) \

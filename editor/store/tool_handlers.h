@@ -4,6 +4,8 @@
 // classification beside its update.
 #pragma once
 
+#include <optional>
+
 #include "editor/store/undo_class.h"
 #include "editor/store/update.h"
 
@@ -11,6 +13,7 @@ namespace ambervane_editor {
 
 #define AMBERVANE_UPDATE_DECL_CMD(Fam) Command Fam##_Update(State& s, const Fam##Family& m);
 #define AMBERVANE_UPDATE_DECL_NO_CMD(Fam) void Fam##_Update(State& s, const Fam##Family& m);
+#define AMBERVANE_UPDATE_DECL_FOLLOW(Fam) std::optional<Msg> Fam##_Update(State& s, const Fam##Family& m);
 #define AMBERVANE_UPDATE_DECL_TOOL(Fam, Returns) AMBERVANE_UPDATE_DECL_##Returns(Fam)
 #define AMBERVANE_UPDATE_DECL_NONE(Fam, Returns)
 #define AMBERVANE_UPDATE_DECL_(Fam, Handler, Returns, Undo) AMBERVANE_UPDATE_DECL_##Handler(Fam, Returns)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -60,6 +61,27 @@ struct ToolSettingsTab {
   void (*shown)(State& s);
   Command (*applied)(State& s, bool closing);
   void (*cancelled)(State& s);
+};
+
+struct ChangeClass;
+struct UndoFrame;
+
+// The inspector's fields whose values the tool keeps: the number targets it
+// gives meaning to (its alternatives of NumberTarget) and the script
+// property lists it holds. Each hook answers for the tool's own targets
+// only, and says so; a null hook answers for none.
+struct ToolFields {
+  // The message that sets the tool's number target `t` to `value`; none
+  // when `t` is none of the tool's.
+  std::optional<Msg> (*numberMsg)(const NumberTarget& t, double value) = nullptr;
+  // The undo step of text typed into a number field of the tool's target
+  // `t`, put in `out` (an empty class: no step); false when `t` is none of
+  // the tool's.
+  bool (*numberClass)(const UndoFrame& f, const NumberTarget& t, ChangeClass* out) = nullptr;
+  // The property list a script field's target `t` names in the tool's
+  // state (a global of a dialog's working copy, say), in `out` (null: a
+  // record the tool doesn't hold); false when `t` is none of the tool's.
+  bool (*props)(State& s, const PropTarget& t, Props** out) = nullptr;
 };
 
 // Where update() is in a message when it calls a tool's aroundMessage.
@@ -163,6 +185,8 @@ struct ToolUpdate {
   bool (*previewPose)(const State& s, PreviewPose* out) = nullptr;
   // The tab of the Settings dialog the tool fills. Null: none.
   const ToolSettingsTab* settingsTab = nullptr;
+  // The inspector's fields whose values the tool keeps. Null: none.
+  const ToolFields* fields = nullptr;
 };
 
 // Runs every tool's projectOpened, projectSaved, makeDerived, or shutdown,

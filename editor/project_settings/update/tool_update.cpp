@@ -1,6 +1,8 @@
 // The Project Settings tool's part in the editor's actions (Project
-// Settings... opens it on its General tab), in a project's opening and in
-// the Settings dialog, whose Project tab holds a working copy of its own.
+// Settings... opens it on its General tab), in a project's opening, in the
+// Settings dialog, whose Project tab holds a working copy of its own, and in
+// the fields of its working copy: the window size, physics, grid and
+// transition numbers, and the script properties of its globals.
 #include "editor/project_settings/update/project_settings_update.h"
 #include "editor/project_settings/update/project_settings_work.h"
 #include "editor/store/tool_updates.h"
@@ -33,6 +35,37 @@ constexpr ToolSettingsTab kSettingsTab{
     .cancelled = tabCancelled,
 };
 
+std::optional<Msg> numberMsg(const NumberTarget& t, double value) {
+  return std::visit(overloaded{
+                        [&](GameSizeTarget g) -> std::optional<Msg> {
+                          return Msg_Make(Project_Settings_Size_Changed{g.axis, value});
+                        },
+                        [&](PhysicsTarget f) -> std::optional<Msg> {
+                          return Msg_Make(Project_Settings_Physics_Changed{f, value});
+                        },
+                        [&](GridTarget f) -> std::optional<Msg> {
+                          return Msg_Make(Project_Settings_Grid_Changed{f, value});
+                        },
+                        [&](TransitionTimeTarget) -> std::optional<Msg> {
+                          return Msg_Make(Project_Settings_Transition_Changed{TransitionField::Duration, "", value});
+                        },
+                        [](const auto&) -> std::optional<Msg> { return std::nullopt; },
+                    },
+                    t);
+}
+
+// A property of a global in the dialog's working copy (null: no such
+// global).
+bool props(State& s, const PropTarget& t, Props** out) {
+  const auto* g = std::get_if<DraftGlobalTarget>(&t);
+  if (!g) return false;
+  std::vector<GlobalDef>& globals = s.projectSettingsWork.globals;
+  *out = g->index >= 0 && g->index < int64_t(globals.size()) ? &globals[size_t(g->index)].props : nullptr;
+  return true;
+}
+
+constexpr ToolFields kFields{.numberMsg = numberMsg, .props = props};
+
 }  // namespace
 
 extern const ToolUpdate kToolUpdate;
@@ -40,6 +73,7 @@ constinit const ToolUpdate kToolUpdate{
     .projectOpened = ProjectSettings_ProjectOpened,
     .action = action,
     .settingsTab = &kSettingsTab,
+    .fields = &kFields,
 };
 
 }  // namespace ambervane_editor::project_settings_tool
