@@ -6,7 +6,7 @@
 
 #include "code_editor/keymap.h"
 #include "editor/script_driver/script_check_kit.h"
-#include "editor/store/code_tabs.h"
+#include "editor/code_tabs/update/code_tabs.h"
 #include "editor/store/msg.h"
 #include "editor/store/update.h"
 #include "engine/records/enum_names.h"

@@ -34,6 +34,8 @@ struct ToolGame {
   Command (*exportTargets)(State& s, ExportTargetSet targets);
 };
 
+struct ToolScripts;
+
 // Where update() is in a message when it calls a tool's aroundMessage.
 enum class ToolMessageStep {
   // The message is not applied yet.
@@ -116,6 +118,10 @@ struct ToolUpdate {
   // show, say); a rename of the primary node alone, which takes a way of
   // its own, gets only Changed. Null: nothing.
   void (*aroundMessage)(State& s, const Msg& m, ToolMessageStep step) = nullptr;
+  // The scripts the tool holds open in its text editors, which the rest of
+  // the editor reads and writes by path (store/open_scripts.h). Null: it
+  // holds none.
+  const ToolScripts* scripts = nullptr;
 };
 
 // Runs every tool's projectOpened, projectSaved, makeDerived, or shutdown,

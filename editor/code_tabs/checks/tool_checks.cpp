@@ -15,7 +15,7 @@
 #include "editor/script_driver/script_render.h"
 #include "editor/script_driver/tool_checks.h"
 #include "editor/shell/startup.h"
-#include "editor/store/code_tabs.h"
+#include "editor/code_tabs/update/code_tabs.h"
 #include "engine/formats/text_forms.h"
 
 namespace ambervane_editor::code_tabs_tool {
