@@ -10,7 +10,6 @@
 
 #include "base/text_lines.h"
 #include "base/whole_file.h"
-#include "editor/code_tabs/model/code_host.h"
 #include "editor/store/console_log.h"
 #include "editor/store/project_trust.h"
 #include "editor/session/context_menu.h"
@@ -162,7 +161,6 @@ bool ScriptDriver_Load(const std::string& path, std::string* error) {
 void ScriptDriver_Start(const std::string& path, std::vector<std::string> lines) {
   driver = ScriptDriver{};
   driver.active = true;
-  codeHost.scriptDriven = true;
   driver.path = path;
   driver.lines = std::move(lines);
   driver.started = Script_Now();
@@ -195,7 +193,6 @@ void ScriptDriver_Reset() {
   if (savedClipboard.saved) releaseClipboardHooks();
   orvel::platform::set_sole_pointer(false);
   driver = ScriptDriver{};
-  codeHost.scriptDriven = false;
   savedClipboard = {};
 }
 
@@ -238,7 +235,6 @@ void finish(orvel::Ctx<Msg>* ctx) {
     }
   driver.line = at;
   driver.active = false;
-  codeHost.scriptDriven = false;
   orvel::platform::set_sole_pointer(false);
   Script_EndReal();
   Script_KeyboardEnd();
