@@ -52,6 +52,10 @@ const std::string* Scripts_Shown(const State& s) {
   return t ? t->shown(s) : nullptr;
 }
 
+void Scripts_Hide(State& s) {
+  if (const ToolScripts* t = holder()) t->hide(s);
+}
+
 std::vector<std::string> Scripts_OpenPaths(const State& s) {
   const ToolScripts* t = holder();
   return t ? t->openPaths(s) : std::vector<std::string>{};
@@ -64,6 +68,11 @@ bool Scripts_Save(State& s, const std::string& path) {
 
 void Scripts_Close(State& s, int64_t index) {
   if (const ToolScripts* t = holder()) t->close(s, index);
+}
+
+Command Scripts_RequestClose(int64_t index) {
+  const ToolScripts* t = holder();
+  return t ? t->requestClose(index) : Command{};
 }
 
 bool Scripts_SaveAll(State& s) {

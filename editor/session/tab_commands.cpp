@@ -86,9 +86,10 @@ Command sceneTabCommand(State& s, const Tab_Command& m) {
 // them: keeping them is what it is for).
 void closeCodeTabs(State& s, TabCommand op, int64_t index) {
   int64_t kept = 0;
-  for (int64_t i = int64_t(s.code.tabs.size()) - 1; i >= 0; --i) {
+  const std::vector<std::string> paths = Scripts_OpenPaths(s);
+  for (int64_t i = int64_t(paths.size()) - 1; i >= 0; --i) {
     if (!closeNames(op, i, index)) continue;
-    if (Scripts_Modified(s.code.tabs[size_t(i)].path)) {
+    if (Scripts_Modified(paths[size_t(i)])) {
       ++kept;
       continue;
     }
@@ -98,12 +99,13 @@ void closeCodeTabs(State& s, TabCommand op, int64_t index) {
 }
 
 Command codeTabCommand(State& s, const Tab_Command& m) {
-  if (m.index < 0 || m.index >= int64_t(s.code.tabs.size())) return {};
+  const std::vector<std::string> paths = Scripts_OpenPaths(s);
+  if (m.index < 0 || m.index >= int64_t(paths.size())) return {};
   switch (m.op) {
-    case TabCommand::Close: return orvel::cmd_msg(Msg_Make(Code_Tab_Close_Requested{m.index}));
-    case TabCommand::Show_In_Browser: Browser_RevealPath(s, s.code.tabs[size_t(m.index)].path); return {};
+    case TabCommand::Close: return Scripts_RequestClose(m.index);
+    case TabCommand::Show_In_Browser: Browser_RevealPath(s, paths[size_t(m.index)]); return {};
     case TabCommand::Save: {
-      const std::string path = s.code.tabs[size_t(m.index)].path;
+      const std::string& path = paths[size_t(m.index)];
       if (Scripts_Modified(path)) Scripts_Save(s, path);
       return {};
     }

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/store/update.h"
+
 namespace ambervane_editor {
 
 struct State;
@@ -41,6 +43,9 @@ struct ToolScripts {
   bool (*open)(State& s, const std::string& path, int64_t line);
   // The path of the script shown in the centre area; null when none is.
   const std::string* (*shown)(const State& s);
+  // The centre area shows the scene: the script shown steps back, its tab
+  // staying open.
+  void (*hide)(State& s);
   // The paths of the open scripts, in their tabs' order.
   std::vector<std::string> (*openPaths)(const State& s);
   // Saves the script open at `path`, saying so in the console; false when
@@ -51,6 +56,9 @@ struct ToolScripts {
   bool (*saveAll)(State& s);
   // Closes the script at `index` in openPaths' order, without asking.
   void (*close)(State& s, int64_t index);
+  // What closes the script at `index` as its tab's close button does
+  // (asking first when it holds unsaved edits).
+  Command (*requestClose)(int64_t index);
   // A number that grows with every change of an open script's text and
   // with every script opened or closed.
   int64_t (*version)(const State& s);
@@ -73,10 +81,12 @@ void Scripts_GotoLine(const std::string& path, int64_t line, int64_t column);
 std::string Scripts_AbsolutePath(const std::string& path);
 bool Scripts_Open(State& s, const std::string& path, int64_t line);
 const std::string* Scripts_Shown(const State& s);
+void Scripts_Hide(State& s);
 std::vector<std::string> Scripts_OpenPaths(const State& s);
 bool Scripts_Save(State& s, const std::string& path);
 bool Scripts_SaveAll(State& s);
 void Scripts_Close(State& s, int64_t index);
+Command Scripts_RequestClose(int64_t index);
 void Scripts_ProjectLeft(State& s, bool sameFolder);
 void Scripts_Trusted(State& s);
 void Scripts_SettingsApplied(State& s, const Settings& before);
