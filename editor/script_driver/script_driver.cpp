@@ -21,6 +21,7 @@
 #include "editor/script_driver/script_keyboard.h"
 #include "editor/script_driver/script_render.h"
 #include "editor/script_driver/tool_checks.h"
+#include "editor/viewport/preview.h"
 #include "orvel/platform/platform.h"
 #include "orvel/widgets/text_input.h"
 
@@ -161,6 +162,8 @@ bool ScriptDriver_Load(const std::string& path, std::string* error) {
 void ScriptDriver_Start(const std::string& path, std::vector<std::string> lines) {
   driver = ScriptDriver{};
   driver.active = true;
+  // The preview notes the texts it draws for the script's checks.
+  Preview_LogDrawnTexts(true);
   driver.path = path;
   driver.lines = std::move(lines);
   driver.started = Script_Now();
@@ -193,6 +196,7 @@ void ScriptDriver_Reset() {
   if (savedClipboard.saved) releaseClipboardHooks();
   orvel::platform::set_sole_pointer(false);
   driver = ScriptDriver{};
+  Preview_LogDrawnTexts(false);
   savedClipboard = {};
 }
 
@@ -235,6 +239,7 @@ void finish(orvel::Ctx<Msg>* ctx) {
     }
   driver.line = at;
   driver.active = false;
+  Preview_LogDrawnTexts(false);
   orvel::platform::set_sole_pointer(false);
   Script_EndReal();
   Script_KeyboardEnd();
