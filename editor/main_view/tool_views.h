@@ -105,6 +105,11 @@ struct ToolView {
   // The tool's further bottom tabs, for a tool that shows more than one
   // (empty: none).
   std::span<const ToolTab> moreTabs = {};
+  // The tabs the tool puts in the centre area's strip after the scenes'
+  // (each an editorTab, main_view/viewport_view.h), and in `shownKey` the
+  // key of its tab shown in front, left empty when none is. Null: none.
+  void (*centreTabs)(orvel::Ctx<Msg>* ctx, const State& s, std::vector<orvel::View>& out,
+                     std::string& shownKey) = nullptr;
 };
 
 // Every tool's record, in tool name order.
