@@ -49,9 +49,7 @@ orvel::View promptView(const State& s, orvel::Ctx<Msg>* ctx, DialogLayer layer) 
   if (open) {
     int64_t i = s.code.closePending;
     std::string path = i >= 0 && i < int64_t(s.code.tabs.size()) ? s.code.tabs[size_t(i)].path : "";
-    size_t slash = path.find_last_of('/');
-    std::string name = path.empty() ? "." : slash == std::string::npos ? path : path.substr(slash + 1);
-    content = Dialog_UnsavedPrompt(ctx, "code-prompt", "Save changes to " + name + "?",
+    content = Dialog_UnsavedPrompt(ctx, "code-prompt", "Save changes to " + fileName(path) + "?",
                                    "Closing the tab loses the changes that aren't saved.", chosen);
   }
   return Dialog_Layered(ctx, keys, open, content, cancelled, "code-prompt", "code-prompt-save", 0);
