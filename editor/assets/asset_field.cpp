@@ -4,7 +4,7 @@
 #include "editor/assets/asset_paths.h"
 #include "editor/project/data_resources.h"
 #include "editor/project/script_struct.h"
-#include "editor/code_tabs/model/code_host.h"
+#include "editor/store/open_scripts.h"
 #include "editor/store/script_fields.h"
 
 namespace ambervane_editor {
@@ -126,12 +126,13 @@ AssetFieldEdit AssetField_InsertIntoText(const Project& p, int64_t asset, std::s
 }
 
 AssetFieldEdit AssetField_Insert(const State& s, int64_t asset) {
-  if (s.code.active < 1 || s.code.active > int64_t(s.code.tabs.size())) return {false, "No script is shown", {}, 0};
+  const std::string* shown = Scripts_Shown(s);
+  if (!shown) return {false, "No script is shown", {}, 0};
   AssetFieldEdit e = check(s.project, asset);
   if (!e.ok) return e;
-  const std::string& path = s.code.tabs[size_t(s.code.active - 1)].path;
+  const std::string& path = *shown;
   // A tab the code editor has not opened reads as an empty script.
-  std::optional<std::string> text = CodeEditor_Text(path);
+  std::optional<std::string> text = Scripts_Text(path);
   if (!text) text.emplace();
   e = AssetField_InsertIntoText(s.project, asset, *text, path);
   if (!e.ok) return e;

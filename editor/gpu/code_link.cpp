@@ -197,4 +197,6 @@ void SharedGPU_LinkCode() {
   codeHost.gpu.release = releaseCode;
 }
 
+void SharedGPU_ReleaseCode() { releaseCode(); }
+
 }  // namespace ambervane_editor

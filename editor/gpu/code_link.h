@@ -20,5 +20,8 @@ std::unique_ptr<code_editor::Paint_Backend> CodePaint_MakeGPU(ambervane::Rendere
 
 // Installs the code tabs' GPU hooks; called once at start-up by the program.
 void SharedGPU_LinkCode();
+// Lets go of the code tabs' target and glyph atlas, the renderer's
+// textures, before the renderer goes (nothing when they hold none).
+void SharedGPU_ReleaseCode();
 
 }  // namespace ambervane_editor

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "editor/code_tabs/model/code_host.h"
+#include "editor/gpu/code_link.h"
 #include "engine/core/log.h"
 #include "engine/render/renderer.h"
 #include "orvel/render/image_cache.h"
@@ -136,7 +136,7 @@ std::vector<uint8_t> GPUTarget_ReadPixels(const GPUTarget& t, int w, int h) {
 
 void SharedGPU_Shutdown() {
   // The code tabs' target and glyph atlas are the renderer's textures.
-  if (codeHost.gpu.release) codeHost.gpu.release();
+  SharedGPU_ReleaseCode();
   ambervane::DestroyRenderer(gpu.renderer);
   gpu = SharedGPU{};
 }

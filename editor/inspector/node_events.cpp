@@ -12,9 +12,9 @@
 #include "editor/project/node_scripts.h"
 #include "editor/project/project_paths.h"
 #include "editor/project/script_struct.h"
-#include "editor/store/code_tabs.h"
 #include "editor/store/console_log.h"
 #include "editor/store/msg.h"
+#include "editor/store/open_scripts.h"
 #include "editor/store/script_fields.h"
 #include "editor/store/selection.h"
 #include "editor/store/tool_handlers.h"
@@ -99,10 +99,10 @@ std::string openScript(State& s, const std::string& rel, const std::string& show
   if (std::string outside = Project_LinkThrough(s.project.folder, out.path); !outside.empty())
     return baseName(rel) + " not changed: " + outside;
   if (s.settings.code_editor_builtin) {
-    if (!CodeTabs_Open(s, out.path, 0) || s.code.active < 1 || s.code.active > int64_t(s.code.tabs.size()))
-      return "Couldn't read " + shown;
-    out.path = s.code.tabs[size_t(s.code.active - 1)].path;
-    std::optional<std::string> text = CodeEditor_Text(out.path);
+    const std::string* tab = Scripts_Open(s, out.path, 0) ? Scripts_Shown(s) : nullptr;
+    if (!tab) return "Couldn't read " + shown;
+    out.path = *tab;
+    std::optional<std::string> text = Scripts_Text(out.path);
     if (!text) return "Couldn't read " + shown;
     out.text = std::move(*text);
     out.inTab = true;
@@ -117,7 +117,7 @@ std::string openScript(State& s, const std::string& rel, const std::string& show
 std::string currentText(const State& s, const std::string& rel) {
   std::string file = absoluteFile(s, rel);
   if (s.settings.code_editor_builtin)
-    if (std::optional<std::string> text = CodeEditor_Text(codeAbsolutePath(file))) return *text;
+    if (std::optional<std::string> text = Scripts_Text(Scripts_AbsolutePath(file))) return *text;
   std::string text;
   if (!ambervane::File_ReadWhole(file, text, kScriptMaxBytes)) text.clear();
   return text;
@@ -231,12 +231,12 @@ EventResult Listener_Connect(State& s, int64_t node, int64_t target, std::string
     int64_t last = lines.empty() ? 0 : int64_t(lines.size()) - 1;
     int64_t column = lines.empty() ? 0 : int64_t(lines.back().size());
     std::string piece = (text.empty() || text.ends_with('\n') ? "" : "\n") + handler;
-    if (!CodeEditor_InsertAt(script.path, last, column, piece))
+    if (!Scripts_InsertAt(script.path, last, column, piece))
       return {false, "The code editor couldn't take the handler"};
     size_t header = piece.find(" :: proc(");
     int64_t body =
         last + int64_t(std::count(piece.begin(), piece.begin() + int64_t(piece.find('\n', header)), '\n')) + 1;
-    CodeEditor_GotoLine(script.path, body, 0);
+    Scripts_GotoLine(script.path, body, 0);
   } else if (ambervane::File_WriteAtomic(script.path, Script_AppendText(text, handler)) != 0) {
     return {false, "Couldn't write " + rel};
   }

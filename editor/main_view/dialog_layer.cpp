@@ -143,7 +143,6 @@ bool DialogLayer_IsOpen(const State& s, DialogLayer d) {
     case DialogLayer::Save_Prompt: return s.session.confirmOpen;
     case DialogLayer::Disk_Prompt: return !s.session.diskChanged.empty();
     case DialogLayer::Component_Prompt: return s.componentClose.open;
-    case DialogLayer::Code_Prompt: return s.code.closeDialog;
     case DialogLayer::About: return s.layout.aboutOpen;
     default: break;
   }
@@ -293,26 +292,9 @@ View ComponentPrompt_View(const State& s, orvel::Ctx<Msg>* ctx) {
   return layered(ctx, keys, open, content, componentCancelled, "component-prompt", "component-prompt-save", 0);
 }
 
-namespace {
-
-Msg codeChosen(ConfirmChoice c) { return Msg_Make(Code_Close_Chosen{c}); }
-Msg codeCancelled() { return codeChosen(ConfirmChoice::Cancel); }
-
-}  // namespace
-
-View CodePrompt_View(const State& s, orvel::Ctx<Msg>* ctx) {
-  DialogKeys keys(ctx, s, DialogLayer::Code_Prompt);
-  const bool open = s.code.closeDialog;
-  View content = orvel::View_Spacer{};
-  if (open) {
-    int64_t i = s.code.closePending;
-    std::string path = i >= 0 && i < int64_t(s.code.tabs.size()) ? s.code.tabs[size_t(i)].path : "";
-    size_t slash = path.find_last_of('/');
-    std::string name = path.empty() ? "." : slash == std::string::npos ? path : path.substr(slash + 1);
-    content = unsavedPrompt(ctx, "code-prompt", "Save changes to " + name + "?",
-                            "Closing the tab loses the changes that aren't saved.", codeChosen);
-  }
-  return layered(ctx, keys, open, content, codeCancelled, "code-prompt", "code-prompt-save", 0);
+View Dialog_UnsavedPrompt(orvel::Ctx<Msg>* ctx, std::string_view key, std::string_view title, std::string_view explain,
+                          Msg (*chosen)(ConfirmChoice)) {
+  return unsavedPrompt(ctx, key, title, explain, chosen);
 }
 
 View aboutDialogView(const State& s, orvel::Ctx<Msg>* ctx) {

@@ -33,7 +33,6 @@ enum class DialogLayer : int {
   Export_Prompt,
   Save_Prompt,
   Disk_Prompt,
-  Code_Prompt,
   Component_Prompt,
   About,
   // The tools' dialogs (tool_views.h), one layer each from here, in the
@@ -77,8 +76,12 @@ const char* SavePrompt_Doing(const State& s);
 // "Save changes to <component path>?" when the tab of a modified component
 // closes.
 orvel::View ComponentPrompt_View(const State& s, orvel::Ctx<Msg>* ctx);
-// "Save changes to NAME?" before a code tab with unsaved edits closes.
-orvel::View CodePrompt_View(const State& s, orvel::Ctx<Msg>* ctx);
+// The body the unsaved-changes prompts share: the question `title`, one
+// line `explain`, then Cancel at the left and Don't Save and Save at the
+// right, each sending `chosen` with its choice; their keys are
+// "<key>-cancel", "<key>-discard" and "<key>-save".
+orvel::View Dialog_UnsavedPrompt(orvel::Ctx<Msg>* ctx, std::string_view key, std::string_view title,
+                                 std::string_view explain, Msg (*chosen)(ConfirmChoice));
 // A button's options with its widget key and colours (zero: the theme's).
 orvel::Button_Options Dialog_ButtonStyle(std::string_view key, orvel::Color bg = {}, orvel::Color fg = {},
                                          float size = 0);

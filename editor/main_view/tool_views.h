@@ -148,6 +148,11 @@ struct ToolView {
   float (*settingsTabWidth)(const State& s) = nullptr;
   // Its items in the menu bar's menus (empty: none).
   std::span<const ToolMenuBarItem> menuBarItems = {};
+  // The tabs the tool puts in the centre area's strip after the scenes'
+  // (each an editorTab, main_view/viewport_view.h), and in `shownKey` the
+  // key of its tab shown in front, left empty when none is. Null: none.
+  void (*centreTabs)(orvel::Ctx<Msg>* ctx, const State& s, std::vector<orvel::View>& out,
+                     std::string& shownKey) = nullptr;
 };
 
 // Every tool's record, in tool name order.

@@ -7,10 +7,12 @@
 #include <string>
 
 #include "editor/store/scene_queries.h"
+#include "editor/store/open_scripts.h"
 #include "editor/store/selection.h"
 #include "editor/main_view/h_scroll.h"
 #include "editor/main_view/keymap_shortcuts.h"
 #include "editor/main_view/panel_chrome.h"
+#include "editor/main_view/tool_views.h"
 #include "editor/main_view/viewport_view.h"
 #include "editor/main_view/workspace_layout.h"
 #include "orvel/core/temp_arena.h"
@@ -44,13 +46,8 @@ orvel::View toggleButton(orvel::Ctx<Msg>* ctx, const State& s, std::string_view 
                           toolButtonLook(*ctx->theme, on));
 }
 
-std::string fileName(std::string_view path) {
-  if (path.empty()) return ".";
-  size_t slash = path.find_last_of('/');
-  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
-}
-
-// The strip: scene tabs, then script tabs, in the scroller "center-tabs".
+// The strip: scene tabs, then the tools' (the scripts'), in the scroller
+// "center-tabs".
 orvel::View centerTabs(const State& s, orvel::Ctx<Msg>* ctx, float width) {
   using namespace orvel;
   const Theme& th = *ctx->theme;
@@ -58,7 +55,7 @@ orvel::View centerTabs(const State& s, orvel::Ctx<Msg>* ctx, float width) {
   const bool codeActive = Center_CodeTabActive(s);
   const bool sceneClosable = tabs.size() >= 2;
   std::vector<View> kids;
-  kids.reserve(tabs.size() + s.code.tabs.size());
+  kids.reserve(tabs.size());
   int64_t selectedPos = 0;
   for (size_t p = 0; p < tabs.size(); ++p) {
     TabText text = SceneTab_Text(s, tabs[p]);
@@ -75,25 +72,12 @@ orvel::View centerTabs(const State& s, orvel::Ctx<Msg>* ctx, float width) {
     t.target = Ctx_Scene_Tab{tabs[p]};
     kids.push_back(editorTab(ctx, t));
   }
-  for (size_t i = 0; i < s.code.tabs.size(); ++i) {
-    const CodeTab& c = s.code.tabs[i];
-    EditorTab t;
-    TabText text = CodeTab_Text(c);
-    std::string key = "code-tab-" + std::to_string(i);
-    t.label = text.label;
-    t.tooltip = text.tooltip;
-    t.key = key;
-    t.selected = int64_t(i) + 1 == s.code.active;
-    t.select = Msg_Make(Code_Tab_Selected{int64_t(i)});
-    t.close = Msg_Make(Code_Tab_Close_Requested{int64_t(i)});
-    t.closable = true;
-    t.target = Ctx_Code_Tab{int64_t(i)};
-    kids.push_back(editorTab(ctx, t));
-  }
+  std::string toolShown;
+  for (const ToolView* tool : Tool_Views())
+    if (tool->centreTabs) tool->centreTabs(ctx, s, kids, toolShown);
   View strip = row(std::span<const View>(kids), th.spacing_xs, 0, 0, 0, Main_Align::Start, Cross_Align::Center);
   // The active tab is brought into view, whole: with its close button.
-  std::string active =
-      codeActive ? "code-tab-" + std::to_string(s.code.active - 1) : "scene-tab-" + std::to_string(selectedPos);
+  std::string active = codeActive && !toolShown.empty() ? toolShown : "scene-tab-" + std::to_string(selectedPos);
   hScroll_Reveal(ctx, kCenterTabsKey, widget_id_from_text(EditorTab_ZoneKey(active)));
   float height = ctx->renderer ? view_size(ctx->renderer, &strip).y : 30.0f;
   return hScroll(ctx, kCenterTabsKey, strip, std::max(width, 40.0f), height, true);
@@ -114,14 +98,9 @@ TabText SceneTab_Text(const State& s, int64_t scene) {
   return t;
 }
 
-TabText CodeTab_Text(const CodeTab& c) {
-  bool dirty = c.dirty || CodeHost_PathDirty(c.path);
-  return {"\uf1c9  " + fileName(c.path) + (dirty ? " \u25cf" : ""), c.path};
-}
-
 bool Center_CodeTabActive(const State& s) {
-  return s.code.active >= 1 && s.code.active <= int64_t(s.code.tabs.size()) &&
-         !s.code.tabs[size_t(s.code.active - 1)].path.empty();
+  const std::string* shown = Scripts_Shown(s);
+  return shown && !shown->empty();
 }
 
 std::string tabCloseKey(std::string_view key) { return std::string(key) + "-close"; }

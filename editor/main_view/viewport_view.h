@@ -88,13 +88,12 @@ orvel::View Viewport_Toolbar(orvel::Ctx<Msg>* ctx, const State& s);
 orvel::View centerHeader(const State& s, orvel::Ctx<Msg>* ctx, const orvel::View& trailing);
 
 // A tab's label and tooltip. A modified scene's label carries the U+F111
-// mark and its tooltip the Save shortcut; a script with unsaved changes
-// shows " \u25cf" after its name.
+// mark and its tooltip the Save shortcut (a script's: code_tabs/view/
+// code_tab_text.h).
 struct TabText {
   std::string label, tooltip;
 };
 TabText SceneTab_Text(const State& s, int64_t scene);
-TabText CodeTab_Text(const CodeTab& tab);
 
 // The key of the scroller that holds the centre's tabs.
 inline constexpr std::string_view kCenterTabsKey = "center-tabs";

@@ -117,7 +117,6 @@ constexpr OwnDialog kOwnDialogs[] = {
     {DialogLayer::Save_Prompt, SavePrompt_View, false},
     {DialogLayer::Disk_Prompt, DiskPrompt_View, false},
     {DialogLayer::Component_Prompt, ComponentPrompt_View, false},
-    {DialogLayer::Code_Prompt, CodePrompt_View, false},
     {DialogLayer::About, aboutDialogView, false},
 };
 

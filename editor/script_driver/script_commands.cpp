@@ -22,6 +22,7 @@
 #include "base/whole_file.h"
 #include "editor/assets/tool_process.h"
 #include "editor/store/msg.h"
+#include "editor/store/open_scripts.h"
 #include "engine/formats/text_forms.h"
 #include "editor/settings/recent_projects.h"
 #include "editor/store/selection.h"
@@ -547,7 +548,8 @@ bool wheelContextMenu(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l)
 bool closeCurrentTab(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
   std::string key;
   if (Center_CodeTabActive(s)) {
-    key = "code-tab-" + std::to_string(s.code.active - 1);
+    const std::vector<std::string> paths = Scripts_OpenPaths(s);
+    key = "code-tab-" + std::to_string(std::find(paths.begin(), paths.end(), *Scripts_Shown(s)) - paths.begin());
   } else {
     std::vector<int64_t> tabs = ViewportTabScenes(s);
     auto at = std::find(tabs.begin(), tabs.end(), s.currentScene);

@@ -10,7 +10,6 @@
 
 #include "base/text_lines.h"
 #include "base/whole_file.h"
-#include "editor/code_tabs/model/code_host.h"
 #include "editor/store/console_log.h"
 #include "editor/store/project_trust.h"
 #include "editor/session/context_menu.h"
@@ -22,6 +21,7 @@
 #include "editor/script_driver/script_keyboard.h"
 #include "editor/script_driver/script_render.h"
 #include "editor/script_driver/tool_checks.h"
+#include "editor/viewport/preview.h"
 #include "orvel/platform/platform.h"
 #include "orvel/widgets/text_input.h"
 
@@ -162,7 +162,8 @@ bool ScriptDriver_Load(const std::string& path, std::string* error) {
 void ScriptDriver_Start(const std::string& path, std::vector<std::string> lines) {
   driver = ScriptDriver{};
   driver.active = true;
-  codeHost.scriptDriven = true;
+  // The preview notes the texts it draws for the script's checks.
+  Preview_LogDrawnTexts(true);
   driver.path = path;
   driver.lines = std::move(lines);
   driver.started = Script_Now();
@@ -195,7 +196,7 @@ void ScriptDriver_Reset() {
   if (savedClipboard.saved) releaseClipboardHooks();
   orvel::platform::set_sole_pointer(false);
   driver = ScriptDriver{};
-  codeHost.scriptDriven = false;
+  Preview_LogDrawnTexts(false);
   savedClipboard = {};
 }
 
@@ -238,7 +239,7 @@ void finish(orvel::Ctx<Msg>* ctx) {
     }
   driver.line = at;
   driver.active = false;
-  codeHost.scriptDriven = false;
+  Preview_LogDrawnTexts(false);
   orvel::platform::set_sole_pointer(false);
   Script_EndReal();
   Script_KeyboardEnd();

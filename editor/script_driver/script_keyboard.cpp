@@ -1,12 +1,10 @@
 // The keyboard's record for scripts and the checks that read it.
 #include "editor/script_driver/script_keyboard.h"
 
-#include <memory>
 #include <vector>
 
-#include "code_editor/keymap.h"
 #include "editor/script_driver/script_check_kit.h"
-#include "editor/store/code_tabs.h"
+#include "editor/script_driver/tool_checks.h"
 #include "editor/store/msg.h"
 #include "editor/store/update.h"
 #include "engine/records/enum_names.h"
@@ -23,7 +21,6 @@ struct KeyRecord {
   std::vector<Action> actions;
   size_t more = 0;
   bool dryRun = false;
-  int64_t typedAtKey = 0;
 };
 KeyRecord g_keys;
 
@@ -44,26 +41,14 @@ Outcome actionsRun(const CheckCtx& c) {
   return Check_Exact(c, names.empty() ? "none" : names);
 }
 
-// "code_key_action NAME": the code editor's Action the shown code tab's
-// last bound chord resolved to ("None" before any).
-Outcome codeKeyAction(const CheckCtx& c) {
-  const CodeHostTab* t = CodeHost_Shown(c.s);
-  if (!t) return Outcome{"no code tab shown", false};
-  return Check_Exact(c, std::string(code_editor::action_name(t->editor.last_key_action)));
-}
-
-// "code_texts_typed N": the text events the shown code tab typed (into its
-// text, palette, find field or a tool window) since the last key or type line.
-Outcome codeTextsTyped(const CheckCtx& c) {
-  const CodeHostTab* t = CodeHost_Shown(c.s);
-  if (!t) return Outcome{"no code tab shown", false};
-  return Check_Exact(c, std::to_string(t->editor.texts_typed - g_keys.typedAtKey));
+// Every tool that follows the driver's steps, in tool order.
+void toolsFollow(const State* s, ScriptStep step) {
+  for (const ToolChecks* tool : Tool_Checks())
+    if (tool->driverStep) tool->driverStep(s, step);
 }
 
 const CheckRow kKeyboardChecks[] = {
     {"actions_run", actionsRun},
-    {"code_key_action", codeKeyAction},
-    {"code_texts_typed", codeTextsTyped},
 };
 
 }  // namespace
@@ -71,20 +56,19 @@ const CheckRow kKeyboardChecks[] = {
 void Script_KeyboardStart() {
   g_keys = KeyRecord{};
   Update_SetActionObserver(noteAction);
+  toolsFollow(nullptr, ScriptStep::Starts);
 }
 
 void Script_KeyboardEnd() {
   Update_SetActionObserver(nullptr);
   g_keys = KeyRecord{};
+  toolsFollow(nullptr, ScriptStep::Ends);
 }
 
 void Script_KeyLineBegins(const State& s) {
   g_keys.actions.clear();
   g_keys.more = 0;
-  if (CodeHostTab* t = CodeHost_Shown(s)) {
-    g_keys.typedAtKey = t->editor.texts_typed;
-    t->editor.last_key_action = code_editor::Action::None;
-  }
+  toolsFollow(&s, ScriptStep::Key_Line);
 }
 
 bool Script_KeysDryRun(std::string_view word, std::string* why) {
@@ -93,7 +77,7 @@ bool Script_KeysDryRun(std::string_view word, std::string* why) {
     return false;
   }
   g_keys.dryRun = word == "on";
-  for (const std::unique_ptr<CodeHostTab>& t : codeHost.tabs) t->editor.keys_dry_run = g_keys.dryRun;
+  toolsFollow(nullptr, g_keys.dryRun ? ScriptStep::Dry_Run_On : ScriptStep::Dry_Run_Off);
   return true;
 }
 

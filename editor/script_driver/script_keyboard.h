@@ -1,8 +1,8 @@
 // What the keyboard ran while a script plays: the Actions that arrived
-// since the last key or type line, the chord the shown code tab resolved
-// and the characters it typed, and a dry run in which the keymaps' chords
-// are noted and not run (so a table of every chord leaves the editor as it
-// was).
+// since the last key or type line, and a dry run in which the keymaps'
+// chords are noted and not run (so a table of every chord leaves the editor
+// as it was). The tools whose own editors take keys follow the same steps
+// (tool_checks.h's driverStep).
 #pragma once
 
 #include <string>
@@ -12,7 +12,8 @@ namespace ambervane_editor {
 
 struct State;
 
-// From the script's start to its end: the Actions are noted.
+// From the script's start to its end: the Actions are noted (the tools
+// follow the script's start and end).
 void Script_KeyboardStart();
 void Script_KeyboardEnd();
 // A key or type line begins: what was noted before it is forgotten.

@@ -37,6 +37,10 @@ struct ScriptPictureRow {
   const std::vector<uint8_t>* (*pixels)();
 };
 
+// Where the driver is, for a tool whose own editors a script drives: a
+// script starts or ends, a key or type line begins, keys_dry_run switches.
+enum class ScriptStep { Starts, Ends, Key_Line, Dry_Run_On, Dry_Run_Off };
+
 struct ToolChecks {
   // The heading of the tool's checks in the script reference.
   std::string_view title;
@@ -49,6 +53,12 @@ struct ToolChecks {
   // when it is one of the tool's (a server still starting answers an early
   // request with nothing), true when it asked. Null: its checks only read.
   bool (*nudge)(const State& s, std::string_view check) = nullptr;
+  // Follows the driver's steps: while a script runs, the tool's file
+  // dialogs are only recorded (the script answers them); from a key or type
+  // line (`s` given, else null) its checks count what the line typed; in a
+  // dry run its own chords note their Action and do not run. Null: it
+  // follows none.
+  void (*driverStep)(const State* s, ScriptStep step) = nullptr;
 };
 
 // Every tool's record, in tool name order.

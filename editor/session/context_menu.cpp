@@ -17,6 +17,7 @@
 #include "editor/session/node_commands.h"
 #include "editor/store/console_log.h"
 #include "editor/store/msg.h"
+#include "editor/store/open_scripts.h"
 #include "editor/store/outside_open.h"
 #include "editor/store/selection.h"
 #include "editor/store/tool_handlers.h"
@@ -46,7 +47,7 @@ bool targetValid(const State& s, const ContextTarget& t) {
     const SceneDef* scene = State_CurrentScene(s);
     return scene && n->node >= 0 && size_t(n->node) < scene->nodes.size();
   }
-  if (const auto* c = std::get_if<Ctx_Code_Tab>(&t)) return c->tab >= 0 && size_t(c->tab) < s.code.tabs.size();
+  if (const auto* c = std::get_if<Ctx_Code_Tab>(&t)) return c->tab >= 0 && size_t(c->tab) < Scripts_OpenPaths(s).size();
   if (const auto* c = std::get_if<Ctx_Scene_Tab>(&t))
     return c->scene >= 0 && size_t(c->scene) < s.project.scenes.size();
   return true;

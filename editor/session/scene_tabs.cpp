@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "editor/store/open_scripts.h"
 #include "editor/store/selection.h"
 #include "editor/viewport/viewport_math.h"
 
@@ -18,7 +19,7 @@ void closeSceneTab(State& s, int64_t index) {
   else
     sc.opened = false;
   if (s.currentScene != index) return;
-  s.code.active = 0;
+  Scripts_Hide(s);
   // The next tab takes over, or the previous one when the last closed.
   int64_t neighbour = at + 1 != tabs.end() ? *(at + 1) : *(at - 1);
   if (neighbour != index) openScene(s, neighbour);

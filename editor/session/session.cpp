@@ -12,7 +12,7 @@
 #include "editor/session/archive_update.h"
 #include "editor/archive/project_archive.h"
 #include "editor/build_run/toolchain.h"
-#include "editor/store/code_tabs.h"
+#include "editor/store/open_scripts.h"
 #include "editor/store/project_trust.h"
 #include "editor/store/browser_rows.h"
 #include "editor/store/console_log.h"
@@ -70,15 +70,6 @@ struct KeptSession {
   ScriptCatalog catalog;
 };
 
-// Code tabs whose files the reload took away close; the others stay, their
-// editors reading the file again when they are shown.
-void keepCodeTabs(State& s) {
-  for (int64_t i = int64_t(s.code.tabs.size()) - 1; i >= 0; --i) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(codeAbsolutePath(s.code.tabs[size_t(i)].path), ec)) CodeTabs_Close(s, i);
-  }
-}
-
 void switchProject(State& s, Project&& loaded, bool sameFolder = false) {
   KeptSession kept;
   kept.same = sameFolder;
@@ -97,10 +88,9 @@ void switchProject(State& s, Project&& loaded, bool sameFolder = false) {
   // The running game (or build) belongs to the old project: it ends first.
   Tool_StopGame(s);
   s.playState = PlayState::Stopped;
-  if (sameFolder)
-    keepCodeTabs(s);
-  else
-    CodeTabs_CloseAll(s);
+  // Scripts whose files a reload of the same folder took away close; the
+  // others stay.
+  Scripts_ProjectLeft(s, sameFolder);
   Project_Destroy(s.project);
   s.project = std::move(loaded);
   // The files of an import still running were chosen for the old project.
@@ -245,7 +235,7 @@ bool saveSession(State& s, bool overwrite) {
       return false;
     }
   // Scripts first: a script that can't be written stops the save.
-  if (!CodeTabs_SaveAll(s)) return false;
+  if (!Scripts_SaveAll(s)) return false;
   std::vector<std::string> notes;
   options.notes = &notes;
   // The files were looked at just above (or are to be written over).
@@ -320,9 +310,9 @@ void onCreated(State& s) {
   // Unsaved script text goes into the copy, which opens next (closing the
   // tabs): the copy is the project "with what's open now".
   std::vector<OpenTabText> tabs;
-  for (const CodeTab& t : s.code.tabs)
-    if (CodeHost_PathDirty(t.path))
-      if (std::optional<std::string> text = CodeEditor_Text(t.path)) tabs.push_back({t.path, std::move(*text), true});
+  for (const std::string& path : Scripts_OpenPaths(s))
+    if (Scripts_Modified(path))
+      if (std::optional<std::string> text = Scripts_Text(path)) tabs.push_back({path, std::move(*text), true});
   // The copy takes the atlases as their packings leave them.
   Tool_FinishWrites(s);
   bool trusted = ProjectTrust_TrustedNow(s);
@@ -500,7 +490,7 @@ Command onTrustChosen(State& s, bool trusted) {
     return {};
   }
   if (!ProjectTrust_Grant(s)) return {};
-  CodeTabs_StartLanguageServer(s);
+  Scripts_Trusted(s);
   switch (pending) {
     case TrustPending::Play: return Session_PlayAgain(s, scene);
     case TrustPending::Build_Scripts: return orvel::cmd_msg(Msg_Make(Action_Msg{Action::Build_Scripts}));
@@ -569,7 +559,7 @@ Command Session_AfterSave(State& s) {
 Command Session_Play(State& s, std::string_view scene) {
   Command atlases;
   if (s.playState == PlayState::Stopped) {
-    if (!CodeTabs_SaveAll(s)) return {};
+    if (!Scripts_SaveAll(s)) return {};
     // The game draws its sharp fonts from their atlases and its shaders
     // from their bundles: both made first. It reads the atlases' files once
     // their packings have written them.

@@ -10,10 +10,10 @@
 #include "editor/session/archive_update.h"
 #include "editor/session/component_cases.h"
 #include "editor/store/console_log.h"
+#include "editor/store/open_scripts.h"
 #include "editor/session/history.h"
 #include "editor/session/scene_actions.h"
 #include "editor/session/scene_tabs.h"
-#include "editor/store/code_tabs.h"
 #include "editor/project_settings/update/project_settings_work.h"
 #include "editor/store/selection.h"
 #include "editor/session/session.h"
@@ -216,7 +216,7 @@ Command Export_Start(State& s, ExportTargetSet targets, bool destinationsConfirm
   // The game exported carries what Play would give it: the scripts and
   // shader sources the code tabs show, the shaders' bundles compiled from
   // them, and its sharp fonts' atlases.
-  if (!CodeTabs_SaveAll(s)) return {};
+  if (!Scripts_SaveAll(s)) return {};
   Tool_MakeDerived(s);
   Command atlases = FontMSDF_MakeAll(s);
   if (!Session_Save(s)) {
@@ -379,9 +379,6 @@ Command handleAction(State& s, Action a) {
         s.log.clear();
         s.logReveal = 0;
       }
-      return {};
-    case A::Close_Code_Tab:
-      if (s.code.active >= 1) return orvel::cmd_msg(Msg_Make(Code_Tab_Close_Requested{s.code.active - 1}));
       return {};
     case A::Remove_Asset:
       if (s.browser.selected.kind == BrowserRowKind::Asset && s.browser.selected.index >= 0 &&

@@ -16,7 +16,6 @@
 #include <mutex>
 
 #include "editor/store/audio_preview.h"
-#include "editor/code_tabs/model/code_host.h"
 #include "editor/viewport/component_thumbnail.h"
 #include "editor/build_run/child_process.h"
 #include "editor/build_run/toolchain.h"
@@ -222,15 +221,12 @@ Msg onCloseRequest() { return Msg_Make(Action_Msg{Action::Quit}); }
 
 void onShutdown() {
   // The tools close what they run and hold (a plugin build, the plugins'
-  // libraries, the LDtk thumbnails' pictures).
+  // libraries, the LDtk thumbnails' pictures, the code editors with their
+  // language server).
   Tool_Shutdown();
   // The preview goes before the shared GPU renderer it may draw with.
   Preview_Destroy();
   AudioPreview_Shutdown();
-  // The code editors close before the shared GPU renderer too; the language
-  // server is killed with the last, since a server that does not end when
-  // its input closes would outlive the editor.
-  CodeEditor_CloseAll();
   // A game or build still running ends with the editor.
   Child_KillAll();
   ComponentThumbnail_Release();

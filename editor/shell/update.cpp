@@ -12,6 +12,7 @@
 #include "editor/shell/dispatch.h"
 #include "editor/store/browser_rows.h"
 #include "editor/store/console_log.h"
+#include "editor/store/open_scripts.h"
 #include "editor/store/selection.h"
 #include "editor/store/tool_updates.h"
 #include "editor/store/update.h"
@@ -232,7 +233,7 @@ Command update(State& s, const Msg& m) {
   if (kind != ChangeKind::None) aroundMessage(s, m, ToolMessageStep::Changed);
   followUps(s, inPrimary, inBrowser, rowChosen, nodeChosen);
   if (s.currentScene != inScene) {
-    s.code.active = 0;
+    Scripts_Hide(s);
     if (SceneDef* sc = State_CurrentScene(s)) sc->tabClosed = false;
   }
   if ((kind == ChangeKind::Scene || kind == ChangeKind::Project) && !s.selectionTouched) s.selection.clear();

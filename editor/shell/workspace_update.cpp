@@ -14,6 +14,7 @@
 #include "editor/session/scene_tabs.h"
 #include "editor/shell/actions.h"
 #include "editor/store/console_log.h"
+#include "editor/store/open_scripts.h"
 #include "editor/store/tool_handlers.h"
 #include "editor/store/web_links.h"
 
@@ -105,7 +106,7 @@ Command Workspace_Update(State& s, const WorkspaceFamily& m) {
                return {};
              },
              [&](const Scene_Tab_Changed& x) -> Command {
-               s.code.active = 0;
+               Scripts_Hide(s);
                std::vector<int64_t> tabs = ViewportTabScenes(s);
                if (x.value >= 0 && x.value < int64_t(tabs.size())) openScene(s, tabs[size_t(x.value)]);
                return {};

@@ -9,7 +9,6 @@
 
 #include "editor/build_run/toolchain.h"
 #include "editor/project/outside_editor.h"
-#include "editor/store/code_tabs.h"
 #include "editor/store/console_log.h"
 #include "editor/store/state.h"
 #include "orvel/core/command.h"
@@ -65,14 +64,6 @@ Command Script_OpenOutside(State& s, std::string_view file, int64_t line) {
   bool started = Script_OpenInEditor(settings, s.project.folder, abs, line, lines);
   logAll(s, lines);
   return started ? nextCheck() : Command{};
-}
-
-Command Script_Open(State& s, const std::string& file, int64_t line) {
-  if (s.settings.code_editor_builtin) {
-    CodeTabs_Open(s, file, line);
-    return {};
-  }
-  return Script_OpenOutside(s, file, line);
 }
 
 Command Editor_ProcessCheck(State& s) {

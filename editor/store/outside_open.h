@@ -25,8 +25,9 @@ std::string Outside_FileProblem(const State& s, std::string_view file);
 // the file is refused or no program started (the console says why).
 Command Script_OpenOutside(State& s, std::string_view file, int64_t line);
 
-// Opens the file where the settings say: a code tab of the built-in editor,
-// else the outside code editor.
+// Opens the file where the settings say: a script tab of the built-in
+// editor (store/open_scripts.h, beside whose functions it is defined on the
+// tools floor), else the outside code editor.
 Command Script_Open(State& s, const std::string& file, int64_t line);
 
 // The delayed Editor_Process_Check that follows a program just started and

@@ -1,5 +1,7 @@
 // Fields written into the script open in a code tab: a node dropped from the
 // scene tree onto a script becomes an exported field that points to it.
+// Defined on the tools floor (session/script_fields.cpp), where the open
+// scripts are reached (store/open_scripts.h).
 #pragma once
 
 #include <cstdint>

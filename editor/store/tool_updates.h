@@ -84,6 +84,8 @@ struct ToolFields {
   bool (*props)(State& s, const PropTarget& t, Props** out) = nullptr;
 };
 
+struct ToolScripts;
+
 // Where update() is in a message when it calls a tool's aroundMessage.
 enum class ToolMessageStep {
   // The message is not applied yet.
@@ -187,6 +189,10 @@ struct ToolUpdate {
   const ToolSettingsTab* settingsTab = nullptr;
   // The inspector's fields whose values the tool keeps. Null: none.
   const ToolFields* fields = nullptr;
+  // The scripts the tool holds open in its text editors, which the rest of
+  // the editor reads and writes by path (store/open_scripts.h). Null: it
+  // holds none.
+  const ToolScripts* scripts = nullptr;
 };
 
 // Runs every tool's projectOpened, projectSaved, makeDerived, or shutdown,

@@ -20,7 +20,6 @@
 #include "base/heap_trim.h"
 #include "editor/project/xml_writer.h"
 #include "editor/store/tool_updates.h"
-#include "editor/code_tabs/model/code_host.h"
 #include "editor/viewport/preview_data.h"
 #include "editor/viewport/scene_signature.h"
 #include "engine/core/game.h"
@@ -62,6 +61,8 @@ namespace {
 PreviewGPU sharedHooks;
 int64_t (*clockHook)() = nullptr;
 bool failReadBack = false;
+// A test script reads the texts the scene draws (Preview_LogDrawnTexts).
+bool logDrawnTexts = false;
 // Events for the scene's in-game UI, waiting for the next render.
 std::vector<SDL_Event> gameEvents;
 
@@ -436,7 +437,7 @@ void draw(const State& state, const SceneDef& scene, int width, int height, floa
   view.x = {s, 0};
   view.y = {0, s};
   view.origin = offset;
-  if (codeHost.scriptDriven) {
+  if (logDrawnTexts) {
     preview.drawnTexts.bounds = SDL_FRect{0, 0, float(width), float(height)};
     av::DrawnText_SetLog(&preview.drawnTexts);
   }
@@ -507,6 +508,7 @@ int64_t Preview_Now() {
 }
 void Preview_SetClockForTest(int64_t (*now)()) { clockHook = now; }
 void Preview_FailNextReadBackForTest() { failReadBack = true; }
+void Preview_LogDrawnTexts(bool on) { logDrawnTexts = on; }
 
 bool Preview_SceneUsesShaders(const SceneDef& scene) {
   for (const NodeDef& n : scene.nodes)

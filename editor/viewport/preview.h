@@ -189,6 +189,9 @@ int64_t Preview_Now();
 void Preview_SetClockForTest(int64_t (*now)());
 // Makes the next read-back fail, as a lost device would.
 void Preview_FailNextReadBackForTest();
+// While on (a test script runs), each render notes the texts the scene
+// draws in preview.drawnTexts.
+void Preview_LogDrawnTexts(bool on);
 
 // The scene uses shaders (a shader node, GPU particles, a screen effect).
 bool Preview_SceneUsesShaders(const SceneDef& scene);

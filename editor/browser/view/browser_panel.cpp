@@ -17,6 +17,7 @@
 #include "editor/main_view/tool_views.h"
 #include "editor/project/component_edit.h"
 #include "editor/project/scene_list.h"
+#include "editor/store/open_scripts.h"
 #include "editor/viewport/viewport_math.h"
 #include "engine/core/join_path.h"
 #include "orvel/core/temp_arena.h"
@@ -125,7 +126,7 @@ Pointer locate(const Ctx_Base* ctx, float R, int64_t n) {
 }
 
 bool overCode(const State& s, const Ctx_Base* ctx, orvel::Vec2 m) {
-  if (s.code.active < 1 || s.code.active > int64_t(s.code.tabs.size())) return false;
+  if (!Scripts_Shown(s)) return false;
   const Widget_State* code = stateOf(*ctx->widgets, kCodeTabBodyKey);
   return code && code->last_rect.w > 0 && inRect(code->last_rect, m);
 }

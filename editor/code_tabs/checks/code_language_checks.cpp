@@ -18,7 +18,7 @@
 #include "editor/script_driver/script_driver.h"
 #include "editor/script_driver/script_gestures.h"
 #include "editor/script_driver/script_input.h"
-#include "editor/store/code_tabs.h"
+#include "editor/code_tabs/update/code_tabs.h"
 #include "orvel/render/renderer.h"
 
 namespace ambervane_editor {

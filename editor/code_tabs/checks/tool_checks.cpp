@@ -4,18 +4,20 @@
 // file dialog's answer, the editor's own files and its last picture), and
 // the message that opens a script.
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "base/atomic_file.h"
 #include "base/whole_file.h"
 #include "code_editor/editor_paint.h"
+#include "code_editor/keymap.h"
 #include "code_editor/state_json.h"
 #include "editor/code_tabs/checks/code_language_checks.h"
 #include "editor/main_view/keymap_shortcuts.h"
 #include "editor/script_driver/script_render.h"
 #include "editor/script_driver/tool_checks.h"
 #include "editor/shell/startup.h"
-#include "editor/store/code_tabs.h"
+#include "editor/code_tabs/update/code_tabs.h"
 #include "engine/formats/text_forms.h"
 
 namespace ambervane_editor::code_tabs_tool {
@@ -29,6 +31,49 @@ std::pair<std::string_view, std::string_view> splitFirst(std::string_view t) {
   size_t sp = t.find(' ');
   if (sp == std::string_view::npos) return {t, {}};
   return {t.substr(0, sp), t.substr(sp + 1)};
+}
+
+// What the shown tab had typed when the last key or type line began.
+int64_t g_typedAtKey = 0;
+
+// "code_key_action NAME": the code editor's Action the shown code tab's
+// last bound chord resolved to ("None" before any).
+Outcome codeKeyAction(const CheckCtx& c) {
+  const CodeHostTab* t = CodeHost_Shown(c.s);
+  if (!t) return Outcome{"no code tab shown", false};
+  return Check_Exact(c, std::string(code_editor::action_name(t->editor.last_key_action)));
+}
+
+// "code_texts_typed N": the text events the shown code tab typed (into its
+// text, palette, find field or a tool window) since the last key or type line.
+Outcome codeTextsTyped(const CheckCtx& c) {
+  const CodeHostTab* t = CodeHost_Shown(c.s);
+  if (!t) return Outcome{"no code tab shown", false};
+  return Check_Exact(c, std::to_string(t->editor.texts_typed - g_typedAtKey));
+}
+
+// The driver's steps: a running script answers the tabs' file dialogs; a
+// key or type line starts the count of what the shown tab types and
+// forgets its last chord; a dry run reaches every open tab's keymap.
+void driverStep(const State* s, ScriptStep step) {
+  switch (step) {
+    case ScriptStep::Starts:
+    case ScriptStep::Ends:
+      codeHost.scriptDriven = step == ScriptStep::Starts;
+      g_typedAtKey = 0;
+      return;
+    case ScriptStep::Key_Line:
+      if (CodeHostTab* t = s ? CodeHost_Shown(*s) : nullptr) {
+        g_typedAtKey = t->editor.texts_typed;
+        t->editor.last_key_action = code_editor::Action::None;
+      }
+      return;
+    case ScriptStep::Dry_Run_On:
+    case ScriptStep::Dry_Run_Off:
+      for (const std::unique_ptr<CodeHostTab>& t : codeHost.tabs)
+        t->editor.keys_dry_run = step == ScriptStep::Dry_Run_On;
+      return;
+  }
 }
 
 const CodeTab* activeCodeTab(const State& s) {
@@ -148,6 +193,8 @@ constexpr CheckRow kChecks[] = {
        return Check_Exact(c, t ? std::filesystem::path(t->path).filename().string() : std::string("none"));
      }},
     {"code_tabs", codeTabs},
+    {"code_key_action", codeKeyAction},
+    {"code_texts_typed", codeTextsTyped},
     {"code_dirty",
      [](const CheckCtx& c) {
        const CodeTab* t = activeCodeTab(c.s);
@@ -306,6 +353,12 @@ bool nudge(const State& s, std::string_view check) {
 
 extern const ToolChecks kToolChecks;
 constinit const ToolChecks kToolChecks{
-    .title = "Code tabs", .checks = kChecks, .commands = kCommands, .sends = kSends, .nudge = nudge};
+    .title = "Code tabs",
+    .checks = kChecks,
+    .commands = kCommands,
+    .sends = kSends,
+    .nudge = nudge,
+    .driverStep = driverStep,
+};
 
 }  // namespace ambervane_editor::code_tabs_tool

@@ -3,7 +3,7 @@
 // font, and the operations on open scripts by path: saving, reloading,
 // reading and changing them. The State keeps only the paths (s.code.tabs)
 // and which one is shown; the two are matched by path (the tabs as the
-// State sees them: editor/store/code_tabs.h).
+// State sees them: editor/code_tabs/update/code_tabs.h).
 #pragma once
 
 #include <cstdint>

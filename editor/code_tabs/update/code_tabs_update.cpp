@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "editor/project/project_paths.h"
-#include "editor/store/code_tabs.h"
+#include "editor/code_tabs/update/code_tabs.h"
 #include "editor/store/console_log.h"
 #include "editor/store/tool_handlers.h"
 #include "editor/store/tool_updates.h"

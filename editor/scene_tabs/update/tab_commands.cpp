@@ -8,9 +8,9 @@
 
 #include "editor/project/modified_mark.h"
 #include "editor/session/scene_tabs.h"
-#include "editor/store/code_tabs.h"
 #include "editor/store/browser_rows.h"
 #include "editor/store/console_log.h"
+#include "editor/store/open_scripts.h"
 #include "editor/store/scene_queries.h"
 #include "editor/store/tool_handlers.h"
 #include "editor/viewport/viewport_math.h"
@@ -86,25 +86,27 @@ Command sceneTabCommand(State& s, const Tab_Command& m) {
 // them: keeping them is what it is for).
 void closeCodeTabs(State& s, TabCommand op, int64_t index) {
   int64_t kept = 0;
-  for (int64_t i = int64_t(s.code.tabs.size()) - 1; i >= 0; --i) {
+  const std::vector<std::string> paths = Scripts_OpenPaths(s);
+  for (int64_t i = int64_t(paths.size()) - 1; i >= 0; --i) {
     if (!closeNames(op, i, index)) continue;
-    if (CodeHost_PathDirty(s.code.tabs[size_t(i)].path)) {
+    if (Scripts_Modified(paths[size_t(i)])) {
       ++kept;
       continue;
     }
-    CodeTabs_Close(s, i);
+    Scripts_Close(s, i);
   }
   if (op != TabCommand::Close_Saved) logKept(s, kept, "tab");
 }
 
 Command codeTabCommand(State& s, const Tab_Command& m) {
-  if (m.index < 0 || m.index >= int64_t(s.code.tabs.size())) return {};
+  const std::vector<std::string> paths = Scripts_OpenPaths(s);
+  if (m.index < 0 || m.index >= int64_t(paths.size())) return {};
   switch (m.op) {
-    case TabCommand::Close: return orvel::cmd_msg(Msg_Make(Code_Tab_Close_Requested{m.index}));
-    case TabCommand::Show_In_Browser: Browser_RevealPath(s, s.code.tabs[size_t(m.index)].path); return {};
+    case TabCommand::Close: return Scripts_RequestClose(m.index);
+    case TabCommand::Show_In_Browser: Browser_RevealPath(s, paths[size_t(m.index)]); return {};
     case TabCommand::Save: {
-      const std::string path = s.code.tabs[size_t(m.index)].path;
-      if (CodeHost_PathDirty(path)) CodeTabs_Save(s, path);
+      const std::string& path = paths[size_t(m.index)];
+      if (Scripts_Modified(path)) Scripts_Save(s, path);
       return {};
     }
     case TabCommand::Close_Others:

@@ -3,6 +3,7 @@
 #include "editor/scene_tabs/view/tab_menus.h"
 
 #include "editor/project/project_save.h"
+#include "editor/store/open_scripts.h"
 #include "editor/store/scene_queries.h"
 #include "editor/store/state.h"
 
@@ -42,9 +43,10 @@ void ContextMenu_SceneTabItems(const State& s, const Ctx_Scene_Tab& t, std::vect
 }
 
 void ContextMenu_CodeTabItems(const State& s, const Ctx_Code_Tab& t, std::vector<Item>& out) {
-  const int64_t i = t.tab, n = int64_t(s.code.tabs.size());
+  const std::vector<std::string> paths = Scripts_OpenPaths(s);
+  const int64_t i = t.tab, n = int64_t(paths.size());
   if (i < 0 || i >= n) return;
-  const std::string& path = s.code.tabs[size_t(i)].path;
+  const std::string& path = paths[size_t(i)];
   out.push_back(msgItem("Save", tabCommand(TabCommand::Save, i, true)));
   out.push_back(msgItem("Show in Browser", tabCommand(TabCommand::Show_In_Browser, i, true)));
   out.push_back(msgItem("Open in External Editor", Msg_Make(Script_Open_External{path})));

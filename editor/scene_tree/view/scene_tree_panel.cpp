@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "editor/store/kind_style.h"
+#include "editor/store/open_scripts.h"
 #include "editor/store/selection.h"
 #include "editor/main_view/keymap_shortcuts.h"
 #include "editor/main_view/panel_chrome.h"
@@ -96,7 +97,7 @@ Pointer locate(const Ctx_Base* ctx, float rowHeight, int64_t n) {
 // A started drag over the body of the code tab in front (where its text is
 // shown): the drop would write a field for the node into that script.
 bool overCodeEditor(const State& s, const Ctx_Base* ctx, orvel::Vec2 m) {
-  if (!s.tree.drag.active || s.code.active < 1 || s.code.active > int64_t(s.code.tabs.size())) return false;
+  if (!s.tree.drag.active || !Scripts_Shown(s)) return false;
   const Widget_State* code = stateOf(*ctx->widgets, kCodeTabBodyKey);
   return code && code->last_rect.w > 0 && inRect(code->last_rect, m);
 }

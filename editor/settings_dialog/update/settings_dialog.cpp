@@ -10,8 +10,8 @@
 #include <cmath>
 
 #include "editor/store/audio_preview.h"
-#include "editor/store/code_tabs.h"
 #include "editor/store/console_log.h"
+#include "editor/store/open_scripts.h"
 #include "editor/store/tool_handlers.h"
 #include "editor/store/tool_updates.h"
 #include "orvel/core/types.h"
@@ -130,8 +130,8 @@ Command applied(State& s, bool close) {
                 ", which had changed since the editor read it: its other changes are kept there");
   else
     logLine(s, LogLevel::Info, "Saved settings to " + s.settingsPath);
-  // A new language-server path takes effect in the open code tabs at once.
-  if (before.ols_path.view() != s.settings.ols_path.view()) CodeTabs_RestartLanguageServer(s);
+  // The open scripts follow (a new language-server path takes effect at once).
+  Scripts_SettingsApplied(s, before);
   Command out = Settings_LiveTheme(s.settings);
   // The tabs the tools fill apply what they hold too.
   for (const ToolUpdate* tool : Tool_Updates()) {

@@ -15,7 +15,7 @@
 #include "editor/build_run/toolchain.h"
 #include "editor/shell/startup.h"
 #include "code_editor/lsp/navigation.h"
-#include "editor/store/code_tabs.h"
+#include "editor/code_tabs/update/code_tabs.h"
 #include "editor/store/script_fields.h"
 #include "support/editor/core_fixture.h"
 

@@ -8,7 +8,7 @@
 
 #include "editor/inspector/node_events.h"
 #include "editor/project/script_files.h"
-#include "editor/store/code_tabs.h"
+#include "editor/code_tabs/update/code_tabs.h"
 #include "support/editor/core_fixture.h"
 
 using namespace core_test;

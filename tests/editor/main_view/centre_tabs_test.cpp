@@ -13,6 +13,7 @@
 #include "editor/main_view/h_scroll.h"
 #include "editor/main_view/keymap_shortcuts.h"
 #include "editor/main_view/status_bar.h"
+#include "editor/code_tabs/view/code_tab_text.h"
 #include "editor/main_view/viewport_view.h"
 #include "editor/main_view/workspace_layout.h"
 #include "editor/project/component_edit.h"

@@ -11,7 +11,7 @@
 #include "code_editor/editor.h"
 #include "editor/main_view/keymap_shortcuts.h"
 #include "editor/main_view/viewport_view.h"
-#include "editor/store/code_tabs.h"
+#include "editor/code_tabs/update/code_tabs.h"
 #include "main_view_fixture.h"
 #include "support/files.h"
 #include "support/us_keys.h"

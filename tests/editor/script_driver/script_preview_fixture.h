@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "editor/script_driver/script_driver.h"
-#include "editor/code_tabs/model/code_host.h"
+#include "editor/viewport/preview.h"
 #include "support/editor/preview_fixture.h"
 
 namespace preview_test {
@@ -14,10 +14,10 @@ class ScriptPreviewTest : public PreviewTest {
  protected:
   void SetUp() override {
     PreviewTest::SetUp();
-    codeHost.scriptDriven = true;  // the preview logs what it draws for scripts only
+    Preview_LogDrawnTexts(true);  // the preview logs what it draws for scripts only
   }
   void TearDown() override {
-    codeHost.scriptDriven = false;
+    Preview_LogDrawnTexts(false);
     PreviewTest::TearDown();
   }
   // The value the check "NAME ARGUMENTS" read and whether it matched.

@@ -56,7 +56,7 @@ TEST_F(ViewportTextCheck, ATextHeldButNotDrawnFails) {
     EXPECT_EQ(matched, c.matched);
   }
   // Without a script the preview keeps no log.
-  codeHost.scriptDriven = false;
+  Preview_LogDrawnTexts(false);
   scene().nodes.mut()[0].position = {6, 6};
   ASSERT_TRUE(render().ok);
   EXPECT_TRUE(preview.drawnTexts.texts.empty());

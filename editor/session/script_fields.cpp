@@ -1,10 +1,11 @@
-// Fields written into the script open in a code tab.
+// Fields written into the script open in a code tab, through the open
+// scripts' record (store/open_scripts.h), on the tools floor.
 #include "editor/store/script_fields.h"
 
 #include "editor/project/node_ops.h"
 #include "editor/project/node_scripts.h"
 #include "editor/project/script_struct.h"
-#include "editor/code_tabs/model/code_host.h"
+#include "editor/store/open_scripts.h"
 #include "editor/store/selection.h"
 #include "engine/records/enum_names.h"
 
@@ -28,18 +29,19 @@ int64_t runningNode(const State& s, const SceneDef& scene, std::string_view stru
 bool CodeTab_InsertField(const std::string& path, std::string_view text, int64_t closeLine, std::string_view piece,
                          int64_t caretLine) {
   CommaPlace comma = Struct_MissingComma(text, closeLine);
-  if (comma.needed) CodeEditor_InsertAt(path, comma.line, comma.column, ",");
-  if (!CodeEditor_InsertAt(path, closeLine, 0, piece)) return false;
-  CodeEditor_GotoLine(path, caretLine, 0);
+  if (comma.needed) Scripts_InsertAt(path, comma.line, comma.column, ",");
+  if (!Scripts_InsertAt(path, closeLine, 0, piece)) return false;
+  Scripts_GotoLine(path, caretLine, 0);
   return true;
 }
 
 NodeFieldResult NodeField_Insert(const State& s, int64_t node) {
-  if (s.code.active < 1 || s.code.active > int64_t(s.code.tabs.size())) return {false, "No script is shown"};
+  const std::string* shown = Scripts_Shown(s);
+  if (!shown) return {false, "No script is shown"};
   const SceneDef* scene = State_CurrentScene(s);
   if (!scene || node < 0 || node >= int64_t(scene->nodes.size())) return {false, "No node"};
-  const std::string& path = s.code.tabs[size_t(s.code.active - 1)].path;
-  std::optional<std::string> text = CodeEditor_Text(path);
+  const std::string& path = *shown;
+  std::optional<std::string> text = Scripts_Text(path);
   ScriptStruct st = text ? NodeField_FindStruct(*text, "") : ScriptStruct{};
   if (!st.found) return {false, path + " has no script struct (a struct with `using script: e.Script`)"};
   const NodeDef& dropped = scene->nodes[size_t(node)];

@@ -1,7 +1,7 @@
 // Opening, showing, closing and saving the code tabs of the State with
 // their editors in the host, and the language server the tabs share: one
 // server for all tabs, held by one tab's editor at a time.
-#include "editor/store/code_tabs.h"
+#include "editor/code_tabs/update/code_tabs.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -245,15 +245,15 @@ bool CodeTabs_AnyDirty(const State& s) {
   return false;
 }
 
-ChangeMark State_ChangeMark(const State& s) {
-  ChangeMark m{s.editVersion, s.changedOutsideHistory, 0};
+int64_t CodeTabs_Version(const State& s) {
+  int64_t v = 0;
   // A text's version grows with every change; a tab opened or closed counts
   // too.
   for (const CodeTab& t : s.code.tabs) {
     const CodeHostTab* tab = CodeHost_Find(t.path);
-    m.code += 1 + (tab ? tab->editor.buffer.version : 0);
+    v += 1 + (tab ? tab->editor.buffer.version : 0);
   }
-  return m;
+  return v;
 }
 
 bool CodeTabs_Save(State& s, const std::string& path) {

@@ -31,8 +31,9 @@ void CodeTabs_RestartLanguageServer(State& s);
 // Closes every tab without asking (after the unsaved-changes prompt).
 void CodeTabs_CloseAll(State& s);
 bool CodeTabs_AnyDirty(const State& s);
-// Where the unsaved changes stand (the code tabs' texts included).
-ChangeMark State_ChangeMark(const State& s);
+// Grows with every change of a tab's text and with every tab opened or
+// closed (the code tabs' part of the unsaved changes' mark).
+int64_t CodeTabs_Version(const State& s);
 
 // Saves one tab of the project and says so in the console; false when it
 // failed. A file whose project path a link takes outside the project folder
