@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "editor/main_view/keymap_shortcuts.h"
+#include "editor/main_view/tool_views.h"
 #include "editor/store/tool_updates.h"
 #include "editor/store/selection.h"
 #include "editor/store/state.h"
@@ -195,7 +196,8 @@ void ContextMenu_ViewportItems(const State& s, const Ctx_Viewport& t, std::vecto
                            checkedAction(s, "Lighting", Action::Toggle_Lighting, !v.unlit),
                            checkedAction(s, "Animations", Action::Toggle_Animation, v.animate),
                            checkedAction(s, "Guides", Action::Toggle_Guides, !v.guidesHidden)}));
-  out.push_back(msgItem("Grid Settings...", Msg_Make(Open_Grid_Settings{})));
+  if (const ToolMenuBarItem* grid = Tool_MenuBarItem("Grid Settings..."))
+    out.push_back(msgItem(grid->label, grid->make()));
   if (scene && !scene->guides.empty()) out.push_back(msgItem("Remove All Guides", Msg_Make(Guides_Cleared{})));
   if (std::vector<Item> align = alignRows(s); !align.empty()) {
     out.push_back(separator());

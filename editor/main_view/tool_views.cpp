@@ -65,6 +65,13 @@ std::string Tool_ViewportAnimation(const State& s) {
   return {};
 }
 
+const ToolMenuBarItem* Tool_MenuBarItem(std::string_view label) {
+  for (const ToolView* tool : Tool_Views())
+    for (const ToolMenuBarItem& item : tool->menuBarItems)
+      if (item.label == label) return &item;
+  return nullptr;
+}
+
 bool Tool_ImageTilemaps(const State& s, std::string_view path) {
   return std::ranges::any_of(Tool_Views(),
                              [&](const ToolView* v) { return v->imageTilemaps && v->imageTilemaps(s, path); });

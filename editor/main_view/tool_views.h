@@ -180,5 +180,8 @@ std::vector<const ToolNewAsset*> Tool_NewAssets();
 std::string Tool_ViewportAnimation(const State& s);
 // Whether any tool's imageTilemaps finds tilemap layers in `path`.
 bool Tool_ImageTilemaps(const State& s, std::string_view path);
+// The tools' menu-bar item labelled `label` (the viewport's menu shows some
+// of them too), null when no tool gives one.
+const ToolMenuBarItem* Tool_MenuBarItem(std::string_view label);
 
 }  // namespace ambervane_editor

@@ -49,6 +49,11 @@ Command Tool_ContextCommand(State& s, const Msg& m) {
   return out;
 }
 
+void Tool_ShowSettings(State& s, ProjectSettingsTab page) {
+  for (const ToolUpdate* tool : Tool_Updates())
+    if (tool->showSettings && tool->showSettings(s, page)) return;
+}
+
 Command Tool_PlayGame(State& s, std::string_view scene) {
   for (const ToolUpdate* tool : Tool_Updates())
     if (tool->game) return tool->game->play(s, scene);

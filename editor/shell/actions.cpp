@@ -14,7 +14,6 @@
 #include "editor/session/history.h"
 #include "editor/session/scene_actions.h"
 #include "editor/session/scene_tabs.h"
-#include "editor/project_settings/update/project_settings_work.h"
 #include "editor/store/selection.h"
 #include "editor/session/session.h"
 #include "editor/store/tool_handlers.h"
@@ -206,7 +205,7 @@ Command Export_Start(State& s, ExportTargetSet targets, bool destinationsConfirm
   }
   if (targets == 0) {
     logLine(s, LogLevel::Warning, "No export targets are enabled: choose some in Project Settings > Export");
-    ProjectSettings_Open(s, ProjectSettingsTab::Export);
+    Tool_ShowSettings(s, ProjectSettingsTab::Export);
     return {};
   }
   // A folder outside the project is written only once the user said so:

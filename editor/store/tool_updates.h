@@ -193,6 +193,10 @@ struct ToolUpdate {
   // the editor reads and writes by path (store/open_scripts.h). Null: it
   // holds none.
   const ToolScripts* scripts = nullptr;
+  // Opens the project's settings on the page named (the export targets,
+  // when an export has none enabled): true when the tool shows them. Null:
+  // it keeps no settings.
+  bool (*showSettings)(State& s, ProjectSettingsTab page) = nullptr;
 };
 
 // Runs every tool's projectOpened, projectSaved, makeDerived, or shutdown,
@@ -222,6 +226,9 @@ std::string Tool_AnimatableFile(std::string_view folder, const NodeDef& n);
 // Hands a context-menu message to the tools in turn, the first taker
 // winning: what it delivers next (nothing when none took it).
 Command Tool_ContextCommand(State& s, const Msg& m);
+// Opens the project's settings on `page` through the first tool that keeps
+// them.
+void Tool_ShowSettings(State& s, ProjectSettingsTab page);
 
 // The pose of the first tool that shows one in the viewport's preview now:
 // true with it in `out`.

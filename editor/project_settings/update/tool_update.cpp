@@ -66,6 +66,11 @@ bool props(State& s, const PropTarget& t, Props** out) {
 
 constexpr ToolFields kFields{.numberMsg = numberMsg, .props = props};
 
+bool showSettings(State& s, ProjectSettingsTab page) {
+  ProjectSettings_Open(s, page);
+  return true;
+}
+
 }  // namespace
 
 extern const ToolUpdate kToolUpdate;
@@ -74,6 +79,7 @@ constinit const ToolUpdate kToolUpdate{
     .action = action,
     .settingsTab = &kSettingsTab,
     .fields = &kFields,
+    .showSettings = showSettings,
 };
 
 }  // namespace ambervane_editor::project_settings_tool
