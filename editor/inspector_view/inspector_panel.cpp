@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <variant>
 
 #include "editor/store/kind_style.h"
 #include "editor/store/selection.h"
@@ -95,23 +96,67 @@ View Inspector_CommonRows(Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64
   return col(std::span<const View>(rows), th.spacing_sm, 0, 0, 0, Main_Align::Start, Cross_Align::Stretch);
 }
 
-const ToolInspector* Inspector_ChosenTool(const State& s) {
+namespace {
+
+// The first tool whose own inspector is chosen by its own selection, the
+// tools in name order, those asked after the others last.
+const ToolInspector* firstChosenTool(const State& s) {
   for (bool after : {false, true})
     for (const ToolInspector* t : Tool_Inspectors())
       if (t->chosen && t->chosenAfterTools == after && t->chosen(s)) return t;
   return nullptr;
 }
 
-InspectorChoice Inspector_Choose(const State& s) {
+// The tool whose own thing is the subject, while its selection still names it.
+const ToolInspector* subjectTool(const State& s, const ToolSubject& subject) {
+  for (const ToolInspector* t : Tool_Inspectors())
+    if (t->subjectKey && subject.tool == t->subjectKey) return t->chosen && t->chosen(s) ? t : nullptr;
+  return nullptr;
+}
+
+bool names(int64_t i, size_t n) { return i >= 0 && i < int64_t(n); }
+
+InspectorChoice nodeOrNone(const State& s) {
+  const SceneDef* scene = State_CurrentScene(s);
+  return scene && names(s.primaryNode, scene->nodes.size()) ? InspectorChoice::Node : InspectorChoice::None;
+}
+
+// The editors' selections in their fixed order, for a state no choice went
+// through yet.
+InspectorChoice fixedOrder(const State& s) {
   const Project& p = s.project;
-  auto names = [](int64_t i, size_t n) { return i >= 0 && i < int64_t(n); };
   if (names(s.theme.selection, p.themes.size())) return InspectorChoice::Theme;
-  if (Inspector_ChosenTool(s)) return InspectorChoice::Tool;
+  if (firstChosenTool(s)) return InspectorChoice::Tool;
   if (names(s.material.selection, p.materials.size())) return InspectorChoice::Material;
   if (names(s.dataEdit.selection, p.data.size())) return InspectorChoice::Data;
-  const SceneDef* scene = State_CurrentScene(s);
-  if (scene && names(s.primaryNode, scene->nodes.size())) return InspectorChoice::Node;
-  return InspectorChoice::None;
+  return nodeOrNone(s);
+}
+
+}  // namespace
+
+const ToolInspector* Inspector_ChosenTool(const State& s) {
+  if (std::holds_alternative<UnchosenSubject>(s.inspectorSubject)) return firstChosenTool(s);
+  const ToolSubject* t = std::get_if<ToolSubject>(&s.inspectorSubject);
+  return t ? subjectTool(s, *t) : nullptr;
+}
+
+InspectorChoice Inspector_Choose(const State& s) {
+  const Project& p = s.project;
+  const InspectorSubject& subject = s.inspectorSubject;
+  // A resource's subject shows while its editor still has that one open.
+  auto resource = [&](int64_t index, int64_t selected, size_t n, InspectorChoice c) {
+    return index == selected && names(index, n) ? c : nodeOrNone(s);
+  };
+  if (std::holds_alternative<UnchosenSubject>(subject)) return fixedOrder(s);
+  if (const auto* t = std::get_if<ThemeSubject>(&subject))
+    return resource(t->index, s.theme.selection, p.themes.size(), InspectorChoice::Theme);
+  if (const auto* m = std::get_if<MaterialSubject>(&subject))
+    return resource(m->index, s.material.selection, p.materials.size(), InspectorChoice::Material);
+  if (const auto* d = std::get_if<DataSubject>(&subject))
+    return resource(d->index, s.dataEdit.selection, p.data.size(), InspectorChoice::Data);
+  if (const auto* t = std::get_if<ToolSubject>(&subject))
+    return subjectTool(s, *t) ? InspectorChoice::Tool : nodeOrNone(s);
+  return nodeOrNone(s);
 }
 
 namespace {

@@ -21,13 +21,15 @@ struct ToolInspector;
 orvel::View Inspector_CommonRows(orvel::Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64_t index,
                                  const InspectorWidths& w);
 
-// Which inspector the panel shows, first match wins: a tool's own (the
-// Mixer's bus effects, the edited atlas) is the record Inspector_ChosenTool
-// gives.
+// Which inspector the panel shows: the one of the state's inspector
+// subject (the last thing chosen) while its editor's selection still names
+// it, else the primary node; a tool's own (the Mixer's bus effects, the
+// edited atlas) is the record Inspector_ChosenTool gives.
 enum class InspectorChoice { Theme, Tool, Material, Data, Node, None };
 InspectorChoice Inspector_Choose(const State& s);
-// The first tool whose own inspector is chosen (tool_inspectors.h), or null:
-// the tools in name order, those asked after the others last.
+// The tool whose own inspector shows (tool_inspectors.h), or null. Before
+// any choice, the first whose selection is set: the tools in name order,
+// those asked after the others last.
 const ToolInspector* Inspector_ChosenTool(const State& s);
 
 // The panel's body for a sidebar `width` wide: the chosen inspector in the

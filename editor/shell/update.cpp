@@ -33,6 +33,18 @@ bool choosesBrowserRow(const State& s, const Msg& m) {
 // viewport: the node counts as chosen even when it was the current one.
 bool choosesNode(const Msg& m) { return Msg_Get<Node_Selected>(m) || Msg_Get<Node_Picked>(m); }
 
+// What the inspector shows for the browser row just chosen, `asset` when
+// it is one: the editor that opened it, or the node.
+InspectorSubject browserSubject(const State& s, const AssetDef* asset) {
+  switch (asset ? asset->kind : AssetKind::Image) {
+    case AssetKind::Theme: return ThemeSubject{s.theme.selection};
+    case AssetKind::Data: return DataSubject{s.dataEdit.selection};
+    case AssetKind::PhysicsMaterial: return MaterialSubject{s.material.selection};
+    case AssetKind::Atlas: return ToolSubject{"animation", -1, asset->path};
+    default: return NodeSubject{};
+  }
+}
+
 // Keeps the resource editors pointed at things that exist after the
 // message, and then each tool its own state (its selectionMoved and
 // afterMessage hooks).
@@ -74,6 +86,14 @@ void followUps(State& s, int64_t inPrimary, const BrowserSelection& inBrowser, b
        !(asset && asset->kind == AssetKind::Atlas)) ||
       primaryMoved)
     s.atlas.path.clear();
+  // The last thing chosen is what the inspector shows: a node, or an asset,
+  // scene or script row (a theme, material, data resource or atlas in its
+  // editor, another row's the node's); a folder row changes nothing.
+  if (primaryMoved)
+    s.inspectorSubject = NodeSubject{};
+  else if (browserChosen && s.browser.selected.kind != BrowserRowKind::None &&
+           s.browser.selected.kind != BrowserRowKind::Folder)
+    s.inspectorSubject = browserSubject(s, asset);
   const SelectionMoved moved{browserChosen, asset, primaryMoved};
   for (const ToolUpdate* tool : Tool_Updates())
     if (tool->selectionMoved) tool->selectionMoved(s, moved);

@@ -26,6 +26,7 @@
 #include "editor/settings_dialog/state.h"
 #include "editor/shader/state.h"
 #include "editor/store/history_records.h"
+#include "editor/store/inspector_subject.h"
 #include "editor/tiles/state.h"
 #include "editor/timeline/state.h"
 #include "editor/values/msg_types.h"
@@ -333,6 +334,8 @@ struct State {
   int64_t primaryNode = -1;
   std::vector<int64_t> selection;
   bool selectionTouched = false;
+  // What the inspector shows: the last thing chosen.
+  InspectorSubject inspectorSubject;
 
   Settings settings;
   std::string settingsPath;

@@ -46,6 +46,7 @@ constinit const ToolInspector kToolInspector{
     .kindRows = kindRows,
     .closingRows = closingRows,
     .chosenAfterTools = true,
+    .subjectKey = "animation",
 };
 
 }  // namespace ambervane_editor::animation_tool

@@ -29,6 +29,7 @@ bool effectIndex(const BusDef& b, int64_t i) { return i >= 0 && i < std::min<int
 
 void opened(State& s, int64_t bus) {
   s.mixer.bus = bus;
+  s.inspectorSubject = ToolSubject{"mixer", bus, {}};
   s.primaryNode = -1;
   s.selection.clear();
   s.dataEdit.selection = -1;

@@ -27,6 +27,7 @@ constinit const ToolInspector kToolInspector{
     .inspector = busInspector,
     .kinds = kKinds,
     .kindRows = audioInspectorRows,
+    .subjectKey = "mixer",
 };
 
 }  // namespace ambervane_editor::mixer_tool
