@@ -126,7 +126,7 @@ AMBERVANE_MSG_FAMILIES(AMBERVANE_MSG_FAMILY_TRAITS_)
 #undef AMBERVANE_MSG_FAMILY_TRAITS_
 #undef AMBERVANE_MSG_TRAITS_
 
-// The tag of a message record, by name: kTagOf<Code_Tick>.
+// The tag of a message record, by name: kTagOf<Frame_Requested>.
 template <class T>
 inline constexpr uint16_t kTagOf = MsgTraits<T>::kTag;
 

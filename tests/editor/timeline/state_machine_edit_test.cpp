@@ -19,13 +19,7 @@ using namespace core_test;
 
 // Sprite (AnimatedSprite) ─ Brain (StateMachine: one state "idle"), selected.
 State rig() {
-  State s = makeState(1);
-  SceneDef& sc = s.project.scenes[0];
-  sc.nodes.mut().clear();
-  int64_t sprite = Scene_InsertNode(sc, "Sprite", K::AnimatedSprite, -1);
-  int64_t brain = Scene_InsertNode(sc, "Brain", K::StateMachine, sprite);
-  s.primaryNode = brain;
-  s.selection = {brain};
+  State s = machineUnderSprite();
   send(s, SM_View{SMViewOp::Select_State, -1, {}});
   return s;
 }

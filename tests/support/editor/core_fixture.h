@@ -13,6 +13,7 @@
 #include "editor/store/msg.h"
 #include "editor/store/update.h"
 #include "editor/project/node_list.h"
+#include "editor/project/node_ops.h"
 #include "support/files.h"
 #include "support/run.h"
 
@@ -51,6 +52,19 @@ inline State withPrimaryKind(K kind) {
   return s;
 }
 inline const NodeDef& firstNode(const State& s) { return s.project.scenes[0].nodes[0]; }
+
+// A state of one scene, Sprite (AnimatedSprite) ─ Brain (StateMachine), with
+// Brain the primary and only selected node.
+inline State machineUnderSprite() {
+  State s = makeState(1);
+  SceneDef& sc = s.project.scenes[0];
+  sc.nodes.mut().clear();
+  int64_t sprite = Scene_InsertNode(sc, "Sprite", K::AnimatedSprite, -1);
+  int64_t brain = Scene_InsertNode(sc, "Brain", K::StateMachine, sprite);
+  s.primaryNode = brain;
+  s.selection = {brain};
+  return s;
+}
 
 template <class T>
 Command send(State& s, T payload) {
