@@ -40,7 +40,6 @@ InspectorSubject browserSubject(const State& s, const AssetDef* asset) {
     case AssetKind::Theme: return ThemeSubject{s.theme.selection};
     case AssetKind::Data: return DataSubject{s.dataEdit.selection};
     case AssetKind::PhysicsMaterial: return MaterialSubject{s.material.selection};
-    case AssetKind::Atlas: return ToolSubject{"animation", -1, asset->path};
     default: return NodeSubject{};
   }
 }
@@ -80,15 +79,10 @@ void followUps(State& s, int64_t inPrimary, const BrowserSelection& inBrowser, b
   byPath(s.dataEdit.selection, AssetKind::Data, s.project.data, false);
   byPath(s.theme.selection, AssetKind::Theme, s.project.themes, false);
   byPath(s.material.selection, AssetKind::PhysicsMaterial, s.project.materials, true);
-  // The edited atlas is kept by its path; one that is gone hides the section.
-  if (browserChosen && asset && asset->kind == AssetKind::Atlas) s.atlas.path = asset->path;
-  if ((browserChosen && s.browser.selected.kind != BrowserRowKind::None &&
-       !(asset && asset->kind == AssetKind::Atlas)) ||
-      primaryMoved)
-    s.atlas.path.clear();
   // The last thing chosen is what the inspector shows: a node, or an asset,
-  // scene or script row (a theme, material, data resource or atlas in its
-  // editor, another row's the node's); a folder row changes nothing.
+  // scene or script row (a theme, material or data resource in its editor,
+  // another row's the node's, unless its tool takes it in selectionMoved);
+  // a folder row changes nothing.
   if (primaryMoved)
     s.inspectorSubject = NodeSubject{};
   else if (browserChosen && s.browser.selected.kind != BrowserRowKind::None &&

@@ -1,9 +1,10 @@
-// The Animation tool's bottom tab (showing it starts nothing), the menu of
-// the strip's frames, the atlas packings a project's files wait for, the
-// packing of an atlas that left the project, the packings an export's file
-// step held, the Aseprite file a Sprite can be animated from, the tool's
-// number fields (an animation's fields, an atlas's padding), and the name
-// being typed in the tab, which a node's change of animations ends.
+// The Animation tool's bottom tab (showing it starts nothing), the atlas it
+// edits as the browser's choice moves, the menu of the strip's frames, the
+// atlas packings a project's files wait for, the packing of an atlas that
+// left the project, the packings an export's file step held, the Aseprite
+// file a Sprite can be animated from, the tool's number fields (an
+// animation's fields, an atlas's padding), and the name being typed in the
+// tab, which a node's change of animations ends.
 #include <utility>
 
 #include "editor/animation/model/aseprite_files.h"
@@ -57,12 +58,26 @@ void aroundMessage(State& s, const Msg& m, ToolMessageStep step) {
   if (newSet) s.anim.nameText.clear();
 }
 
+// The edited atlas follows the browser, kept by its path (one that is gone
+// hides the section): its row chosen opens it in the inspector, another row
+// or a node chosen closes it.
+void followSelection(State& s, const SelectionMoved& m) {
+  const bool atlasRow = m.asset && m.asset->kind == AssetKind::Atlas;
+  if (m.browserChosen && atlasRow) {
+    s.atlas.path = m.asset->path;
+    if (!m.primaryMoved) s.inspectorSubject = ToolSubject{"animation", -1, m.asset->path};
+  }
+  if ((m.browserChosen && s.browser.selected.kind != BrowserRowKind::None && !atlasRow) || m.primaryMoved)
+    s.atlas.path.clear();
+}
+
 }  // namespace
 
 extern const ToolUpdate kToolUpdate;
 constinit const ToolUpdate kToolUpdate{
     .tab = BottomTab::Animation,
     .menuGraphs = kMenuGraphs,
+    .selectionMoved = followSelection,
     .finishWrites = AtlasEdit_FinishPackings,
     .assetRemoved = AtlasEdit_AtlasRemoved,
     .aroundMessage = aroundMessage,
