@@ -98,7 +98,7 @@ double secondsOf(const std::function<void()>& f) {
 int main() {
   const int kAssets = 10000;
   State s = benchState(kAssets);
-  s.browser.selected = BrowserSelection{BrowserRowKind::Asset, BrowserFolder::Images, 5000};
+  s.chosenItem = ProjectItem{ProjectItemKind::Asset, ProjectFolder::Images, 5000};
   Window w;
   const float middle = 26.0f * 5000;
   w.frame(s, middle);

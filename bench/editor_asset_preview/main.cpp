@@ -105,20 +105,20 @@ int main() {
   Window w;
   struct Kind {
     const char* name;
-    BrowserSelection sel;
+    ProjectItem sel;
   } kinds[] = {
-      {"image", {BrowserRowKind::Asset, BrowserFolder::Images, 0}},
-      {"sound", {BrowserRowKind::Asset, BrowserFolder::Audio, 1}},
-      {"font", {BrowserRowKind::Asset, BrowserFolder::Fonts, 2}},
-      {"translation", {BrowserRowKind::Asset, BrowserFolder::Translations, 3}},
-      {"component", {BrowserRowKind::Asset, BrowserFolder::Components, 4}},
-      {"data resource", {BrowserRowKind::Asset, BrowserFolder::Data, 5}},
-      {"script", {BrowserRowKind::Script, BrowserFolder::Scripts, 0}},
-      {"scene", {BrowserRowKind::Scene, BrowserFolder::Scenes, 0}},
+      {"image", {ProjectItemKind::Asset, ProjectFolder::Images, 0}},
+      {"sound", {ProjectItemKind::Asset, ProjectFolder::Audio, 1}},
+      {"font", {ProjectItemKind::Asset, ProjectFolder::Fonts, 2}},
+      {"translation", {ProjectItemKind::Asset, ProjectFolder::Translations, 3}},
+      {"component", {ProjectItemKind::Asset, ProjectFolder::Components, 4}},
+      {"data resource", {ProjectItemKind::Asset, ProjectFolder::Data, 5}},
+      {"script", {ProjectItemKind::Script, ProjectFolder::Scripts, 0}},
+      {"scene", {ProjectItemKind::Scene, ProjectFolder::Scenes, 0}},
       {"nothing", {}},
   };
   for (const Kind& k : kinds) {
-    s.browser.selected = k.sel;
+    s.chosenItem = k.sel;
     w.frame(s);  // the first frame reads and caches
     int64_t reads = Preview_ImageReads();
     double ms = msPer(200, [&] { w.frame(s); });
@@ -170,7 +170,7 @@ int main() {
   test_support::run_program(
       {"python3", test_support::source_path("tests/ui_scripts/one_colour_png.py"), "8192", "8192", d / "a/huge.png"});
   s.project.assets.push_back({"a/huge.png", AssetKind::Image});
-  s.browser.selected = {BrowserRowKind::Asset, BrowserFolder::Images, int64_t(s.project.assets.size()) - 1};
+  s.chosenItem = {ProjectItemKind::Asset, ProjectFolder::Images, int64_t(s.project.assets.size()) - 1};
   const auto loading = [] {
     const auto& t = Preview_Frame().texts;
     return std::find(t.begin(), t.end(), "Loading the picture...") != t.end();

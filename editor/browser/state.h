@@ -1,6 +1,6 @@
 // The project browser's part of the editor state (State::browser): its
-// folders, the selected row, the asset removal question, the asset drag and
-// the import running.
+// open folders, the search, the asset removal question, the asset drag and
+// the import running. The item it shows chosen is State::chosenItem.
 #pragma once
 
 #include <array>
@@ -10,40 +10,9 @@
 #include <vector>
 
 #include "editor/values/msg_types.h"
+#include "editor/values/project_items.h"
 
 namespace ambervane_editor {
-
-// The kinds of the project browser's rows (browser_rows.h).
-enum class BrowserRowKind : int64_t { None, Folder, Scene, Asset, Script };
-
-// In display order; the value is the index of the folder's expanded flag.
-enum class BrowserFolder : int64_t {
-  Scenes,
-  Scripts,
-  Images,
-  Audio,
-  Music,
-  Fonts,
-  Data,
-  Components,
-  Levels,
-  Translations,
-  Animations,
-  Themes,
-  Shaders,
-  Materials,
-  Atlases,
-  Dialogues
-};
-// The project browser's folders.
-inline constexpr int kBrowserFolderCount = int(BrowserFolder::Dialogues) + 1;
-
-struct BrowserSelection {
-  BrowserRowKind kind = BrowserRowKind::None;
-  BrowserFolder folder = BrowserFolder::Scenes;  // the row's folder
-  int64_t index = 0;
-  bool operator==(const BrowserSelection&) const = default;
-};
 
 // The Remove Asset question remembers the asset's path with its index: a
 // list changed meanwhile (a reload, a conversion) must never make the answer
@@ -73,18 +42,17 @@ struct ImportBatch {
   bool active() const { return next < files.size(); }
 };
 
-// The project browser: open folders, the selected row, the search, focus
-// the removal prompt, the asset being dragged and the import running.
+// The project browser: open folders, the search, focus, the removal
+// prompt, the asset being dragged and the import running.
 struct BrowserState {
-  std::array<bool, kBrowserFolderCount> expanded = [] {
-    std::array<bool, kBrowserFolderCount> a{};
+  std::array<bool, kProjectFolderCount> expanded = [] {
+    std::array<bool, kProjectFolderCount> a{};
     a.fill(true);
     a[3] = false;  // Audio
     a[4] = false;  // Music
     a[5] = false;  // Fonts
     return a;
   }();
-  BrowserSelection selected;
   std::string search;
   bool focused = false;
   AssetRemoveQuestion assetRemove;

@@ -46,8 +46,8 @@ void created(State& s, bool forSelected) {
     }
   }
   // The browser selects the new asset and the inspector shows the material.
-  s.browser.selected =
-      BrowserRow_Selection({BrowserRowKind::Asset, BrowserFolder::Materials, int64_t(s.project.assets.size()) - 1});
+  s.chosenItem =
+      BrowserRow_Selection({ProjectItemKind::Asset, ProjectFolder::Materials, int64_t(s.project.assets.size()) - 1});
   s.material.selection = index;
   s.primaryNode = -1;
 }

@@ -94,12 +94,11 @@ void newDataCreated(State& s) {
   }
   s.newData.open = false;
   ++s.changedOutsideHistory;
-  s.browser.expanded[size_t(BrowserFolder::Data)] = true;
+  s.browser.expanded[size_t(ProjectFolder::Data)] = true;
   s.dataEdit.selection = i;
   const DataDef& d = s.project.data[size_t(i)];
   for (size_t a = 0; a < s.project.assets.size(); ++a)
-    if (s.project.assets[a].path == d.path)
-      s.browser.selected = {BrowserRowKind::Asset, BrowserFolder::Data, int64_t(a)};
+    if (s.project.assets[a].path == d.path) s.chosenItem = {ProjectItemKind::Asset, ProjectFolder::Data, int64_t(a)};
   if (std::string p = Scripts_WriteAssetsFile(s.project); !p.empty()) logLine(s, LogLevel::Warning, p);
   logLine(s, LogLevel::Info, "Created " + d.path + " (" + d.type + ")");
 }

@@ -40,8 +40,8 @@ void created(State& s, bool forSelected) {
     }
   }
   // The browser selects the new asset and the inspector shows the theme.
-  s.browser.selected =
-      BrowserRow_Selection({BrowserRowKind::Asset, BrowserFolder::Themes, int64_t(s.project.assets.size()) - 1});
+  s.chosenItem =
+      BrowserRow_Selection({ProjectItemKind::Asset, ProjectFolder::Themes, int64_t(s.project.assets.size()) - 1});
   s.theme.selection = index;
   s.primaryNode = -1;
 }

@@ -46,18 +46,18 @@ void logItems(const State& s, const Ctx_Log& t, std::vector<Item>& out) {
 }
 
 // Where a browser heading's files live, relative to the project folder.
-std::string_view folderDirectory(BrowserFolder f) {
+std::string_view folderDirectory(ProjectFolder f) {
   switch (f) {
-    case BrowserFolder::Scenes: return "scenes";
-    case BrowserFolder::Scripts: return "scripts";
-    case BrowserFolder::Data: return "data";
-    case BrowserFolder::Components: return "components";
-    case BrowserFolder::Animations: return "animations";
-    case BrowserFolder::Themes: return "themes";
-    case BrowserFolder::Shaders: return "assets/shaders";
-    case BrowserFolder::Materials: return "materials";
-    case BrowserFolder::Atlases: return "atlases";
-    case BrowserFolder::Dialogues: return "dialogues";
+    case ProjectFolder::Scenes: return "scenes";
+    case ProjectFolder::Scripts: return "scripts";
+    case ProjectFolder::Data: return "data";
+    case ProjectFolder::Components: return "components";
+    case ProjectFolder::Animations: return "animations";
+    case ProjectFolder::Themes: return "themes";
+    case ProjectFolder::Shaders: return "assets/shaders";
+    case ProjectFolder::Materials: return "materials";
+    case ProjectFolder::Atlases: return "atlases";
+    case ProjectFolder::Dialogues: return "dialogues";
     default: return "assets";
   }
 }
@@ -65,7 +65,7 @@ std::string_view folderDirectory(BrowserFolder f) {
 Msg sceneAction(SceneOp op, int64_t scene) { return Msg_Make(Scene_Action{op, scene}); }
 
 // A folder row's own items, each group ended by a separator.
-void folderItems(const State& s, BrowserFolder f, std::vector<Item>& out) {
+void folderItems(const State& s, ProjectFolder f, std::vector<Item>& out) {
   for (const ToolNewAsset* n : Tool_NewAssets())
     if (n->folder == f) {
       out.push_back(msgItem(n->item, n->make()));
@@ -73,21 +73,21 @@ void folderItems(const State& s, BrowserFolder f, std::vector<Item>& out) {
       return;
     }
   switch (f) {
-    case BrowserFolder::Scenes:
+    case ProjectFolder::Scenes:
       out.push_back(msgItem("New Scene", sceneAction(SceneOp::New, -1)));
       out.push_back(actionItem(s, "Paste Scene", Action::Paste_Node, !s.sceneCopied));
       break;
-    case BrowserFolder::Scripts: out.push_back(actionItem(s, "Build Scripts", Action::Build_Scripts)); break;
-    case BrowserFolder::Data: out.push_back(msgItem("New Data Resource...", Msg_Make(New_Data_Opened{}))); break;
-    case BrowserFolder::Components: out.push_back(msgItem("New Component", Msg_Make(Component_New{}))); break;
-    case BrowserFolder::Themes: out.push_back(msgItem("New Theme", Msg_Make(Theme_Created{false}))); break;
-    case BrowserFolder::Materials: out.push_back(msgItem("New Material", Msg_Make(Material_Created{false}))); break;
+    case ProjectFolder::Scripts: out.push_back(actionItem(s, "Build Scripts", Action::Build_Scripts)); break;
+    case ProjectFolder::Data: out.push_back(msgItem("New Data Resource...", Msg_Make(New_Data_Opened{}))); break;
+    case ProjectFolder::Components: out.push_back(msgItem("New Component", Msg_Make(Component_New{}))); break;
+    case ProjectFolder::Themes: out.push_back(msgItem("New Theme", Msg_Make(Theme_Created{false}))); break;
+    case ProjectFolder::Materials: out.push_back(msgItem("New Material", Msg_Make(Material_Created{false}))); break;
     default: return;
   }
   out.push_back(separator());
 }
 
-void emptyItems(const State& s, const BrowserSelection& sel, std::vector<Item>& out) {
+void emptyItems(const State& s, const ProjectItem& sel, std::vector<Item>& out) {
   out.push_back(actionItem(s, "Import Asset...", Action::Import_Asset));
   std::vector<Item> made{
       msgItem("Scene", sceneAction(SceneOp::New, -1)), msgItem("Component", Msg_Make(Component_New{})),
@@ -99,11 +99,11 @@ void emptyItems(const State& s, const BrowserSelection& sel, std::vector<Item>& 
     made.insert(at, msgItem(n->name, n->make()));
   }
   out.push_back(submenuItem("New", std::move(made)));
-  bool scenesFolder = sel.kind == BrowserRowKind::Folder && sel.folder == BrowserFolder::Scenes;
+  bool scenesFolder = sel.kind == ProjectItemKind::Folder && sel.folder == ProjectFolder::Scenes;
   if (s.sceneCopied && !scenesFolder) out.push_back(actionItem(s, "Paste Scene", Action::Paste_Node));
   out.push_back(separator());
   // Nothing selected shows the project folder itself.
-  std::string_view dir = sel.kind == BrowserRowKind::Folder ? folderDirectory(sel.folder) : "";
+  std::string_view dir = sel.kind == ProjectItemKind::Folder ? folderDirectory(sel.folder) : "";
   out.push_back(msgItem("Show in File Manager", Msg_Make(File_Command{FileCommand::Show_In_Folder, std::string(dir)})));
 }
 
@@ -187,22 +187,22 @@ void scriptItems(const State& s, int64_t i, std::vector<Item>& out) {
 
 // The browser's selection decides; an index outside its list gives nothing.
 void browserItems(const State& s, std::vector<Item>& out) {
-  const BrowserSelection& sel = s.browser.selected;
+  const ProjectItem& sel = s.chosenItem;
   auto within = [](int64_t i, size_t n) { return i >= 0 && i < int64_t(n); };
   switch (sel.kind) {
-    case BrowserRowKind::None: emptyItems(s, sel, out); break;
-    case BrowserRowKind::Folder:
-      if (!within(int64_t(sel.folder), size_t(kBrowserFolderCount))) return;
+    case ProjectItemKind::None: emptyItems(s, sel, out); break;
+    case ProjectItemKind::Folder:
+      if (!within(int64_t(sel.folder), size_t(kProjectFolderCount))) return;
       folderItems(s, sel.folder, out);
       emptyItems(s, sel, out);
       break;
-    case BrowserRowKind::Scene:
+    case ProjectItemKind::Scene:
       if (within(sel.index, s.project.scenes.size())) sceneItems(s, sel.index, out);
       break;
-    case BrowserRowKind::Asset:
+    case ProjectItemKind::Asset:
       if (within(sel.index, s.project.assets.size())) assetItems(s, sel.index, out);
       break;
-    case BrowserRowKind::Script:
+    case ProjectItemKind::Script:
       if (within(sel.index, s.scriptFiles.size())) scriptItems(s, sel.index, out);
       break;
     default: break;

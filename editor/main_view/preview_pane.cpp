@@ -180,15 +180,15 @@ View Preview_SmallButton(Ctx<Msg>* ctx, std::string_view label, const Msg& msg, 
 }
 
 View Preview_Body(Ctx<Msg>* ctx, const State& s) {
-  const BrowserSelection& sel = s.browser.selected;
+  const ProjectItem& sel = s.chosenItem;
   switch (sel.kind) {
-    case BrowserRowKind::Scene:
+    case ProjectItemKind::Scene:
       if (sel.index >= 0 && sel.index < int64_t(s.project.scenes.size())) return scenePreview(ctx, s, sel.index);
       break;
-    case BrowserRowKind::Asset:
+    case ProjectItemKind::Asset:
       if (sel.index >= 0 && sel.index < int64_t(s.project.assets.size())) return assetBody(ctx, s, sel.index);
       break;
-    case BrowserRowKind::Script:
+    case ProjectItemKind::Script:
       if (sel.index >= 0 && sel.index < int64_t(s.scriptFiles.size()))
         return scriptInfoPreview(ctx, s, s.scriptFiles[size_t(sel.index)]);
       break;

@@ -51,7 +51,7 @@ struct ToolAsset {
 // (`item`), and the message that makes one.
 struct ToolNewAsset {
   std::string_view name, item, before;
-  BrowserFolder folder;
+  ProjectFolder folder;
   Msg (*make)();
 };
 

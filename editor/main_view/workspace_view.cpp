@@ -59,7 +59,7 @@ View leftColumnView(orvel::Ctx<Msg>* ctx, const State& s) {
       {panelButton(ctx, "import-asset", "\uf067", actionTip(s, "Import asset", Action::Import_Asset),
                    Msg_Make(Action_Msg{Action::Import_Asset}), false),
        panelButton(ctx, "remove-asset", "\uf1f8", "Remove asset", Msg_Make(Action_Msg{Action::Remove_Asset}),
-                   s.browser.selected.kind != BrowserRowKind::Asset)});
+                   s.chosenItem.kind != ProjectItemKind::Asset)});
   return col({header, line(th), flex(browserView(s, ctx))}, 0, 0, 0, 0, Main_Align::Start, Cross_Align::Stretch, th.bg);
 }
 

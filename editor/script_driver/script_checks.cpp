@@ -145,8 +145,8 @@ Outcome thumbnailHasColor(const CheckCtx& c) {
 // The kind of the asset the browser has selected, in lower case; "none"
 // for any other row.
 std::string previewKind(const State& s) {
-  const BrowserSelection& sel = s.browser.selected;
-  if (sel.kind != BrowserRowKind::Asset || sel.index < 0 || sel.index >= int64_t(s.project.assets.size()))
+  const ProjectItem& sel = s.chosenItem;
+  if (sel.kind != ProjectItemKind::Asset || sel.index < 0 || sel.index >= int64_t(s.project.assets.size()))
     return "none";
   std::string kind(AssetKind_Name(s.project.assets[size_t(sel.index)].kind));
   for (char& ch : kind) ch = char(std::tolower(static_cast<unsigned char>(ch)));

@@ -139,15 +139,15 @@ bool Script_SceneCheck(const State& s, std::string_view name, std::string_view e
     static constexpr const char* kFolders[] = {
         "Scenes", "Scripts",      "Images",     "Audio",  "Music",   "Fonts",     "Data",    "Components",
         "Levels", "Translations", "Animations", "Themes", "Shaders", "Materials", "Atlases", "Dialogues"};
-    const BrowserSelection& b = s.browser.selected;
+    const ProjectItem& b = s.chosenItem;
     auto in = [](int64_t i, size_t n) { return i >= 0 && i < int64_t(n); };
-    if (b.kind == BrowserRowKind::Folder && in(int64_t(b.folder), std::size(kFolders)))
+    if (b.kind == ProjectItemKind::Folder && in(int64_t(b.folder), std::size(kFolders)))
       *value = std::string("folder ") + kFolders[size_t(b.folder)];
-    else if (b.kind == BrowserRowKind::Scene && in(b.index, s.project.scenes.size()))
+    else if (b.kind == ProjectItemKind::Scene && in(b.index, s.project.scenes.size()))
       *value = "scene " + s.project.scenes[size_t(b.index)].name;
-    else if (b.kind == BrowserRowKind::Asset && in(b.index, s.project.assets.size()))
+    else if (b.kind == ProjectItemKind::Asset && in(b.index, s.project.assets.size()))
       *value = "asset " + s.project.assets[size_t(b.index)].path;
-    else if (b.kind == BrowserRowKind::Script && in(b.index, s.scriptFiles.size()))
+    else if (b.kind == ProjectItemKind::Script && in(b.index, s.scriptFiles.size()))
       *value = "script " + s.scriptFiles[size_t(b.index)];
     else
       *value = "none";

@@ -149,10 +149,10 @@ int64_t assetRow(const State& s, std::string_view path) {
   std::vector<BrowserRow> rows = BrowserRows(s);
   for (size_t i = 0; i < rows.size(); ++i) {
     const BrowserRow& r = rows[i];
-    if (r.kind == BrowserRowKind::Asset && r.index >= 0 && r.index < int64_t(s.project.assets.size()) &&
+    if (r.kind == ProjectItemKind::Asset && r.index >= 0 && r.index < int64_t(s.project.assets.size()) &&
         s.project.assets[size_t(r.index)].path == path)
       return int64_t(i);
-    if (r.kind == BrowserRowKind::Script && r.index >= 0 && r.index < int64_t(s.scriptFiles.size()) &&
+    if (r.kind == ProjectItemKind::Script && r.index >= 0 && r.index < int64_t(s.scriptFiles.size()) &&
         s.scriptFiles[size_t(r.index)] == path)
       return int64_t(i);
   }

@@ -32,8 +32,8 @@ void sceneInserted(State& s, int64_t at) {
 }
 
 void selectSceneRow(State& s, int64_t index) {
-  s.browser.selected = BrowserSelection{BrowserRowKind::Scene, BrowserFolder::Scenes, index};
-  s.browser.expanded[size_t(BrowserFolder::Scenes)] = true;
+  s.chosenItem = ProjectItem{ProjectItemKind::Scene, ProjectFolder::Scenes, index};
+  s.browser.expanded[size_t(ProjectFolder::Scenes)] = true;
 }
 
 // What makes no sense on a component scene (renaming it as a scene, playing
@@ -68,9 +68,8 @@ void copyComponent(State& s, const SceneDef& source, SceneOp op) {
   }
   ++s.changedOutsideHistory;
   const std::string& name = s.project.scenes[size_t(r.index)].name;
-  s.browser.selected =
-      BrowserSelection{BrowserRowKind::Asset, BrowserFolder::Components, int64_t(s.project.assets.size()) - 1};
-  s.browser.expanded[size_t(BrowserFolder::Components)] = true;
+  s.chosenItem = ProjectItem{ProjectItemKind::Asset, ProjectFolder::Components, int64_t(s.project.assets.size()) - 1};
+  s.browser.expanded[size_t(ProjectFolder::Components)] = true;
   if (op == SceneOp::Duplicate)
     logLine(s, LogLevel::Info, fmt::format("Duplicated {} as {}", from, name));
   else
@@ -182,7 +181,7 @@ bool deleteScene(State& s, int64_t index, bool cut) {
   }
   if (s.project.loadingScene == name) s.project.loadingScene.clear();
   int64_t buttons = menuButtonsTo(s.project, name);
-  s.browser.selected = BrowserSelection{};
+  s.chosenItem = ProjectItem{};
   if (s.currentScene > index) {
     s.currentScene--;
   } else if (s.currentScene == index) {

@@ -237,8 +237,8 @@ Command Export_Start(State& s, ExportTargetSet targets, bool destinationsConfirm
 
 bool Browser_RouteAction(const State& s, Action a, SceneOp* op, int64_t* index) {
   if (!s.browser.focused) return false;
-  const BrowserSelection& b = s.browser.selected;
-  bool sceneRow = b.kind == BrowserRowKind::Scene && b.index >= 0 && b.index < int64_t(s.project.scenes.size());
+  const ProjectItem& b = s.chosenItem;
+  bool sceneRow = b.kind == ProjectItemKind::Scene && b.index >= 0 && b.index < int64_t(s.project.scenes.size());
   switch (a) {
     case Action::Delete_Node: *op = SceneOp::Delete; break;
     case Action::Duplicate_Node: *op = SceneOp::Duplicate; break;
@@ -246,7 +246,7 @@ bool Browser_RouteAction(const State& s, Action a, SceneOp* op, int64_t* index) 
     case Action::Cut_Node: *op = SceneOp::Cut; break;
     case Action::Rename_Node: *op = SceneOp::Rename; break;
     case Action::Paste_Node:
-      if (!s.sceneCopied || !(b.kind == BrowserRowKind::None || b.kind == BrowserRowKind::Folder || sceneRow))
+      if (!s.sceneCopied || !(b.kind == ProjectItemKind::None || b.kind == ProjectItemKind::Folder || sceneRow))
         return false;
       *op = SceneOp::Paste;
       *index = sceneRow ? b.index : -1;
@@ -380,10 +380,10 @@ Command handleAction(State& s, Action a) {
       }
       return {};
     case A::Remove_Asset:
-      if (s.browser.selected.kind == BrowserRowKind::Asset && s.browser.selected.index >= 0 &&
-          s.browser.selected.index < int64_t(s.project.assets.size()))
-        s.browser.assetRemove = AssetRemoveQuestion{true, s.browser.selected.index,
-                                                    s.project.assets[size_t(s.browser.selected.index)].path};
+      if (s.chosenItem.kind == ProjectItemKind::Asset && s.chosenItem.index >= 0 &&
+          s.chosenItem.index < int64_t(s.project.assets.size()))
+        s.browser.assetRemove =
+            AssetRemoveQuestion{true, s.chosenItem.index, s.project.assets[size_t(s.chosenItem.index)].path};
       return {};
   }
   return {};

@@ -53,13 +53,13 @@ InspectorSubject browserSubject(const State& s, const AssetDef* asset) {
 // atlas shows it again after a node or a bus took the inspector.
 // `nodeChosen`: the same for a click on the current node, which then takes
 // the inspector back from an asset's editor or a bus.
-void followUps(State& s, int64_t inPrimary, const BrowserSelection& inBrowser, bool rowChosen, bool nodeChosen) {
+void followUps(State& s, int64_t inPrimary, const ProjectItem& inBrowser, bool rowChosen, bool nodeChosen) {
   bool primaryMoved = s.primaryNode >= 0 && (s.primaryNode != inPrimary || nodeChosen);
-  bool browserChosen = rowChosen || !(s.browser.selected == inBrowser);
+  bool browserChosen = rowChosen || !(s.chosenItem == inBrowser);
   const AssetDef* asset = nullptr;
-  if (s.browser.selected.kind == BrowserRowKind::Asset && s.browser.selected.index >= 0 &&
-      s.browser.selected.index < int64_t(s.project.assets.size()))
-    asset = &s.project.assets[size_t(s.browser.selected.index)];
+  if (s.chosenItem.kind == ProjectItemKind::Asset && s.chosenItem.index >= 0 &&
+      s.chosenItem.index < int64_t(s.project.assets.size()))
+    asset = &s.project.assets[size_t(s.chosenItem.index)];
 
   auto byPath = [&](int64_t& sel, AssetKind kind, const auto& list, bool clearOnOtherKind) {
     if (browserChosen && asset && asset->kind == kind) {
@@ -70,7 +70,7 @@ void followUps(State& s, int64_t inPrimary, const BrowserSelection& inBrowser, b
           break;
         }
     }
-    if (clearOnOtherKind && browserChosen && s.browser.selected.kind != BrowserRowKind::None &&
+    if (clearOnOtherKind && browserChosen && s.chosenItem.kind != ProjectItemKind::None &&
         !(asset && asset->kind == kind))
       sel = -1;
     if (primaryMoved) sel = -1;
@@ -85,8 +85,7 @@ void followUps(State& s, int64_t inPrimary, const BrowserSelection& inBrowser, b
   // a folder row changes nothing.
   if (primaryMoved)
     s.inspectorSubject = NodeSubject{};
-  else if (browserChosen && s.browser.selected.kind != BrowserRowKind::None &&
-           s.browser.selected.kind != BrowserRowKind::Folder)
+  else if (browserChosen && s.chosenItem.kind != ProjectItemKind::None && s.chosenItem.kind != ProjectItemKind::Folder)
     s.inspectorSubject = browserSubject(s, asset);
   const SelectionMoved moved{browserChosen, asset, primaryMoved};
   for (const ToolUpdate* tool : Tool_Updates())
@@ -226,7 +225,7 @@ Command update(State& s, const Msg& m) {
   }
   Selection_Normalize(s);
   const int64_t inScene = s.currentScene;
-  const BrowserSelection inBrowser = s.browser.selected;
+  const ProjectItem inBrowser = s.chosenItem;
   const bool rowChosen = choosesBrowserRow(s, m);
   const bool nodeChosen = choosesNode(m);
   const int64_t inPrimary = s.primaryNode;

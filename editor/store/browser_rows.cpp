@@ -14,7 +14,7 @@ namespace ambervane_editor {
 
 namespace {
 
-constexpr size_t kFolders = size_t(kBrowserFolderCount);
+constexpr size_t kFolders = size_t(kProjectFolderCount);
 
 std::string_view lastElement(std::string_view path) {
   if (path.empty()) return ".";
@@ -23,40 +23,40 @@ std::string_view lastElement(std::string_view path) {
 }
 
 // Whether a heading is shown, from its item count and the project's lists.
-bool headingShown(const State& s, BrowserFolder f, size_t items, bool searching) {
+bool headingShown(const State& s, ProjectFolder f, size_t items, bool searching) {
   if (searching && items == 0) return false;
   const Project& p = s.project;
   switch (f) {
-    case BrowserFolder::Animations: return !p.animationSets.empty();
-    case BrowserFolder::Themes: return !p.themes.empty();
-    case BrowserFolder::Materials: return !p.materials.empty();
-    case BrowserFolder::Shaders: return items > 0;
-    case BrowserFolder::Atlases: return !p.atlases.empty() || searching;
-    case BrowserFolder::Dialogues: return !p.dialogues.empty() || searching;
+    case ProjectFolder::Animations: return !p.animationSets.empty();
+    case ProjectFolder::Themes: return !p.themes.empty();
+    case ProjectFolder::Materials: return !p.materials.empty();
+    case ProjectFolder::Shaders: return items > 0;
+    case ProjectFolder::Atlases: return !p.atlases.empty() || searching;
+    case ProjectFolder::Dialogues: return !p.dialogues.empty() || searching;
     default: return true;
   }
 }
 
 }  // namespace
 
-BrowserFolder AssetFolder(AssetKind kind) {
+ProjectFolder AssetFolder(AssetKind kind) {
   switch (kind) {
-    case AssetKind::Image: return BrowserFolder::Images;
-    case AssetKind::Audio: return BrowserFolder::Audio;
-    case AssetKind::Font: return BrowserFolder::Fonts;
-    case AssetKind::Data: return BrowserFolder::Data;
-    case AssetKind::Music: return BrowserFolder::Music;
-    case AssetKind::Component: return BrowserFolder::Components;
-    case AssetKind::LDtk: return BrowserFolder::Levels;
-    case AssetKind::Translation: return BrowserFolder::Translations;
-    case AssetKind::Animation: return BrowserFolder::Animations;
-    case AssetKind::Theme: return BrowserFolder::Themes;
-    case AssetKind::PhysicsMaterial: return BrowserFolder::Materials;
-    case AssetKind::Shader: return BrowserFolder::Shaders;
-    case AssetKind::Atlas: return BrowserFolder::Atlases;
-    case AssetKind::Dialogue: return BrowserFolder::Dialogues;
+    case AssetKind::Image: return ProjectFolder::Images;
+    case AssetKind::Audio: return ProjectFolder::Audio;
+    case AssetKind::Font: return ProjectFolder::Fonts;
+    case AssetKind::Data: return ProjectFolder::Data;
+    case AssetKind::Music: return ProjectFolder::Music;
+    case AssetKind::Component: return ProjectFolder::Components;
+    case AssetKind::LDtk: return ProjectFolder::Levels;
+    case AssetKind::Translation: return ProjectFolder::Translations;
+    case AssetKind::Animation: return ProjectFolder::Animations;
+    case AssetKind::Theme: return ProjectFolder::Themes;
+    case AssetKind::PhysicsMaterial: return ProjectFolder::Materials;
+    case AssetKind::Shader: return ProjectFolder::Shaders;
+    case AssetKind::Atlas: return ProjectFolder::Atlases;
+    case AssetKind::Dialogue: return ProjectFolder::Dialogues;
   }
-  return BrowserFolder::Images;
+  return ProjectFolder::Images;
 }
 
 std::vector<BrowserRow> BrowserRows(const State& s) {
@@ -67,52 +67,52 @@ std::vector<BrowserRow> BrowserRows(const State& s) {
   std::array<std::vector<BrowserRow>, kFolders> items;
   for (size_t i = 0; i < p.scenes.size(); ++i)
     if (p.scenes[i].component.empty() && search.matches(p.scenes[i].name))
-      items[size_t(BrowserFolder::Scenes)].push_back({BrowserRowKind::Scene, BrowserFolder::Scenes, int64_t(i)});
+      items[size_t(ProjectFolder::Scenes)].push_back({ProjectItemKind::Scene, ProjectFolder::Scenes, int64_t(i)});
   for (size_t i = 0; i < s.scriptFiles.size(); ++i)
     if (search.matches(lastElement(s.scriptFiles[i])))
-      items[size_t(BrowserFolder::Scripts)].push_back({BrowserRowKind::Script, BrowserFolder::Scripts, int64_t(i)});
+      items[size_t(ProjectFolder::Scripts)].push_back({ProjectItemKind::Script, ProjectFolder::Scripts, int64_t(i)});
   for (size_t i = 0; i < p.assets.size(); ++i) {
     const AssetDef& a = p.assets[i];
     // An asset matches by its display name or its file name; the display
     // name is the file name less a known ending, so the file name holds
     // every match of either.
     if (!search.matches(lastElement(a.path))) continue;
-    BrowserFolder f = AssetFolder(a.kind);
-    items[size_t(f)].push_back({BrowserRowKind::Asset, f, int64_t(i)});
+    ProjectFolder f = AssetFolder(a.kind);
+    items[size_t(f)].push_back({ProjectItemKind::Asset, f, int64_t(i)});
   }
   size_t total = kFolders;
   for (const auto& list : items) total += list.size();
   std::vector<BrowserRow> rows;
   rows.reserve(total);
   for (size_t f = 0; f < kFolders; ++f) {
-    BrowserFolder folder = BrowserFolder(f);
+    ProjectFolder folder = ProjectFolder(f);
     if (!headingShown(s, folder, items[f].size(), search.active())) continue;
-    rows.push_back({BrowserRowKind::Folder, folder, 0});
+    rows.push_back({ProjectItemKind::Folder, folder, 0});
     if (search.active() || s.browser.expanded[f]) rows.insert(rows.end(), items[f].begin(), items[f].end());
   }
   return rows;
 }
 
-int64_t BrowserRows_Find(const std::vector<BrowserRow>& rows, BrowserRowKind kind, int64_t index) {
+int64_t BrowserRows_Find(const std::vector<BrowserRow>& rows, ProjectItemKind kind, int64_t index) {
   for (size_t i = 0; i < rows.size(); ++i)
-    if (rows[i].kind == kind && (kind == BrowserRowKind::Folder ? int64_t(rows[i].folder) : rows[i].index) == index)
+    if (rows[i].kind == kind && (kind == ProjectItemKind::Folder ? int64_t(rows[i].folder) : rows[i].index) == index)
       return int64_t(i);
   return -1;
 }
 
-BrowserSelection BrowserRow_Selection(const BrowserRow& r) { return BrowserSelection{r.kind, r.folder, r.index}; }
+ProjectItem BrowserRow_Selection(const BrowserRow& r) { return ProjectItem{r.kind, r.folder, r.index}; }
 
 void selectAsset(State& s, int64_t asset) {
   if (asset < 0 || asset >= int64_t(s.project.assets.size())) return;
   const AssetDef& a = s.project.assets[size_t(asset)];
-  s.browser.selected = BrowserRow_Selection({BrowserRowKind::Asset, AssetFolder(a.kind), asset});
+  s.chosenItem = BrowserRow_Selection({ProjectItemKind::Asset, AssetFolder(a.kind), asset});
 }
 
 bool Browser_RevealAsset(State& s, int64_t asset) {
   if (asset < 0 || asset >= int64_t(s.project.assets.size())) return false;
-  BrowserFolder f = AssetFolder(s.project.assets[size_t(asset)].kind);
+  ProjectFolder f = AssetFolder(s.project.assets[size_t(asset)].kind);
   s.browser.expanded[size_t(f)] = true;
-  s.browser.selected = BrowserRow_Selection({BrowserRowKind::Asset, f, asset});
+  s.chosenItem = BrowserRow_Selection({ProjectItemKind::Asset, f, asset});
   return true;
 }
 
@@ -125,8 +125,8 @@ bool Browser_RevealScene(State& s, int64_t scene) {
         return Browser_RevealAsset(s, int64_t(i));
     return false;
   }
-  s.browser.expanded[size_t(BrowserFolder::Scenes)] = true;
-  s.browser.selected = BrowserRow_Selection({BrowserRowKind::Scene, BrowserFolder::Scenes, scene});
+  s.browser.expanded[size_t(ProjectFolder::Scenes)] = true;
+  s.chosenItem = BrowserRow_Selection({ProjectItemKind::Scene, ProjectFolder::Scenes, scene});
   return true;
 }
 
@@ -140,8 +140,8 @@ bool Browser_RevealPath(State& s, std::string_view path) {
   };
   for (size_t i = 0; i < s.scriptFiles.size(); ++i)
     if (same(s.scriptFiles[i])) {
-      s.browser.expanded[size_t(BrowserFolder::Scripts)] = true;
-      s.browser.selected = BrowserRow_Selection({BrowserRowKind::Script, BrowserFolder::Scripts, int64_t(i)});
+      s.browser.expanded[size_t(ProjectFolder::Scripts)] = true;
+      s.chosenItem = BrowserRow_Selection({ProjectItemKind::Script, ProjectFolder::Scripts, int64_t(i)});
       return true;
     }
   for (size_t i = 0; i < s.project.assets.size(); ++i)
@@ -150,13 +150,13 @@ bool Browser_RevealPath(State& s, std::string_view path) {
 }
 
 void Browser_SetScriptFiles(State& s, std::vector<std::string> files) {
-  BrowserSelection& sel = s.browser.selected;
-  if (sel.kind == BrowserRowKind::Script) {
+  ProjectItem& sel = s.chosenItem;
+  if (sel.kind == ProjectItemKind::Script) {
     std::string was =
         sel.index >= 0 && sel.index < int64_t(s.scriptFiles.size()) ? s.scriptFiles[size_t(sel.index)] : std::string();
     auto at = std::find(files.begin(), files.end(), was);
     if (was.empty() || at == files.end())
-      sel = BrowserSelection{};
+      sel = ProjectItem{};
     else
       sel.index = int64_t(at - files.begin());
   }

@@ -18,25 +18,25 @@ namespace ambervane_editor {
 // One row. index: a scene of the project (Scene), an asset (Asset), an
 // entry of the state's script files (Script), 0 for a heading.
 struct BrowserRow {
-  BrowserRowKind kind = BrowserRowKind::None;
-  BrowserFolder folder = BrowserFolder::Scenes;
+  ProjectItemKind kind = ProjectItemKind::None;
+  ProjectFolder folder = ProjectFolder::Scenes;
   int64_t index = 0;
   bool operator==(const BrowserRow&) const = default;
 };
 
 // The folder an asset kind is listed in.
-BrowserFolder AssetFolder(AssetKind kind);
+ProjectFolder AssetFolder(AssetKind kind);
 
 // The rows in display order.
 std::vector<BrowserRow> BrowserRows(const State& s);
 // Headings sit at depth 0, their items at depth 1.
-inline int32_t BrowserRow_Depth(const BrowserRow& r) { return r.kind == BrowserRowKind::Folder ? 0 : 1; }
+inline int32_t BrowserRow_Depth(const BrowserRow& r) { return r.kind == ProjectItemKind::Folder ? 0 : 1; }
 // The position of the row of that kind and index (for a heading: its
 // folder), -1 when the list has none.
-int64_t BrowserRows_Find(const std::vector<BrowserRow>& rows, BrowserRowKind kind, int64_t index);
+int64_t BrowserRows_Find(const std::vector<BrowserRow>& rows, ProjectItemKind kind, int64_t index);
 
 // The browser's selection as the state keeps it, and back.
-BrowserSelection BrowserRow_Selection(const BrowserRow& r);
+ProjectItem BrowserRow_Selection(const BrowserRow& r);
 
 // Selects an asset in the browser and opens its folder; false (nothing
 // changed) for an index outside the assets.

@@ -30,6 +30,7 @@
 #include "editor/tiles/state.h"
 #include "editor/timeline/state.h"
 #include "editor/values/msg_types.h"
+#include "editor/values/project_items.h"
 #include "editor/project/log_line.h"
 #include "editor/project/node_list.h"
 #include "editor/project/project.h"
@@ -334,6 +335,9 @@ struct State {
   int64_t primaryNode = -1;
   std::vector<int64_t> selection;
   bool selectionTouched = false;
+  // The project item chosen last: in the browser, or revealed by a command
+  // (a new asset, Show in Browser, an import).
+  ProjectItem chosenItem;
   // What the inspector shows: the last thing chosen.
   InspectorSubject inspectorSubject;
 

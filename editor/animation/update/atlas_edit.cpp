@@ -351,9 +351,9 @@ void createdResult(State& s, const AtlasPackRun& run, const Atlas_Packed& r) {
   s.project.atlases.push_back(std::move(atlas));
   ++s.changedOutsideHistory;
   logLine(s, LogLevel::Info, fmt::format("Made {}: add images to it in the inspector", path));
-  s.browser.selected =
-      BrowserRow_Selection({BrowserRowKind::Asset, BrowserFolder::Atlases, int64_t(s.project.assets.size()) - 1});
-  s.browser.expanded[size_t(BrowserFolder::Atlases)] = true;
+  s.chosenItem =
+      BrowserRow_Selection({ProjectItemKind::Asset, ProjectFolder::Atlases, int64_t(s.project.assets.size()) - 1});
+  s.browser.expanded[size_t(ProjectFolder::Atlases)] = true;
   s.atlas.path = path;
   s.primaryNode = -1;
   s.selection.clear();

@@ -67,7 +67,7 @@ void followSelection(State& s, const SelectionMoved& m) {
     s.atlas.path = m.asset->path;
     if (!m.primaryMoved) s.inspectorSubject = ToolSubject{"animation", -1, m.asset->path};
   }
-  if ((m.browserChosen && s.browser.selected.kind != BrowserRowKind::None && !atlasRow) || m.primaryMoved)
+  if ((m.browserChosen && s.chosenItem.kind != ProjectItemKind::None && !atlasRow) || m.primaryMoved)
     s.atlas.path.clear();
 }
 

@@ -34,10 +34,10 @@ Msg newAtlas() { return Msg_Make(Atlas_Created{}); }
 constexpr ToolNewAsset kNewAnimations{.name = "Animations",
                                       .item = "New Animations",
                                       .before = "UI Theme",
-                                      .folder = BrowserFolder::Animations,
+                                      .folder = ProjectFolder::Animations,
                                       .make = newAnimations};
 constexpr ToolNewAsset kNewAtlas{
-    .name = "Atlas", .item = "New Atlas", .folder = BrowserFolder::Atlases, .make = newAtlas};
+    .name = "Atlas", .item = "New Atlas", .folder = ProjectFolder::Atlases, .make = newAtlas};
 
 // An animation set: its preview, Edit Animations (shown in the tab) and Add
 // to Scene.

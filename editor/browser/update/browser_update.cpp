@@ -137,7 +137,7 @@ void removeConfirmed(State& s, bool deleteFile) {
   }
   if (s.currentScene >= int64_t(s.project.scenes.size()))
     s.currentScene = std::max<int64_t>(int64_t(s.project.scenes.size()) - 1, 0);
-  s.browser.selected = BrowserSelection{};
+  s.chosenItem = ProjectItem{};
   writeAssetsFile(s);
 }
 
@@ -201,11 +201,11 @@ void dropped(State& s, Vec2 world) {
 void Browser_SelectRow(State& s, int64_t row) {
   BrowserRow r;
   if (!rowAt(s, row, &r)) return;
-  s.browser.selected = BrowserRow_Selection(r);
+  s.chosenItem = BrowserRow_Selection(r);
   switch (r.kind) {
-    case BrowserRowKind::Folder: s.browser.expanded[size_t(r.folder)] = !s.browser.expanded[size_t(r.folder)]; break;
-    case BrowserRowKind::Scene: openScene(s, r.index); break;
-    case BrowserRowKind::Asset:
+    case ProjectItemKind::Folder: s.browser.expanded[size_t(r.folder)] = !s.browser.expanded[size_t(r.folder)]; break;
+    case ProjectItemKind::Scene: openScene(s, r.index); break;
+    case ProjectItemKind::Asset:
       selectAsset(s, r.index);
       AudioPreview_Select(s, r.index);
       break;
@@ -215,13 +215,13 @@ void Browser_SelectRow(State& s, int64_t row) {
 
 void Browser_ToggleRow(State& s, int64_t row) {
   BrowserRow r;
-  if (rowAt(s, row, &r) && r.kind == BrowserRowKind::Folder)
+  if (rowAt(s, row, &r) && r.kind == ProjectItemKind::Folder)
     s.browser.expanded[size_t(r.folder)] = !s.browser.expanded[size_t(r.folder)];
 }
 
 void Browser_RightClickRow(State& s, int64_t row) {
   BrowserRow r;
-  s.browser.selected = rowAt(s, row, &r) ? BrowserRow_Selection(r) : BrowserSelection{};
+  s.chosenItem = rowAt(s, row, &r) ? BrowserRow_Selection(r) : ProjectItem{};
 }
 
 Command Browser_Update(State& s, const BrowserFamily& m) {

@@ -35,7 +35,7 @@ namespace {
 
 using namespace orvel;
 
-constexpr size_t kFolders = size_t(kBrowserFolderCount);
+constexpr size_t kFolders = size_t(kProjectFolderCount);
 
 // Folder colours, in the folders' order.
 constexpr std::array<orvel::Color, kFolders> kFolderColors{{
@@ -155,7 +155,7 @@ View assetDrag(const State& s, Ctx<Msg>* ctx, std::span<const BrowserRow> rows, 
   orvel::Vec2 m = mouse_of(ctx);
   if (left_pressed(ctx) && p.over && p.hit >= 0) {
     const BrowserRow& r = rows[size_t(p.hit)];
-    if (r.kind == BrowserRowKind::Asset && r.index >= 0 && r.index < int64_t(s.project.assets.size()) &&
+    if (r.kind == ProjectItemKind::Asset && r.index >= 0 && r.index < int64_t(s.project.assets.size()) &&
         Asset_Draggable(s.project.assets[size_t(r.index)].kind))
       send(ctx, Msg_Make(Asset_Drag_Pressed{r.index, Vec2{m.x, m.y}}));
     return View_Spacer{};
@@ -198,12 +198,12 @@ void pointerActions(const State& s, Ctx<Msg>* ctx, std::span<const BrowserRow> r
   if (!in->pressed(Mouse_Button::Left) || in->mouse_click_count[size_t(Mouse_Button::Left)] < 2 || p.hit < 0) return;
   const BrowserRow& r = rows[size_t(p.hit)];
   switch (r.kind) {
-    case BrowserRowKind::Scene: send(ctx, Msg_Make(Scene_Action{SceneOp::Rename, r.index})); break;
-    case BrowserRowKind::Script:
+    case ProjectItemKind::Scene: send(ctx, Msg_Make(Scene_Action{SceneOp::Rename, r.index})); break;
+    case ProjectItemKind::Script:
       if (r.index >= 0 && r.index < int64_t(s.scriptFiles.size()))
         send(ctx, Msg_Make(Script_Open_File{ambervane::JoinPath(s.project.folder, s.scriptFiles[size_t(r.index)]), 1}));
       break;
-    case BrowserRowKind::Asset: {
+    case ProjectItemKind::Asset: {
       if (r.index < 0 || r.index >= int64_t(s.project.assets.size())) break;
       const AssetDef& a = s.project.assets[size_t(r.index)];
       if (const ToolAsset* tool = Tool_AssetViewOf(a); tool && tool->opened) tool->opened(ctx, s, r.index);
@@ -219,7 +219,7 @@ void pointerActions(const State& s, Ctx<Msg>* ctx, std::span<const BrowserRow> r
 View renameField(const State& s, Ctx<Msg>* ctx, std::span<const BrowserRow> rows, float R) {
   const Theme& th = *ctx->theme;
   const Widget_State* tree = stateOf(*ctx->widgets, kBrowserTreeKey);
-  BrowserRowKind want = s.rename.kind == RenameKind::Scene ? BrowserRowKind::Scene : BrowserRowKind::Asset;
+  ProjectItemKind want = s.rename.kind == RenameKind::Scene ? ProjectItemKind::Scene : ProjectItemKind::Asset;
   int64_t row = -1;
   for (size_t i = 0; i < rows.size(); ++i)
     if (rows[i].kind == want && rows[i].index == s.rename.index) row = int64_t(i);
@@ -324,7 +324,7 @@ void Browser_DisplayRows(const State& s, std::span<const BrowserRow> rows, const
   out.reserve(rows.size());
   const Project& p = s.project;
   const bool searching = !s.browser.search.empty();
-  const BrowserSelection& sel = s.browser.selected;
+  const ProjectItem& sel = s.chosenItem;
   auto tint = [&](orvel::Color c) {
     return orvel::Color{th.fg.r + (c.r - th.fg.r) * 0.45f, th.fg.g + (c.g - th.fg.g) * 0.45f,
                         th.fg.b + (c.b - th.fg.b) * 0.45f, 1};
@@ -339,7 +339,7 @@ void Browser_DisplayRows(const State& s, std::span<const BrowserRow> rows, const
     c.selected = BrowserRow_Selection(r) == sel;
     c.cursor = c.selected;
     switch (r.kind) {
-      case BrowserRowKind::Folder: {
+      case ProjectItemKind::Folder: {
         bool open = searching || s.browser.expanded[size_t(r.folder)];
         c.hasChildren = true;
         c.expanded = open;
@@ -347,21 +347,21 @@ void Browser_DisplayRows(const State& s, std::span<const BrowserRow> rows, const
         c.label = kFolderNames[size_t(r.folder)];
         break;
       }
-      case BrowserRowKind::Scene: {
+      case ProjectItemKind::Scene: {
         const SceneDef& scene = p.scenes[size_t(r.index)];
         c.icon = "\uF0E8";
         if (shown)
           c.label = scene.name == p.startScene ? temp_string(scene.name + "  (start)") : std::string_view(scene.name);
         c.textColor = tint(color);
-        c.selected = c.selected || (sel.kind != BrowserRowKind::Scene && r.index == s.currentScene);
+        c.selected = c.selected || (sel.kind != ProjectItemKind::Scene && r.index == s.currentScene);
         break;
       }
-      case BrowserRowKind::Script:
+      case ProjectItemKind::Script:
         c.icon = "\uF1C9";
         c.label = Asset_FileName(s.scriptFiles[size_t(r.index)]);
         c.textColor = tint(color);
         break;
-      case BrowserRowKind::Asset: {
+      case ProjectItemKind::Asset: {
         const AssetDef& a = p.assets[size_t(r.index)];
         c.icon = assetIcon(a.kind);
         if (shown) c.label = Asset_DisplayName(a.path);

@@ -15,7 +15,7 @@ constexpr GraphKind kMenuGraphs[] = {GraphKind::Dialogue, GraphKind::Dialogue_St
 Msg newDialogue() { return Msg_Make(Dialogue_Created{}); }
 // The New submenu's Dialogue item comes last.
 constexpr ToolNewAsset kNewAsset{
-    .name = "Dialogue", .item = "New Dialogue", .folder = BrowserFolder::Dialogues, .make = newDialogue};
+    .name = "Dialogue", .item = "New Dialogue", .folder = ProjectFolder::Dialogues, .make = newDialogue};
 
 // A dialogue's preview, and its Edit, which shows it in the Dialogue tab.
 constexpr ToolAsset kAsset{

@@ -12,7 +12,7 @@ constexpr GraphKind kMenuGraphs[] = {GraphKind::Mixer_Bus};
 // The inspected bus gives the inspector back when the user chooses a node
 // or a browser row, and is forgotten when it is gone.
 void followSelection(State& s, const SelectionMoved& m) {
-  if (m.primaryMoved || (m.browserChosen && s.browser.selected.kind != BrowserRowKind::None) ||
+  if (m.primaryMoved || (m.browserChosen && s.chosenItem.kind != ProjectItemKind::None) ||
       s.mixer.bus >= int64_t(s.project.buses.size()))
     s.mixer.bus = -1;
 }

@@ -12,7 +12,7 @@ namespace {
 Msg newShader() { return Msg_Make(Shader_New_Requested{false}); }
 // The New submenu's Shader item sits before its Atlas item.
 constexpr ToolNewAsset kNewAsset{
-    .name = "Shader", .item = "New Shader", .before = "Atlas", .folder = BrowserFolder::Shaders, .make = newShader};
+    .name = "Shader", .item = "New Shader", .before = "Atlas", .folder = ProjectFolder::Shaders, .make = newShader};
 
 // A shader's preview, and its Open, which opens its source in a code tab.
 constexpr ToolAsset kAsset{

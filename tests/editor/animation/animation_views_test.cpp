@@ -60,7 +60,7 @@ struct AnimWindow : Window {
   }
   void selectAsset(int64_t index) {
     const AssetDef& a = s.project.assets[size_t(index)];
-    s.browser.selected = BrowserSelection{BrowserRowKind::Asset, AssetFolder(a.kind), index};
+    s.chosenItem = ProjectItem{ProjectItemKind::Asset, AssetFolder(a.kind), index};
     frame();
     frame();
   }

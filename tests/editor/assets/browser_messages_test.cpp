@@ -52,8 +52,8 @@ TEST(BrowserMessages, ImportTheDialogsChoice) {
   EXPECT_TRUE(converting);
   EXPECT_FALSE(fs::exists(fs::path(s.project.folder) / "assets/voice.m4a"));
   EXPECT_EQ(lastLog(s), "Imported 3 files");
-  EXPECT_EQ(s.browser.selected, (BrowserSelection{BrowserRowKind::Asset, BrowserFolder::Audio, 1}));
-  EXPECT_TRUE(s.browser.expanded[size_t(BrowserFolder::Audio)]) << "the new asset's folder opens";
+  EXPECT_EQ(s.chosenItem, (ProjectItem{ProjectItemKind::Asset, ProjectFolder::Audio, 1}));
+  EXPECT_TRUE(s.browser.expanded[size_t(ProjectFolder::Audio)]) << "the new asset's folder opens";
 
   send(s, Asset_Import_Result{d / "in/none.png", false, {}});
   EXPECT_EQ(lastLog(s), "Import failed: " + (d / "in/none.png") + " doesn't exist");
@@ -369,7 +369,7 @@ TEST(BrowserMessages, SoundsSwitchBetweenSoundAndMusicOnly) {
   send(s, Asset_Kind_Changed{0, AssetKind::Music});
   EXPECT_EQ(s.project.assets[0].kind, AssetKind::Music);
   EXPECT_EQ(lastLog(s), "jump.wav is music (streamed) now");
-  EXPECT_EQ(s.browser.selected, (BrowserSelection{BrowserRowKind::Asset, BrowserFolder::Music, 0}));
+  EXPECT_EQ(s.chosenItem, (ProjectItem{ProjectItemKind::Asset, ProjectFolder::Music, 0}));
   send(s, Asset_Kind_Changed{1, AssetKind::Music});
   EXPECT_EQ(s.project.assets[1].kind, AssetKind::Image) << "an image never becomes music";
   send(s, Asset_Kind_Changed{0, AssetKind::Font});
@@ -412,7 +412,7 @@ TEST(BrowserMessages, ManyFilesImportASliceAtATime) {
   EXPECT_EQ(failed, 1u);
   EXPECT_EQ(lastLog(s), "Imported " + std::to_string(count) + " of " + std::to_string(count + 1) +
                             " files; 1 failed (Save to keep them in the project)");
-  EXPECT_EQ(s.browser.selected.index, int64_t(count) - 1) << "the last new asset is selected";
+  EXPECT_EQ(s.chosenItem.index, int64_t(count) - 1) << "the last new asset is selected";
   EXPECT_TRUE(fs::exists(fs::path(s.project.folder) / "assets/pic0.png"));
   EXPECT_TRUE(s.changedOutsideHistory);
 

@@ -65,7 +65,7 @@ void take(State& s, Step step) {
     case Step::RemoveBus: send(s, Bus_Removed{1}); return;
     default: break;
   }
-  const int64_t row = BrowserRows_Find(BrowserRows(s), BrowserRowKind::Asset, int64_t(step));
+  const int64_t row = BrowserRows_Find(BrowserRows(s), ProjectItemKind::Asset, int64_t(step));
   ASSERT_GE(row, 0) << kAssets[size_t(step)];
   send(s, Browser_Selected{row});
 }

@@ -36,7 +36,7 @@ std::vector<std::string> menuLabels(const State& s) {
 
 TEST(LDtkBrowser, AnLDtkProjectsMenuStartsWithTheToolsRows) {
   State s = levelsState();
-  s.browser.selected = {BrowserRowKind::Asset, BrowserFolder::Levels, 0};
+  s.chosenItem = {ProjectItemKind::Asset, ProjectFolder::Levels, 0};
   s.contextMenu = {true, {10, 10}, Ctx_Browser{}};
   const std::vector<std::string> want{"Add to Scene", "Open in LDtk",       "-", "Show in File Manager",
                                       "Copy Path",    "Copy Relative Path", "-", "Remove from Project..."};

@@ -53,48 +53,48 @@ TEST(BrowserMenu, FileItemsFollowEachKindOfRow) {
   const std::string show = "Show in File Manager [0 ", copy = "Copy Path [1 ", rel = "Copy Relative Path [2 ";
   struct Case {
     const char* what;
-    BrowserSelection selected;
+    ProjectItem selected;
     std::vector<std::string> want;
   } cases[] = {
       {"nothing selected: the project folder", {}, {"Import Asset...", "New", "-", show + "]"}},
       {"a folder heading: its folder",
-       {BrowserRowKind::Folder, BrowserFolder::Dialogues, 0},
+       {ProjectItemKind::Folder, ProjectFolder::Dialogues, 0},
        {"New Dialogue", "-", "Import Asset...", "New", "-", show + "dialogues]"}},
       {"the shaders heading: under assets",
-       {BrowserRowKind::Folder, BrowserFolder::Shaders, 0},
+       {ProjectItemKind::Folder, ProjectFolder::Shaders, 0},
        {"New Shader", "-", "Import Asset...", "New", "-", show + "assets/shaders]"}},
       {"the images heading: the assets folder",
-       {BrowserRowKind::Folder, BrowserFolder::Images, 0},
+       {ProjectItemKind::Folder, ProjectFolder::Images, 0},
        {"Import Asset...", "New", "-", show + "assets]"}},
       {"a scene: its scene file",
-       {BrowserRowKind::Scene, BrowserFolder::Scenes, 0},
+       {ProjectItemKind::Scene, ProjectFolder::Scenes, 0},
        {"Open", "Play Scene", "Set as Start Scene", "-", "Rename", "Duplicate", "Copy", "Cut", "Paste", "Delete", "-",
         "New Scene", "-", show + "scenes/A.scene.xml]", copy + "scenes/A.scene.xml]", rel + "scenes/A.scene.xml]"}},
       {"a picture: its own items, the file items, then removal",
-       {BrowserRowKind::Asset, BrowserFolder::Images, 0},
+       {ProjectItemKind::Asset, ProjectFolder::Images, 0},
        {"Add to Scene as a Sprite", "-", show + "assets/ship.png]", copy + "assets/ship.png]", rel + "assets/ship.png]",
         "-", "Remove from Project..."}},
       {"a sound",
-       {BrowserRowKind::Asset, BrowserFolder::Audio, 1},
+       {ProjectItemKind::Asset, ProjectFolder::Audio, 1},
        {"Play", "Stop", "Use as Music (streamed)", "Convert to Ogg Vorbis", "-", show + "assets/jump.wav]",
         copy + "assets/jump.wav]", rel + "assets/jump.wav]", "-", "Remove from Project..."}},
       {"a bitmap font in upper case: only the file items and removal",
-       {BrowserRowKind::Asset, BrowserFolder::Fonts, 2},
+       {ProjectItemKind::Asset, ProjectFolder::Fonts, 2},
        {show + "assets/title.FNT]", copy + "assets/title.FNT]", rel + "assets/title.FNT]", "-",
         "Remove from Project..."}},
       {"a translation: the menu begins with the file items",
-       {BrowserRowKind::Asset, BrowserFolder::Translations, 3},
+       {ProjectItemKind::Asset, ProjectFolder::Translations, 3},
        {show + "assets/words.csv]", copy + "assets/words.csv]", rel + "assets/words.csv]", "-",
         "Remove from Project..."}},
       {"a script: its stored path",
-       {BrowserRowKind::Script, BrowserFolder::Scripts, 0},
+       {ProjectItemKind::Script, ProjectFolder::Scripts, 0},
        {"Open", "Open in External Editor", "Build Scripts", "-", show + "scripts/player.odin]",
         copy + "scripts/player.odin]", rel + "scripts/player.odin]"}},
-      {"an asset index past the list: nothing", {BrowserRowKind::Asset, BrowserFolder::Images, 4}, {}},
+      {"an asset index past the list: nothing", {ProjectItemKind::Asset, ProjectFolder::Images, 4}, {}},
   };
   for (const Case& c : cases) {
     State s = browserState();
-    s.browser.selected = c.selected;
+    s.chosenItem = c.selected;
     s.contextMenu = {true, {10, 10}, Ctx_Browser{}};
     EXPECT_EQ(lines(s), c.want) << c.what;
   }
@@ -102,7 +102,7 @@ TEST(BrowserMenu, FileItemsFollowEachKindOfRow) {
 
 TEST(BrowserMenu, FileItemsHaveNoShortcutAndAreEnabled) {
   State s = browserState();
-  s.browser.selected = {BrowserRowKind::Asset, BrowserFolder::Images, 0};
+  s.chosenItem = {ProjectItemKind::Asset, ProjectFolder::Images, 0};
   s.contextMenu = {true, {10, 10}, Ctx_Browser{}};
   size_t files = 0;
   for (const orvel::Menu_Item<Msg>& it : ContextMenu_Items(s)) {
@@ -128,7 +128,7 @@ TEST(BrowserMenu, CopyPathInTheWindowCopiesTheAssetsPath) {
   w.s = browserState();
   w.frame();
   w.frame();
-  w.s.browser.selected = {BrowserRowKind::Asset, BrowserFolder::Images, 0};
+  w.s.chosenItem = {ProjectItemKind::Asset, ProjectFolder::Images, 0};
   update(w.s, Msg_Make(Context_Menu_Opened{Vec2{200, 200}, Ctx_Browser{}}));
   w.frame();
   ASSERT_TRUE(w.s.contextMenu.open);

@@ -43,7 +43,7 @@ std::string joinedTexts() {
 
 void selectAsset(Window& w, int64_t index) {
   const AssetDef& a = w.s.project.assets[size_t(index)];
-  w.s.browser.selected = BrowserSelection{BrowserRowKind::Asset, AssetFolder(a.kind), index};
+  w.s.chosenItem = ProjectItem{ProjectItemKind::Asset, AssetFolder(a.kind), index};
 }
 
 std::string tool(const std::vector<std::string>& argv) {
@@ -57,17 +57,17 @@ TEST(PreviewPane, PlaceholderForNothingAFolderAndStaleIndices) {
   Window w;
   struct {
     const char* what;
-    BrowserSelection sel;
+    ProjectItem sel;
   } rows[] = {
       {"nothing", {}},
-      {"a folder row", {BrowserRowKind::Folder, BrowserFolder::Images, 0}},
-      {"a scene past the end", {BrowserRowKind::Scene, BrowserFolder::Scenes, 5}},
-      {"a negative scene", {BrowserRowKind::Scene, BrowserFolder::Scenes, -1}},
-      {"an asset past the end", {BrowserRowKind::Asset, BrowserFolder::Images, 0}},
-      {"a script past the end", {BrowserRowKind::Script, BrowserFolder::Scripts, 0}},
+      {"a folder row", {ProjectItemKind::Folder, ProjectFolder::Images, 0}},
+      {"a scene past the end", {ProjectItemKind::Scene, ProjectFolder::Scenes, 5}},
+      {"a negative scene", {ProjectItemKind::Scene, ProjectFolder::Scenes, -1}},
+      {"an asset past the end", {ProjectItemKind::Asset, ProjectFolder::Images, 0}},
+      {"a script past the end", {ProjectItemKind::Script, ProjectFolder::Scripts, 0}},
   };
   for (const auto& r : rows) {
-    w.s.browser.selected = r.sel;
+    w.s.chosenItem = r.sel;
     w.frame();
     EXPECT_EQ(Preview_Frame().texts, std::vector<std::string>{"Select a scene, image, sound or script to preview it."})
         << r.what;
@@ -226,7 +226,7 @@ TEST(PreviewPane, ScenePaneInTheWindow) {
   Window w;
   w.s.project.startScene = "a";
   w.s.project.scenes[0].name = "A";
-  w.s.browser.selected = BrowserSelection{BrowserRowKind::Scene, BrowserFolder::Scenes, 0};
+  w.s.chosenItem = ProjectItem{ProjectItemKind::Scene, ProjectFolder::Scenes, 0};
   w.frame();
   EXPECT_TRUE(shown("\uF008  A")) << "not the start scene: " << joinedTexts();
   EXPECT_TRUE(shown("Set as Start")) << "the start scene differs in case only";
@@ -248,7 +248,7 @@ TEST(PreviewPane, TheScenePanesCheckboxesSendTheSceneAndTheValuesShown) {
   st.background = {1, 2, 3, 255};
   st.lighting = true;
   st.ambient = {9, 9, 9, 0};
-  w.s.browser.selected = BrowserSelection{BrowserRowKind::Scene, BrowserFolder::Scenes, 0};
+  w.s.chosenItem = ProjectItem{ProjectItemKind::Scene, ProjectFolder::Scenes, 0};
   w.frame();
   auto clickAndTake = [&](const char* key) -> const Msg* {
     // The settings sit at the pane's foot: scrolled to its end (clamped).
@@ -337,14 +337,14 @@ TEST(PreviewPane, ScriptFileInTheWindow) {
   w.s.scriptFiles = {"scripts/player.odin", "scripts/none.odin"};
   w.s.project.scenes[0].nodes[1].scriptMut() = "Player";
   w.s.scriptCatalog.status = ScriptCatalogStatus::Building;
-  w.s.browser.selected = BrowserSelection{BrowserRowKind::Script, BrowserFolder::Scripts, 0};
+  w.s.chosenItem = ProjectItem{ProjectItemKind::Script, ProjectFolder::Scripts, 0};
   w.frame();
   for (const char* want : {"\uF121  Player", "Node script", "Attached to 1 node:", "\uF008 A / a1",
                            "Not attached to any node yet: pick it in a node's Script section.", "\uF1C0  Stats",
                            "Data type: 0 data resources (the browser's Data folder)"})
     EXPECT_TRUE(shown(want)) << want << ": " << joinedTexts();
   EXPECT_NE(joinedTexts().find("to see their fields."), std::string::npos);
-  w.s.browser.selected.index = 1;
+  w.s.chosenItem.index = 1;
   w.frame();
   EXPECT_TRUE(shown("Couldn't read scripts/none.odin")) << joinedTexts();
 }
@@ -357,7 +357,7 @@ TEST(PreviewPane, AUsageRowTakesThePrimaryColourUnderThePointer) {
   w.s.scriptFiles = {"scripts/player.odin"};
   w.s.project.scenes[0].nodes[1].scriptMut() = "Player";
   w.s.project.scenes[0].nodes[0].scriptMut() = "Enemy";
-  w.s.browser.selected = BrowserSelection{BrowserRowKind::Script, BrowserFolder::Scripts, 0};
+  w.s.chosenItem = ProjectItem{ProjectItemKind::Script, ProjectFolder::Scripts, 0};
   w.frame();
   ASSERT_TRUE(shown("\uF008 A / a1")) << joinedTexts();
   EXPECT_TRUE(Preview_Frame().hovered.empty()) << "the pointer is elsewhere";

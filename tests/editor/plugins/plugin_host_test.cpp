@@ -413,8 +413,8 @@ TEST(PluginHost, ImportersComeFirstAndAddAssetsThroughTheHost) {
     ASSERT_EQ(p.s.project.assets.size(), assets + 1) << c.what;
     EXPECT_EQ(p.s.project.assets.back().path, c.asset) << c.what;
     EXPECT_TRUE(p.s.changedOutsideHistory) << c.what;
-    EXPECT_EQ(p.s.browser.selected.kind, BrowserRowKind::Asset) << c.what;
-    EXPECT_EQ(p.s.browser.selected.index, int64_t(assets)) << c.what;
+    EXPECT_EQ(p.s.chosenItem.kind, ProjectItemKind::Asset) << c.what;
+    EXPECT_EQ(p.s.chosenItem.index, int64_t(assets)) << c.what;
   }
   EXPECT_FALSE(fs::exists(p.dir.path / "outside.png"));
 }

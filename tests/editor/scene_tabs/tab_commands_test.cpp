@@ -121,14 +121,14 @@ TEST(TabCommands, ShowInBrowserSelectsTheScenesRow) {
     int64_t scene;
     BrowserRow row;
   } cases[] = {
-      {"a scene: its row under Scenes", 1, {BrowserRowKind::Scene, BrowserFolder::Scenes, 1}},
-      {"a component: its asset row", 3, {BrowserRowKind::Asset, BrowserFolder::Components, 2}},
+      {"a scene: its row under Scenes", 1, {ProjectItemKind::Scene, ProjectFolder::Scenes, 1}},
+      {"a component: its asset row", 3, {ProjectItemKind::Asset, ProjectFolder::Components, 2}},
   };
   for (const Case& c : cases) {
     State s = tabState();
     s.browser.expanded.fill(false);
     send(s, Tab_Command{TabCommand::Show_In_Browser, c.scene, false});
-    EXPECT_EQ(s.browser.selected, BrowserRow_Selection(c.row)) << c.what;
+    EXPECT_EQ(s.chosenItem, BrowserRow_Selection(c.row)) << c.what;
     EXPECT_TRUE(s.browser.expanded[size_t(c.row.folder)]) << c.what << ": its folder opens";
   }
 }
@@ -141,7 +141,7 @@ TEST(TabCommands, CodeTabsCloseThroughTheCodeTabs) {
   EXPECT_EQ(Msg_Get<Code_Tab_Close_Requested>(close.msg)->value, 1);
 
   send(s, Tab_Command{TabCommand::Show_In_Browser, 0, true});
-  EXPECT_EQ(s.browser.selected, BrowserRow_Selection({BrowserRowKind::Script, BrowserFolder::Scripts, 0}));
+  EXPECT_EQ(s.chosenItem, BrowserRow_Selection({ProjectItemKind::Script, ProjectFolder::Scripts, 0}));
   EXPECT_TRUE(s.log.empty()) << lastLog(s);
 
   // No tab holds unsaved edits here: the closing commands close the tabs
@@ -177,8 +177,8 @@ TEST(TabCommands, CodeTabsCloseThroughTheCodeTabs) {
 // "ambervane-editor mygame"). Show in Browser finds the file either way.
 TEST(TabCommands, CodeTabShowInBrowserMatchesTheAbsoluteFile) {
   const std::string cwd = std::filesystem::current_path().string();
-  const BrowserRow script{BrowserRowKind::Script, BrowserFolder::Scripts, 0};
-  const BrowserRow ship{BrowserRowKind::Asset, AssetFolder(AssetKind::Image), 0};
+  const BrowserRow script{ProjectItemKind::Script, ProjectFolder::Scripts, 0};
+  const BrowserRow ship{ProjectItemKind::Asset, AssetFolder(AssetKind::Image), 0};
   struct Case {
     const char* what;
     std::string folder, tab;
@@ -195,14 +195,14 @@ TEST(TabCommands, CodeTabShowInBrowserMatchesTheAbsoluteFile) {
     State s = tabState();
     s.project.folder = c.folder;
     s.code.tabs = {{c.tab, false}};
-    s.browser.selected = {};
+    s.chosenItem = {};
     s.browser.expanded.fill(false);
     send(s, Tab_Command{TabCommand::Show_In_Browser, 0, true});
     if (c.row) {
-      EXPECT_EQ(s.browser.selected, BrowserRow_Selection(*c.row)) << c.what;
+      EXPECT_EQ(s.chosenItem, BrowserRow_Selection(*c.row)) << c.what;
       EXPECT_TRUE(s.browser.expanded[size_t(c.row->folder)]) << c.what << ": its folder opens";
     } else {
-      EXPECT_EQ(s.browser.selected, BrowserSelection{}) << c.what;
+      EXPECT_EQ(s.chosenItem, ProjectItem{}) << c.what;
     }
   }
 }

@@ -89,7 +89,7 @@ TEST_F(ScriptChecksOnNode, SceneAndViewport) {
   sound.path = "sfx/jump.wav";
   sound.kind = AssetKind::Audio;
   s_.project.assets.push_back(sound);
-  s_.browser.selected = BrowserSelection{BrowserRowKind::Asset, BrowserFolder::Scenes, 0};
+  s_.chosenItem = ProjectItem{ProjectItemKind::Asset, ProjectFolder::Scenes, 0};
   expectChecks({{"the selected asset's kind in lower case", "preview audio", true, "audio"}});
   sc.nodes.push_back(NodeDef_Make("More", K::Node2D, 0));
   s_.editVersion++;

@@ -107,7 +107,7 @@ TEST(History, ClassifyKindsAndKeys) {
   EXPECT_EQ(del.label, "Delete scene B");
   // The Delete action with the browser focused on a scene row deletes the scene.
   s.browser.focused = true;
-  s.browser.selected = {BrowserRowKind::Scene, BrowserFolder::Scenes, 2};
+  s.chosenItem = {ProjectItemKind::Scene, ProjectFolder::Scenes, 2};
   ChangeClass routed = History_Classify(s, Msg_Make(Action_Msg{Action::Delete_Node}));
   EXPECT_EQ(routed.kind, ChangeKind::Project);
   EXPECT_EQ(routed.label, "Delete scene C");

@@ -45,8 +45,8 @@ TEST(SceneActions, NewDuplicateCopyPaste) {
   EXPECT_TRUE(s.rename.active);
   EXPECT_EQ(s.rename.kind, RenameKind::Scene);
   EXPECT_EQ(s.rename.text, "Scene3");
-  EXPECT_EQ(s.browser.selected.kind, BrowserRowKind::Scene);
-  EXPECT_EQ(s.browser.selected.index, 1);
+  EXPECT_EQ(s.chosenItem.kind, ProjectItemKind::Scene);
+  EXPECT_EQ(s.chosenItem.index, 1);
   ASSERT_EQ(s.project.scenes[1].nodes.size(), 1u);
   EXPECT_EQ(s.project.scenes[1].nodes[0].name, "World");
   EXPECT_EQ(lastLog(s), "Added scene Scene3");
@@ -320,8 +320,8 @@ TEST(SceneActions, ComponentCopiesGetAFileOfTheirOwn) {
   EXPECT_FALSE(dup.opened);
   EXPECT_EQ(lastLog(s), "Duplicated enemy as enemy_3");
   EXPECT_EQ(s.project.assets.back().path, "components/enemy_3.component.xml");
-  EXPECT_EQ(s.browser.selected,
-            (BrowserSelection{BrowserRowKind::Asset, BrowserFolder::Components, int64_t(s.project.assets.size()) - 1}));
+  EXPECT_EQ(s.chosenItem,
+            (ProjectItem{ProjectItemKind::Asset, ProjectFolder::Components, int64_t(s.project.assets.size()) - 1}));
   EXPECT_TRUE(s.changedOutsideHistory);
   EXPECT_TRUE(std::filesystem::exists(dir.path / "components/enemy_3.component.xml")) << "written at once";
 

@@ -405,7 +405,7 @@ TEST(ScriptsWatch, TheScriptListFollowsFilesAddedAndDeletedOutside) {
   ASSERT_EQ(watch.kind, orvel::Command_Kind::Thread);
   EXPECT_EQ(s.scriptFiles, (std::vector<std::string>{"scripts/a.odin", "scripts/b.odin"}));
   EXPECT_FALSE(Scripts_WatchWaiting()) << "one watch runs";
-  s.browser.selected = BrowserRow_Selection({BrowserRowKind::Script, BrowserFolder::Scripts, 1});
+  s.chosenItem = BrowserRow_Selection({ProjectItemKind::Script, ProjectFolder::Scripts, 1});
 
   struct Step {
     const char* what;
@@ -436,9 +436,9 @@ TEST(ScriptsWatch, TheScriptListFollowsFilesAddedAndDeletedOutside) {
     watch = Scripts_Watched(s);
     EXPECT_EQ(s.scriptFiles, st.files) << st.what;
     if (st.selected < 0)
-      EXPECT_EQ(s.browser.selected, BrowserSelection{}) << st.what;
+      EXPECT_EQ(s.chosenItem, ProjectItem{}) << st.what;
     else
-      EXPECT_EQ(s.browser.selected, BrowserRow_Selection({BrowserRowKind::Script, BrowserFolder::Scripts, st.selected}))
+      EXPECT_EQ(s.chosenItem, BrowserRow_Selection({ProjectItemKind::Script, ProjectFolder::Scripts, st.selected}))
           << st.what;
   }
   // Nothing changed: the list is not taken again.

@@ -189,8 +189,8 @@ TEST(Actions, UndoAndScriptsWithNothingToDo) {
 TEST(Actions, BrowserSceneRowTakesTheNodeActions) {
   State s = makeState();
   s.browser.focused = true;
-  s.browser.selected.kind = BrowserRowKind::Scene;
-  s.browser.selected.index = 1;
+  s.chosenItem.kind = ProjectItemKind::Scene;
+  s.chosenItem.index = 1;
   Selection_Set(s, std::vector<int64_t>{0}, 0);
   act(s, Action::Delete_Node);
   ASSERT_EQ(s.project.scenes.size(), 2u) << "scene B is deleted, not nodes";

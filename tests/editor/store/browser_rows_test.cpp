@@ -23,11 +23,11 @@ std::string rowsText(const State& s) {
   for (const BrowserRow& r : BrowserRows(s)) {
     std::string t;
     switch (r.kind) {
-      case BrowserRowKind::Folder: t = std::string("[") + kFolderNames[size_t(r.folder)] + "]"; break;
-      case BrowserRowKind::Scene: t = s.project.scenes[size_t(r.index)].name; break;
-      case BrowserRowKind::Script: t = s.scriptFiles[size_t(r.index)]; break;
-      case BrowserRowKind::Asset: t = s.project.assets[size_t(r.index)].path; break;
-      case BrowserRowKind::None: t = "?"; break;
+      case ProjectItemKind::Folder: t = std::string("[") + kFolderNames[size_t(r.folder)] + "]"; break;
+      case ProjectItemKind::Scene: t = s.project.scenes[size_t(r.index)].name; break;
+      case ProjectItemKind::Script: t = s.scriptFiles[size_t(r.index)]; break;
+      case ProjectItemKind::Asset: t = s.project.assets[size_t(r.index)].path; break;
+      case ProjectItemKind::None: t = "?"; break;
     }
     out += (out.empty() ? "" : " ") + t;
   }
@@ -83,8 +83,8 @@ TEST(BrowserRows, Table) {
        "[Translations]"},
       {"a closed folder keeps its heading and hides its items",
        [](State& s) {
-         s.browser.expanded[size_t(BrowserFolder::Images)] = false;
-         s.browser.expanded[size_t(BrowserFolder::Audio)] = true;
+         s.browser.expanded[size_t(ProjectFolder::Images)] = false;
+         s.browser.expanded[size_t(ProjectFolder::Audio)] = true;
        },
        "[Scenes] Main player_1 [Scripts] scripts/PlayerMove.odin scripts/hud.odin [Images] [Audio] sounds/jump.wav "
        "[Music] [Fonts] [Data] [Components] components/enemy.component.xml [Levels] [Translations]"},
@@ -166,25 +166,25 @@ TEST(BrowserRows, RowsCarryKindFolderAndIndex) {
   State s = sample();
   std::vector<BrowserRow> rows = BrowserRows(s);
   ASSERT_GE(rows.size(), 8u);
-  EXPECT_EQ(rows[0], (BrowserRow{BrowserRowKind::Folder, BrowserFolder::Scenes, 0}));
-  EXPECT_EQ(rows[2], (BrowserRow{BrowserRowKind::Scene, BrowserFolder::Scenes, 1}));
-  EXPECT_EQ(rows[4], (BrowserRow{BrowserRowKind::Script, BrowserFolder::Scripts, 0}));
-  EXPECT_EQ(rows[7], (BrowserRow{BrowserRowKind::Asset, BrowserFolder::Images, 1})) << "hero.png, asset 1";
+  EXPECT_EQ(rows[0], (BrowserRow{ProjectItemKind::Folder, ProjectFolder::Scenes, 0}));
+  EXPECT_EQ(rows[2], (BrowserRow{ProjectItemKind::Scene, ProjectFolder::Scenes, 1}));
+  EXPECT_EQ(rows[4], (BrowserRow{ProjectItemKind::Script, ProjectFolder::Scripts, 0}));
+  EXPECT_EQ(rows[7], (BrowserRow{ProjectItemKind::Asset, ProjectFolder::Images, 1})) << "hero.png, asset 1";
   EXPECT_EQ(BrowserRow_Depth(rows[0]), 0);
   EXPECT_EQ(BrowserRow_Depth(rows[7]), 1);
-  EXPECT_EQ(BrowserRows_Find(rows, BrowserRowKind::Asset, 3), 8) << "Player.png";
-  EXPECT_EQ(BrowserRows_Find(rows, BrowserRowKind::Folder, int64_t(BrowserFolder::Audio)), 9);
-  EXPECT_EQ(BrowserRows_Find(rows, BrowserRowKind::Asset, 0), -1) << "jump.wav sits in the closed Audio folder";
-  EXPECT_EQ(BrowserRow_Selection(rows[7]), (BrowserSelection{BrowserRowKind::Asset, BrowserFolder::Images, 1}));
+  EXPECT_EQ(BrowserRows_Find(rows, ProjectItemKind::Asset, 3), 8) << "Player.png";
+  EXPECT_EQ(BrowserRows_Find(rows, ProjectItemKind::Folder, int64_t(ProjectFolder::Audio)), 9);
+  EXPECT_EQ(BrowserRows_Find(rows, ProjectItemKind::Asset, 0), -1) << "jump.wav sits in the closed Audio folder";
+  EXPECT_EQ(BrowserRow_Selection(rows[7]), (ProjectItem{ProjectItemKind::Asset, ProjectFolder::Images, 1}));
   // The row under a point is row arithmetic on the list's length.
   EXPECT_EQ(TreeRows_Hit(7 * 20 + 5, 0, 20, int64_t(rows.size())), 7);
 }
 
 TEST(BrowserRows, FoldersAreInTheirDefaultStateOnAFreshEditor) {
   State s;
-  for (size_t f = 0; f < size_t(kBrowserFolderCount); ++f) {
+  for (size_t f = 0; f < size_t(kProjectFolderCount); ++f) {
     bool closed =
-        f == size_t(BrowserFolder::Audio) || f == size_t(BrowserFolder::Music) || f == size_t(BrowserFolder::Fonts);
+        f == size_t(ProjectFolder::Audio) || f == size_t(ProjectFolder::Music) || f == size_t(ProjectFolder::Fonts);
     EXPECT_EQ(s.browser.expanded[f], !closed) << kFolderNames[f];
   }
 }
@@ -192,22 +192,22 @@ TEST(BrowserRows, FoldersAreInTheirDefaultStateOnAFreshEditor) {
 TEST(BrowserRows, AssetKindsMapToTheirFolders) {
   struct Case {
     AssetKind kind;
-    BrowserFolder folder;
+    ProjectFolder folder;
   } cases[] = {
-      {AssetKind::Image, BrowserFolder::Images},
-      {AssetKind::Audio, BrowserFolder::Audio},
-      {AssetKind::Font, BrowserFolder::Fonts},
-      {AssetKind::Data, BrowserFolder::Data},
-      {AssetKind::Music, BrowserFolder::Music},
-      {AssetKind::Component, BrowserFolder::Components},
-      {AssetKind::LDtk, BrowserFolder::Levels},
-      {AssetKind::Translation, BrowserFolder::Translations},
-      {AssetKind::Animation, BrowserFolder::Animations},
-      {AssetKind::Theme, BrowserFolder::Themes},
-      {AssetKind::PhysicsMaterial, BrowserFolder::Materials},
-      {AssetKind::Shader, BrowserFolder::Shaders},
-      {AssetKind::Atlas, BrowserFolder::Atlases},
-      {AssetKind::Dialogue, BrowserFolder::Dialogues},
+      {AssetKind::Image, ProjectFolder::Images},
+      {AssetKind::Audio, ProjectFolder::Audio},
+      {AssetKind::Font, ProjectFolder::Fonts},
+      {AssetKind::Data, ProjectFolder::Data},
+      {AssetKind::Music, ProjectFolder::Music},
+      {AssetKind::Component, ProjectFolder::Components},
+      {AssetKind::LDtk, ProjectFolder::Levels},
+      {AssetKind::Translation, ProjectFolder::Translations},
+      {AssetKind::Animation, ProjectFolder::Animations},
+      {AssetKind::Theme, ProjectFolder::Themes},
+      {AssetKind::PhysicsMaterial, ProjectFolder::Materials},
+      {AssetKind::Shader, ProjectFolder::Shaders},
+      {AssetKind::Atlas, ProjectFolder::Atlases},
+      {AssetKind::Dialogue, ProjectFolder::Dialogues},
   };
   for (const Case& c : cases) EXPECT_EQ(AssetFolder(c.kind), c.folder) << AssetKind_Name(c.kind);
 }
@@ -218,20 +218,20 @@ TEST(BrowserRows, RevealPathTable) {
     const char* what;
     std::string path;
     bool found;
-    BrowserSelection selected;
+    ProjectItem selected;
     int64_t openFolder;  // -1: none opened
   } cases[] = {
-      {"an asset in a closed folder", "sounds/jump.wav", true, {BrowserRowKind::Asset, BrowserFolder::Audio, 0}, 3},
+      {"an asset in a closed folder", "sounds/jump.wav", true, {ProjectItemKind::Asset, ProjectFolder::Audio, 0}, 3},
       {"an asset by its path inside the project folder",
        "/proj/fonts/ui.ttf",
        true,
-       {BrowserRowKind::Asset, BrowserFolder::Fonts, 5},
+       {ProjectItemKind::Asset, ProjectFolder::Fonts, 5},
        5},
-      {"a script file", "scripts/hud.odin", true, {BrowserRowKind::Script, BrowserFolder::Scripts, 1}, 1},
+      {"a script file", "scripts/hud.odin", true, {ProjectItemKind::Script, ProjectFolder::Scripts, 1}, 1},
       {"a script file by its path inside the project folder",
        "/proj/scripts/PlayerMove.odin",
        true,
-       {BrowserRowKind::Script, BrowserFolder::Scripts, 0},
+       {ProjectItemKind::Script, ProjectFolder::Scripts, 0},
        1},
       {"a path the project does not list", "art/missing.png", false, {}, -1},
       {"a folder of the project is no asset", "/proj/art", false, {}, -1},
@@ -241,17 +241,17 @@ TEST(BrowserRows, RevealPathTable) {
     s.project.folder = "/proj";
     s.browser.expanded.fill(false);
     EXPECT_EQ(Browser_RevealPath(s, c.path), c.found) << c.what;
-    EXPECT_EQ(s.browser.selected, c.selected) << c.what;
-    for (size_t f = 0; f < size_t(kBrowserFolderCount); ++f)
+    EXPECT_EQ(s.chosenItem, c.selected) << c.what;
+    for (size_t f = 0; f < size_t(kProjectFolderCount); ++f)
       EXPECT_EQ(s.browser.expanded[f], int64_t(f) == c.openFolder) << c.what << ", folder " << kFolderNames[f];
     if (c.found) {
-      EXPECT_GE(BrowserRows_Find(BrowserRows(s), BrowserRowKind(c.selected.kind), c.selected.index), 0) << c.what;
+      EXPECT_GE(BrowserRows_Find(BrowserRows(s), ProjectItemKind(c.selected.kind), c.selected.index), 0) << c.what;
     }
   }
   State s = sample();
   EXPECT_FALSE(Browser_RevealAsset(s, 6));
   EXPECT_FALSE(Browser_RevealAsset(s, -1));
-  EXPECT_EQ(s.browser.selected, BrowserSelection{});
+  EXPECT_EQ(s.chosenItem, ProjectItem{});
 }
 
 // The browser's messages name rows of the list as it stands: a heading
@@ -263,14 +263,14 @@ TEST(BrowserRows, MessagesActOnTheirRows) {
   struct Case {
     const char* what;
     Msg msg;
-    BrowserSelection selected;
+    ProjectItem selected;
     int64_t current;
     bool imagesOpen;
     std::string log;  // the last console line, "" for none
   } cases[] = {
       {"selecting a heading flips its folder",
        Msg_Make(Browser_Selected{6}),
-       {BrowserRowKind::Folder, BrowserFolder::Images, 0},
+       {ProjectItemKind::Folder, ProjectFolder::Images, 0},
        0,
        false,
        ""},
@@ -278,26 +278,26 @@ TEST(BrowserRows, MessagesActOnTheirRows) {
       {"toggling an item does nothing", Msg_Make(Browser_Toggled{7}), {}, 0, true, ""},
       {"selecting a scene opens it",
        Msg_Make(Browser_Selected{2}),
-       {BrowserRowKind::Scene, BrowserFolder::Scenes, 1},
+       {ProjectItemKind::Scene, ProjectFolder::Scenes, 1},
        1,
        true,
        ""},
       {"selecting a script only selects it",
        Msg_Make(Browser_Selected{5}),
-       {BrowserRowKind::Script, BrowserFolder::Scripts, 1},
+       {ProjectItemKind::Script, ProjectFolder::Scripts, 1},
        0,
        true,
        ""},
       {"selecting an image selects the asset",
        Msg_Make(Browser_Selected{7}),
-       {BrowserRowKind::Asset, BrowserFolder::Images, 1},
+       {ProjectItemKind::Asset, ProjectFolder::Images, 1},
        0,
        true,
        ""},
       {"a row past the list is ignored", Msg_Make(Browser_Selected{99}), {}, 0, true, ""},
       {"a right click selects without acting",
        Msg_Make(Browser_Right_Clicked{6}),
-       {BrowserRowKind::Folder, BrowserFolder::Images, 0},
+       {ProjectItemKind::Folder, ProjectFolder::Images, 0},
        0,
        true,
        ""},
@@ -305,22 +305,22 @@ TEST(BrowserRows, MessagesActOnTheirRows) {
   };
   for (const Case& c : cases) {
     State s = sample();
-    s.browser.selected = BrowserSelection{};
+    s.chosenItem = ProjectItem{};
     update(s, c.msg);
-    EXPECT_EQ(s.browser.selected, c.selected) << c.what;
+    EXPECT_EQ(s.chosenItem, c.selected) << c.what;
     EXPECT_EQ(s.currentScene, c.current) << c.what;
-    EXPECT_EQ(s.browser.expanded[size_t(BrowserFolder::Images)], c.imagesOpen) << c.what;
+    EXPECT_EQ(s.browser.expanded[size_t(ProjectFolder::Images)], c.imagesOpen) << c.what;
     EXPECT_EQ(lastLog(s), c.log) << c.what;
   }
   // A sound selected is loaded into the audio preview player; a file that
   // cannot be loaded says why.
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   State s = sample();
-  s.browser.expanded[size_t(BrowserFolder::Audio)] = true;
-  int64_t row = BrowserRows_Find(BrowserRows(s), BrowserRowKind::Asset, 0);
+  s.browser.expanded[size_t(ProjectFolder::Audio)] = true;
+  int64_t row = BrowserRows_Find(BrowserRows(s), ProjectItemKind::Asset, 0);
   ASSERT_GE(row, 0);
   update(s, Msg_Make(Browser_Selected{row}));
-  EXPECT_EQ(s.browser.selected, (BrowserSelection{BrowserRowKind::Asset, BrowserFolder::Audio, 0}));
+  EXPECT_EQ(s.chosenItem, (ProjectItem{ProjectItemKind::Asset, ProjectFolder::Audio, 0}));
   EXPECT_EQ(lastLog(s).rfind("Couldn't load sounds/jump.wav: ", 0), 0u) << lastLog(s);
   // The player's device goes before the process does.
   AudioPreview_Shutdown();
@@ -370,8 +370,8 @@ TEST(BrowserRows, AClickOnTheSelectedRowShowsItsAssetAgain) {
     s.project.atlases.push_back({"atlases/ui.atlas.xml"});
     s.browser.expanded.fill(true);
     const std::vector<BrowserRow> rows = BrowserRows(s);
-    const int64_t row = BrowserRows_Find(rows, BrowserRowKind::Asset, 0);
-    const int64_t image = BrowserRows_Find(rows, BrowserRowKind::Asset, 1);
+    const int64_t row = BrowserRows_Find(rows, ProjectItemKind::Asset, 0);
+    const int64_t image = BrowserRows_Find(rows, ProjectItemKind::Asset, 1);
     ASSERT_GE(row, 0) << c.what;
     update(s, Msg_Make(Browser_Selected{row}));
     ASSERT_TRUE(opened(s, c.kind)) << c.what << ": the first click opens it";
@@ -380,7 +380,7 @@ TEST(BrowserRows, AClickOnTheSelectedRowShowsItsAssetAgain) {
     else
       update(s, Msg_Make(Node_Picked{0}));
     ASSERT_FALSE(opened(s, c.kind)) << c.what << ": taken by the " << (c.byBus ? "bus" : "node");
-    ASSERT_EQ(s.browser.selected, BrowserRow_Selection(rows[size_t(row)])) << c.what << ": the row stays selected";
+    ASSERT_EQ(s.chosenItem, BrowserRow_Selection(rows[size_t(row)])) << c.what << ": the row stays selected";
     update(s, Msg_Make(Browser_Search_Changed{""}));
     EXPECT_FALSE(opened(s, c.kind)) << c.what << ": a message that chooses no row changes nothing";
     update(s, Msg_Make(Browser_Selected{99}));
@@ -414,7 +414,7 @@ TEST(BrowserRows, AClickOnTheCurrentNodeTakesTheInspectorBack) {
     s.browser.expanded.fill(true);
     update(s, Msg_Make(Node_Picked{0}));
     ASSERT_EQ(s.primaryNode, 0) << c.what;
-    const int64_t row = BrowserRows_Find(BrowserRows(s), BrowserRowKind::Asset, 0);
+    const int64_t row = BrowserRows_Find(BrowserRows(s), ProjectItemKind::Asset, 0);
     update(s, Msg_Make(Browser_Selected{row}));
     ASSERT_EQ(s.theme.selection, 0) << c.what << ": the theme took the inspector";
     ASSERT_EQ(s.primaryNode, 0) << c.what << ": the node stays the current one";
