@@ -2,8 +2,7 @@
 // those to its right or all but one (a component with unsaved changes stays
 // open and is counted), showing a tab's file in the browser and saving; and
 // the browser's Add to Scene, which drops the asset at the view's centre.
-// Code tabs need the built-in code editor for saving and closing, which is
-// not built yet: those commands say so.
+// A code tab's commands go to the open scripts (store/open_scripts.h).
 #pragma once
 
 #include "editor/store/update.h"
