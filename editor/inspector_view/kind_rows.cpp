@@ -132,7 +132,6 @@ void Inspector_KindRows(Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64_t
       break;
     case K::Label: labelRows(ctx, s, n, index, w, rows); break;
     case K::Menu: menuRows(ctx, n, rows); break;
-    case K::Component: Inspector_ComponentInstanceRows(ctx, s, n, index, w, rows); break;
     default:
       // A kind whose rows come from a kind section above, or that has no
       // rows of its own: the block shows only its caption.

@@ -6,7 +6,6 @@
 #include <variant>
 #include <vector>
 
-#include "editor/project/component_edit.h"
 #include "editor/project/project_save.h"
 #include "editor/store/browser_rows.h"
 #include "editor/store/state.h"
@@ -79,7 +78,6 @@ void folderItems(const State& s, ProjectFolder f, std::vector<Item>& out) {
       break;
     case ProjectFolder::Scripts: out.push_back(actionItem(s, "Build Scripts", Action::Build_Scripts)); break;
     case ProjectFolder::Data: out.push_back(msgItem("New Data Resource...", Msg_Make(New_Data_Opened{}))); break;
-    case ProjectFolder::Components: out.push_back(msgItem("New Component", Msg_Make(Component_New{}))); break;
     case ProjectFolder::Themes: out.push_back(msgItem("New Theme", Msg_Make(Theme_Created{false}))); break;
     case ProjectFolder::Materials: out.push_back(msgItem("New Material", Msg_Make(Material_Created{false}))); break;
     default: return;
@@ -89,10 +87,10 @@ void folderItems(const State& s, ProjectFolder f, std::vector<Item>& out) {
 
 void emptyItems(const State& s, const ProjectItem& sel, std::vector<Item>& out) {
   out.push_back(actionItem(s, "Import Asset...", Action::Import_Asset));
-  std::vector<Item> made{
-      msgItem("Scene", sceneAction(SceneOp::New, -1)), msgItem("Component", Msg_Make(Component_New{})),
-      msgItem("Data Resource...", Msg_Make(New_Data_Opened{})), msgItem("UI Theme", Msg_Make(Theme_Created{false})),
-      msgItem("Physics Material", Msg_Make(Material_Created{false}))};
+  std::vector<Item> made{msgItem("Scene", sceneAction(SceneOp::New, -1)),
+                         msgItem("Data Resource...", Msg_Make(New_Data_Opened{})),
+                         msgItem("UI Theme", Msg_Make(Theme_Created{false})),
+                         msgItem("Physics Material", Msg_Make(Material_Created{false}))};
   // The tools' assets, each before the item its record names.
   for (const ToolNewAsset* n : Tool_NewAssets()) {
     auto at = std::ranges::find_if(made, [&](const Item& it) { return !n->before.empty() && it.label == n->before; });
@@ -152,14 +150,6 @@ void assetItems(const State& s, int64_t i, std::vector<Item>& out) {
       break;
     }
     case AssetKind::Data: out.push_back(msgItem("New Data Resource...", Msg_Make(New_Data_Opened{}))); break;
-    case AssetKind::Component:
-      if (int64_t c = Project_FindComponentIndex(s.project, a.path); c >= 0)
-        out.push_back(msgItem("Edit", Msg_Make(Component_Opened{c})));
-      out.push_back(msgItem("Add to Scene", Msg_Make(Component_Instance_Added{i})));
-      out.push_back(msgItem("Rename", Msg_Make(Component_Rename_Started{i})));
-      out.push_back(separator());
-      out.push_back(msgItem("New Component", Msg_Make(Component_New{})));
-      break;
     case AssetKind::Theme: out.push_back(msgItem("New Theme", Msg_Make(Theme_Created{false}))); break;
     case AssetKind::PhysicsMaterial: out.push_back(msgItem("New Material", Msg_Make(Material_Created{false}))); break;
     default:

@@ -142,7 +142,6 @@ bool DialogLayer_IsOpen(const State& s, DialogLayer d) {
     case DialogLayer::New_Data: return s.newData.open;
     case DialogLayer::Save_Prompt: return s.session.confirmOpen;
     case DialogLayer::Disk_Prompt: return !s.session.diskChanged.empty();
-    case DialogLayer::Component_Prompt: return s.componentClose.open;
     case DialogLayer::About: return s.layout.aboutOpen;
     default: break;
   }
@@ -226,9 +225,6 @@ View unsavedPrompt(orvel::Ctx<Msg>* ctx, std::string_view key, std::string_view 
              th.spacing_xs, th.spacing_lg, 0, 0, Main_Align::Start, Cross_Align::Stretch);
 }
 
-Msg componentChosen(ConfirmChoice c) { return Msg_Make(Component_Close_Chosen{c}); }
-Msg componentCancelled() { return componentChosen(ConfirmChoice::Cancel); }
-
 }  // namespace
 
 View SavePrompt_View(const State& s, orvel::Ctx<Msg>* ctx) {
@@ -275,21 +271,6 @@ View DiskPrompt_View(const State& s, orvel::Ctx<Msg>* ctx) {
                   th.spacing_xs, th.spacing_lg, 0, 0, Main_Align::Start, Cross_Align::Stretch);
   }
   return layered(ctx, keys, open, content, diskCancelled, "disk-prompt", "disk-prompt-cancel", 0);
-}
-
-View ComponentPrompt_View(const State& s, orvel::Ctx<Msg>* ctx) {
-  DialogKeys keys(ctx, s, DialogLayer::Component_Prompt);
-  const bool open = s.componentClose.open;
-  View content = orvel::View_Spacer{};
-  if (open) {
-    int64_t i = s.componentClose.scene;
-    std::string path = i >= 0 && i < int64_t(s.project.scenes.size()) ? s.project.scenes[size_t(i)].component : "";
-    content = unsavedPrompt(
-        ctx, "component-prompt", "Save changes to " + path + "?",
-        "Don't Save puts the component back as its file has it (instances everywhere follow); its undo steps go.",
-        componentChosen);
-  }
-  return layered(ctx, keys, open, content, componentCancelled, "component-prompt", "component-prompt-save", 0);
 }
 
 View Dialog_UnsavedPrompt(orvel::Ctx<Msg>* ctx, std::string_view key, std::string_view title, std::string_view explain,

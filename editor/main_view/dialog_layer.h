@@ -33,6 +33,8 @@ enum class DialogLayer : int {
   Export_Prompt,
   Save_Prompt,
   Disk_Prompt,
+  // The place of a modified component's close question (the Components
+  // tool's dialog, just beneath it): no dialog of the editor's own.
   Component_Prompt,
   About,
   // The tools' dialogs (tool_views.h), one layer each from here, in the
@@ -73,9 +75,6 @@ orvel::View SavePrompt_View(const State& s, orvel::Ctx<Msg>* ctx);
 orvel::View DiskPrompt_View(const State& s, orvel::Ctx<Msg>* ctx);
 // What the prompt's question names for the pending request.
 const char* SavePrompt_Doing(const State& s);
-// "Save changes to <component path>?" when the tab of a modified component
-// closes.
-orvel::View ComponentPrompt_View(const State& s, orvel::Ctx<Msg>* ctx);
 // The body the unsaved-changes prompts share: the question `title`, one
 // line `explain`, then Cancel at the left and Don't Save and Save at the
 // right, each sending `chosen` with its choice; their keys are

@@ -114,7 +114,6 @@ View assetBody(Ctx<Msg>* ctx, const State& s, int64_t index) {
     case AssetKind::Translation: return translationPreview(ctx, a, joined);
     case AssetKind::Theme: return themePreview(ctx, s, a);
     case AssetKind::PhysicsMaterial: return materialPreview(ctx, s, a);
-    case AssetKind::Component: return componentPreview(ctx, s, a, index);
     case AssetKind::Atlas: return atlasPreview(ctx, s, a);
     default: break;
   }

@@ -77,7 +77,6 @@ orvel::View translationPreview(orvel::Ctx<Msg>* ctx, const AssetDef& asset, cons
 orvel::View audioPreview(orvel::Ctx<Msg>* ctx, const State& s, const AssetDef& asset, int64_t index,
                          const std::string& joined);
 orvel::View scriptInfoPreview(orvel::Ctx<Msg>* ctx, const State& s, const std::string& relative);
-orvel::View componentPreview(orvel::Ctx<Msg>* ctx, const State& s, const AssetDef& asset, int64_t assetIndex);
 orvel::View scenePreview(orvel::Ctx<Msg>* ctx, const State& s, int64_t scene);
 
 // The scene pane's summary lines: "5 nodes: 3 Sprite, 1 Node2D, 1 Camera"

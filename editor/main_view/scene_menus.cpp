@@ -83,21 +83,15 @@ std::vector<Item> alignRows(const State& s) {
   return out;
 }
 
-// The script and component rows of a single node.
-void nodeCodeRows(const State& s, const SceneDef& scene, const NodeDef& n, bool componentRoot, std::vector<Item>& out) {
+// The script and component rows of a single node: a component instance's
+// come from the tools' rows for the node.
+void nodeCodeRows(const State& s, const Ctx_Node& t, const NodeDef& n, bool componentRoot, std::vector<Item>& out) {
   out.push_back(actionItem(s, n.script().empty() ? std::string("Add Script...") : "Open Script (" + n.script() + ")",
                            Action::Add_Script));
-  if (n.kind == ambervane::SceneNodeKind::Component) {
-    for (size_t i = 0; i < s.project.scenes.size(); ++i) {
-      if (n.component().empty() || s.project.scenes[i].component != n.component()) continue;
-      out.push_back(
-          msgItem("Edit Component (" + s.project.scenes[i].name + ")", Msg_Make(Component_Opened{int64_t(i)})));
-      out.push_back(msgItem("Make Unique", Msg_Make(Component_Made_Unique{})));
-      break;
-    }
-  } else {
+  if (n.kind != ambervane::SceneNodeKind::Component)
     out.push_back(actionItem(s, "Save as Component...", Action::Save_As_Component, componentRoot));
-  }
+  for (const ToolView* tool : Tool_Views())
+    if (tool->targetMenuItems) tool->targetMenuItems(s, ContextTarget{t}, out);
   out.push_back(separator());
 }
 
@@ -135,7 +129,7 @@ void ContextMenu_NodeItems(const State& s, const Ctx_Node& t, std::vector<Item>&
   out.push_back(actionItem(s, "Delete", Action::Delete_Node, componentRoot));
   out.push_back(actionItem(s, "Rename", Action::Rename_Node, multi));
   out.push_back(separator());
-  if (!multi) nodeCodeRows(s, *scene, n, componentRoot, out);
+  if (!multi) nodeCodeRows(s, t, n, componentRoot, out);
   if (!multi && !Tool_AnimatableFile(s.project.folder, n).empty()) {
     out.push_back(msgItem("Make It an AnimatedSprite", nodeCommand(NodeCommand::Animate_Aseprite)));
     out.push_back(separator());

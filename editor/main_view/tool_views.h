@@ -141,7 +141,8 @@ struct ToolView {
   // (empty: none).
   std::span<const ToolAssetPart> moreAssets = {};
   // The rows of its context menu for a target that is no graph (a centre
-  // tab); it adds none for a target that is not its own. Null: none.
+  // tab; a single node, whose rows follow its script row); it adds none for
+  // a target that is not its own. Null: none.
   void (*targetMenuItems)(const State& s, const ContextTarget& t, std::vector<menu_rows::Item>& out) = nullptr;
   // The Settings dialog's width while it shows the tool's tab
   // (`settingsTab`). Null: the dialog's own.

@@ -116,7 +116,7 @@ constexpr OwnDialog kOwnDialogs[] = {
     {DialogLayer::Export_Prompt, nullptr, false},
     {DialogLayer::Save_Prompt, SavePrompt_View, false},
     {DialogLayer::Disk_Prompt, DiskPrompt_View, false},
-    {DialogLayer::Component_Prompt, ComponentPrompt_View, false},
+    {DialogLayer::Component_Prompt, nullptr, false},  // a place a tool's dialog lies beneath
     {DialogLayer::About, aboutDialogView, false},
 };
 

@@ -207,8 +207,6 @@ void pointerActions(const State& s, Ctx<Msg>* ctx, std::span<const BrowserRow> r
       if (r.index < 0 || r.index >= int64_t(s.project.assets.size())) break;
       const AssetDef& a = s.project.assets[size_t(r.index)];
       if (const ToolAsset* tool = Tool_AssetViewOf(a); tool && tool->opened) tool->opened(ctx, s, r.index);
-      if (a.kind == AssetKind::Component)
-        if (int64_t c = Project_FindComponentIndex(s.project, a.path); c >= 0) send(ctx, Msg_Make(Component_Opened{c}));
       break;
     }
     default: break;

@@ -1,10 +1,11 @@
 // The component instance section: which component the node instances, the
 // buttons that open it and that give the instance its own copy, and what
 // the instance owns.
+#include "editor/components/view/component_section.h"
+
 #include <string>
 
 #include "editor/inspector/inspector_lookups.h"
-#include "editor/inspector_view/kind_rows.h"
 #include "orvel/core/temp_arena.h"
 #include "orvel/widgets/button.h"
 #include "orvel/widgets/tooltip_dialog_split.h"
@@ -13,8 +14,12 @@ namespace ambervane_editor {
 
 using namespace orvel;
 
-void Inspector_ComponentInstanceRows(Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64_t index,
-                                     const InspectorWidths& w, std::vector<View>& rows) {
+void componentInstanceRows(const KindSection& k) {
+  Ctx<Msg>* ctx = k.ctx;
+  const State& s = k.s;
+  const NodeDef& n = k.n;
+  const int64_t index = k.index;
+  std::vector<View>& rows = k.rows;
   const Theme& th = *ctx->theme;
   std::string idx = std::to_string(index);
   // The component chosen.
@@ -24,7 +29,7 @@ void Inspector_ComponentInstanceRows(Ctx<Msg>* ctx, const State& s, const NodeDe
   rows.push_back(inspectorRow(
       ctx, "Component",
       labeledSelectViews(ctx, value, options.labels, options.values, widget_id_from_text("inspector-component-" + idx),
-                         w.text, "Choose a component",
+                         k.control, "Choose a component",
                          [&](size_t j) { return Inspector_OnText(NodeTextField::Component, options.values[j]); })));
   if (n.component().empty()) return;
   // Its scene.

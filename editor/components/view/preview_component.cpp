@@ -1,6 +1,8 @@
 // The component preview: the component drawn by the engine (rendered again
 // only when its text or the picture's size changed), its name, node count,
 // root kind and instance count, and Edit / Add to Scene.
+#include "editor/components/view/preview_component.h"
+
 #include <fmt/format.h>
 
 #include "editor/main_view/preview_pane.h"
