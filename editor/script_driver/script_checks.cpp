@@ -691,7 +691,7 @@ const CheckRow kChecks[] = {
        SDL_Window* w = Editor_SdlWindow();
        return Check_Exact(c, w ? std::string(SDL_GetWindowTitle(w)) : std::string());
      }},
-    {"modified", "modified true|false", "Whether the project has unsaved changes.",
+    {"modified", "modified true|false", "Whether the project counts as modified (Quit, New and Open ask first).",
      [](const CheckCtx& c) { return Check_Exact(c, Check_Bool(State_Modified(c.s))); }},
     {"undo", "undo N", "How many steps the undo stack holds.",
      [](const CheckCtx& c) { return Check_Exact(c, std::to_string(c.s.undoStack.size())); }},
@@ -710,7 +710,7 @@ const CheckRow kChecks[] = {
      [](const CheckCtx& c) { return Check_Exact(c, Check_OpenClosed(c.s.addNode.open)); }},
     {"new_project_dialog", "new_project_dialog open|closed", "The New Project (and Save As) dialog.",
      [](const CheckCtx& c) { return Check_Exact(c, Check_OpenClosed(c.s.session.newProject.open)); }},
-    {"typing", "typing true|false", "Whether a text field has the keyboard.",
+    {"typing", "typing true|false", "Whether a text or number field, or the code editor, has the keyboard focus.",
      [](const CheckCtx& c) { return Check_Exact(c, Check_Bool(IsTyping(c.ctx))); }},
     {"widget_visible", "widget_visible KEY true|false",
      "Whether the widget KEY was drawn last frame (the value also gives its rect and clip).", widgetVisible},

@@ -621,7 +621,7 @@ const CheckRow kNodeChecks[] = {
     {"particle", "particle SETTING VALUE",
      "A setting of the selected ParticleEmitter by its name (lifetime, localSpace, ...).", particle},
     {"particle_linked", "particle_linked SETTING true|false",
-     "Whether the inspector links the parts of the emitter's setting.", particleLinked},
+     "Whether the inspector links the two numbers of the emitter's setting.", particleLinked},
     {"particle_near", "particle_near SETTING VALUE TOLERANCE",
      "Passes when the emitter's setting lies within TOLERANCE of VALUE.", particleNear},
     {"ramp_stops", "ramp_stops N", "How many stops the selected emitter's colour ramp has.",

@@ -118,8 +118,8 @@ Outcome atlas(const CheckCtx& c) {
 
 constexpr CheckRow kChecks[] = {
     {"atlas", "atlas FIELD VALUE",
-     "The edited atlas's path, image, padding, filter, regions (N or NAME,NAME,...), region NAME (NAME X Y W H) or "
-     "packing; other fields fail while it packs.",
+     "The edited atlas's path, image, padding, filter, regions (N or NAME,NAME,...), region (NAME X Y W H) or packing; "
+     "other fields fail while it packs.",
      atlas},
     {"anim_source", "anim_source None|Node|Set|Aseprite [PATH]", "What the Animation tab edits, and its file.",
      animSource},
