@@ -47,7 +47,7 @@ Outcome ldtkAreas(const CheckCtx& c) {
 }
 
 constexpr CheckRow kChecks[] = {
-    {"ldtk_level", "ldtk_level NAME|first", "The level the selected LDtkLevel node shows.",
+    {"ldtk_level", "ldtk_level NAME|first", "The level the selected LDtkLevel node shows (first: it names none).",
      [](const CheckCtx& c) {
        if (!c.node) return Outcome{"nothing selected", false};
        return Check_Exact(c, c.node->ldtk().level.empty() ? "first" : c.node->ldtk().level);
