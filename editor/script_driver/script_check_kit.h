@@ -31,8 +31,18 @@ struct Outcome {
 };
 
 using CheckFn = Outcome (*)(const CheckCtx&);
+// A check: its name, its form and what it reads, as the script reference
+// lists it, and the function that reads it.
 struct CheckRow {
   std::string_view name;
+  // The words after expect or wait_until: the name, its arguments and the
+  // expected value in capitals ("tile LAYER C R INDEX"), a choice of words
+  // between bars ("bottom open|closed"), " | " between several forms.
+  std::string_view usage;
+  // One line: what it reads, and how it compares where not exactly.
+  std::string_view what;
+  // Null only in a list whose checks another function answers by name
+  // (Script_SceneChecks).
   CheckFn fn;
 };
 
@@ -54,10 +64,10 @@ Outcome Check_WellFormed(const std::string& path);
 // Every check name the driver knows, built or not, in table order (a name
 // in two tables would be listed twice: the second could never answer).
 std::vector<std::string_view> Script_CheckNames();
-// The same names by the table that answers them, each under its title.
+// The same checks by the table that answers them, each under its title.
 struct CheckGroup {
   std::string_view title;
-  std::vector<std::string_view> names;
+  std::span<const CheckRow> rows;
 };
 std::vector<CheckGroup> Script_CheckGroups();
 

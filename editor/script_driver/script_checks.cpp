@@ -571,36 +571,40 @@ Outcome previewVisible(const CheckCtx& c) {
 }
 
 const CheckRow kChecks[] = {
-    {"scene", [](const CheckCtx& c) { return Check_Exact(c, c.scene ? c.scene->name : std::string()); }},
-    {"scenes",
+    {"scene", "scene NAME", "The current scene's name.",
+     [](const CheckCtx& c) { return Check_Exact(c, c.scene ? c.scene->name : std::string()); }},
+    {"scenes", "scenes NAME,NAME,...", "The project's scenes in order (needs no current scene).",
      [](const CheckCtx& c) {
        std::string v;
        for (const SceneDef& sc : c.s.project.scenes) v += (v.empty() ? "" : ",") + sc.name;
        return Check_Exact(c, v);
      }},
     // The scenes that have a tab, in tab order.
-    {"scene_tabs",
+    {"scene_tabs", "scene_tabs NAME,NAME,...", "The scenes that have a tab, in tab order.",
      [](const CheckCtx& c) {
        std::string v;
        for (int64_t i : ViewportTabScenes(c.s)) v += (v.empty() ? "" : ",") + c.s.project.scenes[size_t(i)].name;
        return Check_Exact(c, v);
      }},
-    {"start_scene", [](const CheckCtx& c) { return Check_Exact(c, c.s.project.startScene); }},
-    {"components",
+    {"start_scene", "start_scene NAME", "The project's start scene.",
+     [](const CheckCtx& c) { return Check_Exact(c, c.s.project.startScene); }},
+    {"components", "components N", "How many of the project's scenes are components.",
      [](const CheckCtx& c) {
        return Check_Exact(c, std::to_string(std::count_if(c.s.project.scenes.begin(), c.s.project.scenes.end(),
                                                           [](const SceneDef& sc) { return !sc.component.empty(); })));
      }},
-    {"nodes", [](const CheckCtx& c) { return Check_Exact(c, std::to_string(c.scene ? c.scene->nodes.size() : 0)); }},
-    {"selected", [](const CheckCtx& c) { return Check_Exact(c, c.node ? c.node->name : "none"); }},
-    {"parent",
+    {"nodes", "nodes N", "How many nodes the current scene holds.",
+     [](const CheckCtx& c) { return Check_Exact(c, std::to_string(c.scene ? c.scene->nodes.size() : 0)); }},
+    {"selected", "selected NAME|none", "The selected node (the primary one).",
+     [](const CheckCtx& c) { return Check_Exact(c, c.node ? c.node->name : "none"); }},
+    {"parent", "parent NAME|none", "The selected node's parent; fails with nothing selected.",
      [](const CheckCtx& c) {
        if (!c.node) return Outcome{"nothing selected", false};
        int64_t p = c.node->parent;
        bool in = p >= 0 && size_t(p) < c.scene->nodes.size();
        return Check_Exact(c, in ? c.scene->nodes[size_t(p)].name : "none");
      }},
-    {"row",
+    {"row", "row ROW NAME|none", "The node on row ROW (from 0) of the scene tree.",
      [](const CheckCtx& c) {
        std::vector<std::string> w = Check_Words(c.expected);
        std::string first = w.empty() ? std::string() : w[0];
@@ -613,88 +617,140 @@ const CheckRow kChecks[] = {
        bool m = v == rest;
        return Outcome{v, m};
      }},
-    {"selection", [](const CheckCtx& c) { return Check_Exact(c, std::to_string(c.s.selection.size())); }},
+    {"selection", "selection N", "How many nodes are selected.",
+     [](const CheckCtx& c) { return Check_Exact(c, std::to_string(c.s.selection.size())); }},
     // "kept" when the scene writes out byte for byte as keep_scene_xml saw it.
-    {"scene_xml",
+    {"scene_xml", "scene_xml kept|changed",
+     "Whether the scene writes out byte for byte as keep_scene_xml saw it (else where it changed).",
      [](const CheckCtx& c) {
        std::string now = SceneToXML(*c.scene);
        if (now == driver.keptSceneXml) return Check_Exact(c, "kept");
        return Outcome{changedAt(now, driver.keptSceneXml), c.expected == "changed"};
      }},
-    {"clipboard", [](const CheckCtx& c) { return Check_Exact(c, std::to_string(c.s.clipboard.nodes.size())); }},
-    {"scene_clipboard", [](const CheckCtx& c) { return Check_Exact(c, Check_Bool(!c.s.clipboard.nodes.empty())); }},
-    {"renaming", [](const CheckCtx& c) { return Check_Exact(c, Check_Bool(c.s.rename.active)); }},
-    {"tool", [](const CheckCtx& c) { return Check_Exact(c, Check_Name(c.s.viewport.tool)); }},
-    {"zoom", [](const CheckCtx& c) { return Check_Exact(c, Check_Rounded(c.s.viewport.zoom * 100)); }},
-    {"viewport_center",
+    {"clipboard", "clipboard N", "How many nodes the editor's node clipboard holds.",
+     [](const CheckCtx& c) { return Check_Exact(c, std::to_string(c.s.clipboard.nodes.size())); }},
+    {"scene_clipboard", "scene_clipboard true|false", "Whether the node clipboard holds nodes.",
+     [](const CheckCtx& c) { return Check_Exact(c, Check_Bool(!c.s.clipboard.nodes.empty())); }},
+    {"renaming", "renaming true|false", "Whether an inline rename is open.",
+     [](const CheckCtx& c) { return Check_Exact(c, Check_Bool(c.s.rename.active)); }},
+    {"tool", "tool NAME", "The viewport's tool (Select, Move, ...).",
+     [](const CheckCtx& c) { return Check_Exact(c, Check_Name(c.s.viewport.tool)); }},
+    {"zoom", "zoom PERCENT", "The viewport's zoom in percent, rounded.",
+     [](const CheckCtx& c) { return Check_Exact(c, Check_Rounded(c.s.viewport.zoom * 100)); }},
+    {"viewport_center", "viewport_center X Y", "The viewport's pan, both rounded.",
      [](const CheckCtx& c) {
        return Check_Exact(c, Check_Rounded(c.s.viewport.pan.x) + " " + Check_Rounded(c.s.viewport.pan.y));
      }},
-    {"viewport_center_not",
+    {"viewport_center_not", "viewport_center_not X Y", "Passes while the viewport's pan (rounded) is anything but X Y.",
      [](const CheckCtx& c) {
        std::string v = Check_Rounded(c.s.viewport.pan.x) + " " + Check_Rounded(c.s.viewport.pan.y);
        if (v == c.expected) return Outcome{"still " + v, false};
        return Outcome{v, true};
      }},
-    {"scene_dirty", [](const CheckCtx& c) { return Check_Exact(c, Check_Bool(sceneDirty(c.s, *c.scene))); }},
-    {"scene_lit", [](const CheckCtx& c) { return Check_Exact(c, Check_Bool(c.scene->settings.lighting)); }},
-    {"render_path", [](const CheckCtx& c) { return Check_Exact(c, renderPath()); }},
-    {"viewport_has_color", viewportHasColor},
-    {"viewport_color_at", viewportColorAt},
-    {"thumbnail_has_color", thumbnailHasColor},
-    {"preview", [](const CheckCtx& c) { return Check_Exact(c, previewKind(c.s)); }},
-    {"viewport_unlit", [](const CheckCtx& c) { return Check_Exact(c, Check_Bool(c.s.viewport.unlit)); }},
-    {"local_axes", [](const CheckCtx& c) { return Check_Exact(c, Check_OnOff(c.s.viewport.localAxes)); }},
-    {"grid", [](const CheckCtx& c) { return Check_Exact(c, Check_OnOff(c.s.viewport.showGrid)); }},
-    {"snap", [](const CheckCtx& c) { return Check_Exact(c, Check_OnOff(c.s.viewport.snap)); }},
-    {"shapes", [](const CheckCtx& c) { return Check_Exact(c, Check_OnOff(c.s.viewport.showCollisionShapes)); }},
-    {"physics_debug", [](const CheckCtx& c) { return Check_Exact(c, Check_OnOff(c.s.project.physics.debugDraw)); }},
-    {"bottom", [](const CheckCtx& c) { return Check_Exact(c, Check_OpenClosed(c.s.layout.bottomPanelOpen)); }},
-    {"bottom_height", [](const CheckCtx& c) { return Check_Exact(c, Check_Rounded(c.s.layout.bottomHeight)); }},
-    {"tab", [](const CheckCtx& c) { return Check_Exact(c, Check_Name(c.s.layout.bottomTab)); }},
+    {"scene_dirty", "scene_dirty true|false", "Whether the current scene has unsaved changes, as its tab's mark shows.",
+     [](const CheckCtx& c) { return Check_Exact(c, Check_Bool(sceneDirty(c.s, *c.scene))); }},
+    {"scene_lit", "scene_lit true|false", "Whether the current scene's lighting is on.",
+     [](const CheckCtx& c) { return Check_Exact(c, Check_Bool(c.scene->settings.lighting)); }},
+    {"render_path", "render_path shared|readback|software|none",
+     "How the viewport's preview draws: on the UI's device, its own renderer read back, or software; none before its "
+     "first picture.",
+     [](const CheckCtx& c) { return Check_Exact(c, renderPath()); }},
+    {"viewport_has_color", "viewport_has_color #RRGGBB DISTANCE true|false",
+     "Whether a pixel of the viewport's last picture is within DISTANCE of the colour on red, green and blue.",
+     viewportHasColor},
+    {"viewport_color_at", "viewport_color_at X Y #RRGGBB DISTANCE true|false",
+     "The same for the one pixel where the scene point X, Y lies; a point outside the picture fails.", viewportColorAt},
+    {"thumbnail_has_color", "thumbnail_has_color component|PICTURE #RRGGBB DISTANCE true|false",
+     "The same over the component thumbnail or a tool's picture (ldtk-browser, ldtk-inspector).", thumbnailHasColor},
+    {"preview", "preview KIND|none", "The kind of the asset the browser selected, in lower case (image, ...).",
+     [](const CheckCtx& c) { return Check_Exact(c, previewKind(c.s)); }},
+    {"viewport_unlit", "viewport_unlit true|false", "Whether the viewport shows the scene unlit.",
+     [](const CheckCtx& c) { return Check_Exact(c, Check_Bool(c.s.viewport.unlit)); }},
+    {"local_axes", "local_axes on|off", "Whether the viewport's local axes are on.",
+     [](const CheckCtx& c) { return Check_Exact(c, Check_OnOff(c.s.viewport.localAxes)); }},
+    {"grid", "grid on|off", "Whether the viewport shows its grid.",
+     [](const CheckCtx& c) { return Check_Exact(c, Check_OnOff(c.s.viewport.showGrid)); }},
+    {"snap", "snap on|off", "Whether the viewport snaps.",
+     [](const CheckCtx& c) { return Check_Exact(c, Check_OnOff(c.s.viewport.snap)); }},
+    {"shapes", "shapes on|off", "Whether the viewport shows collision shapes.",
+     [](const CheckCtx& c) { return Check_Exact(c, Check_OnOff(c.s.viewport.showCollisionShapes)); }},
+    {"physics_debug", "physics_debug on|off", "Whether the project's physics debug drawing is on.",
+     [](const CheckCtx& c) { return Check_Exact(c, Check_OnOff(c.s.project.physics.debugDraw)); }},
+    {"bottom", "bottom open|closed", "Whether the bottom panel is open.",
+     [](const CheckCtx& c) { return Check_Exact(c, Check_OpenClosed(c.s.layout.bottomPanelOpen)); }},
+    {"bottom_height", "bottom_height PIXELS", "The bottom panel's height, rounded.",
+     [](const CheckCtx& c) { return Check_Exact(c, Check_Rounded(c.s.layout.bottomHeight)); }},
+    {"tab", "tab NAME", "The bottom panel's tab (Animation, States, ...).",
+     [](const CheckCtx& c) { return Check_Exact(c, Check_Name(c.s.layout.bottomTab)); }},
     // Project, widgets, dialogs and the console.
-    {"project", [](const CheckCtx& c) { return Check_Exact(c, c.s.project.name); }},
+    {"project", "project NAME", "The project's name (needs no current scene).",
+     [](const CheckCtx& c) { return Check_Exact(c, c.s.project.name); }},
     // The title the window shows, as the window system holds it.
-    {"title",
+    {"title", "title TEXT", "The window's title, as the window system holds it.",
      [](const CheckCtx& c) {
        SDL_Window* w = Editor_SdlWindow();
        return Check_Exact(c, w ? std::string(SDL_GetWindowTitle(w)) : std::string());
      }},
-    {"modified", [](const CheckCtx& c) { return Check_Exact(c, Check_Bool(State_Modified(c.s))); }},
-    {"undo", [](const CheckCtx& c) { return Check_Exact(c, std::to_string(c.s.undoStack.size())); }},
-    {"redo", [](const CheckCtx& c) { return Check_Exact(c, std::to_string(c.s.redoStack.size())); }},
-    {"assets", [](const CheckCtx& c) { return Check_Exact(c, std::to_string(c.s.project.assets.size())); }},
-    {"about_dialog", [](const CheckCtx& c) { return Check_Exact(c, Check_OpenClosed(c.s.layout.aboutOpen)); }},
-    {"confirm_dialog", [](const CheckCtx& c) { return Check_Exact(c, Check_OpenClosed(c.s.session.confirmOpen)); }},
+    {"modified", "modified true|false", "Whether the project counts as modified (Quit, New and Open ask first).",
+     [](const CheckCtx& c) { return Check_Exact(c, Check_Bool(State_Modified(c.s))); }},
+    {"undo", "undo N", "How many steps the undo stack holds.",
+     [](const CheckCtx& c) { return Check_Exact(c, std::to_string(c.s.undoStack.size())); }},
+    {"redo", "redo N", "How many steps the redo stack holds.",
+     [](const CheckCtx& c) { return Check_Exact(c, std::to_string(c.s.redoStack.size())); }},
+    {"assets", "assets N", "How many assets the project lists.",
+     [](const CheckCtx& c) { return Check_Exact(c, std::to_string(c.s.project.assets.size())); }},
+    {"about_dialog", "about_dialog open|closed", "The About dialog.",
+     [](const CheckCtx& c) { return Check_Exact(c, Check_OpenClosed(c.s.layout.aboutOpen)); }},
+    {"confirm_dialog", "confirm_dialog open|closed", "The unsaved-changes prompt.",
+     [](const CheckCtx& c) { return Check_Exact(c, Check_OpenClosed(c.s.session.confirmOpen)); }},
     // The prompt about files changed on disk under the save.
-    {"disk_dialog",
+    {"disk_dialog", "disk_dialog open|closed", "The prompt about files changed on disk under a save.",
      [](const CheckCtx& c) { return Check_Exact(c, Check_OpenClosed(!c.s.session.diskChanged.empty())); }},
-    {"add_dialog", [](const CheckCtx& c) { return Check_Exact(c, Check_OpenClosed(c.s.addNode.open)); }},
-    {"new_project_dialog",
+    {"add_dialog", "add_dialog open|closed", "The Add Node dialog.",
+     [](const CheckCtx& c) { return Check_Exact(c, Check_OpenClosed(c.s.addNode.open)); }},
+    {"new_project_dialog", "new_project_dialog open|closed", "The New Project (and Save As) dialog.",
      [](const CheckCtx& c) { return Check_Exact(c, Check_OpenClosed(c.s.session.newProject.open)); }},
-    {"typing", [](const CheckCtx& c) { return Check_Exact(c, Check_Bool(IsTyping(c.ctx))); }},
-    {"widget_visible", widgetVisible},
-    {"focused", widgetFocused},
-    {"widget_inside", widgetInside},
-    {"log_lines_apart", logLinesApart},
-    {"context_item_inside", contextItemInside},
-    {"texts_inside", textsInside},
-    {"text_shown", textShown},
-    {"text_contrast", textContrast},
-    {"text_within", textWithin},
-    {"widget_in_window", widgetInWindow},
-    {"widget_fill", widgetFill},
-    {"widget_bottom_near", widgetBottomNear},
-    {"row_visible", rowVisible},
+    {"typing", "typing true|false", "Whether a text or number field, or the code editor, has the keyboard focus.",
+     [](const CheckCtx& c) { return Check_Exact(c, Check_Bool(IsTyping(c.ctx))); }},
+    {"widget_visible", "widget_visible KEY true|false",
+     "Whether the widget KEY was drawn last frame (the value also gives its rect and clip).", widgetVisible},
+    {"focused", "focused KEY true|false", "Whether the widget KEY has the keyboard focus.", widgetFocused},
+    {"widget_inside", "widget_inside KEY OUTER", "Passes when the widget KEY lies inside the widget OUTER, both drawn.",
+     widgetInside},
+    {"log_lines_apart", "log_lines_apart KEY",
+     "Passes when no line of the log KEY (its zones KEY-line-0, KEY-line-1, ...) is drawn over the one before.",
+     logLinesApart},
+    {"context_item_inside", "context_item_inside LABEL true|false",
+     "Whether the open context menu's row LABEL lies wholly inside the window.", contextItemInside},
+    {"texts_inside", "texts_inside KEY true|false",
+     "Whether every text painted over the widget KEY's card last frame ends inside the card.", textsInside},
+    {"text_shown", "text_shown TEXT whole|cut|outside|missing",
+     "How the last frame painted the first text holding TEXT: whole, cut with an ellipsis, past the window's edge, or "
+     "not at all.",
+     textShown},
+    {"text_contrast", "text_contrast TEXT RATIO",
+     "Passes when the last text painted holding TEXT has at least the contrast RATIO (1 to 21) to the plate under it.",
+     textContrast},
+    {"text_within", "text_within KEY TEXT",
+     "Passes when every text painted last frame holding TEXT lies across within the widget KEY.", textWithin},
+    {"widget_in_window", "widget_in_window KEY true|false", "Whether the widget KEY lies wholly inside the window.",
+     widgetInWindow},
+    {"widget_fill", "widget_fill KEY primary|surface|bg|elevated|other|none",
+     "The theme colour the widget KEY was filled with last frame.", widgetFill},
+    {"widget_bottom_near", "widget_bottom_near KEY OTHER DISTANCE",
+     "Passes when the bottoms of the two widgets are at most DISTANCE pixels apart.", widgetBottomNear},
+    {"row_visible", "row_visible TREE ROW true|false", "Whether row ROW of the tree TREE lies wholly in its view.",
+     rowVisible},
     // The viewport's node labels: "N placed, all drawn" or "N placed, some
     // below the canvas" (those put nothing into the frame).
-    {"viewport_labels",
+    {"viewport_labels", "viewport_labels N placed, all drawn|some below the canvas",
+     "The viewport's node labels placed last frame, and whether each was drawn.",
      [](const CheckCtx& c) {
        ViewportLabelCount n = ViewportLabel_LastFrame();
        return Check_Exact(
            c, std::to_string(n.placed) + " placed, " + (n.drawn == n.placed ? "all drawn" : "some below the canvas"));
      }},
-    {"scrolled",
+    {"scrolled", "scrolled KEY true|false", "Whether the scroll area KEY is scrolled down from its top.",
      [](const CheckCtx& c) {
        std::vector<std::string> w = Check_Words(c.expected);
        std::string key = w.empty() ? std::string() : w[0];
@@ -705,61 +761,75 @@ const CheckRow kChecks[] = {
            Check_Bool(sc),
            ambervane::Text_Trim(c.expected.substr(std::min(c.expected.size(), key.size()))) == Check_Bool(sc)};
      }},
-    {"file_exists",
+    {"file_exists", "file_exists REL", "Passes when the project file REL exists (the value reads there or missing).",
      [](const CheckCtx& c) {
        bool there = exists(projectPath(c, c.expected));
        return Outcome{there ? "there" : "missing", there};
      }},
-    {"project_file",
+    {"project_file", "project_file REL", "Passes when the project file REL exists.",
      [](const CheckCtx& c) {
        bool there = exists(projectPath(c, c.expected));
        return Outcome{there ? "exists" : std::string(c.expected) + " doesn't exist", there};
      }},
-    {"project_file_missing",
+    {"project_file_missing", "project_file_missing REL", "Passes when the project file REL does not exist.",
      [](const CheckCtx& c) {
        std::string p = projectPath(c, c.expected);
        bool there = exists(p);
        return Outcome{p + " " + (there ? "exists" : "missing"), !there};
      }},
-    {"beside_project_file",
+    {"beside_project_file", "beside_project_file REL",
+     "Passes when the file REL exists in the folder holding the project (where an export outside it writes).",
      [](const CheckCtx& c) {
        std::string p = besideProjectPath(c, c.expected);
        bool there = exists(p);
        return Outcome{(p.empty() ? std::string(c.expected) : p) + (there ? " exists" : " missing"), there};
      }},
-    {"beside_project_file_missing",
+    {"beside_project_file_missing", "beside_project_file_missing REL",
+     "Passes when that file beside the project does not exist.",
      [](const CheckCtx& c) {
        std::string p = besideProjectPath(c, c.expected);
        bool there = exists(p);
        return Outcome{(p.empty() ? std::string(c.expected) : p) + (there ? " exists" : " missing"),
                       !p.empty() && !there};
      }},
-    {"project_file_contains", [](const CheckCtx& c) { return projectFileText(c, true); }},
-    {"project_file_lacks", [](const CheckCtx& c) { return projectFileText(c, false); }},
-    {"beside_project_file_lacks", [](const CheckCtx& c) { return projectFileText(c, false, true); }},
-    {"project_file_kept", projectFileKept},
-    {"console_contains", [](const CheckCtx& c) { return linesContain(c.s.log, c.expected); }},
-    {"console_level", [](const CheckCtx& c) { return lineLevel(c.s.log, c.expected); }},
-    {"preview_visible", previewVisible},
+    {"project_file_contains", "project_file_contains REL TEXT", "Passes when the project file REL holds TEXT.",
+     [](const CheckCtx& c) { return projectFileText(c, true); }},
+    {"project_file_lacks", "project_file_lacks REL TEXT",
+     "Passes when the project file REL reads and does not hold TEXT.",
+     [](const CheckCtx& c) { return projectFileText(c, false); }},
+    {"beside_project_file_lacks", "beside_project_file_lacks REL TEXT", "The same for a file beside the project.",
+     [](const CheckCtx& c) { return projectFileText(c, false, true); }},
+    {"project_file_kept", "project_file_kept REL kept|changed",
+     "Whether the file reads byte for byte as keep_project_file saw it.", projectFileKept},
+    {"console_contains", "console_contains TEXT", "Passes when a console line holds TEXT.",
+     [](const CheckCtx& c) { return linesContain(c.s.log, c.expected); }},
+    {"console_level", "console_level Info|Warning|Error TEXT", "The level of the first console line holding TEXT.",
+     [](const CheckCtx& c) { return lineLevel(c.s.log, c.expected); }},
+    {"preview_visible", "preview_visible true|false", "Whether the asset preview's picture is at least 32 by 32.",
+     previewVisible},
     // The audio preview player: playing or stopped; and the number of
     // effects on the chain of the bus it plays through and on Master's.
-    {"audio", [](const CheckCtx& c) { return Check_Exact(c, AudioPreview_Status().playing ? "playing" : "stopped"); }},
+    {"audio", "audio playing|stopped", "The audio preview player.",
+     [](const CheckCtx& c) { return Check_Exact(c, AudioPreview_Status().playing ? "playing" : "stopped"); }},
     // How the preview holds its sound: "streamed" (read from its file while
     // it plays), "decoded" (a copy in memory) or "none".
-    {"audio_loaded",
+    {"audio_loaded", "audio_loaded streamed|decoded|none",
+     "How the audio preview holds its sound: read from its file while it plays, or a copy in memory.",
      [](const CheckCtx& c) {
        AudioPreviewStatus st = AudioPreview_Status();
        return Check_Exact(c, !st.loaded ? "none" : st.streamed ? "streamed" : "decoded");
      }},
     // The preview's output: "open", "closed" or "unavailable" (opening
     // failed and is not tried again), then how many openings were tried.
-    {"audio_output",
+    {"audio_output", "audio_output open|closed|unavailable N",
+     "The audio preview's output, then how many openings were tried.",
      [](const CheckCtx& c) {
        AudioPreviewStatus st = AudioPreview_Status();
        const char* state = st.open ? "open" : st.unavailable ? "unavailable" : "closed";
        return Check_Exact(c, fmt::format("{} {}", state, st.openAttempts));
      }},
-    {"preview_effects",
+    {"preview_effects", "preview_effects N M",
+     "The effects on the chain of the bus the audio preview plays through, and on Master's.",
      [](const CheckCtx& c) {
        AudioPreviewStatus st = AudioPreview_Status();
        return Check_Exact(c, fmt::format("{} {}", st.busEffects, st.masterEffects));
@@ -767,7 +837,8 @@ const CheckRow kChecks[] = {
     // A text the preview pane showed in its last frame contains the expected text.
     // A text the last frame painted in the preview pane's body holds the
     // expected text (a wrapped text's lines read as one).
-    {"preview_text",
+    {"preview_text", "preview_text TEXT",
+     "Passes when a text painted last frame in the preview pane's body holds TEXT.",
      [](const CheckCtx& c) {
        std::string why;
        std::vector<Painted_Text> texts = previewTexts(c, &why);
@@ -782,7 +853,8 @@ const CheckRow kChecks[] = {
     // A usage row of the preview pane shows the pointer-over colour ("none":
     // no row does): a text the last frame painted in the pane's body in the
     // theme's primary colour.
-    {"preview_hovered",
+    {"preview_hovered", "preview_hovered TEXT|none",
+     "Passes when a usage row of the preview pane drawn in the pointer-over colour holds TEXT (none: no row is).",
      [](const CheckCtx& c) {
        std::string why;
        std::vector<Painted_Text> texts = previewTexts(c, &why);
@@ -796,7 +868,7 @@ const CheckRow kChecks[] = {
          if (t.find(c.expected) != std::string::npos) return Outcome{t, true};
        return Outcome{"none", false};
      }},
-    {"recent",
+    {"recent", "recent NAME,NAME,...|none", "The recent projects by folder name, newest first.",
      [](const CheckCtx& c) {
        // The recent projects by folder name, newest first; "none" when empty.
        std::string v;
@@ -804,16 +876,22 @@ const CheckRow kChecks[] = {
          v += (v.empty() ? "" : ",") + std::filesystem::path(p).filename().string();
        return Check_Exact(c, v.empty() ? "none" : v);
      }},
-    {"console_lines", [](const CheckCtx& c) { return Check_Exact(c, std::to_string(c.s.log.size())); }},
+    {"console_lines", "console_lines N", "How many lines the console holds.",
+     [](const CheckCtx& c) { return Check_Exact(c, std::to_string(c.s.log.size())); }},
     // "N TEXT": N console lines contain the text.
-    {"console_count", [](const CheckCtx& c) { return linesCount(c.s.log, c.expected); }},
-    {"context_menu", [](const CheckCtx& c) { return Check_Exact(c, Check_OpenClosed(c.s.contextMenu.open)); }},
-    {"context_item", contextItem},
-    {"clipboard_text", [](const CheckCtx& c) { return Check_Exact(c, clipboardText()); }},
+    {"console_count", "console_count N TEXT", "How many console lines hold TEXT.",
+     [](const CheckCtx& c) { return linesCount(c.s.log, c.expected); }},
+    {"context_menu", "context_menu open|closed", "The context menu.",
+     [](const CheckCtx& c) { return Check_Exact(c, Check_OpenClosed(c.s.contextMenu.open)); }},
+    {"context_item", "context_item LABEL|SUBMENU/LABEL enabled|disabled|checked|missing",
+     "The open context menu's item; a checked item also counts as enabled.", contextItem},
+    {"clipboard_text", "clipboard_text TEXT", "The system clipboard's text, each line break written \\n.",
+     [](const CheckCtx& c) { return Check_Exact(c, clipboardText()); }},
     // The clipboard holds the absolute path of a file of the project (the
     // expected text is its path relative to the project folder), which a
     // script cannot write out: the project is a fresh copy in a test folder.
-    {"clipboard_project_path",
+    {"clipboard_project_path", "clipboard_project_path REL",
+     "Passes when the clipboard holds the absolute path of the project file REL.",
      [](const CheckCtx& c) {
        std::string text = clipboardText();
        std::error_code ec;
@@ -821,11 +899,15 @@ const CheckRow kChecks[] = {
        bool same = !ec && text == want.lexically_normal().string();
        return Outcome{same ? std::string(c.expected) : text, same};
      }},
-    {"output_contains", [](const CheckCtx& c) { return linesContain(c.s.output, c.expected); }},
-    {"output_lacks", [](const CheckCtx& c) { return linesLack(c.s.output, c.expected); }},
+    {"output_contains", "output_contains TEXT", "Passes when a line of the Output tab holds TEXT.",
+     [](const CheckCtx& c) { return linesContain(c.s.output, c.expected); }},
+    {"output_lacks", "output_lacks TEXT", "Passes when no line of the Output tab holds TEXT.",
+     [](const CheckCtx& c) { return linesLack(c.s.output, c.expected); }},
     // "N TEXT": N lines of the Output tab contain the text.
-    {"output_count", [](const CheckCtx& c) { return linesCount(c.s.output, c.expected); }},
-    {"console_lacks", [](const CheckCtx& c) { return linesLack(c.s.log, c.expected); }},
+    {"output_count", "output_count N TEXT", "How many lines of the Output tab hold TEXT.",
+     [](const CheckCtx& c) { return linesCount(c.s.output, c.expected); }},
+    {"console_lacks", "console_lacks TEXT", "Passes when no console line holds TEXT.",
+     [](const CheckCtx& c) { return linesLack(c.s.log, c.expected); }},
 };
 
 }  // namespace
@@ -854,19 +936,16 @@ std::vector<CheckGroup> Script_CheckGroups() {
   std::vector<CheckGroup> groups;
   for (size_t i = 0; i < tables.size(); ++i) {
     // The driver's own tables come first, the tools' after them in order.
-    CheckGroup g{i < std::size(kTitles) ? kTitles[i] : Tool_Checks()[i - std::size(kTitles)]->title, {}};
-    for (const CheckRow& row : tables[i]) g.names.push_back(row.name);
-    groups.push_back(std::move(g));
+    groups.push_back({i < std::size(kTitles) ? kTitles[i] : Tool_Checks()[i - std::size(kTitles)]->title, tables[i]});
   }
-  CheckGroup scenes{"The asset browser and renames", {}};
-  for (std::string_view n : Script_SceneCheckNames()) scenes.names.push_back(n);
-  groups.push_back(std::move(scenes));
+  groups.push_back({"The asset browser and renames", Script_SceneChecks()});
   return groups;
 }
 
 std::vector<std::string_view> Script_CheckNames() {
   std::vector<std::string_view> names;
-  for (const CheckGroup& g : Script_CheckGroups()) names.insert(names.end(), g.names.begin(), g.names.end());
+  for (const CheckGroup& g : Script_CheckGroups())
+    for (const CheckRow& row : g.rows) names.push_back(row.name);
   return names;
 }
 

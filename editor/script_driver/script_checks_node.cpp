@@ -552,30 +552,38 @@ Outcome viewportText(const CheckCtx& c) {
 }
 
 const CheckRow kNodeChecks[] = {
-    {"kind", [](const CheckCtx& c) { return Check_Exact(c, c.node ? Check_Name(c.node->kind) : "none"); }},
-    {"texture", [](const CheckCtx& c) { return Check_Exact(c, c.node ? Check_OrNone(c.node->texture) : "none"); }},
-    {"node_material",
+    {"kind", "kind KIND|none", "The selected node's kind (Sprite, Animator, ...).",
+     [](const CheckCtx& c) { return Check_Exact(c, c.node ? Check_Name(c.node->kind) : "none"); }},
+    {"texture", "texture PATH|none", "The selected node's texture.",
+     [](const CheckCtx& c) { return Check_Exact(c, c.node ? Check_OrNone(c.node->texture) : "none"); }},
+    {"node_material", "node_material PATH|none", "The selected node's physics material.",
      [](const CheckCtx& c) {
        return Check_Exact(c, c.node ? Check_OrNone(c.node->material()) : std::string("nothing selected"));
      }},
-    {"animation_set", [](const CheckCtx& c) { return Check_Exact(c, nodeText(c, node_get::animationSet)); }},
-    {"field", nodeField},
-    {"script", nodeTextNeeded<node_get::script>},
-    {"more_scripts",
+    {"animation_set", "animation_set PATH|none", "The selected node's animation set.",
+     [](const CheckCtx& c) { return Check_Exact(c, nodeText(c, node_get::animationSet)); }},
+    {"field", "field FIELD VALUE",
+     "The selected node's x, y, rotation (rounded), scale_x, scale_y, zoom (2 decimals), whole_position, visible, "
+     "name, texture, z, layer, font_size, columns, rows, text, component, blend or color (#rrggbb).",
+     nodeField},
+    {"script", "script NAME|none", "The selected node's script.", nodeTextNeeded<node_get::script>},
+    {"more_scripts", "more_scripts NAME,NAME,...|none", "The selected node's further scripts.",
      [](const CheckCtx& c) {
        if (!c.node) return kNothingSelected;
        std::string v;
        for (const auto& m : c.node->moreScripts()) v += (v.empty() ? "" : ",") + m.name;
        return Check_Exact(c, Check_OrNone(v));
      }},
-    {"prop",
+    {"prop", "prop NAME VALUE", "A property of the selected node's script; (default) when unset.",
      [](const CheckCtx& c) {
        if (!c.node) return kNothingSelected;
        auto [field, rest] = Check_FieldAndValue(c.expected);
        return Check_FieldValue(rest, propValue(c.node->props(), field));
      }},
-    {"script_prop", scriptProp},
-    {"listeners",
+    {"script_prop", "script_prop SCRIPT NAME VALUE",
+     "A property of the selected node's script, custom kind or further script SCRIPT; (default) when unset.",
+     scriptProp},
+    {"listeners", "listeners [GLOBAL.]EVENT>TARGET>HANDLER,...|none", "The selected node's listeners.",
      [](const CheckCtx& c) {
        if (!c.node) return kNothingSelected;
        std::string v;
@@ -584,36 +592,64 @@ const CheckRow kNodeChecks[] = {
               l.handler;
        return Check_Exact(c, v.empty() ? std::string("none") : v);
      }},
-    {"node_type", nodeTextNeeded<node_get::customKind>},
-    {"region", nodeTextNeeded<node_get::region>},
-    {"autoplay", nodeTextNeeded<node_get::autoplay>},
-    {"aseprite", aseprite},
-    {"tilemap", tilemap},
-    {"ui", ui},
-    {"nav", nav},
-    {"camtool", camtool},
-    {"light", light},
-    {"physics", physics},
-    {"line", line},
-    {"skeleton", skeleton},
-    {"particle", particle},
-    {"particle_linked", particleLinked},
-    {"particle_near", particleNear},
-    {"ramp_stops",
+    {"node_type", "node_type NAME|none", "The selected node's custom kind.", nodeTextNeeded<node_get::customKind>},
+    {"region", "region NAME|none", "The selected node's atlas region.", nodeTextNeeded<node_get::region>},
+    {"autoplay", "autoplay NAME|none", "The animation the selected node plays from the start.",
+     nodeTextNeeded<node_get::autoplay>},
+    {"aseprite", "aseprite layers|pivot|nine|slice VALUE",
+     "The selected node's Aseprite layers or slice names; none when unset.", aseprite},
+    {"tilemap", "tilemap FIELD VALUE",
+     "The selected TileMap's file, frame, layers (all), collision or painted (NAME CxR at X,Y; ... or none).", tilemap},
+    {"ui", "ui FIELD VALUE",
+     "The selected UI control's layout, anchor, text, action, width, height, theme, expand, disabled or margin.", ui},
+    {"nav", "nav FIELD VALUE",
+     "The selected NavRegion's or NavAgent's cellSize, agentRadius, speed, diagonal, autoMove or width.", nav},
+    {"camtool", "camtool FIELD VALUE",
+     "The selected node's camera settings: factorX, factorY, transition, zoom, repeatX, border or camera.", camtool},
+    {"light", "light FIELD VALUE", "The selected Light2D's kind, energy, radius, angle, shadows or color (#rrggbb).",
+     light},
+    {"physics", "physics FIELD VALUE",
+     "The selected body's, shape's or joint's layers, mask, friction, restitution, density, gravity, bullet, "
+     "fixedRotation, material, shape, width, radius, points, oneWay, joint, bodyB, spring or hertz.",
+     physics},
+    {"line", "line FIELD VALUE",
+     "The selected Line2D's or Trail2D's width, endAlpha, joint, closed, roundCaps or points.", line},
+    {"skeleton", "skeleton FIELD VALUE",
+     "A bone's length; a skinned mesh's points, triangles, weights or bones; an IK chain's tip, target, chain, "
+     "bendPositive or solve.",
+     skeleton},
+    {"particle", "particle SETTING VALUE",
+     "A setting of the selected ParticleEmitter by its name (lifetime, localSpace, ...).", particle},
+    {"particle_linked", "particle_linked SETTING true|false",
+     "Whether the inspector links the two numbers of the emitter's setting.", particleLinked},
+    {"particle_near", "particle_near SETTING VALUE TOLERANCE",
+     "Passes when the emitter's setting lies within TOLERANCE of VALUE.", particleNear},
+    {"ramp_stops", "ramp_stops N", "How many stops the selected emitter's colour ramp has.",
      [](const CheckCtx& c) {
        if (!isKind(c.node, {K::ParticleEmitter})) return kNoEmitter;
        return Check_Exact(c, std::to_string(c.node->particles().colorRamp.count));
      }},
-    {"ramp_stop", [](const CheckCtx& c) { return Check_Exact(c, std::to_string(c.s.inspector.rampStop)); }},
-    {"touch", touch},
-    {"sound", sound},
-    {"music_layer", musicLayer},
-    {"linked", linked},
-    {"traced", traced},
+    {"ramp_stop", "ramp_stop N", "The colour ramp stop the inspector edits.",
+     [](const CheckCtx& c) { return Check_Exact(c, std::to_string(c.s.inspector.rampStop)); }},
+    {"touch", "touch FIELD VALUE",
+     "The selected VirtualJoystick's or TouchButton's radius, deadzone, opacity, zone (WxH), floating, mouse, "
+     "visibility, label or actions.",
+     touch},
+    {"sound", "sound FIELD VALUE",
+     "The selected sound node's sound, bus, volume, pitch, pan (2 decimals), loop, autostart or range.", sound},
+    {"music_layer", "music_layer count N | music_layer I FIELD VALUE",
+     "The selected MusicPlayer's layer count, or layer I's name, sound or volume.", musicLayer},
+    {"linked", "linked Position|Scale true|false", "Whether the inspector links the pair's two fields.", linked},
+    {"traced", "traced NAME N | traced NAME > N",
+     "How many shapes were traced from node NAME's sprite (its CollisionShape children named Traced...); > N: more "
+     "than N.",
+     traced},
     // The preview's animated sprite "NAME FRAME": the frame the viewport's
     // last frame showed, read back from the sheet cell it drew ("not
     // drawn": no cell of its animation was).
-    {"preview_frame",
+    {"preview_frame", "preview_frame NAME FRAME",
+     "The frame of the animated sprite NAME that the viewport's last frame drew, read from the sheet cell (not drawn: "
+     "none was).",
      [](const CheckCtx& c) {
        auto [name, rest] = Check_FieldAndValue(c.expected);
        ambervane::Node* n = previewNodeNamed(c, name);
@@ -631,7 +667,7 @@ const CheckRow kNodeChecks[] = {
        return Check_FieldValue(rest, shown);
      }},
     // The preview's menu "NAME INDEX": its focused item (-1: none).
-    {"preview_menu",
+    {"preview_menu", "preview_menu NAME INDEX", "The focused item of the preview's menu NAME (-1: none).",
      [](const CheckCtx& c) {
        auto [name, rest] = Check_FieldAndValue(c.expected);
        auto* m = ambervane::Node_As<ambervane::Menu>(previewNodeNamed(c, name));
@@ -639,13 +675,13 @@ const CheckRow kNodeChecks[] = {
        return Check_FieldValue(rest, std::to_string(m->focused));
      }},
     // The name of the preview scene's focused control ("none").
-    {"preview_focus",
+    {"preview_focus", "preview_focus NAME|none", "The preview scene's focused control.",
      [](const CheckCtx& c) {
        ambervane::UIControl* f = preview.scene ? ambervane::uiFocused(preview.scene) : nullptr;
        return Check_Exact(c, f ? f->node.name : std::string("none"));
      }},
     // A preview control's text "NAME TEXT".
-    {"preview_control_text",
+    {"preview_control_text", "preview_control_text NAME TEXT", "The text of the preview's control NAME.",
      [](const CheckCtx& c) {
        auto [name, rest] = Check_FieldAndValue(c.expected);
        ambervane::UIControl* k = ambervane::Control_Of(previewNodeNamed(c, name));
@@ -653,15 +689,19 @@ const CheckRow kNodeChecks[] = {
        return Check_FieldValue(rest, k->text);
      }},
     // The preview's emitter "NAME some|none": whether particles live.
-    {"preview_particles",
+    {"preview_particles", "preview_particles NAME some|none", "Whether the preview's emitter NAME has live particles.",
      [](const CheckCtx& c) {
        auto [name, rest] = Check_FieldAndValue(c.expected);
        auto* e = ambervane::Node_As<ambervane::ParticleEmitter>(previewNodeNamed(c, name));
        if (!e) return Check_Fail("no emitter " + name);
        return Check_FieldValue(rest, ambervane::ParticleEmitter_AliveCount(e) > 0 ? "some" : "none");
      }},
-    {"viewport_animation", viewportAnimation},
-    {"viewport_text", viewportText},
+    {"viewport_animation", "viewport_animation NAME|(none)",
+     "The animation the selected node's live sprite plays in the viewport.", viewportAnimation},
+    {"viewport_text", "viewport_text TEXT|(none)",
+     "Passes when a text the selected node drew into the viewport's last frame, or all of them joined with \" | \", is "
+     "TEXT.",
+     viewportText},
 };
 
 }  // namespace

@@ -65,8 +65,9 @@ Outcome projectTrust(const CheckCtx& c) {
 }
 
 const CheckRow kProcessChecks[] = {
-    {"child_processes", childProcesses},
-    {"project_trust", projectTrust},
+    {"child_processes", "child_processes NAME, NAME, ...|none",
+     "The editor's processes below it, by program name in name order.", childProcesses},
+    {"project_trust", "project_trust trusted|untrusted|refused|no code", "The open project's trust.", projectTrust},
 };
 
 }  // namespace

@@ -48,7 +48,8 @@ void toolsFollow(const State* s, ScriptStep step) {
 }
 
 const CheckRow kKeyboardChecks[] = {
-    {"actions_run", actionsRun},
+    {"actions_run", "actions_run ACTION, ACTION, ...|none",
+     "The editor's Actions that ran since the last key or type line.", actionsRun},
 };
 
 }  // namespace

@@ -238,25 +238,18 @@ std::string Script_Reference() {
 
   out +=
       "\n## Checks\n\n"
-      "`expect CHECK EXPECTED` and `wait_until CHECK EXPECTED` read a value of the editor and\n"
-      "compare it with the expected text (exactly, unless the check decides otherwise; a failing\n"
-      "line shows the value read). Some checks take a field first: `expect dialogue nodes 3`,\n"
-      "`expect tile LAYER C R VALUE`. Every check below is used by at least one script under\n"
-      "`tests/ui_scripts/` (editor_script_driver.script_checks_coverage_test), which shows its\n"
-      "arguments.\n";
+      "`expect CHECK...` and `wait_until CHECK...` run a check. Each entry below is what follows\n"
+      "them: the check's name, its arguments and the expected value, in capitals where a script\n"
+      "writes its own (`tile LAYER C R INDEX`, as in `expect tile Ground 4 2 7`), as words between\n"
+      "bars where it picks one (`bottom open|closed`), and a check's other forms after a spaced bar\n"
+      "(`code_caret LINE COLUMN | code_caret LINE:COLUMN`). The check reads a value of the editor\n"
+      "and compares it with the expected value, exactly unless its entry says otherwise; a failing\n"
+      "line shows the value read. Every check below is used by at least one script under\n"
+      "`tests/ui_scripts/` (editor_script_driver.script_checks_coverage_test).\n";
   for (const CheckGroup& g : Script_CheckGroups()) {
-    if (g.names.empty()) continue;
-    out += fmt::format("\n### {}\n\n", g.title);
-    std::string line;
-    for (std::string_view n : g.names) {
-      std::string word = fmt::format("`{}`", n);
-      if (!line.empty() && line.size() + 2 + word.size() > 100) {
-        out += line + ",\n";
-        line.clear();
-      }
-      line += (line.empty() ? "" : ", ") + word;
-    }
-    out += line + "\n";
+    if (g.rows.empty()) continue;
+    out += fmt::format("\n### {}\n\n| Check | What it reads |\n|---|---|\n", g.title);
+    for (const CheckRow& r : g.rows) out += fmt::format("| `{}` | {} |\n", cell(r.usage), cell(r.what));
   }
 
   out +=

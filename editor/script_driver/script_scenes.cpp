@@ -107,12 +107,24 @@ bool Script_SendSceneMessage(orvel::Ctx<Msg>* ctx, const ScriptLine& l, std::str
 }
 
 namespace {
-constexpr std::string_view kSceneCheckNames[] = {"scene_index",      "rename",          "browser_rows",
-                                                 "browser_selected", "browser_focused", "browser_search",
-                                                 "asset_drag",       "remove_dialog",   "project_files"};
+constexpr CheckRow kSceneChecks[] = {
+    {"scene_index", "scene_index N", "The current scene's index.", nullptr},
+    {"rename", "rename none|scene|component|node INDEX TEXT",
+     "The inline rename: what it renames, its index and the field's text.", nullptr},
+    {"browser_rows", "browser_rows N", "How many rows the asset browser shows.", nullptr},
+    {"browser_selected", "browser_selected none|folder NAME|scene NAME|asset PATH|script PATH",
+     "The asset browser's selected row.", nullptr},
+    {"browser_focused", "browser_focused true|false", "Whether the asset browser has the keyboard.", nullptr},
+    {"browser_search", "browser_search TEXT", "The asset browser's search text.", nullptr},
+    {"asset_drag", "asset_drag started|pressed|none",
+     "A press on an asset row of the browser, and whether it became a drag.", nullptr},
+    {"remove_dialog", "remove_dialog open|closed", "The prompt before an asset is removed from the project.", nullptr},
+    {"project_files", "project_files FOLDER NAME,NAME/,...|none",
+     "The entries of a project folder in name order, a folder's with a slash.", nullptr},
+};
 }  // namespace
 
-std::span<const std::string_view> Script_SceneCheckNames() { return kSceneCheckNames; }
+std::span<const CheckRow> Script_SceneChecks() { return kSceneChecks; }
 
 bool Script_SceneCheck(const State& s, std::string_view name, std::string_view expected, std::string* value,
                        bool* matched) {

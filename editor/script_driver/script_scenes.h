@@ -7,6 +7,7 @@
 #include <span>
 #include <string_view>
 
+#include "editor/script_driver/script_check_kit.h"
 #include "orvel/core/ctx.h"
 
 namespace ambervane_editor {
@@ -27,7 +28,7 @@ bool Script_SendSceneMessage(orvel::Ctx<Msg>* ctx, const ScriptLine& l, std::str
 // is none of them; else *value is the value and *matched the outcome.
 bool Script_SceneCheck(const State& s, std::string_view name, std::string_view expected, std::string* value,
                        bool* matched);
-// The names Script_SceneCheck answers.
-std::span<const std::string_view> Script_SceneCheckNames();
+// The checks Script_SceneCheck answers, by name (their rows have no function).
+std::span<const CheckRow> Script_SceneChecks();
 
 }  // namespace ambervane_editor

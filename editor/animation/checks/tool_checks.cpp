@@ -117,8 +117,19 @@ Outcome atlas(const CheckCtx& c) {
 }
 
 constexpr CheckRow kChecks[] = {
-    {"atlas", atlas},         {"anim_source", animSource},   {"animations", animations},
-    {"animation", animation}, {"sheet_loaded", sheetLoaded},
+    {"atlas", "atlas FIELD VALUE",
+     "The edited atlas's path, image, padding, filter, regions (N or NAME,NAME,...), region (NAME X Y W H) or packing; "
+     "other fields fail while it packs.",
+     atlas},
+    {"anim_source", "anim_source None|Node|Set|Aseprite [PATH]", "What the Animation tab edits, and its file.",
+     animSource},
+    {"animations", "animations N|NAME,NAME,...", "How many animations the tab's source has, or their names in order.",
+     animations},
+    {"animation", "animation FIELD VALUE",
+     "The selected animation's name, frames (S-E), start, end, fps, loop, mode, autoplay, shown (the preview's frame) "
+     "or playing.",
+     animation},
+    {"sheet_loaded", "sheet_loaded true|false", "Whether the Animation tab's sheet picture has loaded.", sheetLoaded},
 };
 
 // click_frame I [right or shift]: frame I's cell of the Animation tab's

@@ -187,21 +187,27 @@ Outcome codeTabs(const CheckCtx& c) {
 }
 
 constexpr CheckRow kChecks[] = {
-    {"code_tab",
+    {"code_tab", "code_tab FILE|none", "The file name of the code tab in front.",
      [](const CheckCtx& c) {
        const CodeTab* t = activeCodeTab(c.s);
        return Check_Exact(c, t ? std::filesystem::path(t->path).filename().string() : std::string("none"));
      }},
-    {"code_tabs", codeTabs},
-    {"code_key_action", codeKeyAction},
-    {"code_texts_typed", codeTextsTyped},
-    {"code_dirty",
+    {"code_tabs", "code_tabs N", "How many code tabs are open (the value lists their files).", codeTabs},
+    {"code_key_action", "code_key_action ACTION",
+     "The code editor's Action the shown tab's last bound chord ran (None before any).", codeKeyAction},
+    {"code_texts_typed", "code_texts_typed N", "The text events the shown tab typed since the last key or type line.",
+     codeTextsTyped},
+    {"code_dirty", "code_dirty true|false", "Whether the code tab in front has unsaved changes.",
      [](const CheckCtx& c) {
        const CodeTab* t = activeCodeTab(c.s);
        return Check_Exact(c, Check_Bool(t && (t->dirty || CodeHost_PathDirty(t->path))));
      }},
-    {"code_contains", codeContains},
-    {"code_rendered",
+    {"code_contains", "code_contains [true|false] TEXT",
+     "Whether the shown tab's text holds TEXT (\\t and \\n stand for a tab and a line break); a bare TEXT must be "
+     "there.",
+     codeContains},
+    {"code_rendered", "code_rendered true|false",
+     "Whether the shown tab's last picture is current, with over 500 pixels unlike its background.",
      [](const CheckCtx& c) {
        const CodeHostTab* t = CodeHost_Shown(c.s);
        CodeRenderStats stats = t ? CodeEditor_RenderStats(t->path) : CodeRenderStats{};
@@ -209,18 +215,28 @@ constexpr CheckRow kChecks[] = {
      }},
     // Which way the last code tab render went: the shared GPU renderer or the
     // software surface.
-    {"code_render_path",
+    {"code_render_path", "code_render_path gpu|software",
+     "How the last code tab render went: the shared GPU renderer or the software surface.",
      [](const CheckCtx& c) { return Check_Exact(c, codeHost.gpuUsed && codeHost.lastRenderTab ? "gpu" : "software"); }},
-    {"code_state", codeState},
-    {"code_config_contains", codeConfigContains},
-    {"code_lsp", Check_CodeLsp},
-    {"code_servers", Check_CodeServers},
-    {"code_completion_has", Check_CodeCompletionHas},
+    {"code_state", "code_state FIELD VALUE",
+     "The code tabs' dialog (None, Open, Save_As), or the shown tab's refs_open, refs, line_ending, status (holds "
+     "VALUE) or a dotted path into its state.",
+     codeState},
+    {"code_config_contains", "code_config_contains keymap.json|theme.json TEXT",
+     "Passes when the code editor's own file beside the settings file holds TEXT (\\n and \\t stand for a line break "
+     "and a tab).",
+     codeConfigContains},
+    {"code_lsp", "code_lsp Off|Starting|Running|Restarting|Failed", "The shown tab's language server.", Check_CodeLsp},
+    {"code_servers", "code_servers N running, M started",
+     "The code tabs whose server runs, and the servers started since the editor did.", Check_CodeServers},
+    {"code_completion_has", "code_completion_has LABEL",
+     "Passes when the server's completion items hold LABEL; a wait asks the server again.", Check_CodeCompletionHas},
     // The characters the shown code tab's last frame draws wrongly, read
     // from the glyphs that frame put on the screen (on the GPU path and in
     // software alike): hollow boxes where no font has the character, and
     // glyphs that are not the character of the text at their cell.
-    {"code_missing_glyphs",
+    {"code_missing_glyphs", "code_missing_glyphs CHARS|none",
+     "The characters the shown tab's last frame drew wrongly (hollow boxes, wrong glyphs).",
      [](const CheckCtx& c) {
        const CodeHostTab* t = CodeHost_Shown(c.s);
        if (!t) return Outcome{"no code tab shown", false};
@@ -228,36 +244,54 @@ constexpr CheckRow kChecks[] = {
        const std::string wrong = code_editor::editor_misdrawn_text(t->editor, t->drawn);
        return Check_Exact(c, wrong.empty() ? std::string("none") : wrong);
      }},
-    {"code_lacks",
+    {"code_lacks", "code_lacks TEXT", "Passes when the shown tab's text, as code_text writes it, lacks TEXT.",
      [](const CheckCtx& c) {
        std::string text = shownCodeText(c.s);
        return Outcome{text, text.find(c.expected) == std::string::npos};
      }},
-    {"code_text", codeText},
-    {"code_caret", codeCaret},
-    {"code_lsp_status", Check_CodeLspStatus},
-    {"code_diagnostics", Check_CodeDiagnostics},
-    {"code_completion", Check_CodeCompletion},
-    {"code_completion_selected", Check_CodeCompletionSelected},
-    {"code_signature", Check_CodeSignature},
-    {"code_tooltip", Check_CodeTooltip},
-    {"code_actions", Check_CodeActions},
-    {"code_problems", Check_CodeProblems},
-    {"code_references", Check_CodeReferences},
-    {"code_server_processes", Check_CodeServerProcesses},
-    {"code_peek", Check_CodePeek},
-    {"code_hover", Check_CodeHover},
-    {"code_scroll", Check_CodeScroll},
-    {"code_completion_row", Check_CodeCompletionRow},
-    {"code_selection", Check_CodeSelection},
-    {"code_disk_conflict",
+    {"code_text", "code_text TEXT", "The shown tab's whole text, line breaks and tabs written \\n and \\t.", codeText},
+    {"code_caret", "code_caret LINE COLUMN | code_caret LINE:COLUMN",
+     "The primary caret, both from 1 (columns in bytes).", codeCaret},
+    {"code_lsp_status", "code_lsp_status TEXT", "The language status the shown tab shows.", Check_CodeLspStatus},
+    {"code_diagnostics", "code_diagnostics N", "How many diagnostics the shown tab shows.", Check_CodeDiagnostics},
+    {"code_completion", "code_completion N|closed | code_completion true|false",
+     "How many rows the completion popup shows, or whether it shows.", Check_CodeCompletion},
+    {"code_completion_selected", "code_completion_selected LABEL|closed",
+     "Passes when the selected completion row's label begins with LABEL.", Check_CodeCompletionSelected},
+    {"code_signature", "code_signature I/N PARAMETER|closed",
+     "The signature shown as last drawn: its place among several and its active parameter.", Check_CodeSignature},
+    {"code_tooltip", "code_tooltip TEXT|none", "Passes when the diagnostic tooltip's drawn lines hold TEXT.",
+     Check_CodeTooltip},
+    {"code_actions", "code_actions N|waiting|closed", "The code actions menu: how many actions it offers.",
+     Check_CodeActions},
+    {"code_problems", "code_problems N (M in other files) | code_problems M in other files",
+     "The problems list of the shown tab.", Check_CodeProblems},
+    {"code_references", "code_references N|open|closed | code_references preview TEXT",
+     "The references panel as last drawn: its rows, open when its header is, or a row holding TEXT.",
+     Check_CodeReferences},
+    {"code_server_processes", "code_server_processes N",
+     "The editor's child processes running the language server's program.", Check_CodeServerProcesses},
+    {"code_peek", "code_peek FILE:LINE (K lines from FIRST)|closed",
+     "The peek view as last drawn; the start of the value is enough.", Check_CodePeek},
+    {"code_hover", "code_hover TEXT|closed", "Passes when the hover popup's drawn lines hold TEXT.", Check_CodeHover},
+    {"code_scroll", "code_scroll POPUP=N",
+     "Passes when the popups' offsets (completion=N docs=N hover=N signature=N problems=N references=N peek=N) hold "
+     "the text.",
+     Check_CodeScroll},
+    {"code_completion_row", "code_completion_row TEXT|closed",
+     "Passes when the selected completion row, as last drawn, holds TEXT.", Check_CodeCompletionRow},
+    {"code_selection", "code_selection TEXT", "The text the primary cursor selects.", Check_CodeSelection},
+    {"code_disk_conflict", "code_disk_conflict true|false",
+     "Whether the shown tab's file changed on disk while it had unsaved edits.",
      [](const CheckCtx& c) {
        const CodeHostTab* t = CodeHost_Shown(c.s);
        return Check_Exact(c, Check_Bool(t && t->diskConflict));
      }},
-    {"code_focused", [](const CheckCtx& c) { return Check_Exact(c, Check_Bool(Keymap_CodeEditorFocused(c.ctx))); }},
-    {"code_close_dialog", [](const CheckCtx& c) { return Check_Exact(c, Check_OpenClosed(c.s.code.closeDialog)); }},
-    {"code_cursors",
+    {"code_focused", "code_focused true|false", "Whether a code editor has the keyboard.",
+     [](const CheckCtx& c) { return Check_Exact(c, Check_Bool(Keymap_CodeEditorFocused(c.ctx))); }},
+    {"code_close_dialog", "code_close_dialog open|closed", "The code tab's unsaved-changes prompt.",
+     [](const CheckCtx& c) { return Check_Exact(c, Check_OpenClosed(c.s.code.closeDialog)); }},
+    {"code_cursors", "code_cursors N|none", "How many cursors the shown tab has.",
      [](const CheckCtx& c) {
        const CodeHostTab* t = CodeHost_Shown(c.s);
        return Check_Exact(c, t ? std::to_string(t->editor.buffer.cursors.size()) : std::string("none"));

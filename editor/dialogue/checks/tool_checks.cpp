@@ -73,7 +73,10 @@ Outcome dialogueCheck(const CheckCtx& c) {
   return Check_FieldValue(rest, v);
 }
 
-constexpr CheckRow kChecks[] = {{"dialogue", dialogueCheck}};
+constexpr CheckRow kChecks[] = {{"dialogue", "dialogue FIELD VALUE",
+                                 "The Dialogue tab's shown (path or none), nodes, start, selected, steps, step, step I "
+                                 "text|speaker|kind|options|target, position or step_text.",
+                                 dialogueCheck}};
 
 bool created(orvel::Ctx<Msg>* ctx, const ScriptLine& l, std::string_view) {
   return Script_LineQueued(ctx, l, Msg_Make(Dialogue_Created{}));

@@ -25,33 +25,40 @@ const char* gitAvailability(GitAvailability a) {
 }
 
 constexpr CheckRow kChecks[] = {
-    {"git_discard_dialog",
+    {"git_discard_dialog", "git_discard_dialog open|closed", "The Git tab's prompt before discarding a file's changes.",
      [](const CheckCtx& c) { return Check_Exact(c, Check_OpenClosed(!c.s.git.discardPath.empty())); }},
-    {"git_switch_dialog",
+    {"git_switch_dialog", "git_switch_dialog open|closed", "The Git tab's prompt before switching branches.",
      [](const CheckCtx& c) { return Check_Exact(c, Check_OpenClosed(!c.s.git.switchAsk.empty())); }},
-    {"git_identity_dialog", [](const CheckCtx& c) { return Check_Exact(c, Check_OpenClosed(c.s.git.identityAsk)); }},
-    {"git",
+    {"git_identity_dialog", "git_identity_dialog open|closed",
+     "The Git tab's prompt for the name and e-mail address a commit records.",
+     [](const CheckCtx& c) { return Check_Exact(c, Check_OpenClosed(c.s.git.identityAsk)); }},
+    {"git", "git busy|idle", "Whether the Git tab runs an operation, reads the repository or waits to.",
      [](const CheckCtx& c) {
        const GitState& g = c.s.git;
        return Check_Exact(c, g.busy || g.reading || g.refreshWanted ? "busy" : "idle");
      }},
-    {"git_state",
+    {"git_state", "git_state Missing|Not_Repo|Repo|Broken|Unknown",
+     "What the Git tab found: no git, no repository, a repository, a broken one.",
      [](const CheckCtx& c) { return Check_Exact(c, gitAvailability(Git_Snapshot(c.s.git).availability)); }},
-    {"git_branch", [](const CheckCtx& c) { return Check_Exact(c, Git_Snapshot(c.s.git).branch); }},
-    {"git_changes", [](const CheckCtx& c) { return Check_Exact(c, count(Git_Snapshot(c.s.git).changes.size())); }},
-    {"git_staged",
+    {"git_branch", "git_branch NAME", "The repository's branch.",
+     [](const CheckCtx& c) { return Check_Exact(c, Git_Snapshot(c.s.git).branch); }},
+    {"git_changes", "git_changes N", "How many changed files the Git tab lists.",
+     [](const CheckCtx& c) { return Check_Exact(c, count(Git_Snapshot(c.s.git).changes.size())); }},
+    {"git_staged", "git_staged N", "How many of them are staged.",
      [](const CheckCtx& c) {
        const GitSnapshot& g = Git_Snapshot(c.s.git);
        return Check_Exact(c, count(size_t(std::count_if(g.changes.begin(), g.changes.end(), GitChange_Staged))));
      }},
-    {"git_commits", [](const CheckCtx& c) { return Check_Exact(c, count(Git_Snapshot(c.s.git).log.size())); }},
-    {"git_last_commit",
+    {"git_commits", "git_commits N", "How many commits the Git tab's log shows.",
+     [](const CheckCtx& c) { return Check_Exact(c, count(Git_Snapshot(c.s.git).log.size())); }},
+    {"git_last_commit", "git_last_commit SUBJECT|none", "The newest commit's subject.",
      [](const CheckCtx& c) {
        const GitSnapshot& g = Git_Snapshot(c.s.git);
        return Check_Exact(c, g.log.empty() ? std::string("none") : g.log[0].subject);
      }},
-    {"git_diff", [](const CheckCtx& c) { return Check_Exact(c, Check_OrNone(c.s.git.diffPath)); }},
-    {"git_diff_contains",
+    {"git_diff", "git_diff PATH|none", "The file whose diff the Git tab shows.",
+     [](const CheckCtx& c) { return Check_Exact(c, Check_OrNone(c.s.git.diffPath)); }},
+    {"git_diff_contains", "git_diff_contains TEXT", "Passes when the shown diff holds TEXT.",
      [](const CheckCtx& c) -> Outcome {
        if (c.s.git.diffText.find(c.expected) != std::string::npos) return {std::string(c.expected), true};
        return {"(not in the diff)", false};

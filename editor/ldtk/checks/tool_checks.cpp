@@ -47,13 +47,16 @@ Outcome ldtkAreas(const CheckCtx& c) {
 }
 
 constexpr CheckRow kChecks[] = {
-    {"ldtk_level",
+    {"ldtk_level", "ldtk_level NAME|first", "The level the selected LDtkLevel node shows (first: it names none).",
      [](const CheckCtx& c) {
        if (!c.node) return Outcome{"nothing selected", false};
        return Check_Exact(c, c.node->ldtk().level.empty() ? "first" : c.node->ldtk().level);
      }},
-    {"ldtk_preview", ldtkPreview},
-    {"ldtk_areas", ldtkAreas},
+    {"ldtk_preview", "ldtk_preview VIEWS SPAWNED COLLISION",
+     "What the preview built for the selected LDtkLevel: level views, spawned entities and collision bodies.",
+     ldtkPreview},
+    {"ldtk_areas", "ldtk_areas NAME N, ...|none",
+     "The areas the preview built under its level views, each with its children.", ldtkAreas},
 };
 
 // click_ldtk_level NAME: a click in the middle of level NAME of the

@@ -11,11 +11,12 @@ namespace ambervane_editor::mixer_tool {
 namespace {
 
 constexpr CheckRow kChecks[] = {
-    {"bus_selection", [](const CheckCtx& c) { return Check_Exact(c, std::to_string(c.s.mixer.bus)); }},
+    {"bus_selection", "bus_selection INDEX", "The bus the Mixer tab selected (-1: none).",
+     [](const CheckCtx& c) { return Check_Exact(c, std::to_string(c.s.mixer.bus)); }},
     // "KEY sounding|silent": a Mixer tab meter shows a level above -50 dB:
     // the level its bars were painted at in the last frame (a meter not
     // painted shows none).
-    {"meter",
+    {"meter", "meter KEY sounding|silent", "Whether the meter KEY was painted above -50 dB last frame.",
      [](const CheckCtx& c) {
        std::vector<std::string> w = Check_Words(c.expected);
        if (w.size() < 2) return Check_Fail("expected a meter's key and sounding or silent");

@@ -103,10 +103,15 @@ bool propertyEdited(orvel::Ctx<Msg>* ctx, const ScriptLine& l, std::string_view 
 }
 
 constexpr CheckRow kChecks[] = {
-    {"play", [](const CheckCtx& c) { return Check_Exact(c, Check_Name(c.s.playState)); }},
-    {"play_child", playChild},
-    {"play_group", playGroup},
-    {"live", live},
+    {"play", "play STATE", "The play state (Stopped, Building, ...).",
+     [](const CheckCtx& c) { return Check_Exact(c, Check_Name(c.s.playState)); }},
+    {"play_child", "play_child None|Build|Describe|Game", "What the play child process is.", playChild},
+    {"play_group", "play_group running|gone", "Whether any process of the last play child's group is alive.",
+     playGroup},
+    {"live", "live FIELD VALUE | live FIELD > N",
+     "The Live tab's connected, paused, nodes, properties, selected (true|false or an id), scene, has_frames, or prop "
+     "NAME (a live property's value, (none) without it); > N: more than N.",
+     live},
 };
 
 constexpr ToolCommandRow kCommands[] = {{"live_select", liveSelect}};

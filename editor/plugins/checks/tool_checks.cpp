@@ -7,7 +7,7 @@ namespace ambervane_editor::plugins_tool {
 namespace {
 
 constexpr CheckRow kChecks[] = {
-    {"plugin",
+    {"plugin", "plugin NAME Waiting|Building|Loaded|Failed|missing", "The plugin NAME's status.",
      [](const CheckCtx& c) {
        auto [name, rest] = Check_FieldAndValue(c.expected);
        std::string v = "missing";

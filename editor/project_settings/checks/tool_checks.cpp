@@ -85,17 +85,23 @@ Outcome steam(const CheckCtx& c) {
 }
 
 constexpr CheckRow kChecks[] = {
-    {"project_settings",
+    {"project_settings", "project_settings open|closed", "The Project Settings dialog.",
      [](const CheckCtx& c) {
        return Check_Exact(c, Check_OpenClosed(c.s.projectSettingsWork.open && !c.s.projectSettingsWork.embedded));
      }},
-    {"draft_globals",
+    {"draft_globals", "draft_globals NAME,NAME,...|none", "The global objects' scripts in the dialog's working copy.",
      [](const CheckCtx& c) { return Check_Exact(c, Check_GlobalNames(c.s.projectSettingsWork.globals)); }},
-    {"draft_input_actions",
+    {"draft_input_actions", "draft_input_actions N", "How many input actions the working copy has.",
      [](const CheckCtx& c) { return Check_Exact(c, std::to_string(c.s.projectSettingsWork.actions.size())); }},
-    {"draft_input_bindings", draftInputBindings},
-    {"saved_project", savedProject},
-    {"steam", steam},
+    {"draft_input_bindings", "draft_input_bindings BINDING, BINDING, ...",
+     "The bindings of the working copy's selected action.", draftInputBindings},
+    {"saved_project", "saved_project [reads back equal]",
+     "Passes when project.xml reads back through the engine's reader as the editor's project and xmllint finds it well "
+     "formed (what follows is not compared).",
+     savedProject},
+    {"steam", "steam FIELD VALUE",
+     "The project's app_id, cloud, achievements, draft_achievements, or achievement I name|title|description|hidden.",
+     steam},
 };
 
 bool globalAdded(orvel::Ctx<Msg>* ctx, const ScriptLine& l, std::string_view value) {

@@ -53,11 +53,17 @@ Outcome toolchain(const CheckCtx& c) {
 }
 
 constexpr CheckRow kChecks[] = {
-    {"settings_dialog", [](const CheckCtx& c) { return Check_Exact(c, Check_OpenClosed(c.s.settingsDialog.open)); }},
-    {"capture", [](const CheckCtx& c) { return Check_Exact(c, c.s.settingsDialog.capturing ? "on" : "off"); }},
-    {"live_theme", liveTheme},
-    {"theme_color", themeColor},
-    {"toolchain", toolchain},
+    {"settings_dialog", "settings_dialog open|closed", "The Settings dialog.",
+     [](const CheckCtx& c) { return Check_Exact(c, Check_OpenClosed(c.s.settingsDialog.open)); }},
+    {"capture", "capture on|off", "Whether the Settings dialog captures a key chord.",
+     [](const CheckCtx& c) { return Check_Exact(c, c.s.settingsDialog.capturing ? "on" : "off"); }},
+    {"live_theme", "live_theme applied|draft|neither",
+     "Which settings the live theme is made from; it passes when the value (applied, draft: both) holds the word.",
+     liveTheme},
+    {"theme_color", "theme_color KEY COLOR",
+     "A colour of the live theme by its settings key, as the settings file writes it.", themeColor},
+    {"toolchain", "toolchain TOOL: found|missing", "Whether the Toolchain tab finds the tool (the value adds where).",
+     toolchain},
 };
 
 bool presetChosen(orvel::Ctx<Msg>* ctx, const ScriptLine& l, std::string_view value) {

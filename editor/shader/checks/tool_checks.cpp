@@ -18,7 +18,10 @@ Outcome shader(const CheckCtx& c) {
   return Check_FieldValue(rest, v);
 }
 
-constexpr CheckRow kChecks[] = {{"shader", shader}};
+constexpr CheckRow kChecks[] = {
+    {"shader", "shader path|PARAM VALUE",
+     "path: the selected node's shader, (none) without one; PARAM: that parameter's value, default when unset.",
+     shader}};
 
 // The primary node's shader: a path, a "builtin:" name or "(none)".
 bool shaderChanged(orvel::Ctx<Msg>* ctx, const ScriptLine& l, std::string_view value) {

@@ -54,11 +54,13 @@ Outcome tilemapBuilt(const CheckCtx& c) {
 }
 
 constexpr CheckRow kChecks[] = {
-    {"tile_tool", [](const CheckCtx& c) { return Check_Exact(c, std::string(ambervane::Enum_Name(c.s.tiles.tool))); }},
-    {"tile_brush",
+    {"tile_tool", "tile_tool NAME", "The Tiles tab's tool (Paint, Erase, ...).",
+     [](const CheckCtx& c) { return Check_Exact(c, std::string(ambervane::Enum_Name(c.s.tiles.tool))); }},
+    {"tile_brush", "tile_brush N", "The tile the Tiles tab's brush paints.",
      [](const CheckCtx& c) { return Check_Exact(c, std::to_string(c.s.tiles.brush & ambervane::kTileIdMask)); }},
-    {"tile", tileCheck},
-    {"tilemap_built", tilemapBuilt},
+    {"tile", "tile LAYER C R INDEX", "The tile index at column C, row R of LAYER of the selected TileMap.", tileCheck},
+    {"tilemap_built", "tilemap_built LAYERS COLLISION AREAS",
+     "What the preview built for the selected TileMap: tile layers, collision bodies and areas.", tilemapBuilt},
 };
 
 // click_tile N: a palette tile, at its cell's centre on the palette drawn

@@ -168,9 +168,13 @@ constexpr ToolCommandRow kCommands[] = {
 };
 
 constexpr CheckRow kChecks[] = {
-    {"timeline", timelineCheck},
-    {"timeline_key", timelineKeyCheck},
-    {"states", statesCheck},
+    {"timeline", "timeline FIELD VALUE",
+     "The Timeline's clip, clips, tracks, playhead (2 decimals), playing, autoplay or keys (on the selected track).",
+     timelineCheck},
+    {"timeline_key", "timeline_key TRACK KEY TIME [VALUE]", "A key's time (2 decimals) and, when given, its value.",
+     timelineKeyCheck},
+    {"states", "states FIELD VALUE",
+     "The States tab's states, transitions, params, start, selected or position (of the selected state).", statesCheck},
 };
 
 }  // namespace

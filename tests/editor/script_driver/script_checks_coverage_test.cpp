@@ -74,11 +74,33 @@ TEST(ScriptChecksCoverage, EveryNameAnswersInOneTableOnly) {
 
 TEST(ScriptChecksCoverage, TheSceneChecksListedAreTheOnesAnswered) {
   State s;
-  for (std::string_view name : Script_SceneCheckNames()) {
+  for (const CheckRow& row : Script_SceneChecks()) {
     std::string value;
     bool matched = false;
-    EXPECT_TRUE(Script_SceneCheck(s, name, "", &value, &matched)) << name << " is listed but not answered";
+    EXPECT_TRUE(Script_SceneCheck(s, row.name, "", &value, &matched)) << row.name << " is listed but not answered";
   }
+}
+
+// The script reference shows every check by its row: the words a script
+// writes after expect (each form beginning with the name) and one line of
+// what it reads.
+TEST(ScriptChecksCoverage, EveryCheckShowsItsFormAndWhatItReads) {
+  for (const CheckGroup& g : Script_CheckGroups())
+    for (const CheckRow& row : g.rows) {
+      // A row may give several forms, " | " between them.
+      for (size_t from = 0;;) {
+        const size_t bar = row.usage.find(" | ", from);
+        const std::string_view form =
+            row.usage.substr(from, bar == std::string_view::npos ? std::string_view::npos : bar - from);
+        EXPECT_TRUE(form == row.name || form.starts_with(std::string(row.name) + " "))
+            << row.name << ": its form \"" << form << "\" doesn't begin with its name";
+        if (bar == std::string_view::npos) break;
+        from = bar + 3;
+      }
+      EXPECT_FALSE(row.what.empty()) << row.name << ": no line says what it reads";
+      EXPECT_TRUE(row.what.ends_with(".")) << row.name << ": its line doesn't end with a full stop";
+      EXPECT_EQ(row.what.find('\n'), std::string_view::npos) << row.name << ": its line holds a line break";
+    }
 }
 
 }  // namespace

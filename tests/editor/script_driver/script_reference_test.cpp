@@ -106,7 +106,7 @@ TEST(ScriptReference, EveryRowIsWholeAndNamedOnce) {
   }
   // Every check is on the page, in one group.
   size_t grouped = 0;
-  for (const CheckGroup& g : Script_CheckGroups()) grouped += g.names.size();
+  for (const CheckGroup& g : Script_CheckGroups()) grouped += g.rows.size();
   EXPECT_EQ(grouped, Script_CheckNames().size());
 }
 
