@@ -15,6 +15,7 @@
 #include "editor/project/asset_usage.h"
 #include "editor/project/component_edit.h"
 #include "editor/project/modified_mark.h"
+#include "editor/store/tool_updates.h"
 
 namespace ambervane_editor {
 
@@ -495,7 +496,7 @@ StepResult History_Step(State& s, bool undo) {
   }
   s.selection.clear();
   s.viewport.drag = ViewportDrag{};
-  s.tree.drag = TreeDrag{};
+  Tool_NodesReplaced(s);
   e.key = 0;
   r.applied = true;
   r.label = e.label;

@@ -18,6 +18,7 @@
 #include "editor/project/component_edit.h"
 #include "editor/project/node_list.h"
 #include "editor/project/scene_list.h"
+#include "editor/store/tool_updates.h"
 #include "engine/formats/text_forms.h"
 
 namespace ambervane_editor {
@@ -191,7 +192,7 @@ bool deleteScene(State& s, int64_t index, bool cut) {
     Viewport_Fit(s);
   }
   // Whatever pointed into the list by index goes, whichever scene it named.
-  s.tree.drag = TreeDrag{};
+  Tool_NodesReplaced(s);
   if (s.rename.active && s.rename.kind != RenameKind::Component) s.rename = RenameState{};
   const char* done = cut ? "Cut" : "Deleted";
   if (buttons == 0)

@@ -24,7 +24,4 @@ bool deleteScene(State& s, int64_t index, bool cut = false);
 // Scene-list operations of the scene tree and the browser.
 Command Scene_DoAction(State& s, SceneOp op, int64_t scene);
 
-// Starts renaming the node in the scene tree (it becomes primary).
-void startRename(State& s, int64_t index);
-
 }  // namespace ambervane_editor

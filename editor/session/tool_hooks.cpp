@@ -36,6 +36,11 @@ void Tool_AssetRemoved(State& s, const std::string& path, bool deleted) {
     if (tool->assetRemoved) tool->assetRemoved(s, path, deleted);
 }
 
+void Tool_NodesReplaced(State& s) {
+  for (const ToolUpdate* tool : Tool_Updates())
+    if (tool->nodesReplaced) tool->nodesReplaced(s);
+}
+
 bool Tool_OfferImport(State& s, const std::string& path) {
   for (const ToolUpdate* tool : Tool_Updates())
     if (tool->offerImport && tool->offerImport(s, path)) return true;

@@ -12,6 +12,7 @@
 #include "editor/store/console_log.h"
 #include "editor/store/open_scripts.h"
 #include "editor/session/history.h"
+#include "editor/session/rename_update.h"
 #include "editor/session/scene_actions.h"
 #include "editor/session/scene_tabs.h"
 #include "editor/store/selection.h"
@@ -85,7 +86,7 @@ void deleteRoots(State& s, bool cut) {
   s.primaryNode = -1;
   s.selection.clear();
   s.viewport.drag = ViewportDrag{};
-  s.tree.drag = TreeDrag{};
+  Tool_NodesReplaced(s);
   s.rename = RenameState{};
 }
 

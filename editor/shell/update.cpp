@@ -8,6 +8,8 @@
 #include "editor/inspector/inspector_edit.h"
 #include "editor/project/modified_mark.h"
 #include "editor/session/history.h"
+#include "editor/session/rename_update.h"
+#include "editor/session/selection_update.h"
 #include "editor/store/scene_queries.h"
 #include "editor/shell/dispatch.h"
 #include "editor/store/browser_rows.h"
@@ -28,10 +30,6 @@ bool choosesBrowserRow(const State& s, const Msg& m) {
   const Browser_Selected* pick = Msg_Get<Browser_Selected>(m);
   return pick && pick->value >= 0 && pick->value < int64_t(BrowserRows(s).size());
 }
-
-// Whether the message is a click on a node in the scene tree or the
-// viewport: the node counts as chosen even when it was the current one.
-bool choosesNode(const Msg& m) { return Msg_Get<Node_Selected>(m) || Msg_Get<Node_Picked>(m); }
 
 // What the inspector shows for the browser row just chosen, `asset` when
 // it is one: the editor that opened it, or the node.
@@ -169,35 +167,6 @@ inline void logDialogFailures(State& s) {
   if (orvel::dialog_failures_waiting()) logDialogFailuresWaiting(s);
 }
 
-// Whether the message saves the project, plays it or leaves it. A name
-// still being typed in an inline rename (of a node, a scene or a component)
-// is committed before such a message, as a move of the keyboard focus away
-// would commit it: a shortcut or a menu item can arrive while the field
-// still holds the keyboard.
-bool endsInlineRename(const Msg& m) {
-  if (const Action_Msg* a = Msg_Get<Action_Msg>(m)) {
-    switch (a->value) {
-      case Action::Quit:
-      case Action::New_Project:
-      case Action::Open_Project:
-      case Action::Open_Project_Archive:
-      case Action::Save_Project:
-      case Action::Save_Project_As:
-      case Action::Export:
-      case Action::Export_Project_Archive:
-      case Action::Export_Project_Archive_With_History:
-      case Action::Play:
-      case Action::Play_Scene: return true;
-      default: return false;
-    }
-  }
-  if (const Scene_Action* a = Msg_Get<Scene_Action>(m)) return a->op == SceneOp::Play;
-  if (Msg_Get<Recent_Project_Chosen>(m)) return true;
-  for (const ToolUpdate* tool : Tool_Updates())
-    if (tool->leavesProject && tool->leavesProject(m)) return true;
-  return false;
-}
-
 }  // namespace
 
 void Update_SetFieldEditPath(bool on) { g_fieldEditPath = on; }
@@ -206,8 +175,9 @@ void Update_SetActionObserver(bool (*observer)(Action)) { g_actionObserver = obs
 Command update(State& s, const Msg& m) {
   if (g_actionObserver)
     if (const Action_Msg* a = Msg_Get<Action_Msg>(m); a && g_actionObserver(a->value)) return noCommand();
-  // Its own step, checked and refused as Enter would have it.
-  if (s.rename.active && endsInlineRename(m)) update(s, Msg_Make(Rename_Committed{false}));
+  // A name still being typed in place is committed before a message that
+  // leaves the project.
+  if (s.rename.active) InlineRename_CommitBefore(s, m);
   s.selectionTouched = false;
   // A rename of one node, which changes that node's name alone, takes its
   // own way: it takes no snapshot, and what follows the general way's change
@@ -227,7 +197,7 @@ Command update(State& s, const Msg& m) {
   const int64_t inScene = s.currentScene;
   const ProjectItem inBrowser = s.chosenItem;
   const bool rowChosen = choosesBrowserRow(s, m);
-  const bool nodeChosen = choosesNode(m);
+  const bool nodeChosen = SceneSelection_ChoosesNode(m);
   const int64_t inPrimary = s.primaryNode;
   aroundMessage(s, m, ToolMessageStep::Before);
 

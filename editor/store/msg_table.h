@@ -414,9 +414,6 @@
   X(371, ViewportTools, Guides_Cleared, DEF, NO_UNDO)
 
 #define AMBERVANE_MSGS_Tree(X)                                                            \
-  X(36, Tree, Node_Pick_Toggled, DEF, NO_UNDO, F(int64_t, value))                         \
-  X(37, Tree, Node_Pick_Added, DEF, NO_UNDO, F(int64_t, value))                           \
-  X(38, Tree, Node_Primary_Picked, DEF, NO_UNDO, F(int64_t, value))                       \
   X(39, Tree, Tree_Selection_Clicked, DEF, NO_UNDO, F(int64_t, row) F(bool, range))       \
   X(40, Tree, Node_Right_Clicked, DEF, NO_UNDO, F(int64_t, value))                        \
   X(41, Tree, Tree_Drag_Pressed, DEF, NO_UNDO, F(int64_t, node) F(Vec2, start))           \
@@ -424,14 +421,25 @@
   X(43, Tree, Tree_Drag_Dropped, DEF, UNDO, F(int64_t, target) F(DropPosition, position)) \
   X(44, Tree, Tree_Drag_Cancelled, DEF, NO_UNDO)                                          \
   X(45, Tree, Tree_Drag_Dropped_On_Code, DEF, NO_UNDO)                                    \
-  X(134, Tree, Rename_Started, DEF, NO_UNDO, F(int64_t, value))                           \
-  X(135, Tree, Rename_Text_Changed, DEF, NO_UNDO, F(std::string, value))                  \
-  X(136, Tree, Rename_Focused, DEF, NO_UNDO)                                              \
-  X(137, Tree, Rename_Committed, DEF, UNDO, F(bool, byKey))                               \
-  X(138, Tree, Rename_Cancelled, DEF, NO_UNDO)                                            \
-  X(281, Tree, Node_Toggled, DEF, NO_UNDO, F(int64_t, value))                             \
-  X(282, Tree, Node_Selected, DEF, NO_UNDO, F(int64_t, value))                            \
-  X(283, Tree, Node_Picked, DEF, NO_UNDO, F(int64_t, value))
+  X(281, Tree, Node_Toggled, DEF, NO_UNDO, F(int64_t, value))
+
+// The scene's selection, which the tree, the viewport and the UI-script
+// driver make alike (its update: session/selection_update.cpp).
+#define AMBERVANE_MSGS_SceneSelection(X)                                      \
+  X(36, SceneSelection, Node_Pick_Toggled, DEF, NO_UNDO, F(int64_t, value))   \
+  X(37, SceneSelection, Node_Pick_Added, DEF, NO_UNDO, F(int64_t, value))     \
+  X(38, SceneSelection, Node_Primary_Picked, DEF, NO_UNDO, F(int64_t, value)) \
+  X(282, SceneSelection, Node_Selected, DEF, NO_UNDO, F(int64_t, value))      \
+  X(283, SceneSelection, Node_Picked, DEF, NO_UNDO, F(int64_t, value))
+
+// A name edited in place, in a row of the browser or of the tree (its update
+// and undo label: session/rename_update.cpp).
+#define AMBERVANE_MSGS_InlineRename(X)                                           \
+  X(134, InlineRename, Rename_Started, DEF, NO_UNDO, F(int64_t, value))          \
+  X(135, InlineRename, Rename_Text_Changed, DEF, NO_UNDO, F(std::string, value)) \
+  X(136, InlineRename, Rename_Focused, DEF, NO_UNDO)                             \
+  X(137, InlineRename, Rename_Committed, DEF, UNDO, F(bool, byKey))              \
+  X(138, InlineRename, Rename_Cancelled, DEF, NO_UNDO)
 
 #define AMBERVANE_MSGS_Inspector(X)                                                                          \
   X(85, Inspector, Inspector_Link_Toggled, DEF, NO_UNDO, F(LinkedPair, value))                               \
@@ -588,7 +596,9 @@
   F(Workspace,       TOOL, CMD,    UNDO_PROJECT) \
   F(Viewport,        TOOL, CMD,    UNDO_SCENE)   \
   F(ViewportTools,   TOOL, NO_CMD, UNDO_SCENE)   \
-  F(Tree,            TOOL, NO_CMD, UNDO_PROJECT) \
+  F(Tree,            TOOL, NO_CMD, UNDO_SCENE)   \
+  F(SceneSelection,  TOOL, NO_CMD, UNDO_NONE)    \
+  F(InlineRename,    TOOL, NO_CMD, UNDO_PROJECT) \
   F(Inspector,       TOOL, FOLLOW, UNDO_SCENE)   \
   F(Browser,         TOOL, CMD,    UNDO_SCENE)   \
   F(Events,          TOOL, NO_CMD, UNDO_NODE)    \

@@ -197,6 +197,11 @@ struct ToolUpdate {
   // when an export has none enabled): true when the tool shows them. Null:
   // it keeps no settings.
   bool (*showSettings)(State& s, ProjectSettingsTab page) = nullptr;
+  // The nodes of a scene were removed or put back other than by the tool's
+  // own messages (nodes deleted or cut, a scene deleted, a step undone or
+  // redone): the tool lets go of what it holds by node index (the row being
+  // dragged in the scene tree). Null: it holds none.
+  void (*nodesReplaced)(State& s) = nullptr;
 };
 
 // Runs every tool's projectOpened, projectSaved, makeDerived, or shutdown,
@@ -208,6 +213,8 @@ void Tool_Shutdown();
 // Runs every tool's finishWrites, or assetRemoved, hook.
 void Tool_FinishWrites(State& s);
 void Tool_AssetRemoved(State& s, const std::string& path, bool deleted);
+// Runs every tool's nodesReplaced hook.
+void Tool_NodesReplaced(State& s);
 // Offers a file being imported to each tool in turn, the first taker
 // winning: true when one took it.
 bool Tool_OfferImport(State& s, const std::string& path);
