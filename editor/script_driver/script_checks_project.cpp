@@ -2,7 +2,6 @@
 // sets, data resources, themes, materials, buses, input actions, players,
 // Steam, exports, the grid, guides), the applied editor settings and keymap,
 // the dialogs and the jobs that run in the background.
-#include <fmt/format.h>
 #include <algorithm>
 #include <filesystem>
 
@@ -261,19 +260,6 @@ Outcome importFolder(const CheckCtx& c) {
 const CheckRow kProjectChecks[] = {
     {"animation_sets", [](const CheckCtx& c) { return Check_Exact(c, count(c.s.project.animationSets.size())); }},
     {"archive", [](const CheckCtx& c) { return Check_Exact(c, c.s.archive.busy ? "busy" : "idle"); }},
-    // The export: "running" or "idle", then the targets done since it started;
-    // the first word alone is enough to compare with.
-    {"export",
-     [](const CheckCtx& c) {
-       const ExportRunState& r = c.s.exporting;
-       const char* state = r.jobs.empty() ? "idle" : "running";
-       std::string v = fmt::format("{} {} succeeded, {} failed", state, r.succeeded, r.failed);
-       bool m = c.expected == v || c.expected == state;
-       return Outcome{std::move(v), m};
-     }},
-    // The question before an export writes outside the project folder.
-    {"export_prompt",
-     [](const CheckCtx& c) { return Check_Exact(c, Check_OpenClosed(!c.s.exporting.asking.empty())); }},
     {"asset", asset},
     {"buses", [](const CheckCtx& c) { return Check_Exact(c, count(c.s.project.buses.size())); }},
     {"bus", bus},
