@@ -262,13 +262,22 @@ TEST(PluginHost, AFailedRebuildKeepsTheLastGoodBuildLoaded) {
   }
 }
 
-TEST(PluginHost, QuittingKillsARunningBuild) {
-  AMBERVANE_NEED_ORACLE(haveCompiler(), "g++ and the fake compiler");
-  PluginProject p;
+namespace {
+
+// Starts a build the fake compiler makes last 30 seconds.
+void startSlowBuild(PluginProject& p) {
   p.add("wrong_version");
   test_support::write_file((p.dir.path / "game/plugins/wrong_version/SLOW_BUILD").string(), "");
   send(p.s, Plugins_Trust_Granted{});
   p.tick();
+}
+
+}  // namespace
+
+TEST(PluginHost, QuittingKillsARunningBuild) {
+  AMBERVANE_NEED_ORACLE(haveCompiler(), "g++ and the fake compiler");
+  PluginProject p;
+  startSlowBuild(p);
   ASSERT_EQ(p.find("wrong_version")->status, PluginStatus::Building);
   auto start = std::chrono::steady_clock::now();
   Plugins_Unload(p.s);
@@ -281,10 +290,7 @@ TEST(PluginHost, QuittingKillsARunningBuild) {
 TEST(PluginHost, ShutdownKillsARunningBuildWithoutTheState) {
   AMBERVANE_NEED_ORACLE(haveCompiler(), "g++ and the fake compiler");
   PluginProject p;
-  p.add("wrong_version");
-  test_support::write_file((p.dir.path / "game/plugins/wrong_version/SLOW_BUILD").string(), "");
-  send(p.s, Plugins_Trust_Granted{});
-  p.tick();
+  startSlowBuild(p);
   ASSERT_EQ(p.find("wrong_version")->status, PluginStatus::Building);
   auto start = std::chrono::steady_clock::now();
   PluginHandles_CloseAll();
