@@ -145,7 +145,7 @@ int main() {
   std::printf(
       "Tiles palette of %u tiles (16 x 16, %lld columns): CPU median %.3f ms, p95 %.3f ms per frame (goal <= 2); "
       "tileset picture uploads in 300 frames: %lld (goal 0); the picture of %u tiles uploaded: %s\n",
-      kTiles, (long long)TilesPanel_PaletteColumns(), cpu[cpu.size() / 2], cpu[cpu.size() * 95 / 100],
+      kTiles, (long long)TilesPanel_PaletteColumns(fr.store), cpu[cpu.size() / 2], cpu[cpu.size() * 95 / 100],
       (long long)(TilesPanel_Uploads() - uploads), kTiles + 1, uploads > 0 ? "yes" : "no");
   bench_support::AtMost("Tiles palette of 4,096 tiles, CPU median per frame", cpu[cpu.size() / 2], 3, 2, " ms");
   const int64_t later = TilesPanel_Uploads() - uploads;

@@ -154,6 +154,11 @@ struct ToolView {
   // key of its tab shown in front, left empty when none is. Null: none.
   void (*centreTabs)(orvel::Ctx<Msg>* ctx, const State& s, std::vector<orvel::View>& out,
                      std::string& shownKey) = nullptr;
+  // The centre area in place of the scene while the tool's centre tab is in
+  // front: true with its view in `out`. Asked on every frame the scene view
+  // is built; false on a frame it shows none (the tool drops what it caught
+  // for that view meanwhile). Null: the tool never takes the centre.
+  bool (*centreView)(orvel::Ctx<Msg>* ctx, const State& s, orvel::View* out) = nullptr;
 };
 
 // Every tool's record, in tool name order.

@@ -276,9 +276,12 @@ orvel::View viewportView(const State& s, orvel::Ctx<Msg>* ctx) {
   using namespace orvel;
   const Theme& th = *ctx->theme;
   const SceneDef* scene = State_CurrentScene(s);
-  // A script tab in front takes the centre instead of the scene.
-  if (scene && Center_CodeTabActive(s)) return CodeTab_View(s, ctx);
-  CodeTab_ForgetEvents();
+  // A tool's centre tab in front (a script's) takes the centre instead of
+  // the scene.
+  for (const ToolView* tool : Tool_Views()) {
+    View taken;
+    if (tool->centreView && tool->centreView(ctx, s, &taken)) return taken;
+  }
   // Measure, from the canvas as it was laid out last frame.
   Pointer p;
   p.R = lastRect(ctx, kCanvasId);

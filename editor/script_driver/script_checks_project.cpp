@@ -2,7 +2,6 @@
 // sets, data resources, themes, materials, buses, input actions, players,
 // Steam, exports, the grid, guides), the applied editor settings and keymap,
 // the dialogs and the jobs that run in the background.
-#include <fmt/format.h>
 #include <algorithm>
 #include <filesystem>
 
@@ -263,20 +262,6 @@ const CheckRow kProjectChecks[] = {
      [](const CheckCtx& c) { return Check_Exact(c, count(c.s.project.animationSets.size())); }},
     {"archive", "archive busy|idle", "Whether a project archive is being written or unpacked.",
      [](const CheckCtx& c) { return Check_Exact(c, c.s.archive.busy ? "busy" : "idle"); }},
-    // The export: "running" or "idle", then the targets done since it started;
-    // the first word alone is enough to compare with.
-    {"export", "export running|idle [N succeeded, M failed]",
-     "The export and the targets done since it started; the first word alone is enough.",
-     [](const CheckCtx& c) {
-       const ExportRunState& r = c.s.exporting;
-       const char* state = r.jobs.empty() ? "idle" : "running";
-       std::string v = fmt::format("{} {} succeeded, {} failed", state, r.succeeded, r.failed);
-       bool m = c.expected == v || c.expected == state;
-       return Outcome{std::move(v), m};
-     }},
-    // The question before an export writes outside the project folder.
-    {"export_prompt", "export_prompt open|closed", "The question before an export writes outside the project folder.",
-     [](const CheckCtx& c) { return Check_Exact(c, Check_OpenClosed(!c.s.exporting.asking.empty())); }},
     {"asset", "asset PATH exists|missing | asset PATH filter|msdf VALUE",
      "Whether the project lists the asset PATH, or its filter or msdf setting.", asset},
     {"buses", "buses N", "How many audio buses the project has.",

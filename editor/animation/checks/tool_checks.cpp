@@ -139,7 +139,7 @@ bool clickFrame(const State&, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
   orvel::Rect r = ctx ? Script_WidgetLastRect(*ctx, "animation-frames") : orvel::Rect{};
   if (r.w <= 0) return Script_LineFailed(l.line + ": the frames weren't drawn last frame");
   const int64_t i = std::max<int64_t>(atoi(l.args, 0, 0), 0);
-  const int64_t columns = std::max<int64_t>(AnimationPanel_StripColumns(), 1);
+  const int64_t columns = std::max<int64_t>(AnimationPanel_StripColumns(*ctx->widgets), 1);
   const orvel::Vec2 p{r.x + float(i % columns) * 62 + 28, float(double(r.y) + double(i / columns) * 74 + 28)};
   const std::string_view how = l.args.size() > 1 ? std::string_view(l.args[1]) : std::string_view();
   if (how == "right")

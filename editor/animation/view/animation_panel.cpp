@@ -51,11 +51,16 @@ struct SheetImage {
 // Decoded sheets by "<absolute path>@<modification time>": a changed file
 // gets a new entry and is decoded again.
 std::map<std::string, SheetImage> g_sheets;
-int64_t g_stripColumns = 1;
 
 // The frames the strip drew when it was last painted, kept in the widget
 // store beside the strip's canvas.
 Widget_ID stripDrawnId() { return widget_id_from_text("animation-frames-drawn"); }
+
+// The strip's cells per row as last built, kept in the widget store.
+struct StripLayout {
+  int64_t columns = 1;
+};
+Widget_ID stripLayoutId() { return widget_id_from_text("animation-frames-columns"); }
 
 int64_t mtimeNs(const std::string& path) {
   struct stat st {};
@@ -210,7 +215,7 @@ bool playsFirst(const AnimSource& src, const AnimationDef& a, size_t i) {
 }
 
 // Clicks on the strip, read from its rectangle of the last frame.
-void stripClicks(Ctx<Msg>* ctx, int64_t frames) {
+void stripClicks(Ctx<Msg>* ctx, int64_t frames, int64_t columns) {
   if (!ctx->input || !ctx->widgets) return;
   Widget_Store& store = *ctx->widgets;
   Widget_ID id = widget_id_from_text("animation-frames") | ID_BIT63;
@@ -225,10 +230,10 @@ void stripClicks(Ctx<Msg>* ctx, int64_t frames) {
   const bool left = ctx->input->mouse_pressed[0], right = ctx->input->mouse_pressed[2];
   if (!left && !right) return;
   int64_t column = int64_t(std::floor((m.x - r.x) / kCellStepX));
-  if (column < 0 || column >= g_stripColumns) return;
+  if (column < 0 || column >= columns) return;
   // The row in doubles, as the painter places it: far down a long strip a
   // float difference would land on another row than the one drawn there.
-  int64_t index = column + g_stripColumns * int64_t(std::floor((double(m.y) - double(r.y)) / kCellStepY));
+  int64_t index = column + columns * int64_t(std::floor((double(m.y) - double(r.y)) / kCellStepY));
   if (index < 0 || index >= frames) return;
   if (right) {
     // The frame's menu: start or end the animation there.
@@ -282,7 +287,10 @@ bool AnimationPanel_CellRect(float picW, float picH, const SheetGrid& g, int64_t
   return out[2] > 0 && out[3] > 0;
 }
 
-int64_t AnimationPanel_StripColumns() { return g_stripColumns; }
+int64_t AnimationPanel_StripColumns(const orvel::Widget_Store& store) {
+  auto it = store.states.find(stripLayoutId());
+  return it == store.states.end() ? 1 : widget_app_memory<StripLayout>(it->second).columns;
+}
 
 StripCells AnimationPanel_StripDrawn(const orvel::Widget_Store& store) {
   auto it = store.states.find(stripDrawnId());
@@ -529,13 +537,14 @@ View stripCanvasOf(const PanelParts& p, const SheetImage& sheet, const SheetGrid
   const Theme& th = *ctx->theme;
   const int64_t frames = p.frames;
   const AnimRange& range = p.range;
-  g_stripColumns = std::max<int64_t>(1, int64_t(std::floor((stripW + 6) / kCellStepX)));
-  stripClicks(ctx, frames);
+  const int64_t columns = std::max<int64_t>(1, int64_t(std::floor((stripW + 6) / kCellStepX)));
+  widget_app_memory<StripLayout>(widget_use(*ctx->widgets, stripLayoutId(), Widget_Kind::None)).columns = columns;
+  stripClicks(ctx, frames, columns);
   auto* strip =
-      temp_new(Strip{sheet, grid, frames, g_stripColumns, range.first, range.final, s.anim.playing ? shownFrame : -1,
+      temp_new(Strip{sheet, grid, frames, columns, range.first, range.final, s.anim.playing ? shownFrame : -1,
                      th.primary, th.surface, th.border, th.fg, th.fg_muted, th.font_xs,
                      &widget_app_memory<StripCells>(widget_use(*ctx->widgets, stripDrawnId(), Widget_Kind::None))});
-  float stripH = float((frames + g_stripColumns - 1) / g_stripColumns) * kCellStepY;
+  float stripH = float((frames + columns - 1) / columns) * kCellStepY;
   return canvas(ctx, strip, &paintStrip, widget_id_from_text("animation-frames"), stripW, stripH, 0, 0,
                 Cursor_Shape::Pointer);
 }

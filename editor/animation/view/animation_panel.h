@@ -19,7 +19,7 @@ orvel::View AnimationPanel(orvel::Ctx<Msg>* ctx, const State& s);
 bool AnimationPanel_SheetLoaded(const State& s, std::string_view texture);
 
 // The strip's cells per row as last built.
-int64_t AnimationPanel_StripColumns();
+int64_t AnimationPanel_StripColumns(const orvel::Widget_Store& store);
 
 // The frames [first, end) whose rows of the strip meet `visible`, the part of
 // the strip's rectangle `bounds` that can show: the strip draws only these,

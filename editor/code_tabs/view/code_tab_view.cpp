@@ -15,6 +15,7 @@
 #include "code_editor/editor_language.h"
 #include "code_editor/editor_paint.h"
 #include "code_editor/find.h"
+#include "editor/code_tabs/view/code_tab_view.h"
 #include "editor/main_view/dialog_layer.h"
 #include "editor/main_view/keymap_shortcuts.h"
 #include "editor/main_view/panel_chrome.h"

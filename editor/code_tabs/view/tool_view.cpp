@@ -1,11 +1,15 @@
 // What the code tabs show around the centre area: their tabs in its strip,
-// after the scenes', and "Save changes to NAME?" before a tab with unsaved
-// edits closes, beneath the About dialog.
+// after the scenes', the script in front in place of the scene, and "Save
+// changes to NAME?" before a tab with unsaved edits closes, beneath the
+// About dialog.
 #include <string>
 
 #include "editor/code_tabs/model/code_host.h"
 #include "editor/code_tabs/view/code_tab_text.h"
+#include "editor/code_tabs/view/code_tab_view.h"
 #include "editor/main_view/tool_views.h"
+#include "editor/main_view/viewport_view.h"
+#include "editor/store/selection.h"
 #include "editor/store/state.h"
 
 namespace ambervane_editor::code_tabs_tool {
@@ -57,10 +61,21 @@ orvel::View promptView(const State& s, orvel::Ctx<Msg>* ctx, DialogLayer layer) 
 
 constexpr ToolDialog kDialogs[] = {{promptOpen, promptView, DialogLayer::About}};
 
+// A script tab in front takes the centre instead of the scene; on a frame
+// that shows none, the events caught for the code editor are dropped.
+bool centreView(orvel::Ctx<Msg>* ctx, const State& s, orvel::View* out) {
+  if (State_CurrentScene(s) && Center_CodeTabActive(s)) {
+    *out = CodeTab_View(s, ctx);
+    return true;
+  }
+  CodeTab_ForgetEvents();
+  return false;
+}
+
 }  // namespace
 
 extern const ToolView kToolView;
-constinit const ToolView kToolView{.dialogs = kDialogs, .centreTabs = centreTabs};
+constinit const ToolView kToolView{.dialogs = kDialogs, .centreTabs = centreTabs, .centreView = centreView};
 
 }  // namespace ambervane_editor::code_tabs_tool
 

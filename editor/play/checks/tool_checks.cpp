@@ -1,10 +1,13 @@
 // The Play tool's UI-script checks (what the play child is, whether its
-// process group is gone after Stop, the play state and what the running
-// game reported), the command that picks a node of the running game and the
-// message that types a value into the Live tab.
+// process group is gone after Stop, the play state, what the running game
+// reported, the export's run and its question), the command that picks a
+// node of the running game and the message that types a value into the
+// Live tab.
 #include <signal.h>
 
 #include <string>
+
+#include <fmt/format.h>
 
 #include "editor/script_driver/script_input.h"
 #include "editor/script_driver/tool_checks.h"
@@ -112,6 +115,20 @@ constexpr CheckRow kChecks[] = {
      "The Live tab's connected, paused, nodes, properties, selected (true|false or an id), scene, has_frames, or prop "
      "NAME (a live property's value, (none) without it); > N: more than N.",
      live},
+    // The export: "running" or "idle", then the targets done since it started;
+    // the first word alone is enough to compare with.
+    {"export", "export running|idle [N succeeded, M failed]",
+     "The export and the targets done since it started; the first word alone is enough.",
+     [](const CheckCtx& c) {
+       const ExportRunState& r = c.s.exporting;
+       const char* state = r.jobs.empty() ? "idle" : "running";
+       std::string v = fmt::format("{} {} succeeded, {} failed", state, r.succeeded, r.failed);
+       bool m = c.expected == v || c.expected == state;
+       return Outcome{std::move(v), m};
+     }},
+    // The question before an export writes outside the project folder.
+    {"export_prompt", "export_prompt open|closed", "The question before an export writes outside the project folder.",
+     [](const CheckCtx& c) { return Check_Exact(c, Check_OpenClosed(!c.s.exporting.asking.empty())); }},
 };
 
 constexpr ToolCommandRow kCommands[] = {{"live_select", liveSelect}};
@@ -121,7 +138,9 @@ constexpr ScriptSendRow kSends[] = {{"Live_Property_Edited", propertyEdited}};
 }  // namespace
 
 extern const ToolChecks kToolChecks;
-constinit const ToolChecks kToolChecks{
-    .title = "The play session and the Live tab", .checks = kChecks, .commands = kCommands, .sends = kSends};
+constinit const ToolChecks kToolChecks{.title = "The play session, the Live tab and the export",
+                                       .checks = kChecks,
+                                       .commands = kCommands,
+                                       .sends = kSends};
 
 }  // namespace ambervane_editor::play_tool

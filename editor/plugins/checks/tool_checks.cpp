@@ -11,7 +11,7 @@ constexpr CheckRow kChecks[] = {
      [](const CheckCtx& c) {
        auto [name, rest] = Check_FieldAndValue(c.expected);
        std::string v = "missing";
-       for (const PluginRecord& r : Plugins_Records()) {
+       for (const PluginRecord& r : Plugins_Records(c.s)) {
          if (r.name != name) continue;
          const char* names[] = {"Waiting", "Building", "Loaded", "Failed"};
          v = names[size_t(r.status)];

@@ -3,12 +3,9 @@
 // library, running commands and row changes, New Plugin, unloading.
 #include "editor/plugins/update/plugin_host.h"
 
-#include <dlfcn.h>
 #include <elf.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,6 +21,7 @@
 #include "base/text_lines.h"
 #include "editor/build_run/player_build.h"
 #include "editor/build_run/toolchain.h"
+#include "editor/plugins/model/plugin_handles.h"
 #include "editor/plugins/update/plugin_host_table.h"
 #include "editor/plugins/update/plugin_template.h"
 #include "editor/project/assets_file.h"
@@ -47,17 +45,6 @@ namespace {
 // Far above any real plugin: a library that hands back more is broken.
 constexpr int64_t kMaxEntries = 4096;
 constexpr int64_t kMaxText = int64_t{1} << 20;
-
-struct HostRecord {
-  std::vector<PluginRecord> records;
-  std::string folder;  // absolute project folder the records belong to
-  int64_t building = -1;
-  pid_t process = -1;
-  int pipe = -1;
-  std::string output;
-  bool awaitingTrust = false;
-};
-HostRecord g;
 
 std::string absoluteFolder(const std::string& folder) { return ambervane::Path_Absolute(folder); }
 
@@ -94,7 +81,7 @@ void fail(State& s, PluginRecord& r, const std::string& message) {
   std::string line = "Plugin plugins/" + r.folder + ": " + message;
   // A rebuild that fails takes nothing away: the build loaded before goes
   // on running, its commands, importers and rows with it, until one loads.
-  if (r.library && r.loadedBuild > 0) {
+  if (PluginHandles_IsOpen(r.library) && r.loadedBuild > 0) {
     r.status = PluginStatus::Loaded;
     line += fmt::format("; build {} stays loaded", r.loadedBuild);
   } else {
@@ -103,12 +90,16 @@ void fail(State& s, PluginRecord& r, const std::string& message) {
   logLine(s, LogLevel::Error, line);
 }
 
+// Loaded, with its library still open: a copy of the state whose plugins
+// another copy unloaded calls none of them.
+bool loaded(const PluginRecord& r) { return r.status == PluginStatus::Loaded && PluginHandles_IsOpen(r.library); }
+
 void clearRecord(PluginRecord& r) {
   r.commands.clear();
   r.importers.clear();
   r.inspectors.clear();
-  if (r.library) dlclose(r.library);
-  r.library = nullptr;
+  PluginHandles_Close(r.library);
+  r.library = 0;
   r.loadedBuild = 0;
 }
 
@@ -157,6 +148,7 @@ std::string checkLibraryFile(const std::string& path) {
 }
 
 void startBuild(State& s, size_t index, int64_t newest, const std::string& pluginsFolder) {
+  PluginsState& g = s.plugins;
   PluginRecord& r = g.records[index];
   r.builtTime = newest;
   std::string odin = compilerPath(s);
@@ -186,32 +178,14 @@ void startBuild(State& s, size_t index, int64_t newest, const std::string& plugi
                                         .nonBlocking = true});
   if (rc != 0) return fail(s, r, "couldn't run " + odin + ": " + std::strerror(rc));
   g.building = int64_t(index);
-  g.process = p.pid;
-  g.pipe = p.output;
+  PluginHandles_KeepBuild(p.pid, p.output);
   r.status = PluginStatus::Building;
 }
 
-void readPipe() {
-  char buf[4096];
-  for (;;) {
-    ssize_t n = read(g.pipe, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    // A compiler that prints without end is kept to its first megabytes.
-    if (g.output.size() < size_t(kMaxText) * 4) g.output.append(buf, size_t(n));
-  }
-}
-
 void pollBuild(State& s) {
-  readPipe();
-  int status = 0;
-  pid_t w = waitpid(g.process, &status, WNOHANG);
-  if (w == 0) return;
-  fcntl(g.pipe, F_SETFL, fcntl(g.pipe, F_GETFL) & ~O_NONBLOCK);
-  readPipe();
-  close(g.pipe);
-  g.pipe = -1;
-  g.process = -1;
+  PluginsState& g = s.plugins;
+  PluginBuildPoll poll = PluginHandles_PollBuild(g.output, size_t(kMaxText) * 4);
+  if (!poll.ended) return;
   int64_t index = g.building;
   g.building = -1;
   for (std::string_view line : ambervane::TextLines(g.output))
@@ -220,15 +194,15 @@ void pollBuild(State& s) {
   g.output.clear();
   if (index < 0 || index >= int64_t(g.records.size())) return;
   PluginRecord& r = g.records[size_t(index)];
-  if (w < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    return fail(s, r, "its build failed: see the Output tab");
+  if (!poll.ok) return fail(s, r, "its build failed: see the Output tab");
   Plugins_Load(s, r, Plugins_LibraryPath(g.folder, r.folder, r.builds));
 }
 
 Command tick(State& s) {
+  PluginsState& g = s.plugins;
   std::string folder = absoluteFolder(s.project.folder);
   if (folder != g.folder) {
-    Plugins_Unload();
+    Plugins_Unload(s);
     g.folder = folder;
     g.building = -1;
   }
@@ -236,9 +210,9 @@ Command tick(State& s) {
   std::string pluginsFolder = ambervane::JoinPath(folder, "plugins");
   std::error_code ec;
   if (!fs::is_directory(pluginsFolder, ec)) {
-    if (!g.records.empty()) Plugins_Unload();
+    if (!g.records.empty()) Plugins_Unload(s);
     g.folder = folder;
-    s.plugins.tickArmed = false;
+    g.tickArmed = false;
     return {};
   }
   std::vector<std::string> seen;
@@ -278,7 +252,7 @@ Command tick(State& s) {
         r.error = check.verdict == TrustVerdict::Refused ? "its build is refused: " + check.reads.problem
                                                          : "waiting for you to trust this project's code";
   if (g.building >= 0) pollBuild(s);
-  s.plugins.tickArmed = true;
+  g.tickArmed = true;
   return orvel::cmd_delay<Msg>(Msg_Make(Plugins_Tick{}), 0.5f);
 }
 
@@ -313,8 +287,8 @@ Command createPlugin(State& s) {
 
 }  // namespace
 
-const std::vector<PluginRecord>& Plugins_Records() { return g.records; }
-bool Plugins_AwaitingTrust() { return g.awaitingTrust; }
+const std::vector<PluginRecord>& Plugins_Records(const State& s) { return s.plugins.records; }
+bool Plugins_AwaitingTrust(const State& s) { return s.plugins.awaitingTrust; }
 void Plugins_SetTrustFile(const std::string& path) { ProjectTrust_SetFile(path); }
 
 bool Plugins_TickDue(const State& s) {
@@ -333,21 +307,19 @@ std::string Plugins_LibraryPath(const std::string& projectFolder, const std::str
 void Plugins_Load(State& s, PluginRecord& r, const std::string& library) {
   if (std::string problem = checkLibraryFile(library); !problem.empty())
     return fail(s, r, fmt::format("couldn't load {}: {}", fs::path(library).filename().string(), problem));
-  void* lib = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!lib) {
-    const char* e = dlerror();
-    return fail(s, r, fmt::format("couldn't load {}: {}", fs::path(library).filename().string(), e ? e : "unknown"));
-  }
-  auto entry = reinterpret_cast<AmbervanePluginEntry>(dlsym(lib, "ambervane_plugin"));
+  std::string error;
+  int64_t lib = PluginHandles_Open(library, &error);
+  if (lib == 0) return fail(s, r, fmt::format("couldn't load {}: {}", fs::path(library).filename().string(), error));
+  auto entry = reinterpret_cast<AmbervanePluginEntry>(PluginHandles_Symbol(lib, "ambervane_plugin"));
   if (!entry) {
-    dlclose(lib);
+    PluginHandles_Close(lib);
     return fail(s, r,
                 "it exports no ambervane_plugin procedure (@(export) ambervane_plugin :: proc(host: ^api.Host) -> "
                 "api.Plugin)");
   }
   AmbervanePlugin p = PluginHost_Call(s, false, [&](AmbervaneHost* h) { return entry(h); });
   if (p.version != AMBERVANE_PLUGIN_API_VERSION) {
-    dlclose(lib);
+    PluginHandles_Close(lib);
     return fail(s, r,
                 fmt::format("it was made for plugin API version {}; this editor speaks {} (set version = "
                             "api.PLUGIN_API_VERSION)",
@@ -386,14 +358,9 @@ void Plugins_Load(State& s, PluginRecord& r, const std::string& library) {
                       plural(r.inspectors.size())));
 }
 
-void Plugins_Unload() {
-  if (g.process > 0) {
-    kill(g.process, SIGKILL);
-    while (waitpid(g.process, nullptr, 0) < 0 && errno == EINTR) {}
-  }
-  if (g.pipe >= 0) close(g.pipe);
-  g.process = -1;
-  g.pipe = -1;
+void Plugins_Unload(State& s) {
+  PluginsState& g = s.plugins;
+  PluginHandles_StopBuild();
   g.building = -1;
   g.output.clear();
   for (PluginRecord& r : g.records) clearRecord(r);
@@ -409,9 +376,9 @@ std::vector<PluginRowsEntry> Plugins_InspectorRows(const State& s, int64_t node)
   if (!sc || node < 0 || node >= int64_t(sc->nodes.size())) return out;
   const NodeDef& n = sc->nodes[size_t(node)];
   std::string kind(ambervane::Enum_Name(n.kind));
-  for (size_t p = 0; p < g.records.size(); ++p) {
-    const PluginRecord& r = g.records[p];
-    if (r.status != PluginStatus::Loaded) continue;
+  for (size_t p = 0; p < s.plugins.records.size(); ++p) {
+    const PluginRecord& r = s.plugins.records[p];
+    if (!loaded(r)) continue;
     for (size_t i = 0; i < r.inspectors.size(); ++i) {
       const PluginInspectorCopy& in = r.inspectors[i];
       bool match = false;
@@ -438,8 +405,8 @@ bool Plugins_OfferImport(State& s, const std::string& path) {
   if (!ext.empty()) ext.erase(0, 1);
   std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
   if (ext.empty()) return false;
-  for (const PluginRecord& r : g.records) {
-    if (r.status != PluginStatus::Loaded) continue;
+  for (const PluginRecord& r : s.plugins.records) {
+    if (!loaded(r)) continue;
     for (const PluginImporterCopy& im : r.importers) {
       if (!im.importFile || std::find(im.extensions.begin(), im.extensions.end(), ext) == im.extensions.end()) continue;
       AmbervaneString p{path.data(), int64_t(path.size())};
@@ -470,14 +437,14 @@ bool Plugins_OfferImport(State& s, const std::string& path) {
 }
 
 Command Plugins_Update(State& s, const PluginsFamily& m) {
+  PluginsState& g = s.plugins;
   return Msg_Visit<Command>(
       m, overloaded{
              [&](const Plugins_Tick&) { return tick(s); },
              [&](const Plugin_Command_Run& x) -> Command {
                if (x.plugin < 0 || x.plugin >= int64_t(g.records.size())) return {};
                PluginRecord& r = g.records[size_t(x.plugin)];
-               if (r.status != PluginStatus::Loaded || x.command < 0 || x.command >= int64_t(r.commands.size()))
-                 return {};
+               if (!loaded(r) || x.command < 0 || x.command >= int64_t(r.commands.size())) return {};
                const PluginCommandCopy& c = r.commands[size_t(x.command)];
                logLine(s, LogLevel::Info, "Plugin " + r.name + ": " + c.name);
                if (c.run) PluginHost_Call(s, false, [&](AmbervaneHost* h) { c.run(h); });
@@ -486,8 +453,7 @@ Command Plugins_Update(State& s, const PluginsFamily& m) {
              [&](const Plugin_Row_Changed& x) -> Command {
                if (x.plugin < 0 || x.plugin >= int64_t(g.records.size())) return {};
                PluginRecord& r = g.records[size_t(x.plugin)];
-               if (r.status != PluginStatus::Loaded || x.inspector < 0 || x.inspector >= int64_t(r.inspectors.size()))
-                 return {};
+               if (!loaded(r) || x.inspector < 0 || x.inspector >= int64_t(r.inspectors.size())) return {};
                auto changed = r.inspectors[size_t(x.inspector)].changed;
                if (!changed) return {};
                AmbervaneString id{x.id.data(), int64_t(x.id.size())}, value{x.value.data(), int64_t(x.value.size())};

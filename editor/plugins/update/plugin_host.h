@@ -12,53 +12,21 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/plugins/model/plugin_record.h"
 #include "editor/store/update.h"
 #include "plugin_api.h"
 
 namespace ambervane_editor {
 
-enum class PluginStatus : int64_t { Waiting, Building, Loaded, Failed };
-
-struct PluginCommandCopy {
-  std::string name, description;
-  void (*run)(AmbervaneHost*) = nullptr;
-};
-struct PluginImporterCopy {
-  std::vector<std::string> extensions;  // without the leading '.', lower case
-  std::string description;
-  AmbervaneImported (*importFile)(AmbervaneHost*, AmbervaneString) = nullptr;
-};
-struct PluginInspectorCopy {
-  std::vector<std::string> targets;
-  AmbervaneSlice (*rows)(AmbervaneHost*, int64_t) = nullptr;
-  void (*changed)(AmbervaneHost*, int64_t, AmbervaneString, AmbervaneString) = nullptr;
-};
-
-struct PluginRecord {
-  std::string folder;  // the sub-folder of plugins/: the record's key
-  std::string name;
-  std::string description;
-  PluginStatus status = PluginStatus::Waiting;
-  // The last failure, or why it waits. A plugin that fails to rebuild keeps
-  // the build it had loaded: it stays Loaded, with the failure here.
-  std::string error;
-  int64_t builtTime = 0;
-  void* library = nullptr;
-  int64_t builds = 0;
-  int64_t loadedBuild = 0;  // the build whose library is loaded, 0 when none
-  std::vector<PluginCommandCopy> commands;
-  std::vector<PluginImporterCopy> importers;
-  std::vector<PluginInspectorCopy> inspectors;
-};
-
 // What the Plugins tab and the inspector read.
-const std::vector<PluginRecord>& Plugins_Records();
+const std::vector<PluginRecord>& Plugins_Records(const State& s);
 // The project is not trusted yet, or its builds are refused (the tab says).
-bool Plugins_AwaitingTrust();
+bool Plugins_AwaitingTrust(const State& s);
 
-// Stops a running build (killed, then waited for) and unloads every plugin;
-// the shutdown hook calls it.
-void Plugins_Unload();
+// Stops a running build (killed, then waited for) and unloads every plugin
+// of the state. (The shutdown hook closes what the process holds:
+// PluginHandles_CloseAll.)
+void Plugins_Unload(State& s);
 
 // Where the trust of project folders is kept (ProjectTrust_SetFile).
 void Plugins_SetTrustFile(const std::string& path);

@@ -25,6 +25,11 @@ namespace ambervane_editor {
 
 namespace {
 
+// The context of the call into plugin code under way. It stays process-wide,
+// outside State: the C procedures a plugin calls back get no pointer of the
+// editor's to find the state by, and the warnings and refusals are noted
+// while the inspector draws its rows, when the state is the view's to read,
+// not to change (the console gets them at the next tick).
 State* g_state = nullptr;
 bool g_readOnly = false;
 bool g_refused = false;

@@ -1,6 +1,7 @@
 // The Plugins tool's bottom tab, the menu of its plugins, the plugins'
 // importers offered a file before the editor's own, and their unloading at
 // shutdown.
+#include "editor/plugins/model/plugin_handles.h"
 #include "editor/plugins/update/plugin_host.h"
 #include "editor/store/tool_updates.h"
 
@@ -18,7 +19,7 @@ constinit const ToolUpdate kToolUpdate{
     .menuGraphs = kMenuGraphs,
     .offerImport = Plugins_OfferImport,
     // A running plugin build is killed and waited for; the libraries close.
-    .shutdown = Plugins_Unload,
+    .shutdown = PluginHandles_CloseAll,
 };
 
 }  // namespace ambervane_editor::plugins_tool

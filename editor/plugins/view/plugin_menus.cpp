@@ -13,7 +13,7 @@ namespace ambervane_editor {
 using namespace menu_rows;
 
 void ContextMenu_PluginItems(const State& s, const Ctx_Graph& t, std::vector<Item>& out) {
-  const std::vector<PluginRecord>& plugins = Plugins_Records();
+  const std::vector<PluginRecord>& plugins = Plugins_Records(s);
   if (t.item < 0 || size_t(t.item) >= plugins.size()) return;
   const PluginRecord& r = plugins[size_t(t.item)];
   if (r.status == PluginStatus::Loaded && !r.commands.empty()) {

@@ -124,8 +124,8 @@ View PluginsPanel(orvel::Ctx<Msg>* ctx, const State& s) {
                         compact(ctx, "Rebuild All", Msg_Make(Plugins_Rebuild_Requested{}), "plugins-rebuild"),
                         compact(ctx, "\uf05a  Manual", Msg_Make(Manual_Opened{"plugins"}), "plugins-manual")},
                        th.spacing_md, th.spacing_xs, th.spacing_sm, V, th.surface));
-  const std::vector<PluginRecord>& records = Plugins_Records();
-  if (Plugins_AwaitingTrust()) {
+  const std::vector<PluginRecord>& records = Plugins_Records(s);
+  if (Plugins_AwaitingTrust(s)) {
     k.push_back(
         wrap_row({Panel_Text("This project has plugins: they are built from its plugins/ folder and run inside the "
                              "editor with your rights. Trust the project (its scripts too) only if you know where "

@@ -69,7 +69,7 @@ bool clickTile(const State&, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
   orvel::Rect r = ctx ? Script_WidgetLastRect(*ctx, "tiles-palette") : orvel::Rect{};
   if (r.w <= 0) return Script_LineFailed(l.line + ": the tile palette wasn't drawn last frame");
   int64_t n = atoi(l.args, 0, 1);
-  int64_t b = std::max<int64_t>(n - 1, 0), columns = std::max<int64_t>(TilesPanel_PaletteColumns(), 1);
+  int64_t b = std::max<int64_t>(n - 1, 0), columns = std::max<int64_t>(TilesPanel_PaletteColumns(*ctx->widgets), 1);
   Script_LeftClick({r.x + float(b % columns) * 40 + 18, r.y + float(b / columns) * 40 + 18});
   return Script_LineOk(l);
 }

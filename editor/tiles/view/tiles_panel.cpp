@@ -34,8 +34,14 @@ using orvel::View;
 constexpr float kCell = 40;  // palette pitch: a 36-pixel cell and a 4-pixel gap
 constexpr const char* kToolLabels[] = {"Paint", "Erase", "Rectangle", "Fill", "Pick", "Terrain"};
 
-int64_t g_paletteColumns = 1;
 int64_t g_uploads = 0;
+
+// The palette's columns on the last frame that showed it, kept in the
+// widget store.
+struct PaletteLayout {
+  int64_t columns = 1;
+};
+const orvel::Widget_ID kPaletteLayoutId = orvel::widget_id_from_text("tiles-palette-columns");
 
 const orvel::Widget_ID kPaletteId = orvel::widget_id_from_text("tiles-palette") | orvel::ID_BIT63;
 
@@ -161,7 +167,10 @@ View palette(orvel::Ctx<Msg>* ctx, const State& s, const NodeDef& node, const am
   auto* p = orvel::temp_new(Palette{});
   p->cells = std::max<int64_t>(ts.count - 1, 0);
   p->columns = TilesPanel_Columns(width);
-  g_paletteColumns = p->columns;
+  if (ctx->widgets)
+    orvel::widget_app_memory<PaletteLayout>(
+        orvel::widget_use(*ctx->widgets, kPaletteLayoutId, orvel::Widget_Kind::None))
+        .columns = p->columns;
   p->tileWidth = float(ts.tileWidth);
   p->tileHeight = float(ts.tileHeight);
   p->brush = s.tiles.brush & ambervane::kTileIdMask;
@@ -264,7 +273,10 @@ int64_t TilesPanel_Columns(float width) {
   return std::max<int64_t>(1, int64_t(std::floor((p + 4) / kCell)));
 }
 
-int64_t TilesPanel_PaletteColumns() { return g_paletteColumns; }
+int64_t TilesPanel_PaletteColumns(const orvel::Widget_Store& store) {
+  auto it = store.states.find(kPaletteLayoutId);
+  return it == store.states.end() ? 1 : orvel::widget_app_memory<PaletteLayout>(it->second).columns;
+}
 int64_t TilesPanel_Uploads() { return g_uploads; }
 
 View TilesPanel(const State& s, orvel::Ctx<Msg>* ctx) {

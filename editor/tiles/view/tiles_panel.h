@@ -21,7 +21,7 @@ std::string TilesPanel_BrushText(uint32_t brush);
 int64_t TilesPanel_Columns(float width);
 
 // The palette's columns on the last frame that showed it (1 before).
-int64_t TilesPanel_PaletteColumns();
+int64_t TilesPanel_PaletteColumns(const orvel::Widget_Store& store);
 
 // Pictures of tileset strips uploaded to the image cache so far (the
 // bench counts them: none while nothing changes).

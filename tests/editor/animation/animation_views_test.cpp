@@ -213,7 +213,7 @@ TEST(AnimationStrip, DrawsOnlyTheRowsInView) {
     auto it = w.win.store.states.find(stripId);
     ASSERT_NE(it, w.win.store.states.end()) << "the strip is drawn";
     const orvel::Rect r = it->second.last_rect, clip = it->second.clip_rect;
-    const int64_t frames = c.columns * c.rows, columns = AnimationPanel_StripColumns();
+    const int64_t frames = c.columns * c.rows, columns = AnimationPanel_StripColumns(w.win.store);
     const StripCells drawn = AnimationPanel_StripDrawn(w.win.store);
     // The part of the strip in view, from the strip's top.
     const double top = std::max(double(clip.y), double(r.y)) - double(r.y);

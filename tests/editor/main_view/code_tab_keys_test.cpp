@@ -9,6 +9,7 @@
 #include <string>
 
 #include "code_editor/editor.h"
+#include "editor/code_tabs/view/code_tab_view.h"
 #include "editor/main_view/keymap_shortcuts.h"
 #include "editor/main_view/viewport_view.h"
 #include "editor/code_tabs/update/code_tabs.h"

@@ -572,7 +572,7 @@ TEST(PanelMenus, PluginRowsOfALoadedPluginAndAFailedOne) {
   ASSERT_TRUE(mine && broken);
   ASSERT_EQ(mine->status, PluginStatus::Loaded) << mine->error;
   ASSERT_EQ(broken->status, PluginStatus::Failed);
-  int64_t m = mine - Plugins_Records().data(), b = broken - Plugins_Records().data();
+  int64_t m = mine - Plugins_Records(p.s).data(), b = broken - Plugins_Records(p.s).data();
   auto t = [](int64_t i) { return Ctx_Graph{GraphKind::Plugin, i, -1, {}}; };
   EXPECT_EQ(rows(p.s, t(m)), (std::vector<std::string>{"Count Nodes", "-", "Open Its Code", "Rebuild All", "-",
                                                        "Show in File Manager", "Copy Path"}));

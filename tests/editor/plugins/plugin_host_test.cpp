@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "editor/plugins/model/plugin_handles.h"
 #include "editor/plugins/update/plugin_host.h"
 #include "editor/plugins/update/plugin_host_table.h"
 #include "editor/project/outside_editor.h"
@@ -41,7 +42,7 @@ TEST(PluginHost, NothingBuildsBeforeTheSourcesAreTrusted) {
   fs::create_directories(p.dir.path / "game/plugins/tpl");
   test_support::write_file((p.dir.path / "game/plugins/tpl/tpl.odin").string(), "package tpl\n");
   p.tick();
-  ASSERT_TRUE(Plugins_AwaitingTrust());
+  ASSERT_TRUE(Plugins_AwaitingTrust(p.s));
   ASSERT_NE(p.find("tpl"), nullptr);
   EXPECT_EQ(p.find("tpl")->status, PluginStatus::Waiting);
   EXPECT_EQ(p.find("tpl")->error, "waiting for you to trust this project's code");
@@ -56,7 +57,7 @@ TEST(PluginHost, NothingBuildsBeforeTheSourcesAreTrusted) {
   // Changed sources are asked about again; nothing rebuilds meanwhile.
   test_support::write_file((p.dir.path / "game/plugins/tpl/tpl.odin").string(), "package tpl\n// changed\n");
   p.tick();
-  EXPECT_TRUE(Plugins_AwaitingTrust());
+  EXPECT_TRUE(Plugins_AwaitingTrust(p.s));
   EXPECT_EQ(p.find("tpl")->status, PluginStatus::Loaded) << "the trusted build stays loaded";
   EXPECT_EQ(p.find("tpl")->builds, 1);
 }
@@ -73,7 +74,7 @@ TEST(PluginHost, AChangeInASubFolderAsksAgainBeforeAnythingBuilds) {
   p.settle();
   ASSERT_EQ(p.find("tpl")->status, PluginStatus::Loaded) << p.find("tpl")->error;
   ASSERT_EQ(p.find("tpl")->builds, 1);
-  ASSERT_FALSE(Plugins_AwaitingTrust());
+  ASSERT_FALSE(Plugins_AwaitingTrust(p.s));
 
   // Only the sub-package changes (a teammate's pull): asked again, and
   // nothing is built meanwhile.
@@ -81,14 +82,14 @@ TEST(PluginHost, AChangeInASubFolderAsksAgainBeforeAnythingBuilds) {
   struct timespec ahead[2] = {{time(nullptr) + 5, 0}, {time(nullptr) + 5, 0}};
   utimensat(AT_FDCWD, (dir / "sub/body.odin").c_str(), ahead, 0);
   for (int i = 0; i < 3; ++i) p.tick();
-  EXPECT_TRUE(Plugins_AwaitingTrust());
+  EXPECT_TRUE(Plugins_AwaitingTrust(p.s));
   EXPECT_EQ(p.find("tpl")->builds, 1) << "nothing built before the user trusts the change";
   EXPECT_NE(p.find("tpl")->status, PluginStatus::Building);
 
   // Trusted, the changed sub-package is what gets built.
   send(p.s, Plugins_Trust_Granted{});
   p.settle();
-  EXPECT_FALSE(Plugins_AwaitingTrust());
+  EXPECT_FALSE(Plugins_AwaitingTrust(p.s));
   EXPECT_EQ(p.find("tpl")->builds, 2) << "the sub-package's change rebuilds the plugin";
   EXPECT_EQ(p.find("tpl")->status, PluginStatus::Loaded) << p.find("tpl")->error;
 }
@@ -107,7 +108,7 @@ TEST(PluginHost, TemplateCommandAndInspectorRowsWithOneUndoStep) {
   ASSERT_NE(p.find("my_plugin"), nullptr);
   ASSERT_EQ(p.find("my_plugin")->status, PluginStatus::Loaded) << "a new plugin of a trusted project needs no question";
   // Records keep the order the folder listing gave.
-  int64_t mine = p.find("my_plugin") - Plugins_Records().data();
+  int64_t mine = p.find("my_plugin") - Plugins_Records(p.s).data();
   send(p.s, Plugin_Command_Run{mine, 0});
   EXPECT_EQ(p.s.log[p.s.log.size() - 2].text, "Plugin my_plugin: Count Nodes");
   EXPECT_EQ(lastLog(p.s), "A has 2 nodes");
@@ -221,7 +222,7 @@ TEST(PluginHost, AFailedRebuildKeepsTheLastGoodBuildLoaded) {
     ASSERT_NE(r, nullptr);
     ASSERT_EQ(r->status, PluginStatus::Loaded) << r->error;
     ASSERT_EQ(r->loadedBuild, 1);
-    int64_t mine = r - Plugins_Records().data();
+    int64_t mine = r - Plugins_Records(p.s).data();
 
     fs::path dir = p.dir.path / "game/plugins/my_plugin";
     // The plugin's source dated `ahead` seconds on, trusted as it is now,
@@ -261,18 +262,67 @@ TEST(PluginHost, AFailedRebuildKeepsTheLastGoodBuildLoaded) {
   }
 }
 
-TEST(PluginHost, QuittingKillsARunningBuild) {
-  AMBERVANE_NEED_ORACLE(haveCompiler(), "g++ and the fake compiler");
-  PluginProject p;
+namespace {
+
+// Starts a build the fake compiler makes last 30 seconds.
+void startSlowBuild(PluginProject& p) {
   p.add("wrong_version");
   test_support::write_file((p.dir.path / "game/plugins/wrong_version/SLOW_BUILD").string(), "");
   send(p.s, Plugins_Trust_Granted{});
   p.tick();
+}
+
+}  // namespace
+
+TEST(PluginHost, QuittingKillsARunningBuild) {
+  AMBERVANE_NEED_ORACLE(haveCompiler(), "g++ and the fake compiler");
+  PluginProject p;
+  startSlowBuild(p);
   ASSERT_EQ(p.find("wrong_version")->status, PluginStatus::Building);
   auto start = std::chrono::steady_clock::now();
-  Plugins_Unload();
+  Plugins_Unload(p.s);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << "killed, not waited for";
-  EXPECT_TRUE(Plugins_Records().empty());
+  EXPECT_TRUE(Plugins_Records(p.s).empty());
+}
+
+// The editor's shutdown, which has no state to hand, kills the running
+// build and closes the libraries.
+TEST(PluginHost, ShutdownKillsARunningBuildWithoutTheState) {
+  AMBERVANE_NEED_ORACLE(haveCompiler(), "g++ and the fake compiler");
+  PluginProject p;
+  startSlowBuild(p);
+  ASSERT_EQ(p.find("wrong_version")->status, PluginStatus::Building);
+  auto start = std::chrono::steady_clock::now();
+  PluginHandles_CloseAll();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << "killed, not waited for";
+  PluginHandles_CloseAll();  // nothing is left to close twice
+}
+
+// A copy of the state names the libraries without owning them: unloading
+// the copy closes them once, and the original then runs none of their code.
+TEST(PluginHost, ACopyOfTheStateClosesNothingTwice) {
+  AMBERVANE_NEED_ORACLE(haveCompiler(), "g++ and the fake compiler");
+  PluginProject p;
+  send(p.s, Plugin_New_Requested{});
+  p.settle();
+  p.settle();
+  const PluginRecord* r = p.find("my_plugin");
+  ASSERT_TRUE(r);
+  ASSERT_EQ(r->status, PluginStatus::Loaded) << r->error;
+  int64_t library = r->library;
+  int64_t mine = r - Plugins_Records(p.s).data();
+  EXPECT_TRUE(PluginHandles_IsOpen(library));
+  {
+    State copy = p.s;
+    Plugins_Unload(copy);
+    EXPECT_TRUE(Plugins_Records(copy).empty());
+  }
+  EXPECT_FALSE(PluginHandles_IsOpen(library));
+  size_t lines = p.s.log.size();
+  send(p.s, Plugin_Command_Run{mine, 0});
+  EXPECT_EQ(p.s.log.size(), lines) << "its command is not run";
+  Plugins_Unload(p.s);
+  EXPECT_TRUE(Plugins_Records(p.s).empty());
 }
 
 // Plugins build with the compiler Play uses: the settings' Odin program

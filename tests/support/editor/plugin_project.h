@@ -34,7 +34,7 @@ struct PluginProject {
     fs::current_path(dir.path);  // build/plugins goes under the working folder
   }
   ~PluginProject() {
-    Plugins_Unload();
+    Plugins_Unload(s);
     setenv("PATH", oldPath.c_str(), 1);
   }
   void add(const std::string& fixture) {
@@ -47,13 +47,13 @@ struct PluginProject {
     for (int i = 0; i < 600; ++i) {
       tick();
       bool building = false;
-      for (const PluginRecord& r : Plugins_Records()) building |= r.status == PluginStatus::Building;
+      for (const PluginRecord& r : Plugins_Records(s)) building |= r.status == PluginStatus::Building;
       if (!building && i > 0) return;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
   }
   const PluginRecord* find(const std::string& folder) {
-    for (const PluginRecord& r : Plugins_Records())
+    for (const PluginRecord& r : Plugins_Records(s))
       if (r.folder == folder) return &r;
     return nullptr;
   }
