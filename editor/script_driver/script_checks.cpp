@@ -842,6 +842,13 @@ std::vector<std::span<const CheckRow>> checkTables() {
   return tables;
 }
 
+// Whether the table is a tool's whose checks answer with no scene open.
+bool answersWithoutScene(std::span<const CheckRow> rows) {
+  for (const ToolChecks* tool : Tool_Checks())
+    if (tool->withoutScene && tool->checks.data() == rows.data()) return true;
+  return false;
+}
+
 }  // namespace
 
 std::vector<CheckGroup> Script_CheckGroups() {
@@ -858,7 +865,7 @@ std::vector<CheckGroup> Script_CheckGroups() {
     for (const CheckRow& row : tables[i]) g.names.push_back(row.name);
     groups.push_back(std::move(g));
   }
-  CheckGroup scenes{"The asset browser and renames", {}};
+  CheckGroup scenes{"The scene index, renames and the project's files", {}};
   for (std::string_view n : Script_SceneCheckNames()) scenes.names.push_back(n);
   groups.push_back(std::move(scenes));
   return groups;
@@ -883,8 +890,10 @@ std::string runCheck(const State& s, orvel::Ctx<Msg>* ctx, std::string_view chec
   for (std::span<const CheckRow> rows : checkTables())
     for (const CheckRow& row : rows) {
       if (row.name != nm) continue;
-      // Every check but the project-wide ones reads the current scene.
-      if (!scene && row.name != "project" && row.name != "scenes") return "no current scene for " + std::string(nm);
+      // Every check but the project-wide ones and the tools' that answer
+      // without one reads the current scene.
+      if (!scene && row.name != "project" && row.name != "scenes" && !answersWithoutScene(rows))
+        return "no current scene for " + std::string(nm);
       Outcome o = row.fn(CheckCtx{s, ctx, expected, scene, node});
       *matched = o.matched;
       return o.value;

@@ -24,10 +24,10 @@ TEST(DialogLayer, TheLastOpenDialogIsOnTop) {
       {"nothing open", false, false, false, "", DialogLayer::None},
       {"the prompt alone", false, true, false, "", DialogLayer::Save_Prompt},
       {"About over the prompt", false, true, true, "", DialogLayer::About},
-      // The Git tool's discard prompt: its first dialog, in the second of the
-      // tools' layers (the code tabs' close prompt, of the tool named first,
-      // holds the first).
-      {"the discard prompt over About", false, false, true, "scenes/a.xml", DialogLayer(int(DialogLayer::Tools) + 1)},
+      // The Git tool's discard prompt: its first dialog, in the third of the
+      // tools' layers (the browser's Remove Asset question and the code tabs'
+      // close prompt, of the tools named before it, hold the first two).
+      {"the discard prompt over About", false, false, true, "scenes/a.xml", DialogLayer(int(DialogLayer::Tools) + 2)},
       {"Add Node under the prompt", true, true, false, "", DialogLayer::Save_Prompt},
   };
   for (const Case& c : cases) {
