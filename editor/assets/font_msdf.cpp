@@ -144,20 +144,20 @@ Command fontMakeMSDF(State& s, const AssetDef& asset, bool force) {
   }
   if (!lacking.empty()) logLine(s, LogLevel::Warning, FontMSDF_LackingLine(asset.path, lacking));
   logLine(s, LogLevel::Info, fmt::format("Making the MSDF atlas of {}...", asset.path));
-  ++s.browser.atlasesMaking;
+  ++s.fontAtlases.making;
   return orvel::cmd_thread<Msg, MSDFJob>(MSDFJob{absolute(tool), font, charset, asset.path}, work);
 }
 
 void fontMSDFMade(State& s, const Font_MSDF_Made& m) {
-  if (s.browser.atlasesMaking > 0) --s.browser.atlasesMaking;
+  if (s.fontAtlases.making > 0) --s.fontAtlases.making;
   if (!m.problem.empty()) {
     logLine(s, LogLevel::Error, fmt::format("{}: {}", m.path, m.problem));
     return;
   }
   logLine(s, LogLevel::Info, fmt::format("Made the MSDF atlas of {}", m.path));
-  std::vector<std::string>& made = s.browser.madeAtlases;
+  std::vector<std::string>& made = s.fontAtlases.made;
   if (std::find(made.begin(), made.end(), m.path) == made.end()) made.push_back(m.path);
-  ++s.browser.atlasesMade;
+  ++s.fontAtlases.madeCount;
 }
 
 Command FontMSDF_MakeAll(State& s) {

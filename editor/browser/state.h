@@ -57,14 +57,6 @@ struct BrowserState {
   bool focused = false;
   AssetRemoveQuestion assetRemove;
   AssetDrag drag;
-  // Fonts (asset paths) whose MSDF atlas was made since the project opened,
-  // and how many atlases were made: when the count moves, the viewport's
-  // preview drops its copy of each font so that it loads the new atlas.
-  std::vector<std::string> madeAtlases;
-  int64_t atlasesMade = 0;
-  // MSDF atlases being made now (their jobs not yet reported): an export
-  // waits for them, since it copies the files they write.
-  int64_t atlasesMaking = 0;
   ImportBatch importBatch;
 };
 

@@ -19,6 +19,7 @@
 #include "editor/store/project_trust.h"
 #include "editor/store/selection.h"
 #include "editor/store/tool_handlers.h"
+#include "editor/store/tool_updates.h"
 
 namespace ambervane_editor {
 
@@ -94,7 +95,7 @@ void newDataCreated(State& s) {
   }
   s.newData.open = false;
   ++s.changedOutsideHistory;
-  s.browser.expanded[size_t(ProjectFolder::Data)] = true;
+  Tool_ShowFolder(s, ProjectFolder::Data);
   s.dataEdit.selection = i;
   const DataDef& d = s.project.data[size_t(i)];
   for (size_t a = 0; a < s.project.assets.size(); ++a)

@@ -133,7 +133,6 @@ float Dialog_BodyHeight(orvel::Ctx<Msg>* ctx, float beside, float most, float le
 
 bool DialogLayer_IsOpen(const State& s, DialogLayer d) {
   switch (d) {
-    case DialogLayer::Remove_Asset: return s.browser.assetRemove.open;
     case DialogLayer::Add_Node: return s.addNode.open;
     case DialogLayer::New_Project: return s.session.newProject.open;
     case DialogLayer::New_Script: return s.newScript.open;

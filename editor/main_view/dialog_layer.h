@@ -20,6 +20,8 @@ struct State;
 
 // The dialogs, in the order the main view builds them.
 enum class DialogLayer : int {
+  // The place of the Remove Asset question (the browser's dialog, beneath
+  // every other): no dialog of the editor's own.
   Remove_Asset,
   Add_Node,
   New_Project,

@@ -11,7 +11,6 @@
 #include "editor/session/session.h"
 #include "editor/main_view/add_node_dialog.h"
 #include "editor/main_view/bottom_panel.h"
-#include "editor/main_view/remove_asset_dialog.h"
 #include "editor/main_view/context_menu_view.h"
 #include "editor/main_view/dialog_layer.h"
 #include "editor/main_view/trust_bar.h"
@@ -106,7 +105,7 @@ struct OwnDialog {
   bool layered;
 };
 constexpr OwnDialog kOwnDialogs[] = {
-    {DialogLayer::Remove_Asset, removeAssetDialogView, false},
+    {DialogLayer::Remove_Asset, nullptr, false},
     {DialogLayer::Add_Node, AddNode_DialogView, true},
     {DialogLayer::New_Project, newProjectDialogView, true},
     {DialogLayer::New_Script, NewScript_DialogView, true},

@@ -924,6 +924,13 @@ std::vector<std::span<const CheckRow>> checkTables() {
   return tables;
 }
 
+// Whether the table is a tool's whose checks answer with no scene open.
+bool answersWithoutScene(std::span<const CheckRow> rows) {
+  for (const ToolChecks* tool : Tool_Checks())
+    if (tool->withoutScene && tool->checks.data() == rows.data()) return true;
+  return false;
+}
+
 }  // namespace
 
 std::vector<CheckGroup> Script_CheckGroups() {
@@ -938,7 +945,7 @@ std::vector<CheckGroup> Script_CheckGroups() {
     // The driver's own tables come first, the tools' after them in order.
     groups.push_back({i < std::size(kTitles) ? kTitles[i] : Tool_Checks()[i - std::size(kTitles)]->title, tables[i]});
   }
-  groups.push_back({"The asset browser and renames", Script_SceneChecks()});
+  groups.push_back({"The scene index, renames and the project's files", Script_SceneChecks()});
   return groups;
 }
 
@@ -962,8 +969,10 @@ std::string runCheck(const State& s, orvel::Ctx<Msg>* ctx, std::string_view chec
   for (std::span<const CheckRow> rows : checkTables())
     for (const CheckRow& row : rows) {
       if (row.name != nm) continue;
-      // Every check but the project-wide ones reads the current scene.
-      if (!scene && row.name != "project" && row.name != "scenes") return "no current scene for " + std::string(nm);
+      // Every check but the project-wide ones and the tools' that answer
+      // without one reads the current scene.
+      if (!scene && row.name != "project" && row.name != "scenes" && !answersWithoutScene(rows))
+        return "no current scene for " + std::string(nm);
       Outcome o = row.fn(CheckCtx{s, ctx, expected, scene, node});
       *matched = o.matched;
       return o.value;

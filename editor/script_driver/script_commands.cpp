@@ -713,17 +713,8 @@ bool selectNode(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
 
 bool pathMessage(orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
   std::string p = Editor_ArgumentPath(l.argText);
-  if (l.name == "import") return queued(ctx, l, Msg_Make(Asset_Import_Result{p, false, {}}));
   if (l.name == "open_project") return queued(ctx, l, Msg_Make(Open_Project_Chosen{p, false, {}}));
   return queued(ctx, l, Msg_Make(Project_Archive_Path_Chosen{p, false, {}}));
-}
-
-bool importMany(orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
-  std::vector<std::string> paths;
-  for (const std::string& a : l.args) paths.push_back(Editor_ArgumentPath(a));
-  if (paths.empty()) return ok(l);
-  std::string first = paths.front();
-  return queued(ctx, l, Msg_Make(Asset_Import_Result{first, false, std::move(paths)}));
 }
 
 bool openArchive(orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
@@ -1026,12 +1017,11 @@ bool Script_RunCommand(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l
   if (n == "action") return actionCommand(ctx, l);
   if (n == "select_node") return selectNode(s, ctx, l);
   if (n == "save_screen") return saveScreen(l);
-  if (n == "import" || n == "open_project" || n == "archive_project") return pathMessage(ctx, l);
+  if (n == "open_project" || n == "archive_project") return pathMessage(ctx, l);
   // Opens the project's own folder again, to read files the script wrote.
   if (n == "reopen_project") return queued(ctx, l, Msg_Make(Open_Project_Chosen{s.project.folder, false, {}}));
   // Trusts the project as it is now, as the question's trust answers it.
   if (n == "trust_project") return queued(ctx, l, Msg_Make(Project_Trust_Chosen{true}));
-  if (n == "import_many") return importMany(ctx, l);
   if (n == "open_archive") return openArchive(ctx, l);
   if (n == "write_project_file") return writeProjectFile(s, l);
   if (n == "set_clipboard") return setClipboard(l);

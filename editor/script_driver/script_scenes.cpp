@@ -1,13 +1,12 @@
 // The UI test driver's forms for the project's scene list: the scene and
 // rename messages, and the checks that read the scene list, the pending
-// rename, the browser's rows and a folder of the project on disk.
+// rename and a folder of the project on disk.
 #include "editor/script_driver/script_scenes.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <vector>
 
-#include "editor/store/browser_rows.h"
 #include "editor/store/msg.h"
 #include "editor/store/state.h"
 #include "editor/project/project_paths.h"
@@ -111,14 +110,6 @@ constexpr CheckRow kSceneChecks[] = {
     {"scene_index", "scene_index N", "The current scene's index.", nullptr},
     {"rename", "rename none|scene|component|node INDEX TEXT",
      "The inline rename: what it renames, its index and the field's text.", nullptr},
-    {"browser_rows", "browser_rows N", "How many rows the asset browser shows.", nullptr},
-    {"browser_selected", "browser_selected none|folder NAME|scene NAME|asset PATH|script PATH",
-     "The asset browser's selected row.", nullptr},
-    {"browser_focused", "browser_focused true|false", "Whether the asset browser has the keyboard.", nullptr},
-    {"browser_search", "browser_search TEXT", "The asset browser's search text.", nullptr},
-    {"asset_drag", "asset_drag started|pressed|none",
-     "A press on an asset row of the browser, and whether it became a drag.", nullptr},
-    {"remove_dialog", "remove_dialog open|closed", "The prompt before an asset is removed from the project.", nullptr},
     {"project_files", "project_files FOLDER NAME,NAME/,...|none",
      "The entries of a project folder in name order, a folder's with a slash.", nullptr},
 };
@@ -138,52 +129,6 @@ bool Script_SceneCheck(const State& s, std::string_view name, std::string_view e
     const RenameState& r = s.rename;
     *value = r.active ? std::string(renameKind(r.kind)) + " " + std::to_string(r.index) + " " + r.text : "none";
     *matched = ambervane::Text_Trim(*value) == expected;
-    return true;
-  }
-  if (name == "browser_rows") {
-    *value = std::to_string(BrowserRows(s).size());
-    *matched = *value == expected;
-    return true;
-  }
-  if (name == "browser_selected") {
-    // "none", or the row's kind and what it shows: "folder Images",
-    // "scene Main", "asset assets/hero.png", "script scripts/x.odin".
-    static constexpr const char* kFolders[] = {
-        "Scenes", "Scripts",      "Images",     "Audio",  "Music",   "Fonts",     "Data",    "Components",
-        "Levels", "Translations", "Animations", "Themes", "Shaders", "Materials", "Atlases", "Dialogues"};
-    const ProjectItem& b = s.chosenItem;
-    auto in = [](int64_t i, size_t n) { return i >= 0 && i < int64_t(n); };
-    if (b.kind == ProjectItemKind::Folder && in(int64_t(b.folder), std::size(kFolders)))
-      *value = std::string("folder ") + kFolders[size_t(b.folder)];
-    else if (b.kind == ProjectItemKind::Scene && in(b.index, s.project.scenes.size()))
-      *value = "scene " + s.project.scenes[size_t(b.index)].name;
-    else if (b.kind == ProjectItemKind::Asset && in(b.index, s.project.assets.size()))
-      *value = "asset " + s.project.assets[size_t(b.index)].path;
-    else if (b.kind == ProjectItemKind::Script && in(b.index, s.scriptFiles.size()))
-      *value = "script " + s.scriptFiles[size_t(b.index)];
-    else
-      *value = "none";
-    *matched = *value == expected;
-    return true;
-  }
-  if (name == "browser_focused") {
-    *value = s.browser.focused ? "true" : "false";
-    *matched = *value == expected;
-    return true;
-  }
-  if (name == "browser_search") {
-    *value = s.browser.search;
-    *matched = *value == expected;
-    return true;
-  }
-  if (name == "asset_drag") {
-    *value = s.browser.drag.started ? "started" : s.browser.drag.pressed ? "pressed" : "none";
-    *matched = *value == expected;
-    return true;
-  }
-  if (name == "remove_dialog") {
-    *value = s.browser.assetRemove.open ? "open" : "closed";
-    *matched = *value == expected;
     return true;
   }
   if (name == "project_files") {

@@ -59,6 +59,10 @@ struct ToolChecks {
   // dry run its own chords note their Action and do not run. Null: it
   // follows none.
   void (*driverStep)(const State* s, ScriptStep step) = nullptr;
+  // Whether the tool's checks answer with no scene open (they read the
+  // project and the tool, never a scene). False: a check of the tool fails
+  // while no scene is open.
+  bool withoutScene = false;
 };
 
 // Every tool's record, in tool name order.

@@ -13,6 +13,7 @@
 #include "editor/viewport/viewport_math.h"
 #include "editor/store/selection.h"
 #include "editor/store/tool_handlers.h"
+#include "editor/store/tool_updates.h"
 #include "editor/inspector/inspector_values.h"
 #include "editor/project/assets_file.h"
 #include "editor/project/component_edit.h"
@@ -34,7 +35,7 @@ void sceneInserted(State& s, int64_t at) {
 
 void selectSceneRow(State& s, int64_t index) {
   s.chosenItem = ProjectItem{ProjectItemKind::Scene, ProjectFolder::Scenes, index};
-  s.browser.expanded[size_t(ProjectFolder::Scenes)] = true;
+  Tool_ShowFolder(s, ProjectFolder::Scenes);
 }
 
 // What makes no sense on a component scene (renaming it as a scene, playing
@@ -70,7 +71,7 @@ void copyComponent(State& s, const SceneDef& source, SceneOp op) {
   ++s.changedOutsideHistory;
   const std::string& name = s.project.scenes[size_t(r.index)].name;
   s.chosenItem = ProjectItem{ProjectItemKind::Asset, ProjectFolder::Components, int64_t(s.project.assets.size()) - 1};
-  s.browser.expanded[size_t(ProjectFolder::Components)] = true;
+  Tool_ShowFolder(s, ProjectFolder::Components);
   if (op == SceneOp::Duplicate)
     logLine(s, LogLevel::Info, fmt::format("Duplicated {} as {}", from, name));
   else

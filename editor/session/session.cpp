@@ -93,8 +93,6 @@ void switchProject(State& s, Project&& loaded, bool sameFolder = false) {
   Scripts_ProjectLeft(s, sameFolder);
   Project_Destroy(s.project);
   s.project = std::move(loaded);
-  // The files of an import still running were chosen for the old project.
-  s.browser.importBatch = ImportBatch{};
   History_Destroy(s);
   s.editVersion = 0;
   s.savedVersion = 0;

@@ -1,7 +1,7 @@
 // The tools' hooks on the project's life, on a file being imported, on a
 // context-menu command, on the game they run, on the viewport preview's
-// pose and on the editor's shutdown, on the writes they held and on the
-// nodes they animate, run in tool order.
+// pose and on the editor's shutdown, on the writes they held, on the
+// nodes they animate and on a folder of the project shown, run in tool order.
 #include "editor/store/tool_updates.h"
 
 namespace ambervane_editor {
@@ -57,6 +57,11 @@ Command Tool_ContextCommand(State& s, const Msg& m) {
 void Tool_ShowSettings(State& s, ProjectSettingsTab page) {
   for (const ToolUpdate* tool : Tool_Updates())
     if (tool->showSettings && tool->showSettings(s, page)) return;
+}
+
+void Tool_ShowFolder(State& s, ProjectFolder folder) {
+  for (const ToolUpdate* tool : Tool_Updates())
+    if (tool->folderShown) tool->folderShown(s, folder);
 }
 
 Command Tool_PlayGame(State& s, std::string_view scene) {

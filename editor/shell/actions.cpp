@@ -177,27 +177,7 @@ ExportTargetSet enabledTargets(const Project& p) {
   return set;
 }
 
-Msg importChosen(orvel::File_Dialog_Result r) {
-  return Msg_Make(Asset_Import_Result{std::move(r.path), r.cancelled, std::move(r.paths)});
-}
-
 }  // namespace
-
-// The import dialog's filters: everything importable first, then by kind.
-const std::array<orvel::File_Filter, 6> kImportFilters{{
-    {"Images, audio, fonts, LDtk levels and translations",
-     "png;jpg;jpeg;bmp;gif;tga;webp;qoi;aseprite;ase;wav;ogg;mp3;flac;m4a;aac;opus;wma;webm;mp4;m4b;amr;ac3;ttf;otf;"
-     "fnt;ldtk;csv"},
-    {"Images", "png;jpg;jpeg;bmp;gif;tga;webp;qoi;aseprite;ase"},
-    {"Audio", "wav;ogg;mp3;flac;m4a;aac;opus;wma;webm;mp4;m4b;amr;ac3"},
-    {"Fonts", "ttf;otf;fnt"},
-    {"LDtk projects", "ldtk"},
-    {"Translations (CSV)", "csv"},
-}};
-
-Command Import_Dialog(const State& s) {
-  return orvel::cmd_open_file_dialog<Msg>(kImportFilters, importChosen, s.settings.import_folder.view(), true);
-}
 
 Command Export_Start(State& s, ExportTargetSet targets, bool destinationsConfirmed) {
   if (!s.exporting.jobs.empty()) {
@@ -323,7 +303,6 @@ Command handleAction(State& s, Action a) {
       }
       return Session_Play(s, a == A::Play_Scene && scene ? scene->name : std::string());
     }
-    case A::Import_Asset: return Import_Dialog(s);
     case A::Play_Audio_Preview: AudioPreview_Play(s); return {};
     case A::Stop_Audio_Preview: AudioPreview_Stop(); return {};
     case A::Select_All:
@@ -379,12 +358,6 @@ Command handleAction(State& s, Action a) {
         s.log.clear();
         s.logReveal = 0;
       }
-      return {};
-    case A::Remove_Asset:
-      if (s.chosenItem.kind == ProjectItemKind::Asset && s.chosenItem.index >= 0 &&
-          s.chosenItem.index < int64_t(s.project.assets.size()))
-        s.browser.assetRemove =
-            AssetRemoveQuestion{true, s.chosenItem.index, s.project.assets[size_t(s.chosenItem.index)].path};
       return {};
   }
   return {};

@@ -20,9 +20,6 @@ bool Browser_RouteAction(const State& s, Action a, SceneOp* op, int64_t* index);
 // opens the question first (the export starts on its answer), unless
 // `destinationsConfirmed` says the user just confirmed them.
 Command Export_Start(State& s, ExportTargetSet targets, bool destinationsConfirmed = false);
-// The open-file dialog of Import Asset: many files, starting in the
-// settings' import folder, delivering Asset_Import_Result.
-Command Import_Dialog(const State& s);
 // Pastes the node clipboard under the target (-1: the scene's end, or the
 // component's root) after the component containment check; selects the
 // pasted roots. A refused paste writes a warning and inserts nothing.

@@ -12,7 +12,6 @@
 #include "editor/session/selection_update.h"
 #include "editor/store/scene_queries.h"
 #include "editor/shell/dispatch.h"
-#include "editor/store/browser_rows.h"
 #include "editor/store/console_log.h"
 #include "editor/store/open_scripts.h"
 #include "editor/store/selection.h"
@@ -24,11 +23,12 @@ namespace ambervane_editor {
 
 namespace {
 
-// Whether the message is a click (or a key) on a row the browser lists:
-// the row counts as chosen even when it was selected already.
-bool choosesBrowserRow(const State& s, const Msg& m) {
-  const Browser_Selected* pick = Msg_Get<Browser_Selected>(m);
-  return pick && pick->value >= 0 && pick->value < int64_t(BrowserRows(s).size());
+// Whether the message chooses a project item a tool lists (its
+// choosesItem hook): the item counts as chosen even when it was already.
+bool choosesItem(const State& s, const Msg& m) {
+  for (const ToolUpdate* tool : Tool_Updates())
+    if (tool->choosesItem && tool->choosesItem(s, m)) return true;
+  return false;
 }
 
 // What the inspector shows for the browser row just chosen, `asset` when
@@ -196,7 +196,7 @@ Command update(State& s, const Msg& m) {
   Selection_Normalize(s);
   const int64_t inScene = s.currentScene;
   const ProjectItem inBrowser = s.chosenItem;
-  const bool rowChosen = choosesBrowserRow(s, m);
+  const bool rowChosen = choosesItem(s, m);
   const bool nodeChosen = SceneSelection_ChoosesNode(m);
   const int64_t inPrimary = s.primaryNode;
   aroundMessage(s, m, ToolMessageStep::Before);

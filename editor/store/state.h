@@ -324,6 +324,18 @@ struct ProjectTrustAsk {
   std::string what;   // what would run, in the question's words
 };
 
+// The fonts' MSDF atlases made on worker threads. The fonts (asset paths)
+// whose atlas was made since the project opened, and how many atlases were
+// made: when the count moves, the viewport's preview drops its copy of each
+// font so that it loads the new atlas. The atlases being made now (their
+// jobs not yet reported): an export waits for them, since it copies the
+// files they write.
+struct FontAtlasWork {
+  std::vector<std::string> made;
+  int64_t madeCount = 0;
+  int64_t making = 0;
+};
+
 struct State {
   Project project;
   // The node types, scripts and data records the project's scripts declare
@@ -408,6 +420,7 @@ struct State {
   ToolchainState toolchain;
   ExportRunState exporting;
   ArchiveJobState archive;
+  FontAtlasWork fontAtlases;
   GitState git;
   AnimEditState anim;
   TimelineState timeline;

@@ -202,6 +202,14 @@ struct ToolUpdate {
   // redone): the tool lets go of what it holds by node index (the row being
   // dragged in the scene tree). Null: it holds none.
   void (*nodesReplaced)(State& s) = nullptr;
+  // A project item was just chosen for the user to see (a new scene, an
+  // asset made or revealed): the tool that lists the project's folders
+  // shows `folder` open. Null: it lists none.
+  void (*folderShown)(State& s, ProjectFolder folder) = nullptr;
+  // Whether `m` chooses a project item the tool lists (a click or a key on
+  // one of its rows), even the item chosen already: the editors then follow
+  // it as they follow a new choice. Null: none of its messages do.
+  bool (*choosesItem)(const State& s, const Msg& m) = nullptr;
 };
 
 // Runs every tool's projectOpened, projectSaved, makeDerived, or shutdown,
@@ -236,6 +244,9 @@ Command Tool_ContextCommand(State& s, const Msg& m);
 // Opens the project's settings on `page` through the first tool that keeps
 // them.
 void Tool_ShowSettings(State& s, ProjectSettingsTab page);
+
+// Every tool's folderShown: the project's folder `folder` is shown open.
+void Tool_ShowFolder(State& s, ProjectFolder folder);
 
 // The pose of the first tool that shows one in the viewport's preview now:
 // true with it in `out`.

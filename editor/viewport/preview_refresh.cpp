@@ -80,11 +80,11 @@ void checkTextures(orvel::Ctx<Msg>* ctx, const State& state) {
 // there was none) and the scene is built and drawn again with the new one.
 int64_t atlasesSeen = 0;
 void takeNewAtlases(const State& state) {
-  if (state.browser.atlasesMade == atlasesSeen) return;
-  atlasesSeen = state.browser.atlasesMade;
+  if (state.fontAtlases.madeCount == atlasesSeen) return;
+  atlasesSeen = state.fontAtlases.madeCount;
   if (!preview.game || !preview.game->resourceManager) return;
   av::ResourceManager* m = preview.game->resourceManager;
-  for (const std::string& font : state.browser.madeAtlases)
+  for (const std::string& font : state.fontAtlases.made)
     if (m->forgetGlyphFont) m->forgetGlyphFont(m, font);
   preview.lastSignature = 0;
   Viewport_ResetUploaded();

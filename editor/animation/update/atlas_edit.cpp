@@ -22,9 +22,9 @@
 #include "editor/project/project_save.h"
 #include "editor/project/project_paths.h"
 #include "editor/project/write_target.h"
-#include "editor/store/browser_rows.h"
 #include "editor/store/console_log.h"
 #include "editor/store/tool_handlers.h"
+#include "editor/store/tool_updates.h"
 #include "engine/formats/atlas_file.h"
 #include "base/case_fold.h"
 #include "orvel/services/thread_jobs.h"
@@ -351,9 +351,8 @@ void createdResult(State& s, const AtlasPackRun& run, const Atlas_Packed& r) {
   s.project.atlases.push_back(std::move(atlas));
   ++s.changedOutsideHistory;
   logLine(s, LogLevel::Info, fmt::format("Made {}: add images to it in the inspector", path));
-  s.chosenItem =
-      BrowserRow_Selection({ProjectItemKind::Asset, ProjectFolder::Atlases, int64_t(s.project.assets.size()) - 1});
-  s.browser.expanded[size_t(ProjectFolder::Atlases)] = true;
+  s.chosenItem = ProjectItem{ProjectItemKind::Asset, ProjectFolder::Atlases, int64_t(s.project.assets.size()) - 1};
+  Tool_ShowFolder(s, ProjectFolder::Atlases);
   s.atlas.path = path;
   s.primaryNode = -1;
   s.selection.clear();

@@ -113,14 +113,14 @@ void showOutput(State& s) {
 // worker of another job.
 bool filesBeingWritten(const State& s) {
   const ExportRunState& r = s.exporting;
-  return (!r.fileStep && !r.fileStepsWriting.empty()) || s.browser.atlasesMaking > 0 || !s.atlas.packing.empty();
+  return (!r.fileStep && !r.fileStepsWriting.empty()) || s.fontAtlases.making > 0 || !s.atlas.packing.empty();
 }
 
 // What the export says it waits for, the first time it waits.
 const char* waitingFor(const State& s) {
   if (!s.exporting.fileStepsWriting.empty())
     return "Export: waiting for the cancelled export to finish writing its files";
-  if (s.browser.atlasesMaking > 0) return "Export: waiting for the fonts' MSDF atlases";
+  if (s.fontAtlases.making > 0) return "Export: waiting for the fonts' MSDF atlases";
   return "Export: waiting for the atlases being packed";
 }
 

@@ -13,7 +13,6 @@
 #include "editor/store/open_scripts.h"
 #include "editor/store/scene_queries.h"
 #include "editor/store/tool_handlers.h"
-#include "editor/viewport/viewport_math.h"
 
 namespace ambervane_editor {
 
@@ -121,14 +120,6 @@ Command codeTabCommand(State& s, const Tab_Command& m) {
 
 Command Tab_CommandApply(State& s, const Tab_Command& m) {
   return m.code ? codeTabCommand(s, m) : sceneTabCommand(s, m);
-}
-
-Command Asset_AddToScene(State& s, int64_t asset) {
-  if (asset < 0 || asset >= int64_t(s.project.assets.size())) return {};
-  s.browser.drag.asset = asset;
-  const ViewportState& v = s.viewport;
-  Vec2 centre = Viewport_LocalToWorld(v, Vec2{v.size.x / 2, v.size.y / 2});
-  return orvel::cmd_msg(Msg_Make(Asset_Dropped{centre}));
 }
 
 }  // namespace ambervane_editor

@@ -14,9 +14,4 @@ namespace ambervane_editor {
 // (closing one tab, saving the project).
 Command Tab_CommandApply(State& s, const Tab_Command& m);
 
-// Adds the asset to the current scene as a drag from the browser dropped at
-// the centre of the viewport's view would; nothing for an index outside the
-// assets.
-Command Asset_AddToScene(State& s, int64_t asset);
-
 }  // namespace ambervane_editor

@@ -1,5 +1,5 @@
 // The scene tabs' part in the editor's messages: the tabs' context-menu
-// commands and the browser's Add to Scene, which the context menu hands on.
+// commands, which the context menu hands on.
 #include "editor/scene_tabs/update/tab_commands.h"
 #include "editor/store/tool_updates.h"
 
@@ -10,10 +10,6 @@ namespace {
 bool contextCommand(State& s, const Msg& m, Command* out) {
   if (const Tab_Command* t = Msg_Get<Tab_Command>(m)) {
     *out = Tab_CommandApply(s, *t);
-    return true;
-  }
-  if (const Asset_Add_To_Scene* a = Msg_Get<Asset_Add_To_Scene>(m)) {
-    *out = Asset_AddToScene(s, a->value);
     return true;
   }
   return false;

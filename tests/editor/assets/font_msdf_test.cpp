@@ -107,12 +107,12 @@ TEST(FontMSDF, FinishedJobsSayHowTheyEnded) {
 TEST(FontMSDF, AMadeAtlasIsListedOnceForThePreviewAndAFailedOneNot) {
   State s = makeState(1);
   send(s, Font_MSDF_Made{"fonts/ui.ttf", "/p/fonts/ui.ttf", "/p/fonts/ui.ttf: bad font"});
-  EXPECT_TRUE(s.browser.madeAtlases.empty());
-  EXPECT_EQ(s.browser.atlasesMade, 0);
+  EXPECT_TRUE(s.fontAtlases.made.empty());
+  EXPECT_EQ(s.fontAtlases.madeCount, 0);
   send(s, Font_MSDF_Made{"fonts/ui.ttf", "/p/fonts/ui.ttf", ""});
   send(s, Font_MSDF_Made{"fonts/ui.ttf", "/p/fonts/ui.ttf", ""});
-  EXPECT_EQ(s.browser.madeAtlases, std::vector<std::string>{"fonts/ui.ttf"});
-  EXPECT_EQ(s.browser.atlasesMade, 2) << "each new atlas counts";
+  EXPECT_EQ(s.fontAtlases.made, std::vector<std::string>{"fonts/ui.ttf"});
+  EXPECT_EQ(s.fontAtlases.madeCount, 2) << "each new atlas counts";
 }
 
 // Saving, playing and exporting make the atlases of the fonts whose switch
@@ -179,7 +179,7 @@ TEST(FontMSDF, SavePlayAndExportMakeTheAtlasesOfSharpFonts) {
         // steps run on workers of their own, carried to their end here.
         ASSERT_EQ(job.kind, orvel::Command_Kind::Thread);
         for (const Msg& m : test_support::run_thread_job(job)) update(s, m);
-        EXPECT_EQ(s.browser.atlasesMaking, 0);
+        EXPECT_EQ(s.fontAtlases.making, 0);
         Command step = update(s, Msg_Make(Export_Tick{}));
         EXPECT_FALSE(s.exporting.waitingForFiles);
         for (int i = 0; i < 50 && step.kind == orvel::Command_Kind::Thread; ++i) {
@@ -229,5 +229,5 @@ TEST(FontMSDF, AnAtlasOutsideOrOverAProjectFileIsRefused) {
     EXPECT_EQ(cmd.kind, orvel::Command_Kind::None) << c.what;
     EXPECT_EQ(lastLog(s), c.said) << c.what;
   }
-  EXPECT_EQ(s.browser.atlasesMaking, 0);
+  EXPECT_EQ(s.fontAtlases.making, 0);
 }

@@ -24,10 +24,11 @@ TEST(DialogLayer, TheLastOpenDialogIsOnTop) {
       {"nothing open", false, false, false, "", DialogLayer::None},
       {"the prompt alone", false, true, false, "", DialogLayer::Save_Prompt},
       {"About over the prompt", false, true, true, "", DialogLayer::About},
-      // The Git tool's discard prompt: its first dialog, in the third of the
-      // tools' layers (the close prompts of the code tabs and the components,
-      // the tools named before it, hold the first two).
-      {"the discard prompt over About", false, false, true, "scenes/a.xml", DialogLayer(int(DialogLayer::Tools) + 2)},
+      // The Git tool's discard prompt: its first dialog, in the fourth of the
+      // tools' layers (the browser's Remove Asset question and the close
+      // prompts of the code tabs and the components, of the tools named
+      // before it, hold the first three).
+      {"the discard prompt over About", false, false, true, "scenes/a.xml", DialogLayer(int(DialogLayer::Tools) + 3)},
       {"Add Node under the prompt", true, true, false, "", DialogLayer::Save_Prompt},
   };
   for (const Case& c : cases) {

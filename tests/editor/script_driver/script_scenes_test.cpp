@@ -201,6 +201,28 @@ TEST_F(ScriptScenes, BrowserRowsCountsTheBrowsersRows) {
   EXPECT_EQ(want, "12") << "ten headings and the two scenes under the open Scenes folder";
 }
 
+// The browser's checks read the project and the browser, never a scene:
+// they answer with no scene open, where another tool's check says there is
+// none to read.
+TEST_F(ScriptScenes, TheBrowsersChecksAnswerWithNoSceneOpen) {
+  s_.project.scenes.clear();
+  s_.browser.search = "hero";
+  const struct {
+    std::string check, value;
+  } cases[] = {
+      {"remove_dialog closed", "closed"}, {"browser_focused false", "false"}, {"browser_search hero", "hero"},
+      {"asset_drag none", "none"},        {"browser_selected none", "none"},
+  };
+  for (const auto& c : cases) {
+    bool matched = false;
+    EXPECT_EQ(check(c.check, &matched), c.value) << c.check;
+    EXPECT_TRUE(matched) << c.check;
+  }
+  bool matched = true;
+  EXPECT_EQ(check("bus_selection -1", &matched), "no current scene for bus_selection");
+  EXPECT_FALSE(matched);
+}
+
 // Entries directly in a folder, sorted, hidden ones and sub-folders
 // included; a folder outside the project or missing cannot be read.
 TEST_F(ScriptScenes, ProjectFilesTable) {

@@ -143,8 +143,8 @@ TEST_F(RefreshTest, AFontsNewAtlasReplacesThePreviewsCopy) {
   m->forgetGlyphFont = ambervane::ResourceManager_ForgetGlyphFont;
   frame();
   ASSERT_EQ(preview.renders, 1);
-  state.browser.madeAtlases.push_back("fonts/sharp.ttf");
-  ++state.browser.atlasesMade;
+  state.fontAtlases.made.push_back("fonts/sharp.ttf");
+  ++state.fontAtlases.madeCount;
   frame();
   EXPECT_EQ(m->glyphFonts.count("fonts/sharp.ttf"), 0u) << "dropped: the next draw reads the new atlas";
   EXPECT_EQ(m->glyphFonts.count("fonts/other.ttf"), 1u) << "another font keeps its copy";

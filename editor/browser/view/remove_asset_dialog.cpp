@@ -1,5 +1,5 @@
 // The Remove Asset dialog.
-#include "editor/main_view/remove_asset_dialog.h"
+#include "editor/browser/view/remove_asset_dialog.h"
 
 #include <string>
 
@@ -7,6 +7,7 @@
 #include "editor/project/asset_names.h"
 #include "editor/main_view/dialog_layer.h"
 #include "editor/main_view/panel_chrome.h"
+#include "editor/store/state.h"
 #include "orvel/widgets/button.h"
 #include "orvel/widgets/shortcut.h"
 #include "orvel/widgets/tooltip_dialog_split.h"
@@ -27,7 +28,7 @@ Msg removeCancelled() { return Msg_Make(Asset_Remove_Cancelled{}); }
 constexpr float kRemoveCardWidth = 480;
 constexpr float kRemovePadding = 16;
 
-View removeAssetDialogView(const State& s, Ctx<Msg>* ctx) {
+View RemoveAsset_DialogView(const State& s, Ctx<Msg>* ctx, DialogLayer layer) {
   const Theme& th = *ctx->theme;
   const AssetRemoveQuestion& q = s.browser.assetRemove;
   const Widget_ID id = widget_id_from_text("remove-asset-dialog");
@@ -58,7 +59,7 @@ View removeAssetDialogView(const State& s, Ctx<Msg>* ctx) {
        Panel_Text(usage, th.fg_muted, th.font_sm, wrap),
        Panel_Text("Deleting the file can't be undone.", th.fg_muted, th.font_sm), View_Spacer{th.spacing_sm}, buttons},
       4, kRemovePadding, 0, 0, Main_Align::Start, Cross_Align::Stretch);
-  DialogKeys keys(ctx, s, DialogLayer::Remove_Asset);
+  DialogKeys keys(ctx, s, layer);
   // Enter takes the primary answer, the one that keeps the file.
   default_button(ctx, true, Msg_Make(Asset_Remove_Confirmed{false}));
   return dialog(ctx, true, content, keys.top() ? removeCancelled : nullptr, id, 0, 0, kRemoveCardWidth);
