@@ -24,6 +24,7 @@
 #include "editor/project/write_target.h"
 #include "editor/store/browser_rows.h"
 #include "editor/store/console_log.h"
+#include "editor/store/inspector_subject.h"
 #include "editor/store/tool_handlers.h"
 #include "engine/formats/atlas_file.h"
 #include "base/case_fold.h"
@@ -355,6 +356,7 @@ void createdResult(State& s, const AtlasPackRun& run, const Atlas_Packed& r) {
       BrowserRow_Selection({ProjectItemKind::Asset, ProjectFolder::Atlases, int64_t(s.project.assets.size()) - 1});
   s.browser.expanded[size_t(ProjectFolder::Atlases)] = true;
   s.atlas.path = path;
+  Inspector_Show(s, ToolSubject{"animation", -1, path});
   s.primaryNode = -1;
   s.selection.clear();
   if (std::string problem = Scripts_WriteAssetsFile(s.project); !problem.empty())
