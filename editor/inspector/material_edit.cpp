@@ -12,6 +12,7 @@
 #include "base/atomic_file.h"
 #include "editor/store/browser_rows.h"
 #include "editor/store/console_log.h"
+#include "editor/store/inspector_subject.h"
 #include "editor/store/selection.h"
 #include "editor/store/tool_handlers.h"
 #include "editor/project/project_paths.h"
@@ -48,7 +49,7 @@ void created(State& s, bool forSelected) {
   // The browser selects the new asset and the inspector shows the material.
   s.chosenItem =
       BrowserRow_Selection({ProjectItemKind::Asset, ProjectFolder::Materials, int64_t(s.project.assets.size()) - 1});
-  s.material.selection = index;
+  Inspector_Show(s, MaterialSubject{index});
   s.primaryNode = -1;
 }
 

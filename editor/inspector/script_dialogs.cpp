@@ -13,6 +13,7 @@
 #include "editor/project/project_paths.h"
 #include "base/whole_file.h"
 #include "editor/project/script_files.h"
+#include "editor/store/inspector_subject.h"
 #include "editor/store/outside_open.h"
 #include "editor/store/browser_rows.h"
 #include "editor/store/console_log.h"
@@ -96,7 +97,7 @@ void newDataCreated(State& s) {
   s.newData.open = false;
   ++s.changedOutsideHistory;
   Tool_ShowFolder(s, ProjectFolder::Data);
-  s.dataEdit.selection = i;
+  Inspector_Show(s, DataSubject{i});
   const DataDef& d = s.project.data[size_t(i)];
   for (size_t a = 0; a < s.project.assets.size(); ++a)
     if (s.project.assets[a].path == d.path) s.chosenItem = {ProjectItemKind::Asset, ProjectFolder::Data, int64_t(a)};

@@ -7,6 +7,7 @@
 #include "editor/project/theme_file.h"
 #include "editor/store/browser_rows.h"
 #include "editor/store/console_log.h"
+#include "editor/store/inspector_subject.h"
 #include "editor/store/selection.h"
 #include "editor/store/tool_handlers.h"
 #include "engine/formats/text_forms.h"
@@ -42,7 +43,7 @@ void created(State& s, bool forSelected) {
   // The browser selects the new asset and the inspector shows the theme.
   s.chosenItem =
       BrowserRow_Selection({ProjectItemKind::Asset, ProjectFolder::Themes, int64_t(s.project.assets.size()) - 1});
-  s.theme.selection = index;
+  Inspector_Show(s, ThemeSubject{index});
   s.primaryNode = -1;
 }
 

@@ -98,15 +98,6 @@ View Inspector_CommonRows(Ctx<Msg>* ctx, const State& s, const NodeDef& n, int64
 
 namespace {
 
-// The first tool whose own inspector is chosen by its own selection, the
-// tools in name order, those asked after the others last.
-const ToolInspector* firstChosenTool(const State& s) {
-  for (bool after : {false, true})
-    for (const ToolInspector* t : Tool_Inspectors())
-      if (t->chosen && t->chosenAfterTools == after && t->chosen(s)) return t;
-  return nullptr;
-}
-
 // The tool whose own thing is the subject, while its selection still names it.
 const ToolInspector* subjectTool(const State& s, const ToolSubject& subject) {
   for (const ToolInspector* t : Tool_Inspectors())
@@ -121,21 +112,9 @@ InspectorChoice nodeOrNone(const State& s) {
   return scene && names(s.primaryNode, scene->nodes.size()) ? InspectorChoice::Node : InspectorChoice::None;
 }
 
-// The editors' selections in their fixed order, for a state no choice went
-// through yet.
-InspectorChoice fixedOrder(const State& s) {
-  const Project& p = s.project;
-  if (names(s.theme.selection, p.themes.size())) return InspectorChoice::Theme;
-  if (firstChosenTool(s)) return InspectorChoice::Tool;
-  if (names(s.material.selection, p.materials.size())) return InspectorChoice::Material;
-  if (names(s.dataEdit.selection, p.data.size())) return InspectorChoice::Data;
-  return nodeOrNone(s);
-}
-
 }  // namespace
 
 const ToolInspector* Inspector_ChosenTool(const State& s) {
-  if (std::holds_alternative<UnchosenSubject>(s.inspectorSubject)) return firstChosenTool(s);
   const ToolSubject* t = std::get_if<ToolSubject>(&s.inspectorSubject);
   return t ? subjectTool(s, *t) : nullptr;
 }
@@ -147,7 +126,6 @@ InspectorChoice Inspector_Choose(const State& s) {
   auto resource = [&](int64_t index, int64_t selected, size_t n, InspectorChoice c) {
     return index == selected && names(index, n) ? c : nodeOrNone(s);
   };
-  if (std::holds_alternative<UnchosenSubject>(subject)) return fixedOrder(s);
   if (const auto* t = std::get_if<ThemeSubject>(&subject))
     return resource(t->index, s.theme.selection, p.themes.size(), InspectorChoice::Theme);
   if (const auto* m = std::get_if<MaterialSubject>(&subject))

@@ -27,9 +27,7 @@ orvel::View Inspector_CommonRows(orvel::Ctx<Msg>* ctx, const State& s, const Nod
 // edited atlas) is the record Inspector_ChosenTool gives.
 enum class InspectorChoice { Theme, Tool, Material, Data, Node, None };
 InspectorChoice Inspector_Choose(const State& s);
-// The tool whose own inspector shows (tool_inspectors.h), or null. Before
-// any choice, the first whose selection is set: the tools in name order,
-// those asked after the others last.
+// The tool whose own inspector shows (tool_inspectors.h), or null.
 const ToolInspector* Inspector_ChosenTool(const State& s);
 
 // The panel's body for a sidebar `width` wide: the chosen inspector in the

@@ -25,9 +25,7 @@ struct State;
 struct ToolInspector {
   // Whether the tool's own selection names a thing for its own inspector
   // (`inspector`): the panel shows it while the state's inspector subject
-  // is the tool's (`subjectKey`). Before anything was chosen, tried after a
-  // selected UI theme and before the material, data and node inspectors,
-  // tools in name order.
+  // is the tool's (`subjectKey`).
   bool (*chosen)(const State& s) = nullptr;
   orvel::View (*inspector)(orvel::Ctx<Msg>* ctx, const State& s, const InspectorWidths& w) = nullptr;
   // The section of a node of one of `kinds`, under the kind's caption.
@@ -39,11 +37,6 @@ struct ToolInspector {
   // Rows after all of the node inspector's sections, tools in name order.
   void (*nodeRows)(orvel::Ctx<Msg>* ctx, const State& s, int64_t node, const InspectorWidths& w,
                    std::vector<orvel::View>& rows) = nullptr;
-  // Whether, before anything was chosen, `chosen` is asked after the other
-  // tools' (an asset chosen in the browser, the Animation tool's atlas,
-  // gives way to a thing a tool's own tab selected, the Mixer's bus); either
-  // way before the material, data and node inspectors.
-  bool chosenAfterTools = false;
   // The key a ToolSubject of this tool's own inspector carries (the tool's
   // folder name); the inspector shows `inspector` for such a subject while
   // `chosen` holds. Null for a tool without an own inspector.

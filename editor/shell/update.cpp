@@ -82,9 +82,9 @@ void followUps(State& s, int64_t inPrimary, const ProjectItem& inBrowser, bool r
   // another row's the node's, unless its tool takes it in selectionMoved);
   // a folder row changes nothing.
   if (primaryMoved)
-    s.inspectorSubject = NodeSubject{};
+    Inspector_Show(s, NodeSubject{});
   else if (browserChosen && s.chosenItem.kind != ProjectItemKind::None && s.chosenItem.kind != ProjectItemKind::Folder)
-    s.inspectorSubject = browserSubject(s, asset);
+    Inspector_Show(s, browserSubject(s, asset));
   const SelectionMoved moved{browserChosen, asset, primaryMoved};
   for (const ToolUpdate* tool : Tool_Updates())
     if (tool->selectionMoved) tool->selectionMoved(s, moved);

@@ -12,11 +12,8 @@
 
 namespace ambervane_editor {
 
-// Nothing was chosen through the update yet (a state built by hand): the
-// inspector takes the editors' selections in their fixed order (a theme, a
-// tool's own, a material, a data resource, then the node).
-struct UnchosenSubject {};
-// The primary node (or the note that there is none).
+// The primary node (or the note that there is none): the subject until
+// something else is chosen.
 struct NodeSubject {};
 struct ThemeSubject {
   int64_t index = -1;
@@ -35,7 +32,13 @@ struct ToolSubject {
   std::string path;
 };
 
-using InspectorSubject =
-    std::variant<UnchosenSubject, NodeSubject, ThemeSubject, MaterialSubject, DataSubject, ToolSubject>;
+using InspectorSubject = std::variant<NodeSubject, ThemeSubject, MaterialSubject, DataSubject, ToolSubject>;
+
+struct State;
+
+// The user chose `subject`: the inspector shows it from now on. A theme, a
+// material or a data resource is opened in its editor as well (its
+// selection); a tool sets its own selection before choosing its thing.
+void Inspector_Show(State& s, InspectorSubject subject);
 
 }  // namespace ambervane_editor

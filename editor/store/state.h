@@ -350,7 +350,8 @@ struct State {
   // The project item chosen last: in the browser, or revealed by a command
   // (a new asset, Show in Browser, an import).
   ProjectItem chosenItem;
-  // What the inspector shows: the last thing chosen.
+  // What the inspector shows: the last thing chosen (Inspector_Show), at
+  // first the node.
   InspectorSubject inspectorSubject;
 
   Settings settings;

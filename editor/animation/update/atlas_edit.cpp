@@ -23,6 +23,7 @@
 #include "editor/project/project_paths.h"
 #include "editor/project/write_target.h"
 #include "editor/store/console_log.h"
+#include "editor/store/inspector_subject.h"
 #include "editor/store/tool_handlers.h"
 #include "editor/store/tool_updates.h"
 #include "engine/formats/atlas_file.h"
@@ -354,6 +355,7 @@ void createdResult(State& s, const AtlasPackRun& run, const Atlas_Packed& r) {
   s.chosenItem = ProjectItem{ProjectItemKind::Asset, ProjectFolder::Atlases, int64_t(s.project.assets.size()) - 1};
   Tool_ShowFolder(s, ProjectFolder::Atlases);
   s.atlas.path = path;
+  Inspector_Show(s, ToolSubject{"animation", -1, path});
   s.primaryNode = -1;
   s.selection.clear();
   if (std::string problem = Scripts_WriteAssetsFile(s.project); !problem.empty())

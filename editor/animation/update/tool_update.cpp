@@ -11,6 +11,7 @@
 #include "editor/animation/update/atlas_edit.h"
 #include "editor/inspector/inspector_lookups.h"
 #include "editor/inspector/inspector_values.h"
+#include "editor/store/inspector_subject.h"
 #include "editor/store/selection.h"
 #include "editor/store/tool_handlers.h"
 #include "editor/store/tool_updates.h"
@@ -65,7 +66,7 @@ void followSelection(State& s, const SelectionMoved& m) {
   const bool atlasRow = m.asset && m.asset->kind == AssetKind::Atlas;
   if (m.browserChosen && atlasRow) {
     s.atlas.path = m.asset->path;
-    if (!m.primaryMoved) s.inspectorSubject = ToolSubject{"animation", -1, m.asset->path};
+    if (!m.primaryMoved) Inspector_Show(s, ToolSubject{"animation", -1, m.asset->path});
   }
   if ((m.browserChosen && s.chosenItem.kind != ProjectItemKind::None && !atlasRow) || m.primaryMoved)
     s.atlas.path.clear();

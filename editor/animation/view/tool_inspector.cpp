@@ -45,7 +45,6 @@ constinit const ToolInspector kToolInspector{
     .kinds = kKinds,
     .kindRows = kindRows,
     .closingRows = closingRows,
-    .chosenAfterTools = true,
     .subjectKey = "animation",
 };
 

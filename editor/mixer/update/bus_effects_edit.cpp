@@ -7,6 +7,7 @@
 
 #include "editor/project/buses.h"
 #include "editor/store/audio_preview.h"
+#include "editor/store/inspector_subject.h"
 #include "editor/store/tool_handlers.h"
 #include "engine/records/enum_names.h"
 
@@ -29,7 +30,7 @@ bool effectIndex(const BusDef& b, int64_t i) { return i >= 0 && i < std::min<int
 
 void opened(State& s, int64_t bus) {
   s.mixer.bus = bus;
-  s.inspectorSubject = ToolSubject{"mixer", bus, {}};
+  Inspector_Show(s, ToolSubject{"mixer", bus, {}});
   s.primaryNode = -1;
   s.selection.clear();
   s.dataEdit.selection = -1;

@@ -81,7 +81,7 @@ struct Panel : test_support::Editor_Window {
 
   explicit Panel(bool described) : Editor_Window(400, 700) {
     s.project.data.push_back({"data/enemy_stats.data.json", "EnemyStats", {{"hp", "3"}, {"gone", "old"}}, {}, {}, {}});
-    s.dataEdit.selection = 0;
+    Inspector_Show(s, DataSubject{0});
     if (described) {
       s.scriptCatalog.status = ScriptCatalogStatus::Ready;
       s.scriptCatalog.data.push_back(enemyStats(true));

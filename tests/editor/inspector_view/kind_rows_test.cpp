@@ -296,7 +296,7 @@ TEST(MaterialInspector, RowsUsersAndSliders) {
   mat.path = "materials/ice.material.xml";
   mat.material.friction = 1.8f;  // beyond the old slider's end: kept
   p.s.project.materials.push_back(mat);
-  p.s.material.selection = 0;
+  Inspector_Show(p.s, MaterialSubject{0});
   p.two_frames();
   EXPECT_TRUE(p.drew_part("  ice"));
   EXPECT_TRUE(p.drew("Physics material  \u00B7  materials/ice.material.xml"));
@@ -314,20 +314,28 @@ TEST(MaterialInspector, RowsUsersAndSliders) {
 }
 
 TEST(InspectorPanel, ChoiceOfInspector) {
+  // What was chosen last, among what the editors have open.
+  enum class Last { Theme, Bus, Atlas, Material, Data, Node };
   struct Case {
     const char* what;
     int64_t theme, bus, atlas, material, data, node;
+    Last last;
     InspectorChoice want;
     const ToolInspector* tool = nullptr;  // whose own inspector, for Tool
   };
   const Case cases[] = {
-      {"atlas before data", -1, -1, 0, -1, 0, 0, InspectorChoice::Tool, &animation_tool::kToolInspector},
-      {"a bus before an atlas", -1, 0, 0, 0, 0, 0, InspectorChoice::Tool, &mixer_tool::kToolInspector},
-      {"a theme before everything", 0, 0, 0, 0, 0, 0, InspectorChoice::Theme},
-      {"a bus past the end falls through", -1, 5, -1, 0, -1, 0, InspectorChoice::Material},
-      {"the node", -1, -1, -1, -1, -1, 0, InspectorChoice::Node},
-      {"nothing", -1, -1, -1, -1, -1, -1, InspectorChoice::None},
-      {"a node past the end", -1, -1, -1, -1, -1, 9, InspectorChoice::None},
+      {"the atlas chosen, data open", -1, -1, 0, -1, 0, 0, Last::Atlas, InspectorChoice::Tool,
+       &animation_tool::kToolInspector},
+      {"the data chosen, an atlas open", -1, -1, 0, -1, 0, 0, Last::Data, InspectorChoice::Data},
+      {"the bus chosen, an atlas open", -1, 0, 0, 0, 0, 0, Last::Bus, InspectorChoice::Tool,
+       &mixer_tool::kToolInspector},
+      {"the theme chosen, everything open", 0, 0, 0, 0, 0, 0, Last::Theme, InspectorChoice::Theme},
+      {"the material chosen, a bus past the end", -1, 5, -1, 0, -1, 0, Last::Material, InspectorChoice::Material},
+      {"a bus past the end chosen falls through to the node", -1, 5, -1, 0, -1, 0, Last::Bus, InspectorChoice::Node},
+      {"the node", -1, -1, -1, -1, -1, 0, Last::Node, InspectorChoice::Node},
+      {"the node chosen, a theme open", 0, -1, -1, -1, -1, 0, Last::Node, InspectorChoice::Node},
+      {"nothing", -1, -1, -1, -1, -1, -1, Last::Node, InspectorChoice::None},
+      {"a node past the end", -1, -1, -1, -1, -1, 9, Last::Node, InspectorChoice::None},
   };
   for (const Case& c : cases) {
     State s = core_test::makeState(1);
@@ -342,6 +350,14 @@ TEST(InspectorPanel, ChoiceOfInspector) {
     s.material.selection = c.material;
     s.dataEdit.selection = c.data;
     s.primaryNode = c.node;
+    switch (c.last) {
+      case Last::Theme: Inspector_Show(s, ThemeSubject{c.theme}); break;
+      case Last::Bus: Inspector_Show(s, ToolSubject{"mixer", c.bus, {}}); break;
+      case Last::Atlas: Inspector_Show(s, ToolSubject{"animation", -1, s.atlas.path}); break;
+      case Last::Material: Inspector_Show(s, MaterialSubject{c.material}); break;
+      case Last::Data: Inspector_Show(s, DataSubject{c.data}); break;
+      case Last::Node: Inspector_Show(s, NodeSubject{}); break;
+    }
     EXPECT_EQ(Inspector_Choose(s), c.want) << c.what;
     if (c.want == InspectorChoice::Tool) EXPECT_EQ(Inspector_ChosenTool(s), c.tool) << c.what;
   }

@@ -181,7 +181,7 @@ TEST(ThemeInspector, RowsAndWhatTheySend) {
   p.s.project.themes.push_back(t);
   p.s.project.assets.push_back({t.path, AssetKind::Theme, {}, false});
   p.s.project.assets.push_back({"fonts/round.ttf", AssetKind::Font, {}, false});
-  p.s.theme.selection = 0;
+  Inspector_Show(p.s, ThemeSubject{0});
   p.two_frames();
   EXPECT_TRUE(p.drew_part("  theme_2"));
   EXPECT_TRUE(p.drew("Theme  \u00B7  theme_2"));
@@ -216,7 +216,7 @@ TEST(ThemeInspector, SaysWhenItsFileDidNotLoad) {
   t.path = "themes/broken.theme.xml";
   t.notLoaded = "it isn't a theme file (Invalid_XML)";
   p.s.project.themes.push_back(t);
-  p.s.theme.selection = 0;
+  Inspector_Show(p.s, ThemeSubject{0});
   p.two_frames();
   EXPECT_TRUE(p.drew_part("Its file didn't load"));
 }
