@@ -1,5 +1,6 @@
 // What the browser shows beside its panel: the Remove Asset question, beneath
-// every other dialog.
+// every other dialog, and its context menu.
+#include "editor/browser/view/browser_menu.h"
 #include "editor/browser/view/remove_asset_dialog.h"
 #include "editor/main_view/tool_views.h"
 #include "editor/store/state.h"
@@ -14,6 +15,6 @@ constexpr ToolDialog kDialogs[] = {
 }  // namespace
 
 extern const ToolView kToolView;
-constinit const ToolView kToolView{.dialogs = kDialogs};
+constinit const ToolView kToolView{.dialogs = kDialogs, .targetMenuItems = BrowserMenu_Items};
 
 }  // namespace ambervane_editor::browser_tool
