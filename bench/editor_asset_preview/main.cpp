@@ -23,7 +23,7 @@
 #include "editor/browser/view/preview_image.h"
 #include "editor/main_view/preview_pane.h"
 #include "editor/project/node_def.h"
-#include "editor/store/browser_rows.h"
+#include "editor/store/project_reveal.h"
 #include "editor/store/state.h"
 #include "editor/viewport/component_thumbnail.h"
 #include "base/whole_file.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "../editor_grouped_scene.h"
-#include "editor/store/browser_rows.h"
+#include "editor/browser/update/browser_rows.h"
 #include "editor/store/console_log.h"
 #include "editor/session/history.h"
 #include "editor/store/msg.h"

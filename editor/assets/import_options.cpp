@@ -8,9 +8,9 @@
 #include "editor/assets/asset_paths.h"
 #include "editor/assets/font_msdf.h"
 #include "editor/assets/sound_convert.h"
-#include "editor/assets/browser_import.h"
 #include "editor/store/console_log.h"
 #include "editor/store/tool_handlers.h"
+#include "editor/store/tool_updates.h"
 #include "engine/core/join_path.h"
 
 namespace ambervane_editor {
@@ -49,7 +49,7 @@ Command converted(State& s, const Audio_Converted& m) {
     return {};
   }
   if (m.index < 0) {
-    Browser_ImportFile(s, m.output);
+    Tool_ImportFile(s, m.output);
     return {};
   }
   audioReplace(s, m.index, m.source, m.output);

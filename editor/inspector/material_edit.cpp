@@ -10,7 +10,7 @@
 #include <system_error>
 
 #include "base/atomic_file.h"
-#include "editor/store/browser_rows.h"
+#include "editor/store/project_reveal.h"
 #include "editor/store/console_log.h"
 #include "editor/store/inspector_subject.h"
 #include "editor/store/selection.h"
@@ -47,8 +47,7 @@ void created(State& s, bool forSelected) {
     }
   }
   // The browser selects the new asset and the inspector shows the material.
-  s.chosenItem =
-      BrowserRow_Selection({ProjectItemKind::Asset, ProjectFolder::Materials, int64_t(s.project.assets.size()) - 1});
+  s.chosenItem = ProjectItem{ProjectItemKind::Asset, ProjectFolder::Materials, int64_t(s.project.assets.size()) - 1};
   Inspector_Show(s, MaterialSubject{index});
   s.primaryNode = -1;
 }

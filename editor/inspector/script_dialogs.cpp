@@ -15,7 +15,7 @@
 #include "editor/project/script_files.h"
 #include "editor/store/inspector_subject.h"
 #include "editor/store/outside_open.h"
-#include "editor/store/browser_rows.h"
+#include "editor/store/project_reveal.h"
 #include "editor/store/console_log.h"
 #include "editor/store/project_trust.h"
 #include "editor/store/selection.h"

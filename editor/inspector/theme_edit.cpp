@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "editor/project/theme_file.h"
-#include "editor/store/browser_rows.h"
+#include "editor/store/project_reveal.h"
 #include "editor/store/console_log.h"
 #include "editor/store/inspector_subject.h"
 #include "editor/store/selection.h"
@@ -41,8 +41,7 @@ void created(State& s, bool forSelected) {
     }
   }
   // The browser selects the new asset and the inspector shows the theme.
-  s.chosenItem =
-      BrowserRow_Selection({ProjectItemKind::Asset, ProjectFolder::Themes, int64_t(s.project.assets.size()) - 1});
+  s.chosenItem = ProjectItem{ProjectItemKind::Asset, ProjectFolder::Themes, int64_t(s.project.assets.size()) - 1};
   Inspector_Show(s, ThemeSubject{index});
   s.primaryNode = -1;
 }

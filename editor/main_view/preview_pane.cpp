@@ -16,7 +16,7 @@
 #include "editor/main_view/preview_cache.h"
 #include "editor/main_view/tool_views.h"
 #include "editor/project/data_resources.h"
-#include "editor/store/browser_rows.h"
+#include "editor/store/project_reveal.h"
 #include "editor/store/undo_class.h"
 #include "engine/core/join_path.h"
 #include "orvel/core/temp_arena.h"

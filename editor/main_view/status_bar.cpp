@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <vector>
 
-#include "editor/assets/browser_import.h"
 #include "editor/store/selection.h"
 #include "editor/project/node_label.h"
 #include "editor/store/state.h"
@@ -179,9 +178,11 @@ View StatusBar_View(const State& s, orvel::Ctx<Msg>* ctx) {
                         mutedText(th, ambervane::Enum_Name(s.playState), th.fg_muted),
                         mutedText(th, game, th.fg_muted),
                     });
-  // A large import says how far it is, beside the project's own state.
-  if (std::string importing = Browser_ImportProgress(s); !importing.empty())
-    k.insert(k.begin() + ptrdiff_t(progressAt), mutedText(th, importing, th.warning));
+  // A long job (a large import) says how far it is, beside the project's own
+  // state.
+  for (const ToolView* tool : Tool_Views())
+    if (std::string text = tool->progressText ? tool->progressText(s) : std::string(); !text.empty())
+      k.insert(k.begin() + ptrdiff_t(progressAt), mutedText(th, text, th.warning));
   return row(std::span<const View>(k), th.spacing_lg, th.spacing_xs, 0, 0, Main_Align::Start, Cross_Align::Center,
              th.surface);
 }

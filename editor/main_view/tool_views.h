@@ -159,6 +159,10 @@ struct ToolView {
   // is built; false on a frame it shows none (the tool drops what it caught
   // for that view meanwhile). Null: the tool never takes the centre.
   bool (*centreView)(orvel::Ctx<Msg>* ctx, const State& s, orvel::View* out) = nullptr;
+  // A long job's progress ("Importing 340 of 2000 files"), said in the
+  // status bar after every tool's item; empty while none runs. Null: it
+  // runs none.
+  std::string (*progressText)(const State& s) = nullptr;
 };
 
 // Every tool's record, in tool name order.

@@ -29,7 +29,7 @@
 #include "editor/main_view/viewport_view.h"
 #include "editor/project/project_paths.h"
 #include "editor/store/audio_preview.h"
-#include "editor/store/browser_rows.h"
+#include "editor/store/project_reveal.h"
 #include "editor/project/modified_mark.h"
 #include "editor/project/scene_writer.h"
 #include "editor/script_driver/script_check_kit.h"

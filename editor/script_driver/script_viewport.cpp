@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "editor/store/browser_rows.h"
 #include "editor/store/selection.h"
 #include "editor/store/state.h"
 #include "editor/script_driver/script_commands.h"
@@ -144,46 +143,6 @@ bool dragToViewport(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
   return ok(l);
 }
 
-// The browser row that lists the asset (or script file) with this path, or -1.
-int64_t assetRow(const State& s, std::string_view path) {
-  std::vector<BrowserRow> rows = BrowserRows(s);
-  for (size_t i = 0; i < rows.size(); ++i) {
-    const BrowserRow& r = rows[i];
-    if (r.kind == ProjectItemKind::Asset && r.index >= 0 && r.index < int64_t(s.project.assets.size()) &&
-        s.project.assets[size_t(r.index)].path == path)
-      return int64_t(i);
-    if (r.kind == ProjectItemKind::Script && r.index >= 0 && r.index < int64_t(s.scriptFiles.size()) &&
-        s.scriptFiles[size_t(r.index)] == path)
-      return int64_t(i);
-  }
-  return -1;
-}
-
-// select_asset, right_click_asset and double_click_asset PATH: a click on
-// the asset's row; drag_asset_to PATH KEY: a drag from it to the centre of
-// a widget.
-bool assetCommand(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
-  Rect tree, target;
-  if (l.args.empty() || !ctx) return failed(l.line + ": expected an asset path");
-  if (!widgetRect(*ctx, kBrowserTree, &tree)) return failed(l.line + ": the browser isn't drawn");
-  int64_t row = assetRow(s, l.args[0]);
-  if (row < 0) return failed(l.line + ": the browser lists no asset " + l.args[0]);
-  orvel::Vec2 a = Script_TreeRowPoint(s, ctx, kBrowserTree, tree, row, 0.5f);
-  if (!rowVisible(*ctx, kBrowserTree, a.y)) return failed(l.line + ": the asset's row is scrolled out of view");
-  if (l.name == "select_asset") {
-    Script_LeftClick(a);
-  } else if (l.name == "right_click_asset") {
-    Script_RightClick(a);
-  } else if (l.name == "double_click_asset") {
-    Script_DoubleClick(a);
-  } else {
-    if (l.args.size() < 2 || !widgetRect(*ctx, l.args[1], &target))
-      return failed(l.line + ": expected a widget that was drawn last frame");
-    drag(a, {target.x + target.w * 0.5f, target.y + target.h * 0.5f}, 6, 1, 0);
-  }
-  return ok(l);
-}
-
 bool scrollCommand(orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
   Rect r;
   if (!ctx || !widgetRect(*ctx, kCanvas, &r)) return failed(l.line + ": the viewport hasn't been drawn");
@@ -243,8 +202,7 @@ bool guideCommand(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l, boo
 bool Script_IsViewportCommand(std::string_view n) {
   return n == "click_node" || n == "right_click_node" || n == "drag_node" || n == "right_click_world" ||
          n == "drag_world" || n == "box_select" || n == "drag_to_viewport" || n == "scroll" || n == "drag_guide" ||
-         n == "drag_guide_back" || n == "select_asset" || n == "right_click_asset" || n == "double_click_asset" ||
-         n == "drag_asset_to";
+         n == "drag_guide_back";
 }
 
 bool Script_RunViewportCommand(const State& s, orvel::Ctx<Msg>* ctx, const ScriptLine& l) {
@@ -256,8 +214,6 @@ bool Script_RunViewportCommand(const State& s, orvel::Ctx<Msg>* ctx, const Scrip
   if (n == "drag_world") return dragWorld(s, ctx, l);
   if (n == "box_select") return boxSelectCommand(s, ctx, l);
   if (n == "drag_to_viewport") return dragToViewport(s, ctx, l);
-  if (n == "select_asset" || n == "right_click_asset" || n == "double_click_asset" || n == "drag_asset_to")
-    return assetCommand(s, ctx, l);
   if (n == "scroll") return scrollCommand(ctx, l);
   if (n == "drag_guide") return guideCommand(s, ctx, l, false);
   return guideCommand(s, ctx, l, true);

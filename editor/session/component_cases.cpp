@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "editor/store/browser_rows.h"
+#include "editor/store/project_reveal.h"
 #include "editor/store/console_log.h"
 #include "editor/session/history.h"
 #include "editor/session/scene_tabs.h"

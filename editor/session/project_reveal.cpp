@@ -2,7 +2,7 @@
 // project file becomes the chosen item (State::chosenItem) and the tools
 // show its folder open (their folderShown hook); the folder of each asset
 // kind; and the script files listed anew.
-#include "editor/store/browser_rows.h"
+#include "editor/store/project_reveal.h"
 
 #include <algorithm>
 #include <string>

@@ -14,7 +14,7 @@
 #include "editor/build_run/toolchain.h"
 #include "editor/store/open_scripts.h"
 #include "editor/store/project_trust.h"
-#include "editor/store/browser_rows.h"
+#include "editor/store/project_reveal.h"
 #include "editor/store/console_log.h"
 #include "editor/store/export_cancel.h"
 #include "editor/session/history.h"

@@ -64,6 +64,17 @@ void Tool_ShowFolder(State& s, ProjectFolder folder) {
     if (tool->folderShown) tool->folderShown(s, folder);
 }
 
+bool Tool_SceneActionTarget(const State& s, Action a, SceneOp* op, int64_t* index) {
+  for (const ToolUpdate* tool : Tool_Updates())
+    if (tool->sceneActionTarget && tool->sceneActionTarget(s, a, op, index)) return true;
+  return false;
+}
+
+void Tool_ImportFile(State& s, const std::string& path) {
+  for (const ToolUpdate* tool : Tool_Updates())
+    if (tool->importFile && tool->importFile(s, path)) return;
+}
+
 Command Tool_PlayGame(State& s, std::string_view scene) {
   for (const ToolUpdate* tool : Tool_Updates())
     if (tool->game) return tool->game->play(s, scene);

@@ -216,36 +216,13 @@ Command Export_Start(State& s, ExportTargetSet targets, bool destinationsConfirm
   return atlases.kind == orvel::Command_Kind::None ? run : orvel::cmd_batch(atlases, run);
 }
 
-bool Browser_RouteAction(const State& s, Action a, SceneOp* op, int64_t* index) {
-  if (!s.browser.focused) return false;
-  const ProjectItem& b = s.chosenItem;
-  bool sceneRow = b.kind == ProjectItemKind::Scene && b.index >= 0 && b.index < int64_t(s.project.scenes.size());
-  switch (a) {
-    case Action::Delete_Node: *op = SceneOp::Delete; break;
-    case Action::Duplicate_Node: *op = SceneOp::Duplicate; break;
-    case Action::Copy_Node: *op = SceneOp::Copy; break;
-    case Action::Cut_Node: *op = SceneOp::Cut; break;
-    case Action::Rename_Node: *op = SceneOp::Rename; break;
-    case Action::Paste_Node:
-      if (!s.sceneCopied || !(b.kind == ProjectItemKind::None || b.kind == ProjectItemKind::Folder || sceneRow))
-        return false;
-      *op = SceneOp::Paste;
-      *index = sceneRow ? b.index : -1;
-      return true;
-    default: return false;
-  }
-  if (!sceneRow) return false;
-  *index = b.index;
-  return true;
-}
-
 Command handleAction(State& s, Action a) {
   using A = Action;
   SceneDef* scene = State_CurrentScene(s);
   // Node actions go to the selected scene row while the browser has focus.
   SceneOp op{};
   int64_t index = -1;
-  if (Browser_RouteAction(s, a, &op, &index)) return Scene_DoAction(s, op, index);
+  if (Tool_SceneActionTarget(s, a, &op, &index)) return Scene_DoAction(s, op, index);
   Command taken;
   for (const ToolUpdate* tool : Tool_Updates())
     if (tool->action && tool->action(s, a, &taken)) return taken;

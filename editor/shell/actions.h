@@ -11,10 +11,6 @@ namespace ambervane_editor {
 
 // The menu and keymap actions.
 Command handleAction(State& s, Action a);
-// A node action that the focused project browser routes to a scene instead
-// (its selected scene row; a paste of a copied scene also with no row or an
-// asset row selected, then at index -1); false when it stays a node action.
-bool Browser_RouteAction(const State& s, Action a, SceneOp* op, int64_t* index);
 // Exports the project to the targets (one bit per export target). A target
 // writing outside the project folder where the user hasn't confirmed it
 // opens the question first (the export starts on its answer), unless

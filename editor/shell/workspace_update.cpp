@@ -160,7 +160,7 @@ ChangeClass actionClass(const UndoFrame& f, Action a) {
   const State& s = f.s;
   SceneOp op{};
   int64_t index = -1;
-  if (Browser_RouteAction(s, a, &op, &index)) {
+  if (Tool_SceneActionTarget(s, a, &op, &index)) {
     if (!sceneOpRecorded(op)) return {};
     return f.project(sceneOpLabel(s, op, index));
   }

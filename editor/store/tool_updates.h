@@ -210,6 +210,15 @@ struct ToolUpdate {
   // one of its rows), even the item chosen already: the editors then follow
   // it as they follow a new choice. Null: none of its messages do.
   bool (*choosesItem)(const State& s, const Msg& m) = nullptr;
+  // Whether the node action `a` goes to a scene of the tool's instead (the
+  // browser's chosen scene while it has the keyboard; a paste of a copied
+  // scene also with no scene chosen, then at index -1): true with the scene
+  // action and the scene's index. Null: it takes none.
+  bool (*sceneActionTarget)(const State& s, Action a, SceneOp* op, int64_t* index) = nullptr;
+  // Imports the file at `path` into the project as the user's choice of it
+  // would (a sound converted on its way in): true when the tool did. Null:
+  // it imports none.
+  bool (*importFile)(State& s, const std::string& path) = nullptr;
 };
 
 // Runs every tool's projectOpened, projectSaved, makeDerived, or shutdown,
@@ -247,6 +256,11 @@ void Tool_ShowSettings(State& s, ProjectSettingsTab page);
 
 // Every tool's folderShown: the project's folder `folder` is shown open.
 void Tool_ShowFolder(State& s, ProjectFolder folder);
+// The first tool's sceneActionTarget that takes the node action `a`:
+// false when it stays a node action.
+bool Tool_SceneActionTarget(const State& s, Action a, SceneOp* op, int64_t* index);
+// Imports a file through the first tool that imports files.
+void Tool_ImportFile(State& s, const std::string& path);
 
 // The pose of the first tool that shows one in the viewport's preview now:
 // true with it in `out`.

@@ -12,7 +12,7 @@
 #include "editor/project/project_save.h"
 #include "editor/project/scene_writer.h"
 #include "editor/store/audio_preview.h"
-#include "editor/store/browser_rows.h"
+#include "editor/store/project_reveal.h"
 #include "editor/store/state.h"
 #include "engine/formats/scene_reader.h"
 #include "support/editor/core_fixture.h"

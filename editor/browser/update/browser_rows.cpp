@@ -1,6 +1,6 @@
 // The project browser's row list: the folder headings and the items under
 // the open ones, filtered by the search.
-#include "editor/store/browser_rows.h"
+#include "editor/browser/update/browser_rows.h"
 
 #include <algorithm>
 #include <array>

@@ -5,10 +5,12 @@
 // row's item even when it was chosen already, and its menu's Add to Scene
 // adds the asset as a drag dropped at the centre of the viewport's view
 // would. Its actions: Import Asset opens the import dialog, Remove Asset
-// asks about the chosen asset.
+// asks about the chosen asset, and the node actions go to its chosen scene
+// while it has the keyboard.
 #include <array>
 
-#include "editor/store/browser_rows.h"
+#include "editor/browser/update/browser_import.h"
+#include "editor/browser/update/browser_rows.h"
 #include "editor/store/tool_updates.h"
 #include "editor/viewport/viewport_math.h"
 #include "orvel/services/file_commands.h"
@@ -50,6 +52,32 @@ bool action(State& s, Action a, Command* out) {
   }
 }
 
+// A node action goes to the chosen scene row while the browser has the
+// keyboard (a paste of a copied scene also with no row or a folder chosen,
+// then at index -1).
+bool sceneActionTarget(const State& s, Action a, SceneOp* op, int64_t* index) {
+  if (!s.browser.focused) return false;
+  const ProjectItem& b = s.chosenItem;
+  bool sceneRow = b.kind == ProjectItemKind::Scene && b.index >= 0 && b.index < int64_t(s.project.scenes.size());
+  switch (a) {
+    case Action::Delete_Node: *op = SceneOp::Delete; break;
+    case Action::Duplicate_Node: *op = SceneOp::Duplicate; break;
+    case Action::Copy_Node: *op = SceneOp::Copy; break;
+    case Action::Cut_Node: *op = SceneOp::Cut; break;
+    case Action::Rename_Node: *op = SceneOp::Rename; break;
+    case Action::Paste_Node:
+      if (!s.sceneCopied || !(b.kind == ProjectItemKind::None || b.kind == ProjectItemKind::Folder || sceneRow))
+        return false;
+      *op = SceneOp::Paste;
+      *index = sceneRow ? b.index : -1;
+      return true;
+    default: return false;
+  }
+  if (!sceneRow) return false;
+  *index = b.index;
+  return true;
+}
+
 bool contextCommand(State& s, const Msg& m, Command* out) {
   const Asset_Add_To_Scene* add = Msg_Get<Asset_Add_To_Scene>(m);
   if (!add) return false;
@@ -75,6 +103,12 @@ constinit const ToolUpdate kToolUpdate{
         [](const State& s, const Msg& m) {
           const Browser_Selected* pick = Msg_Get<Browser_Selected>(m);
           return pick && pick->value >= 0 && pick->value < int64_t(BrowserRows(s).size());
+        },
+    .sceneActionTarget = sceneActionTarget,
+    .importFile =
+        [](State& s, const std::string& path) {
+          Browser_ImportFile(s, path);
+          return true;
         },
 };
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "editor/main_view/colored_tree.h"
-#include "editor/store/browser_rows.h"
+#include "editor/browser/update/browser_rows.h"
 #include "editor/store/msg.h"
 #include "editor/store/state.h"
 #include "orvel/core/ctx.h"

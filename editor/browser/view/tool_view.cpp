@@ -1,5 +1,7 @@
 // What the browser shows beside its panel: the Remove Asset question, beneath
-// every other dialog, and its context menu.
+// every other dialog, its context menu and a large import's progress in
+// the status bar.
+#include "editor/browser/update/browser_import.h"
 #include "editor/browser/view/browser_menu.h"
 #include "editor/browser/view/remove_asset_dialog.h"
 #include "editor/main_view/tool_views.h"
@@ -15,6 +17,7 @@ constexpr ToolDialog kDialogs[] = {
 }  // namespace
 
 extern const ToolView kToolView;
-constinit const ToolView kToolView{.dialogs = kDialogs, .targetMenuItems = BrowserMenu_Items};
+constinit const ToolView kToolView{
+    .dialogs = kDialogs, .targetMenuItems = BrowserMenu_Items, .progressText = Browser_ImportProgress};
 
 }  // namespace ambervane_editor::browser_tool

@@ -16,7 +16,7 @@
 #include "editor/session/component_cases.h"
 #include "editor/session/history.h"
 #include "editor/session/scene_tabs.h"
-#include "editor/store/browser_rows.h"
+#include "editor/store/project_reveal.h"
 #include "editor/store/console_log.h"
 #include "editor/store/selection.h"
 #include "editor/store/tool_handlers.h"

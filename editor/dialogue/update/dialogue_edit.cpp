@@ -10,7 +10,7 @@
 
 #include "editor/project/assets_file.h"
 #include "editor/project/dialogue_files.h"
-#include "editor/store/browser_rows.h"
+#include "editor/store/project_reveal.h"
 #include "editor/store/console_log.h"
 #include "editor/store/tool_handlers.h"
 #include "engine/formats/text_forms.h"

@@ -27,7 +27,7 @@
 #include "editor/project/assets_file.h"
 #include "editor/project/node_scripts.h"
 #include "editor/project/outside_editor.h"
-#include "editor/store/browser_rows.h"
+#include "editor/store/project_reveal.h"
 #include "editor/store/console_log.h"
 #include "editor/store/outside_open.h"
 #include "editor/store/project_trust.h"

@@ -8,7 +8,7 @@
 
 #include "editor/project/modified_mark.h"
 #include "editor/session/scene_tabs.h"
-#include "editor/store/browser_rows.h"
+#include "editor/store/project_reveal.h"
 #include "editor/store/console_log.h"
 #include "editor/store/open_scripts.h"
 #include "editor/store/scene_queries.h"

@@ -13,7 +13,7 @@
 #include "base/whole_file.h"
 #include "editor/project/assets_file.h"
 #include "editor/shader/update/shader_compile_pass.h"
-#include "editor/store/browser_rows.h"
+#include "editor/store/project_reveal.h"
 #include "editor/project/project_paths.h"
 #include "editor/store/console_log.h"
 #include "editor/store/selection.h"

@@ -15,7 +15,7 @@
 #include "editor/animation/view/animation_panel.h"
 #include "editor/main_view/context_menu_view.h"
 #include "editor/main_view/preview_pane.h"
-#include "editor/store/browser_rows.h"
+#include "editor/store/project_reveal.h"
 #include "../main_view/main_view_fixture.h"
 #include "orvel/core/temp_arena.h"
 #include "orvel/render/renderer.h"

@@ -3,8 +3,8 @@
 // nothing), the drop into the scene as one undo step, the drop onto a
 // script, and switching a sound to music.
 #include "editor/assets/asset_paths.h"
-#include "editor/assets/browser_import.h"
-#include "editor/store/browser_rows.h"
+#include "editor/browser/update/browser_import.h"
+#include "editor/store/project_reveal.h"
 #include "support/editor/undo_label.h"
 #include "support/editor/core_fixture.h"
 #include "support/oracle.h"

@@ -8,7 +8,7 @@
 #include "editor/inspector_view/inspector_panel.h"
 #include "editor/inspector_view/tool_inspectors.h"
 #include "editor/project/buses.h"
-#include "editor/store/browser_rows.h"
+#include "editor/browser/update/browser_rows.h"
 #include "support/editor/core_fixture.h"
 
 namespace ambervane_editor::animation_tool {

@@ -10,7 +10,7 @@
 
 #include "editor/main_view/context_menu_view.h"
 #include "editor/session/context_menu.h"
-#include "editor/store/browser_rows.h"
+#include "editor/store/project_reveal.h"
 #include "main_view_fixture.h"
 #include "orvel/core/temp_arena.h"
 

@@ -18,7 +18,7 @@
 #include "editor/browser/view/preview_image.h"
 #include "editor/main_view/workspace_layout.h"
 #include "editor/store/audio_preview.h"
-#include "editor/store/browser_rows.h"
+#include "editor/store/project_reveal.h"
 #include "main_view_fixture.h"
 #include "orvel/widget/widget_store.h"
 #include "support/editor/tone_wav.h"

@@ -20,7 +20,7 @@
 #include "editor/plugins/update/plugin_host.h"
 #include "editor/plugins/update/plugin_host_table.h"
 #include "editor/project/outside_editor.h"
-#include "editor/store/browser_rows.h"
+#include "editor/store/project_reveal.h"
 #include "support/editor/core_fixture.h"
 #include "support/editor/plugin_project.h"
 #include "support/oracle.h"

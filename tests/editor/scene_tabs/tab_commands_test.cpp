@@ -12,7 +12,7 @@
 
 #include "editor/project/modified_mark.h"
 #include "editor/session/context_menu.h"
-#include "editor/store/browser_rows.h"
+#include "editor/browser/update/browser_rows.h"
 #include "editor/store/scene_queries.h"
 #include "support/editor/core_fixture.h"
 

@@ -8,7 +8,7 @@
 #include "editor/project/node_def.h"
 #include "editor/script_driver/script_check_kit.h"
 #include "editor/script_driver/script_driver.h"
-#include "editor/store/browser_rows.h"
+#include "editor/store/project_reveal.h"
 #include "editor/store/msg.h"
 #include "editor/store/state.h"
 #include "editor/store/update.h"

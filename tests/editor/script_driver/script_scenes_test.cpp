@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/store/browser_rows.h"
+#include "editor/browser/update/browser_rows.h"
 #include "editor/store/msg.h"
 #include "editor/store/state.h"
 #include "editor/project/node_def.h"

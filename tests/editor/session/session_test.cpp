@@ -10,7 +10,7 @@
 
 #include "editor/settings/recent_projects.h"
 #include "editor/project/script_files.h"
-#include "editor/store/browser_rows.h"
+#include "editor/browser/update/browser_rows.h"
 #include "editor/project/new_project.h"
 #include "editor/project/project_save.h"
 #include "support/editor/core_fixture.h"

@@ -4,7 +4,7 @@
 // folders' defaults, revealing an asset or a path, and a click on the
 // selected row opening its asset's editor again.
 #include "editor/store/audio_preview.h"
-#include "editor/store/browser_rows.h"
+#include "editor/browser/update/browser_rows.h"
 #include "editor/project/tree_rows.h"
 #include "support/editor/core_fixture.h"
 

@@ -1,6 +1,6 @@
 // Importing files into the project as the browser does: one file at once, or
 // a large choice of them a slice per frame.
-#include "editor/assets/browser_import.h"
+#include "editor/browser/update/browser_import.h"
 
 #include <fmt/format.h>
 
@@ -13,7 +13,7 @@
 #include "editor/assets/yarn_import.h"
 #include "editor/store/audio_preview.h"
 #include "editor/project/assets_file.h"
-#include "editor/store/browser_rows.h"
+#include "editor/browser/update/browser_rows.h"
 #include "editor/store/console_log.h"
 #include "orvel/services/thread_jobs.h"
 
