@@ -15,7 +15,7 @@
 #include "code_editor/paint_surface.h"
 #include "editor/gpu/code_link.h"
 #include "editor/gpu/shared_gpu.h"
-#include "editor/code_tabs/model/code_host.h"
+#include "code_editor/paint_surface.h"
 #include "orvel/render/renderer.h"
 #include "../bench_code_text.h"
 #include "../bench_report.h"
@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
   surface_resize(soft, kW, kH);
   double software = bench_support::MedianMs(runs, [&] { editor_render(e, soft, &font); });
 
-  auto& hooks = ambervane_editor::codeHost.gpu;
+  auto& hooks = code_editor::Paint_GpuTarget();
   auto gpuFrame = [&] {
     Paint_Backend* b = hooks.begin(&ui, kW, kH);
     if (!b) return false;

@@ -19,6 +19,11 @@
 
 namespace code_editor {
 
+Gpu_Target& Paint_GpuTarget() {
+  static Gpu_Target target;
+  return target;
+}
+
 namespace {
 
 // A font file opened for glyphs the code font lacks, at the code font's size.

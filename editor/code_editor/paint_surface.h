@@ -34,6 +34,27 @@ struct Paint_Backend {
   virtual void finish() {}
 };
 
+// A GPU render target the program offers the code editors: it installs
+// these when it has a shared renderer (they stay empty in tests and tools
+// without one), and an editor's view paints into the target through them.
+struct Gpu_Target {
+  // Points the shared renderer at the target "code-editor-render" of at
+  // least w x h and returns the backend that paints into it; null when
+  // there is no shared renderer or no such target (the view paints in
+  // software then). The UI framework's renderer is passed along: the
+  // target lives on its device and in its image cache.
+  Paint_Backend* (*begin)(void* uiRenderer, int w, int h) = nullptr;
+  // Draws what is pending and points the renderer back at the screen.
+  void (*end)() = nullptr;
+  // R, G, B, A bytes of the target's top-left w x h; empty on failure.
+  std::vector<uint8_t> (*readPixels)(int w, int h) = nullptr;
+  // Lets go of the target, so the software path may put its own image
+  // under the same key.
+  void (*release)() = nullptr;
+};
+// The process's one GPU target (empty until the program installs it).
+Gpu_Target& Paint_GpuTarget();
+
 // A glyph as it went into a frame: the character, where its cell's
 // top-left was (surface pixels), whether it was the hollow box of a
 // character no font has, and the colour it was painted in.

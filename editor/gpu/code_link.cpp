@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "editor/gpu/shared_gpu.h"
-#include "editor/code_tabs/model/code_host.h"
+#include "code_editor/paint_surface.h"
 #include "engine/render/renderer.h"
 #include "orvel/render/image_cache.h"
 #include "orvel/render/renderer.h"
@@ -191,10 +191,11 @@ void releaseCode() {
 std::unique_ptr<code_editor::Paint_Backend> CodePaint_MakeGPU(av::Renderer* r) { return std::make_unique<GpuPaint>(r); }
 
 void SharedGPU_LinkCode() {
-  codeHost.gpu.begin = beginCode;
-  codeHost.gpu.end = endCode;
-  codeHost.gpu.readPixels = [](int w, int h) { return GPUTarget_ReadPixels(codeTarget.target, w, h); };
-  codeHost.gpu.release = releaseCode;
+  code_editor::Gpu_Target& t = code_editor::Paint_GpuTarget();
+  t.begin = beginCode;
+  t.end = endCode;
+  t.readPixels = [](int w, int h) { return GPUTarget_ReadPixels(codeTarget.target, w, h); };
+  t.release = releaseCode;
 }
 
 void SharedGPU_ReleaseCode() { releaseCode(); }

@@ -59,8 +59,8 @@ CodeHostTab* CodeHost_Find(std::string_view path) {
 
 std::vector<uint8_t> CodeHost_RenderPixels(const CodeHostTab& tab) {
   if (!codeHost.gpuUsed) return tab.surface.pixels;
-  if (codeHost.lastRenderTab != &tab || !codeHost.gpu.readPixels) return {};
-  return codeHost.gpu.readPixels(codeHost.renderSize[0], codeHost.renderSize[1]);
+  if (codeHost.lastRenderTab != &tab || !code_editor::Paint_GpuTarget().readPixels) return {};
+  return code_editor::Paint_GpuTarget().readPixels(codeHost.renderSize[0], codeHost.renderSize[1]);
 }
 
 CodeRenderStats CodeEditor_RenderStats(std::string_view path) {

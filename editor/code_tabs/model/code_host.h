@@ -37,25 +37,6 @@ struct CodeHostTab {
   std::vector<code_editor::Drawn_Glyph> drawn;
 };
 
-// The code tabs' GPU drawing: the program installs these when it has the
-// shared GPU renderer (they stay empty in tests and tools without one).
-struct CodeGPU {
-  // Points the shared renderer at the target "code-editor-render" of at
-  // least w x h and returns the backend that paints into it; null when
-  // there is no shared renderer or no such target (the tab paints in
-  // software then).
-  // The UI framework's renderer is passed along: the target lives on its
-  // device and in its image cache.
-  code_editor::Paint_Backend* (*begin)(void* uiRenderer, int w, int h) = nullptr;
-  // Draws what is pending and points the renderer back at the screen.
-  void (*end)() = nullptr;
-  // R, G, B, A bytes of the target's top-left w x h; empty on failure.
-  std::vector<uint8_t> (*readPixels)(int w, int h) = nullptr;
-  // Lets go of the target, so the software path may put its own image
-  // under the same key.
-  void (*release)() = nullptr;
-};
-
 struct CodeHost {
   std::vector<std::unique_ptr<CodeHostTab>> tabs;  // opening order
   code_editor::Code_Font font;
@@ -66,7 +47,6 @@ struct CodeHost {
   const CodeHostTab* shownTab = nullptr;
   uint64_t lastPixelHash = 0;
   int lastSize[2] = {0, 0};
-  CodeGPU gpu;
   // The last render went through the GPU backend (else the tab's surface).
   bool gpuUsed = false;
   // The last render's size in pixels (the GPU target may be larger).

@@ -212,14 +212,14 @@ void paint(orvel::Ctx<Msg>* ctx, Frame& f, int w, int h, float scale) {
   code_editor::Code_Font* font = codeHost.font.face ? &codeHost.font : nullptr;
   // The GPU path: straight into the shared target the canvas draws, no
   // read-back and no upload.
-  if (r && r->device && codeHost.gpu.begin) {
-    if (code_editor::Paint_Backend* backend = codeHost.gpu.begin(r, w, h)) {
+  if (r && r->device && code_editor::Paint_GpuTarget().begin) {
+    if (code_editor::Paint_Backend* backend = code_editor::Paint_GpuTarget().begin(r, w, h)) {
       code_editor::Paint_Surface target;
       code_editor::surface_attach(target, backend, w, h);
       f.tab->drawn.clear();
       target.drawn = &f.tab->drawn;
       code_editor::editor_render(e, target, font);
-      codeHost.gpu.end();
+      code_editor::Paint_GpuTarget().end();
       codeHost.gpuUsed = true;
       codeHost.lastRenderTab = f.tab;
       codeHost.lastSize[0] = codeHost.renderSize[0] = w;
@@ -244,7 +244,7 @@ void paint(orvel::Ctx<Msg>* ctx, Frame& f, int w, int h, float scale) {
       codeHost.lastSize[1] == h && orvel::image_cache_find(r, kImageKey))
     return;
   // The GPU target, if one was made, gives the key up to this picture.
-  if (codeHost.gpu.release) codeHost.gpu.release();
+  if (code_editor::Paint_GpuTarget().release) code_editor::Paint_GpuTarget().release();
   orvel::Image_Entry* entry = orvel::image_cache_find(r, kImageKey);
   bool ok = entry && entry->width == uint32_t(w) && entry->height == uint32_t(h) &&
             orvel::image_update_pixels(r, kImageKey, uint32_t(w), uint32_t(h), f.tab->surface.pixels);

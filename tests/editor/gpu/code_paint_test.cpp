@@ -14,7 +14,7 @@
 #include "code_editor/paint_surface.h"
 #include "editor/gpu/code_link.h"
 #include "editor/gpu/shared_gpu.h"
-#include "editor/code_tabs/model/code_host.h"
+#include "code_editor/paint_surface.h"
 #include "orvel/render/image_cache.h"
 #include "orvel/render/renderer.h"
 #include "support/vulkan.h"
@@ -43,7 +43,7 @@ class CodePaint : public ::testing::Test {
   }
   void TearDown() override {
     SharedGPU_Shutdown();
-    codeHost.gpu = CodeGPU{};
+    code_editor::Paint_GpuTarget() = code_editor::Gpu_Target{};
     unsetenv("EDITOR_GPU_SHARE");
     unsetenv("EDITOR_PREVIEW_SOFTWARE");
     if (ui.device) {
@@ -79,13 +79,13 @@ class CodePaint : public ::testing::Test {
   }
 
   std::vector<uint8_t> onGpu(ce::Editor& e) {
-    ce::Paint_Backend* b = codeHost.gpu.begin(&ui, kW, kH);
+    ce::Paint_Backend* b = code_editor::Paint_GpuTarget().begin(&ui, kW, kH);
     if (!b) return {};
     ce::Paint_Surface s;
     ce::surface_attach(s, b, kW, kH);
     ce::editor_render(e, s, &font);
-    codeHost.gpu.end();
-    return codeHost.gpu.readPixels(kW, kH);
+    code_editor::Paint_GpuTarget().end();
+    return code_editor::Paint_GpuTarget().readPixels(kW, kH);
   }
 };
 
@@ -244,11 +244,11 @@ TEST_F(CodePaint, WithoutSharingOrATargetTheTabPaintsInSoftware) {
     SharedGPU_Shutdown();
     gpu = SharedGPU{};
     if (c.var) setenv(c.var, c.value, 1);
-    ce::Paint_Backend* b = codeHost.gpu.begin(&ui, c.w, c.h);
+    ce::Paint_Backend* b = code_editor::Paint_GpuTarget().begin(&ui, c.w, c.h);
     EXPECT_EQ(b != nullptr, c.gpu);
     if (b) {
       EXPECT_NE(orvel::image_cache_find(&ui, "code-editor-render"), nullptr) << "the canvas finds the target";
-      codeHost.gpu.end();
+      code_editor::Paint_GpuTarget().end();
     }
     if (c.var) unsetenv(c.var);
   }
@@ -258,9 +258,9 @@ TEST_F(CodePaint, ReleasingTheTargetFreesTheKeyForTheSoftwarePicture) {
   ce::Editor e = makeEditor();
   ASSERT_FALSE(onGpu(e).empty());
   ASSERT_NE(orvel::image_cache_find(&ui, "code-editor-render"), nullptr);
-  codeHost.gpu.release();
+  code_editor::Paint_GpuTarget().release();
   EXPECT_EQ(orvel::image_cache_find(&ui, "code-editor-render"), nullptr);
-  EXPECT_TRUE(codeHost.gpu.readPixels(kW, kH).empty()) << "no target, no pixels";
+  EXPECT_TRUE(code_editor::Paint_GpuTarget().readPixels(kW, kH).empty()) << "no target, no pixels";
   std::vector<uint8_t> px = software(e);
   ASSERT_TRUE(orvel::image_load_pixels(&ui, "code-editor-render", kW, kH, px, false));
   // The GPU path takes the key back from the software picture.
